@@ -1,0 +1,44 @@
+# Shared build helpers.
+
+# Warnings on for every target of ours; kept at zero.
+function(kestrani_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endfunction()
+
+# Adds each immediate subfolder of ROOT matching GLOB that has a CMakeLists.txt,
+# once (a folder already added by an earlier call is skipped).
+macro(kestrani_add_folders root glob)
+  file(GLOB _kestrani_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${root}/${glob})
+  list(SORT _kestrani_dirs)
+  foreach(_dir IN LISTS _kestrani_dirs)
+    get_property(_done GLOBAL PROPERTY "kestrani_added_${_dir}")
+    get_filename_component(_leaf ${_dir} NAME)
+    # KESTRANI_ONLY (a list of folder names) limits a build to some areas while others are mid-edit.
+    if(DEFINED KESTRANI_ONLY AND NOT _leaf IN_LIST KESTRANI_ONLY)
+      set(_done TRUE)
+    endif()
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${_dir} AND EXISTS ${CMAKE_SOURCE_DIR}/${_dir}/CMakeLists.txt AND NOT _done)
+      set_property(GLOBAL PROPERTY "kestrani_added_${_dir}" TRUE)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endmacro()
+
+# kestrani_library(name SOURCES... DEPS ...): one static library per folder.
+function(kestrani_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  kestrani_warnings(${name})
+endfunction()
+
+# kestrani_test(name SOURCES... DEPS ...): a GoogleTest program registered with CTest.
+function(kestrani_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  kestrani_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()

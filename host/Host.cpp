@@ -1,0 +1,93 @@
+#include "host/Host.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneLoader.h"
+#include "src/app/AppConfigManager.h"
+#include "src/app/AppTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+volatile std::sig_atomic_t interrupted = 0;
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "kestrani").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "kestrani").string();
+    return (fs::temp_directory_path() / "kestrani").string();
+}
+
+// The folder must exist and take a file; the app stores everything there.
+std::string PrepareDataDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
+    fs::path probe = fs::path(dir) / ".write-test";
+    {
+        std::ofstream out(probe);
+        if (!(out << "ok")) return "cannot write into the data folder " + dir;
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+
+// One frame of the real-clock loop at the target rate (a non-positive rate means as fast as
+// vertical sync would allow; without a display that is 60).
+void WaitForNextFrame(const Clock& clock, double& nextFrameAt, int targetFps) {
+    double period = 1.0 / (targetFps > 0 ? targetFps : 60);
+    nextFrameAt += period;
+    double now = clock.Now();
+    if (nextFrameAt < now - period) nextFrameAt = now;  // fell behind: don't try to catch up
+    if (nextFrameAt > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
+}
+}  // namespace
+
+int RunHost(const HostOptions& o) {
+    std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    if (std::string error = PrepareDataDir(dataDir); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+
+    RegisterAppTypes();
+    if (std::string error = RegisterAppScenes(KESTRANI_CONTENT_DIR); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+    if (!o.environment.empty())
+        Vexo::Data::AppConfigManager::environmentOverride = Vexo::Data::AppConfigManager::ParseEnvironment(o.environment);
+
+    RealClock realClock;
+    ManualClock manualClock;
+    Clock& clock = o.fast ? static_cast<Clock&>(manualClock) : realClock;
+    Engine engine(clock);
+    engine.facts().deviceModel = o.deviceModel;
+    engine.facts().operatingSystem = o.os;
+    engine.facts().systemLanguage = o.language;
+    engine.facts().persistentDataPath = dataDir;
+    if (o.seed) Random::InitState(*o.seed);
+
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    std::signal(SIGTERM, [](int) { interrupted = 1; });
+
+    if (!SceneLoader::LoadSceneNow("Boot")) return 1;
+
+    double nextFrameAt = clock.Now();
+    while (!engine.quitRequested && !interrupted) {
+        engine.Frame();
+        if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) break;
+        if (o.fast)
+            manualClock.Advance(1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60));
+        else
+            WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);
+    }
+    return engine.quitRequested ? engine.exitCode : 0;
+}

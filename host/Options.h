@@ -1,0 +1,27 @@
+#pragma once
+// The kestrani command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HostOptions {
+    bool headless = false;
+    std::optional<double> seconds;  // app time to run, then exit 0
+    bool fast = false;              // manual clock, one frame of 1/fps per loop
+    std::string dataDir;            // empty: the default under XDG_DATA_HOME or ~/.local/share
+    std::string deviceModel = "Desktop";
+    std::string os = "Linux";
+    std::string language = "en";
+    std::string environment;        // empty: the scene's own
+    std::optional<unsigned> seed;
+    bool trace = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    HostOptions options;
+    std::string error;  // one line naming the bad option or value; empty when fine
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();

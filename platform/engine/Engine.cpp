@@ -1,0 +1,475 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/Debug.h"
+
+namespace {
+Engine* current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+
+int SlotOf(unsigned hook) {
+    switch (hook) {
+        case detail::kFixedUpdate: return 0;
+        case detail::kUpdate: return 1;
+        case detail::kLateUpdate: return 2;
+        default: return 3;
+    }
+}
+}  // namespace
+
+Engine::Engine(Clock& clock) : clock_(&clock), previous_(current) {
+    current = this;
+    lastClock_ = clock.Now();
+}
+
+Engine::~Engine() {
+    // Tear down the way a quitting app does: every object gets OnDisable and OnDestroy.
+    for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto& go : objects_)
+            if (!go->transform()->parent()) roots.emplace_back(go.get());
+        for (auto& r : roots)
+            if (r) DestroyNow(r.get());
+    }
+    for (auto* q : {&frameWaits_, &fixedWaits_, &endOfFrameWaits_})
+        for (auto& w : *q) detail::ReleaseTask(w.task);
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no engine is running");
+    return *current;
+}
+
+Engine* Engine::CurrentOrNull() { return current; }
+
+// ---- frame loop ----
+
+void Engine::AdvanceTime() {
+    double now = clock_->Now();
+    // The first frame counts from the engine's creation, so loading time is part of it.
+    double raw = now - lastClock_;
+    lastClock_ = now;
+    double dt = std::min(std::max(raw, 0.0), time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+}
+
+void Engine::Frame() {
+    AdvanceTime();
+
+    auto notices = std::move(notices_);
+    notices_.clear();
+    for (auto [isPause, value] : notices) {
+        if (!isPause) focused = value;
+        Broadcast([&](Behaviour* b) { isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value); });
+    }
+    RunHooks(FramePhase::PlatformEvents);
+    RunStarts();
+
+    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        RunList(0);
+        ResumeWaits(fixedWaits_, false);
+        RunHooks(FramePhase::Physics);
+        time_.inFixedStep = false;
+    }
+
+    RunStarts();
+    RunList(1);
+    ResumeWaits(frameWaits_, true);
+    RunHooks(FramePhase::Tweens);
+    RunHooks(FramePhase::Animators);
+    RunList(2);
+    RunList(3);
+    RunHooks(FramePhase::Render);
+    ResumeWaits(endOfFrameWaits_, false);
+    RunPendingDestroys();
+    RunHooks(FramePhase::PostFrame);
+    if (pendingSceneLoad) {
+        auto load = std::move(pendingSceneLoad);
+        pendingSceneLoad = nullptr;
+        load();
+    }
+}
+
+int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
+    hooks_.push_back({nextHookId_, phase, std::move(fn)});
+    return nextHookId_++;
+}
+
+void Engine::RemoveHook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;
+}
+
+void Engine::RunHooks(FramePhase phase) {
+    for (size_t i = 0, n = hooks_.size(); i < n; ++i) {
+        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
+        auto fn = hooks_[i].fn;  // the list may grow while it runs
+        fn();
+    }
+    std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+}
+
+void Engine::QueuePause(bool paused) { notices_.push_back({true, paused}); }
+void Engine::QueueFocus(bool f) { notices_.push_back({false, f}); }
+
+void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
+    std::vector<Ref<Behaviour>> targets;
+    for (auto& go : objects_) {
+        if (!go->activeInHierarchy()) continue;
+        for (auto& c : go->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->lifecycle().enabledCalled) targets.emplace_back(b);
+    }
+    for (auto& t : targets)
+        if (t && t->lifecycle().enabledCalled) fn(t.get());
+}
+
+void Engine::RunStarts() {
+    while (!startQueue_.empty()) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : queue) {
+            Behaviour* b = ref.get();
+            if (!b) continue;
+            auto& s = b->lifecycle();
+            s.startQueued = false;
+            if (s.started || !s.enabledCalled || s.destroyed) continue;
+            s.started = true;
+            b->Start();
+        }
+    }
+}
+
+void Engine::RunList(int slot) {
+    auto& list = lists_[slot];
+    ++iterating_[slot];
+    const size_t n = list.size();
+    switch (slot) {
+        case 0:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->FixedUpdate();
+            break;
+        case 1:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->Update();
+            break;
+        case 2:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->LateUpdate();
+            break;
+        default:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->OnGUI();
+    }
+    --iterating_[slot];
+    CompactList(slot);
+}
+
+void Engine::CompactList(int slot) {
+    if (iterating_[slot] || listHoles_[slot] == 0) return;
+    auto& list = lists_[slot];
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->lifecycle().slots[slot] = static_cast<int>(i);
+    listHoles_[slot] = 0;
+}
+
+// ---- objects and lifecycle ----
+
+GameObject* Engine::CreateObject(std::string name) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    go->transform_ = go->AddComponent<Transform>();
+    go->worldIndex = static_cast<int>(objects_.size());
+    go->sceneHandle = activeSceneHandle;
+    objects_.push_back(std::move(owned));
+    go->RefreshActivation();
+    return go;
+}
+
+void Engine::WakeComponent(Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) return;
+    auto& s = b->lifecycle();
+    if (s.destroyed) return;
+    if (!s.awoken) {
+        s.awoken = true;
+        b->Awake();
+    }
+    if (b->enabled() && b->gameObject()->activeInHierarchy() && !s.destroyed) EnableBehaviour(b);
+}
+
+void Engine::EnableBehaviour(Behaviour* b) {
+    auto& s = b->lifecycle();
+    if (s.enabledCalled) return;
+    s.enabledCalled = true;
+    for (unsigned hook = 1; hook <= detail::kOnGUI; hook <<= 1) {
+        if (!(s.hooks & hook)) continue;
+        int slot = SlotOf(hook);
+        s.slots[slot] = static_cast<int>(lists_[slot].size());
+        lists_[slot].push_back(b);
+    }
+    if (!s.started && !s.startQueued) {
+        s.startQueued = true;
+        startQueue_.emplace_back(b);
+    }
+    b->OnEnable();
+}
+
+void Engine::DisableBehaviour(Behaviour* b) {
+    auto& s = b->lifecycle();
+    if (!s.enabledCalled) return;
+    s.enabledCalled = false;
+    for (int slot = 0; slot < detail::kHookCount; ++slot) {
+        if (s.slots[slot] < 0) continue;
+        lists_[slot][s.slots[slot]] = nullptr;
+        s.slots[slot] = -1;
+        ++listHoles_[slot];
+        CompactList(slot);
+    }
+    b->OnDisable();
+}
+
+void Engine::Activate(GameObject* go) {
+    go->activeInHierarchy_ = true;
+    for (size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) WakeComponent(go->components_[i].get());
+    if (!go->activeInHierarchy_) return;
+    auto children = go->transform_->children();
+    for (Transform* child : children) child->gameObject()->RefreshActivation();
+}
+
+void Engine::Deactivate(GameObject* go) {
+    go->activeInHierarchy_ = false;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
+            DisableBehaviour(b);
+            StopAllRoutines(b);
+        }
+    }
+    auto children = go->transform_->children();
+    for (Transform* child : children) child->gameObject()->RefreshActivation();
+}
+
+void Engine::Destroy(Object* o) {
+    if (!o) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        if (go->destroyPending) return;
+        go->destroyPending = true;
+    } else if (dynamic_cast<Transform*>(o)) {
+        Debug::LogError("Destroying the transform of '" + o->name() + "' is not allowed; destroy its object instead.");
+        return;
+    }
+    destroyQueue_.emplace_back(o);
+}
+
+void Engine::DestroyImmediate(Object* o) {
+    if (!o) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyNow(go);
+    } else if (auto* c = dynamic_cast<Component*>(o); c && !dynamic_cast<Transform*>(c)) {
+        DestroyComponentNow(c);
+    }
+}
+
+void Engine::RunPendingDestroys() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue)
+            if (Object* o = ref.get()) DestroyImmediate(o);
+    }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        DisableBehaviour(b);
+        StopAllRoutines(b);
+        if (b->lifecycle().awoken && !b->lifecycle().destroyed) {
+            b->lifecycle().destroyed = true;
+            b->OnDestroy();
+        }
+        b->lifecycle().destroyed = true;
+    }
+    go->RemoveComponent(c);
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    Ref<GameObject> keep(go);
+    go->destroyPending = true;
+    if (go->activeInHierarchy_) {
+        go->activeSelf_ = false;
+        Deactivate(go);
+    }
+    // OnDestroy for the whole subtree, parents first, before anything is freed.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        order.push_back(g);
+        g->destroyPending = true;
+        for (Transform* child : g->transform_->children()) stack.push_back(child->gameObject());
+    }
+    for (GameObject* g : order) {
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            if (!b || b->lifecycle().destroyed) continue;
+            DisableBehaviour(b);
+            StopAllRoutines(b);
+            b->lifecycle().destroyed = true;
+            if (b->lifecycle().awoken) b->OnDestroy();
+        }
+    }
+    if (!keep) return;
+    if (go->transform_->parent()) {
+        auto& siblings = go->transform_->parent()->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), go->transform_));
+        go->transform_->parent_ = nullptr;
+    }
+    // Free children before parents.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        g->transform_->children_.clear();
+        g->transform_->parent_ = nullptr;
+        int index = g->worldIndex;
+        if (index < 0) continue;
+        std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+        objects_.erase(objects_.begin() + index);
+        for (size_t i = index; i < objects_.size(); ++i) objects_[i]->worldIndex = static_cast<int>(i);
+        owned->worldIndex = -1;
+    }
+}
+
+void Engine::DestroySceneObjects(int sceneHandle) {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& go : objects_)
+        if (go->sceneHandle == sceneHandle && !go->transform()->parent()) roots.emplace_back(go.get());
+    for (auto& r : roots)
+        if (r) DestroyNow(r.get());
+}
+
+// ---- routines ----
+
+Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine) {
+    if (!routine.valid()) return {};
+    if (!owner->gameObject()->activeInHierarchy() || owner->lifecycle().destroyed) {
+        Debug::LogError("Coroutine couldn't be started because the game object '" + owner->name() + "' is inactive!");
+        return {};
+    }
+    auto* task = new detail::Task();
+    auto handle = routine.Release();
+    handle.promise().task = task;
+    task->stack.push_back(handle);
+    task->owner = owner;
+    detail::RetainTask(task);  // the owner's reference, dropped when the task ends
+    owner->AttachTask(task);
+    Coroutine result(task);
+    Resume(task);
+    return result;
+}
+
+void Engine::Resume(detail::Task* task) {
+    detail::RetainTask(task);
+    task->running = true;
+    task->stack.back().resume();
+    task->running = false;
+    if (task->done || task->stopRequested) FinishTask(task);
+    detail::ReleaseTask(task);
+}
+
+void Engine::FinishTask(detail::Task* task) {
+    for (auto it = task->stack.rbegin(); it != task->stack.rend(); ++it) it->destroy();
+    task->stack.clear();
+    task->done = true;
+    if (task->owner) {
+        task->owner->DetachTask(task);
+        task->owner = nullptr;
+        detail::ReleaseTask(task);
+    }
+}
+
+void Engine::StopRoutine(detail::Task* task) {
+    if (!task || task->done) return;
+    if (task->running) {
+        task->stopRequested = true;
+        return;
+    }
+    FinishTask(task);
+}
+
+void Engine::StopAllRoutines(Behaviour* owner) {
+    while (detail::Task* t = owner->firstTask()) {
+        if (t->running) {
+            // It ends at its next wait; take it off the owner now so the loop moves on.
+            t->stopRequested = true;
+            owner->DetachTask(t);
+            t->owner = nullptr;
+            detail::ReleaseTask(t);
+            continue;
+        }
+        FinishTask(t);
+    }
+}
+
+void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount, const std::function<bool()>* until) {
+    detail::RetainTask(task);
+    Wait w{task, kind, amount, until, time_.frameCount};
+    if (kind == detail::WaitKind::Seconds) w.target = time_.time + amount;
+    if (kind == detail::WaitKind::RealSeconds) w.target = clock_->Now() + amount;
+    switch (kind) {
+        case detail::WaitKind::FixedStep: fixedWaits_.push_back(w); break;
+        case detail::WaitKind::EndOfFrame: endOfFrameWaits_.push_back(w); break;
+        default: frameWaits_.push_back(w);
+    }
+}
+
+void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
+    if (queue.empty()) return;
+    std::vector<Wait> due = std::move(queue);
+    queue.clear();
+    std::vector<Wait> kept;
+    const double now = time_.time + kTimeEpsilon;
+    for (Wait& w : due) {
+        detail::Task* t = w.task;
+        bool ready = !t->done;
+        if (ready && frameWaits) {
+            ready = w.frame < time_.frameCount;
+            if (ready && w.kind == detail::WaitKind::Seconds) ready = now >= w.target;
+            if (ready && w.kind == detail::WaitKind::RealSeconds) ready = clock_->Now() + kTimeEpsilon >= w.target;
+            if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
+        }
+        if (ready) {
+            Resume(t);
+            detail::ReleaseTask(t);
+        } else if (t->done) {
+            detail::ReleaseTask(t);
+        } else {
+            kept.push_back(w);
+        }
+    }
+    kept.insert(kept.end(), queue.begin(), queue.end());
+    queue = std::move(kept);
+}
+
+namespace detail {
+void Schedule(Task* task, WaitKind kind, double target, const std::function<bool()>* until) {
+    Engine::Current().Schedule(task, kind, target, until);
+}
+void OnComponentAdded(Component* c) {
+    if (c->gameObject()->activeInHierarchy()) Engine::Current().WakeComponent(c);
+}
+}  // namespace detail
+
+GameObject* FindObjectByName(const std::string& name, bool includeInactive) {
+    for (auto& go : Engine::Current().objects())
+        if (!go->destroyPending && go->name() == name && (includeInactive || go->activeInHierarchy())) return go.get();
+    return nullptr;
+}

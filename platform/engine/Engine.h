@@ -1,0 +1,139 @@
+#pragma once
+// The world and its frame loop. One frame:
+//   platform events (pause, focus, input hooks) -> pending Starts -> fixed steps (FixedUpdate,
+//   routines waiting a fixed step, physics hooks) -> Update -> routines waiting for the next
+//   frame, seconds or a condition -> tween hooks -> animator hooks -> LateUpdate -> OnGUI ->
+//   render hooks -> routines waiting for the end of the frame -> deferred destroys -> a pending
+//   scene load.
+// One engine is current at a time (the host's, or a test's); everything runs on its thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+
+enum class FramePhase { PlatformEvents, Physics, Tweens, Animators, Render, PostFrame, Count };
+
+class Engine {
+public:
+    explicit Engine(Clock& clock);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Runs one frame at the clock's current time.
+    void Frame();
+
+    Clock& clock() const { return *clock_; }
+    detail::TimeState& time() { return time_; }
+    DeviceFacts& facts() { return facts_; }
+    ScreenState& screen() { return screen_; }
+    int targetFrameRate = 60;
+    bool quitRequested = false;
+    int exitCode = 0;
+    bool focused = true;
+
+    // Per-frame service for platform libraries. Hooks added during a phase run from the next one.
+    int AddHook(FramePhase phase, std::function<void()> fn);
+    void RemoveHook(int id);
+
+    // Application notices, delivered at the start of the next frame.
+    void QueuePause(bool paused);
+    void QueueFocus(bool focused);
+
+    // Every object of the world, in creation order with holes closed.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    GameObject* CreateObject(std::string name);
+    void Destroy(Object* o);
+    void DestroyImmediate(Object* o);
+
+    // Scene bookkeeping: objects created now belong to this scene handle.
+    int activeSceneHandle = 0;
+    void DestroySceneObjects(int sceneHandle);
+    std::function<void()> pendingSceneLoad;
+
+    // Lifecycle, used by GameObject and Behaviour.
+    void Activate(GameObject* go);
+    void Deactivate(GameObject* go);
+    void EnableBehaviour(Behaviour* b);
+    void DisableBehaviour(Behaviour* b);
+    void WakeComponent(Component* c);
+    Coroutine StartRoutine(Behaviour* owner, Routine routine);
+    void StopRoutine(detail::Task* task);
+    void StopAllRoutines(Behaviour* owner);
+    void Schedule(detail::Task* task, detail::WaitKind kind, double amount, const std::function<bool()>* until);
+
+private:
+    struct Wait {
+        detail::Task* task;
+        detail::WaitKind kind;
+        double target;
+        const std::function<bool()>* until;
+        int frame;
+    };
+    struct Hook {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+
+    void AdvanceTime();
+    void RunHooks(FramePhase phase);
+    void RunStarts();
+    void RunList(int slot);
+    void CompactList(int slot);
+    void ResumeWaits(std::vector<Wait>& queue, bool frameWaits);
+    void Resume(detail::Task* task);
+    void FinishTask(detail::Task* task);
+    void RunPendingDestroys();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void Broadcast(const std::function<void(Behaviour*)>& fn);
+
+    Clock* clock_;
+    Engine* previous_;
+    detail::TimeState time_;
+    DeviceFacts facts_;
+    ScreenState screen_;
+    double lastClock_ = 0;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> lists_[detail::kHookCount];
+    int listHoles_[detail::kHookCount] = {};
+    int iterating_[detail::kHookCount] = {};
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    std::vector<std::pair<bool, bool>> notices_;  // (isPause, value)
+};
+
+// Searches the world for an active (or any) component of type T, in creation order.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (auto& go : Engine::Current().objects()) {
+        if (go->destroyPending || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (auto& go : Engine::Current().objects()) {
+        if (go->destroyPending || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (T* c : go->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+GameObject* FindObjectByName(const std::string& name, bool includeInactive = false);

@@ -1,0 +1,138 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a Transform and components. The world owns
+// every object; create them with GameObject::Create and remove them with Destroy.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Transform.h"
+
+namespace detail {
+void OnComponentAdded(Component* c);
+}
+
+class GameObject final : public Object {
+public:
+    // Created active in the running scene.
+    static GameObject* Create(std::string name = "GameObject");
+
+    const std::string& name() const override { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* AddComponent() {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>();
+        T* c = owned.get();
+        c->gameObject_ = this;
+        if constexpr (std::is_base_of_v<Behaviour, T>) c->lifecycle().hooks = detail::OverriddenHooks<T>();
+        components_.push_back(std::move(owned));
+        detail::OnComponentAdded(c);
+        return c;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+
+    // This object first, then its ancestors; inactive ones only when asked.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (Transform* t = transform_; t; t = t->parent()) {
+            GameObject* go = t->gameObject();
+            if (!includeInactive && !go->activeInHierarchy()) continue;
+            if (T* c = go->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+
+    // Depth first, this object first.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(this, includeInactive, out);
+        return out;
+    }
+
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // Engine side.
+    void OnParentChanged();
+    bool building() const { return building_; }
+    void SetBuilding(bool b) { building_ = b; }
+    void RefreshActivation();
+    bool destroyPending = false;
+    int worldIndex = -1;
+    int sceneHandle = 0;
+    void RemoveComponent(Component* c);
+
+private:
+    friend class Engine;
+    explicit GameObject(std::string name);
+
+    template <class T>
+    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
+        if (!includeInactive && !go->activeInHierarchy()) return;
+        for (auto& c : go->components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* child : go->transform_->children())
+            CollectInChildren<T>(child->gameObject(), includeInactive, out);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool building_ = false;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+// Removal at the end of the frame (after every routine waiting for it); a whole object takes
+// its children with it.
+void Destroy(Object* object);
+// Removal now. Not for use while the object's own hooks are running.
+void DestroyImmediate(Object* object);

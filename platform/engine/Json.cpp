@@ -1,0 +1,26 @@
+#include "platform/engine/Json.h"
+
+Json FieldContext::WriteRef(const Object*) { return Json(nullptr); }
+
+Object* FieldContext::ReadRef(const Json&, std::string& error) {
+    error = "references are not available here";
+    return nullptr;
+}
+
+std::shared_ptr<Asset> FieldContext::ReadAsset(const std::string& path, std::type_index, std::string& error) {
+    error = "no pack to load asset '" + path + "' from";
+    return nullptr;
+}
+
+Json ParseJson(const std::string& text, std::string& error) {
+    error.clear();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> keep the useful part
+        std::string what = e.what();
+        auto at = what.find("parse error");
+        error = "not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
+        return Json(Json::value_t::discarded);
+    }
+}

@@ -1,0 +1,274 @@
+#include "platform/engine/Prefab.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace {
+
+class LoadContext final : public FieldContext {
+public:
+    std::map<int64_t, GameObject*> objects;
+    const PrefabLoadOptions* options = nullptr;
+
+    Object* ReadRef(const Json& v, std::string& error) override {
+        if (!v.is_object()) {
+            error = "a reference must be an object like {\"object\": 3}";
+            return nullptr;
+        }
+        if (auto inst = v.find("instance"); inst != v.end() && inst->is_number_integer()) {
+            return Object::FindByInstanceID(inst->get<int>());
+        }
+        auto id = v.find("object");
+        if (id == v.end() || !id->is_number_integer()) {
+            error = "a reference needs an \"object\" id";
+            return nullptr;
+        }
+        auto it = objects.find(id->get<int64_t>());
+        if (it == objects.end()) {
+            error = "no object with id " + std::to_string(id->get<int64_t>());
+            return nullptr;
+        }
+        GameObject* go = it->second;
+        auto type = v.find("type");
+        if (type == v.end()) return go;
+        if (!type->is_string()) {
+            error = "a reference's \"type\" must be a text";
+            return nullptr;
+        }
+        if (*type == "Transform") return go->transform();
+        const ComponentType* t = TypeRegistry::Instance().Find(type->get<std::string>());
+        if (!t) {
+            error = "unknown component type '" + type->get<std::string>() + "'";
+            return nullptr;
+        }
+        int index = v.value("index", 0);
+        for (auto& c : go->components())
+            if (std::type_index(typeid(*c)) == t->type && index-- == 0) return c.get();
+        error = "object " + std::to_string(it->first) + " has no " + t->name;
+        return nullptr;
+    }
+
+    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type, std::string& error) override {
+        if (!options->assets) return FieldContext::ReadAsset(path, type, error);
+        return options->assets(path, type, error);
+    }
+};
+
+class SaveContext final : public FieldContext {
+public:
+    std::unordered_map<const GameObject*, int> ids;
+
+    Json WriteRef(const Object* o) override {
+        if (auto* go = dynamic_cast<const GameObject*>(o)) {
+            auto it = ids.find(go);
+            return it != ids.end() ? Json{{"object", it->second}} : Json{{"instance", o->GetInstanceID()}};
+        }
+        if (auto* c = dynamic_cast<const Component*>(o)) {
+            auto it = ids.find(c->gameObject());
+            if (it != ids.end() && dynamic_cast<const Transform*>(c)) return Json{{"object", it->second}, {"type", "Transform"}};
+            const ComponentType* t = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+            if (it == ids.end() || !t) return Json{{"instance", o->GetInstanceID()}};
+            int index = 0;
+            for (auto& other : c->gameObject()->components()) {
+                if (other.get() == c) break;
+                if (std::type_index(typeid(*other)) == t->type) ++index;
+            }
+            Json j{{"object", it->second}, {"type", t->name}};
+            if (index) j["index"] = index;
+            return j;
+        }
+        return Json{{"instance", o->GetInstanceID()}};
+    }
+};
+
+glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
+    auto it = e.find(key);
+    if (it == e.end()) return fallback;
+    std::string err;
+    ReadValue(*it, fallback, nullptr, err);
+    return fallback;
+}
+
+}  // namespace
+
+PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options) {
+    PrefabLoadResult result;
+    auto fail = [&](std::string message) {
+        result.error = options.label + ": " + message;
+        return result;
+    };
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+        return fail("expected {\"objects\": [...]}");
+
+    LoadContext ctx;
+    ctx.options = &options;
+    std::vector<GameObject*> created;
+    struct Pending {
+        Component* component;
+        const Json* fields;
+        std::string where;
+    };
+    std::vector<Pending> pending;
+    auto cleanup = [&] {
+        for (auto it = created.rbegin(); it != created.rend(); ++it) {
+            (*it)->transform()->SetParent(nullptr, false);
+        }
+        for (GameObject* go : created) DestroyImmediate(go);
+        result.roots.clear();
+    };
+
+    for (const Json& e : document["objects"]) {
+        if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) {
+            cleanup();
+            return fail("every object needs an integer \"id\"");
+        }
+        int64_t id = e["id"].get<int64_t>();
+        std::string name = e.value("name", std::string("GameObject"));
+        if (ctx.objects.count(id)) {
+            cleanup();
+            return fail("object id " + std::to_string(id) + " is used twice");
+        }
+        GameObject* go = GameObject::Create(name);
+        go->SetBuilding(true);
+        go->RefreshActivation();
+        created.push_back(go);
+        ctx.objects[id] = go;
+        go->SetActive(e.value("active", true));
+        go->SetTag(e.value("tag", std::string("Untagged")));
+        go->SetLayer(e.value("layer", 0));
+        Transform* t = go->transform();
+        t->SetLocalPosition(ReadVec3(e, "position", glm::vec3(0)));
+        t->SetLocalScale(ReadVec3(e, "scale", glm::vec3(1)));
+        if (auto r = e.find("rotation"); r != e.end() && r->is_array() && r->size() == 4)
+            t->SetLocalRotation(glm::quat((*r)[3].get<float>(), (*r)[0].get<float>(), (*r)[1].get<float>(),
+                                          (*r)[2].get<float>()));
+        else if (auto eu = e.find("euler"); eu != e.end())
+            t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+    }
+
+    // Parents and components once every object exists.
+    size_t index = 0;
+    for (const Json& e : document["objects"]) {
+        GameObject* go = created[index++];
+        std::string where = "object '" + go->name() + "'";
+        int64_t parent = e.value("parent", int64_t{0});
+        if (parent != 0) {
+            auto it = ctx.objects.find(parent);
+            if (it == ctx.objects.end()) {
+                cleanup();
+                return fail(where + ": no parent with id " + std::to_string(parent));
+            }
+            if (it->second->transform()->IsChildOf(go->transform())) {
+                cleanup();
+                return fail(where + ": parent links form a loop");
+            }
+            go->transform()->SetParent(it->second->transform(), false);
+        }
+        auto comps = e.find("components");
+        if (comps == e.end()) continue;
+        if (!comps->is_array()) {
+            cleanup();
+            return fail(where + ": \"components\" must be an array");
+        }
+        for (const Json& c : *comps) {
+            std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+            const ComponentType* t = TypeRegistry::Instance().Find(type);
+            if (!t) {
+                cleanup();
+                return fail(where + ": unknown component type '" + type + "'");
+            }
+            Component* component = t->add(*go);
+            if (auto* b = dynamic_cast<Behaviour*>(component)) b->SetEnabled(c.value("enabled", true));
+            if (auto f = c.find("fields"); f != c.end()) pending.push_back({component, &*f, where + " component " + type});
+        }
+    }
+    for (auto& p : pending) {
+        const ComponentType* t = TypeRegistry::Instance().Find(std::type_index(typeid(*p.component)));
+        std::string error = t->read(*p.component, *p.fields, ctx);
+        if (!error.empty()) {
+            cleanup();
+            return fail(p.where + ": " + error);
+        }
+    }
+
+    for (GameObject* go : created)
+        if (!go->transform()->parent()) {
+            if (options.parent) go->transform()->SetParent(options.parent, false);
+            result.roots.push_back(go);
+        }
+    for (GameObject* go : created) go->SetBuilding(false);
+    if (!options.keepInactive)
+        for (GameObject* root : result.roots)
+            if (root) root->RefreshActivation();
+    return result;
+}
+
+Json SaveObjects(GameObject* root) {
+    SaveContext ctx;
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        ctx.ids[g] = static_cast<int>(order.size()) + 1;
+        order.push_back(g);
+        auto& kids = g->transform()->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    Json objects = Json::array();
+    for (GameObject* g : order) {
+        Transform* t = g->transform();
+        glm::quat r = t->localRotation();
+        Json e{{"id", ctx.ids[g]},
+               {"name", g->name()},
+               {"parent", g == root || !t->parent() ? 0 : ctx.ids[t->parent()->gameObject()]},
+               {"active", g->activeSelf()},
+               {"tag", g->tag()},
+               {"layer", g->layer()},
+               {"position", {t->localPosition().x, t->localPosition().y, t->localPosition().z}},
+               {"rotation", {r.x, r.y, r.z, r.w}},
+               {"scale", {t->localScale().x, t->localScale().y, t->localScale().z}}};
+        Json comps = Json::array();
+        for (auto& c : g->components()) {
+            if (dynamic_cast<Transform*>(c.get())) continue;
+            const ComponentType* type = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+            if (!type) {
+                Debug::LogError("Cannot copy a component of '" + g->name() + "' whose type is not registered");
+                continue;
+            }
+            Json cj{{"type", type->name}};
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+            cj["fields"] = type->write(*c, ctx);
+            comps.push_back(std::move(cj));
+        }
+        e["components"] = std::move(comps);
+        objects.push_back(std::move(e));
+    }
+    return Json{{"objects", std::move(objects)}};
+}
+
+GameObject* Instantiate(GameObject* original, Transform* parent) {
+    if (!original) return nullptr;
+    PrefabLoadOptions options;
+    options.parent = parent;
+    options.label = "copy of '" + original->name() + "'";
+    // Clones wake after they are placed, as a fresh copy would.
+    options.keepInactive = true;
+    PrefabLoadResult r = LoadObjects(SaveObjects(original), options);
+    if (!r.error.empty() || r.roots.empty()) {
+        Debug::LogError(r.error);
+        return nullptr;
+    }
+    GameObject* clone = r.roots.front();
+    clone->SetName(original->name() + "(Clone)");
+    if (!parent) {
+        clone->transform()->SetLocalPosition(original->transform()->position());
+        clone->transform()->SetLocalRotation(original->transform()->rotation());
+    }
+    clone->RefreshActivation();
+    return clone;
+}

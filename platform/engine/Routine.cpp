@@ -1,0 +1,65 @@
+#include "platform/engine/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/engine/Debug.h"
+
+namespace detail {
+void RetainTask(Task* t) { ++t->refs; }
+void ReleaseTask(Task* t) {
+    if (--t->refs == 0) delete t;
+}
+}  // namespace detail
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) return p.continuation;
+    if (p.task) p.task->done = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Routine stopped by an exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void Routine::Awaiter::await_resume() noexcept {
+    if (!child) return;
+    detail::Task* task = child.promise().task;
+    task->stack.pop_back();
+    child.destroy();
+}
+
+Coroutine::Coroutine(detail::Task* t) : task_(t) {
+    if (task_) detail::RetainTask(task_);
+}
+Coroutine::Coroutine(const Coroutine& o) : Coroutine(o.task_) {}
+Coroutine& Coroutine::operator=(const Coroutine& o) {
+    if (o.task_) detail::RetainTask(o.task_);
+    if (task_) detail::ReleaseTask(task_);
+    task_ = o.task_;
+    return *this;
+}
+Coroutine::~Coroutine() {
+    if (task_) detail::ReleaseTask(task_);
+}
+bool Coroutine::running() const { return task_ && !task_->done; }

@@ -1,0 +1,146 @@
+#pragma once
+// Routines: C++20 coroutines owned by a behaviour and resumed by the frame loop.
+//
+//   Routine Blink() {
+//       co_await Seconds(0.7f);
+//       co_await NextFrame();
+//   }
+//   StartCoroutine(Blink());
+//
+// A started routine runs at once up to its first wait. Waits resume in these frame phases:
+// NextFrame, Seconds, RealSeconds and Until after Update (never in the frame they were
+// issued); FixedStep after the next FixedUpdate; EndOfFrame after rendering. Awaiting another
+// Routine runs it inline and continues when it ends; awaiting a Coroutine handle waits for that
+// independently started routine. Main thread only.
+#include <coroutine>
+#include <functional>
+#include <vector>
+
+class Behaviour;
+
+namespace detail {
+struct Task;
+void RetainTask(Task* t);
+void ReleaseTask(Task* t);
+}  // namespace detail
+
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() noexcept {}
+    };
+
+    struct promise_type {
+        detail::Task* task = nullptr;
+        std::coroutine_handle<> continuation;
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+
+    // Runs the routine inline inside the awaiting one.
+    struct Awaiter {
+        Handle child;
+        bool await_ready() const noexcept { return !child; }
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept;
+        void await_resume() noexcept;
+    };
+    Awaiter operator co_await() && { return Awaiter{Release()}; }
+
+private:
+    Handle handle_;
+};
+
+// Handle to a started routine, for StopCoroutine and for waiting on it.
+class Coroutine {
+public:
+    Coroutine() = default;
+    explicit Coroutine(detail::Task* t);
+    Coroutine(const Coroutine& o);
+    Coroutine& operator=(const Coroutine& o);
+    ~Coroutine();
+    bool running() const;
+    explicit operator bool() const { return task_ != nullptr; }
+    detail::Task* task() const { return task_; }
+    friend bool operator==(const Coroutine& a, const Coroutine& b) { return a.task_ == b.task_; }
+
+private:
+    detail::Task* task_ = nullptr;
+};
+
+namespace detail {
+enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, EndOfFrame, FixedStep };
+
+struct Task {
+    int refs = 0;
+    std::vector<std::coroutine_handle<>> stack;  // root first, innermost last
+    Behaviour* owner = nullptr;
+    bool running = false;
+    bool done = false;
+    bool stopRequested = false;
+    Task* prevInOwner = nullptr;
+    Task* nextInOwner = nullptr;
+};
+
+// Queues the task's innermost routine for the given wait.
+void Schedule(Task* task, WaitKind kind, double target, const std::function<bool()>* until);
+
+struct WaitAwaiter {
+    WaitKind kind;
+    double amount = 0;
+    std::function<bool()> until;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        Schedule(h.promise().task, kind, amount, kind == WaitKind::Until ? &until : nullptr);
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
+inline detail::WaitAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame}; }
+inline detail::WaitAwaiter FixedStep() { return {detail::WaitKind::FixedStep}; }
+// Scaled time.
+inline detail::WaitAwaiter Seconds(double s) { return {detail::WaitKind::Seconds, s}; }
+inline detail::WaitAwaiter RealSeconds(double s) { return {detail::WaitKind::RealSeconds, s}; }
+inline detail::WaitAwaiter Until(std::function<bool()> pred) {
+    return {detail::WaitKind::Until, 0, std::move(pred)};
+}
+inline detail::WaitAwaiter While(std::function<bool()> pred) {
+    return Until([p = std::move(pred)] { return !p(); });
+}
+inline detail::WaitAwaiter operator co_await(const Coroutine& c) {
+    return Until([c] { return !c.running(); });
+}
+
+template <class P>
+std::coroutine_handle<> Routine::Awaiter::await_suspend(std::coroutine_handle<P> parent) noexcept {
+    detail::Task* task = parent.promise().task;
+    child.promise().task = task;
+    child.promise().continuation = parent;
+    task->stack.push_back(child);
+    return child;
+}

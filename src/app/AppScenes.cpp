@@ -1,0 +1,28 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Json.h"
+#include "platform/engine/SceneLoader.h"
+#include "src/app/AppTypes.h"
+
+std::string RegisterAppScenes(const std::string& contentDir) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(contentDir) / "scenes";
+    std::ifstream in(dir / "build.json");
+    if (!in) return "cannot read " + (dir / "build.json").string();
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    Json list = ParseJson(text.str(), error);
+    if (!error.empty()) return (dir / "build.json").string() + ": " + error;
+    if (!list.contains("scenes") || !list["scenes"].is_array())
+        return (dir / "build.json").string() + ": expected {\"scenes\": [names...]}";
+    SceneLoader::ClearRegistry();
+    for (const Json& name : list["scenes"]) {
+        if (!name.is_string()) return (dir / "build.json").string() + ": scene names must be texts";
+        std::string n = name.get<std::string>();
+        SceneLoader::RegisterFile(n, (dir / (n + ".json")).string());
+    }
+    return {};
+}

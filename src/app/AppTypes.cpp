@@ -1,0 +1,24 @@
+#include "src/app/AppTypes.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/engine/TypeRegistry.h"
+#include "src/app/AppConfigManager.h"
+#include "src/app/LoadMainScene.h"
+#include "src/app/SceneControllerP01.h"
+#include "src/app/SplashSceneController.h"
+
+void RegisterAppTypes() {
+    RegisterEngineTypes();
+    RegisterAnimTypes();
+    auto& r = TypeRegistry::Instance();
+    r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
+    r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");
+    r.RegisterComponent<SplashSceneController>("SplashSceneController");
+    r.RegisterComponent<SceneControllerP01>("SceneControllerP01");
+    r.RegisterMethod("OnClickGoToMenu", &SplashSceneController::OnClickGoToMenu);
+    r.RegisterMethod("OnOpenSettings", &SplashSceneController::OnOpenSettings);
+    r.RegisterMethod("OnCloseSettings", &SplashSceneController::OnCloseSettings);
+    r.RegisterMethod("LoadNextScene", &SceneControllerP01::LoadNextScene);
+    r.RegisterMethod("LoadPrevScene", &SceneControllerP01::LoadPrevScene);
+    r.RegisterMethod("loadMenu", &SceneControllerP01::loadMenu);
+}

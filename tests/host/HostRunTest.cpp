@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+struct RunOutcome {
+    int code;
+    std::string out;
+};
+
+RunOutcome Kestrani(const std::string& args) {
+    std::string cmd = std::string(KESTRANI_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string TempDir() {
+    auto d = std::filesystem::temp_directory_path() / ("kestrani-host-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+}  // namespace
+
+TEST(HostRun, HeadlessFastRunEndsByItself) {
+    RunOutcome r = Kestrani("--headless --fast --seconds 3 --data-dir " + TempDir());
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(HostRun, BadOptionExitsTwoWithUsage) {
+    RunOutcome r = Kestrani("--frobnicate");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("unknown option '--frobnicate'"), std::string::npos);
+    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+}
+
+TEST(HostRun, UnwritableDataFolderExitsOne) {
+    std::string file = TempDir() + "/plain-file";
+    FILE* f = fopen(file.c_str(), "w");
+    fclose(f);
+    RunOutcome r = Kestrani("--headless --fast --seconds 1 --data-dir " + file + "/sub");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("data folder"), std::string::npos);
+}

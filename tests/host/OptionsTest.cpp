@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "host/Options.h"
+
+namespace {
+struct BadArgs {
+    std::vector<std::string> args;
+    const char* fragment;
+};
+class BadOptions : public ::testing::TestWithParam<BadArgs> {};
+}  // namespace
+
+TEST(Options, ParsesEveryOption) {
+    ParseResult r = ParseOptions({"--headless", "--seconds", "2.5", "--fast", "--data-dir", "/tmp/x", "--device-model",
+                                  "quarn", "--os", "Android 14", "--language", "ko", "--environment", "Stage", "--seed",
+                                  "7", "--trace"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+    EXPECT_TRUE(r.options.fast);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.deviceModel, "quarn");
+    EXPECT_EQ(r.options.os, "Android 14");
+    EXPECT_EQ(r.options.language, "ko");
+    EXPECT_EQ(r.options.environment, "Stage");
+    EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_TRUE(r.options.trace);
+}
+
+TEST_P(BadOptions, NameTheProblem) {
+    ParseResult r = ParseOptions(GetParam().args);
+    EXPECT_NE(r.error.find(GetParam().fragment), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadOptions,
+                         ::testing::Values(BadArgs{{"--nope"}, "unknown option '--nope'"},
+                                           BadArgs{{"--seconds"}, "--seconds needs a value"},
+                                           BadArgs{{"--seconds", "-1"}, "--seconds"},
+                                           BadArgs{{"--seconds", "1x"}, "'1x'"},
+                                           BadArgs{{"--seed", "abc"}, "--seed"},
+                                           BadArgs{{"--environment", "qa"}, "'qa'"},
+                                           BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/TypeRegistry.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+struct Linker : Behaviour {
+    Ref<GameObject> other;
+    Ref<Transform> child;
+    int value = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("other", other);
+        v("child", child);
+        v("value", value);
+    }
+};
+}  // namespace
+
+using Objects = EngineFixture;
+
+TEST_F(Objects, RefReadsNoneAfterDestruction) {
+    GameObject* go = GameObject::Create("X");
+    Ref<GameObject> a(go);
+    Ref<Transform> t(go->transform());
+    DestroyImmediate(go);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(a.get(), nullptr);
+}
+
+TEST_F(Objects, ComponentLookupsAcrossHierarchy) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid");
+    GameObject* leaf = GameObject::Create("Leaf");
+    mid->transform()->SetParent(root->transform());
+    leaf->transform()->SetParent(mid->transform());
+    Probe* rootProbe = root->AddComponent<Probe>();
+    Probe* leafProbe = leaf->AddComponent<Probe>();
+    EXPECT_EQ(leaf->GetComponentInParent<Probe>(), leafProbe);
+    EXPECT_EQ(mid->GetComponentInParent<Probe>(), rootProbe);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 2u);
+    mid->SetActive(false);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(leaf->GetComponentInParent<Probe>(), rootProbe);  // inactive ones are passed over
+    EXPECT_EQ(leaf->GetComponentInParent<Probe>(true), leafProbe);
+    EXPECT_EQ(FindObjectsOfType<Probe>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Probe>(true).size(), 2u);
+    EXPECT_EQ(root->transform()->Find("Mid/Leaf"), leaf->transform());
+}
+
+TEST_F(Objects, WorldPoseSurvivesReparenting) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->transform()->SetPosition({1, 2, 3});
+    a->transform()->SetLocalScale({2, 2, 2});
+    b->transform()->SetPosition({5, 0, 0});
+    b->transform()->SetParent(a->transform());
+    EXPECT_NEAR(glm::distance(b->transform()->position(), glm::vec3(5, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(b->transform()->localPosition().x, 2.0f, 1e-5);
+    b->transform()->SetParent(nullptr, false);
+    EXPECT_NEAR(b->transform()->position().x, 2.0f, 1e-5);
+}
+
+TEST_F(Objects, InstantiateRemapsReferencesInsideTree) {
+    TypeRegistry::Instance().RegisterComponent<Linker>("Linker");
+    GameObject* outside = GameObject::Create("Outside");
+    GameObject* root = GameObject::Create("Root");
+    GameObject* kid = GameObject::Create("Kid");
+    kid->transform()->SetParent(root->transform());
+    Linker* l = root->AddComponent<Linker>();
+    l->other = outside;
+    l->child = kid->transform();
+    l->value = 7;
+
+    Linker* copy = Instantiate(l);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->gameObject()->name(), "Root(Clone)");
+    EXPECT_EQ(copy->value, 7);
+    EXPECT_EQ(copy->other.get(), outside);                       // outside the tree: same object
+    ASSERT_TRUE(copy->child);
+    EXPECT_NE(copy->child.get(), kid->transform());               // inside: the clone's child
+    EXPECT_EQ(copy->child->parent(), copy->transform());
+    EXPECT_NE(copy->GetInstanceID(), l->GetInstanceID());
+}

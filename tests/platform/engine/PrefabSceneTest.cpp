@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Probe.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/TypeRegistry.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+struct Pointer : Behaviour {
+    Ref<Probe> target;
+    bool targetKnownAtAwake = false;
+    void Awake() override { targetKnownAtAwake = static_cast<bool>(target); }
+    template <class V>
+    void Fields(V& v) {
+        v("target", target);
+    }
+};
+
+class PrefabScene : public EngineFixture {
+protected:
+    PrefabScene() {
+        TypeRegistry::Instance().RegisterComponent<Probe>("Probe");
+        TypeRegistry::Instance().RegisterComponent<Pointer>("Pointer");
+        SceneLoader::ClearRegistry();
+    }
+    ~PrefabScene() override { SceneLoader::ClearRegistry(); }
+};
+
+const char* kDoc = R"({"objects":[
+  {"id":1,"name":"Root","components":[{"type":"Pointer","fields":{"target":{"object":2,"type":"Probe"}}}]},
+  {"id":2,"name":"Child","parent":1,"position":[1,0,0],"components":[{"type":"Probe"}]}]})";
+}  // namespace
+
+TEST_F(PrefabScene, TreeIsWiredBeforeAnythingWakes) {
+    PrefabLoadResult r = LoadObjects(Json::parse(kDoc));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.roots.size(), 1u);
+    auto* p = r.roots[0]->GetComponent<Pointer>();
+    EXPECT_TRUE(p->targetKnownAtAwake);
+    EXPECT_EQ(p->target->name(), "Child");
+    EXPECT_FLOAT_EQ(p->target->transform()->position().x, 1.0f);
+}
+
+struct BadDoc {
+    const char* doc;
+    const char* expected;
+};
+
+class PrefabErrors : public PrefabScene, public ::testing::WithParamInterface<BadDoc> {};
+
+TEST_P(PrefabErrors, FailWholeLoadWithClearMessage) {
+    size_t before = engine->objects().size();
+    PrefabLoadOptions o;
+    o.label = "pack 'p'";
+    PrefabLoadResult r = LoadObjects(Json::parse(GetParam().doc), o);
+    EXPECT_NE(r.error.find(GetParam().expected), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("pack 'p'"), std::string::npos);
+    EXPECT_EQ(engine->objects().size(), before);  // nothing left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrefabErrors,
+    ::testing::Values(
+        BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Nope"}]}]})", "unknown component type 'Nope'"},
+        BadDoc{R"({"objects":[{"id":1},{"id":1}]})", "used twice"},
+        BadDoc{R"({"objects":[{"id":1,"parent":9}]})", "no parent with id 9"},
+        BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Pointer","fields":{"target":{"object":5}}}]}]})",
+               "field 'target'"},
+        BadDoc{R"({"things":[]})", "expected"}),
+    [](const auto& info) { return "doc" + std::to_string(info.index); });
+
+TEST_F(PrefabScene, SingleModeLoadReplacesObjectsAtEndOfFrame) {
+    std::string path = (dataDir() / "scene.json").string();
+    std::ofstream(path) << kDoc;
+    SceneLoader::RegisterFile("FromFile", path);
+    SceneLoader::Register("Code", [] { GameObject::Create("Made")->AddComponent<Probe>(); });
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("FromFile"));
+    EXPECT_NE(FindObjectByName("Child"), nullptr);
+    EXPECT_EQ(SceneLoader::GetActiveScene().buildIndex, 0);
+
+    ProbeLog().clear();
+    SceneLoader::LoadScene(1);
+    EXPECT_NE(FindObjectByName("Child"), nullptr);  // not yet
+    RunFrames(1);
+    EXPECT_EQ(FindObjectByName("Child"), nullptr);
+    EXPECT_NE(FindObjectByName("Made"), nullptr);
+    EXPECT_EQ(SceneLoader::GetActiveScene().name, "Code");
+    auto& lines = ProbeLog();
+    auto destroyAt = std::find(lines.begin(), lines.end(), "destroy:Child");
+    auto awakeAt = std::find(lines.begin(), lines.end(), "awake:Made");
+    EXPECT_LT(destroyAt, awakeAt);
+}
+
+TEST_F(PrefabScene, UnknownSceneIsLogged) {
+    SceneLoader::LoadScene("Missing");
+    EXPECT_TRUE(log.Contains("Missing"));
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+struct Host : Behaviour {
+    std::vector<std::string> marks;
+    void Mark(const std::string& m) { marks.push_back(m + "@" + std::to_string(Time::frameCount())); }
+};
+
+struct WaitCase {
+    const char* name;
+    std::function<Routine(Host*)> routine;
+    int resumeFrame;  // frame in which the step after the wait runs; started in frame 1
+};
+
+Routine AfterNextFrame(Host* h) {
+    co_await NextFrame();
+    h->Mark("done");
+}
+Routine AfterSeconds(Host* h) {
+    co_await Seconds(0.1);  // 6 frames of 1/60 s
+    h->Mark("done");
+}
+Routine AfterRealSeconds(Host* h) {
+    Time::SetTimeScale(0);  // real time ignores the scale
+    co_await RealSeconds(0.05);
+    Time::SetTimeScale(1);
+    h->Mark("done");
+}
+Routine AfterEndOfFrame(Host* h) {
+    co_await EndOfFrame();
+    h->Mark("done");
+}
+Routine AfterFixedStep(Host* h) {
+    co_await FixedStep();
+    h->Mark("done");
+}
+Routine AfterCondition(Host* h) {
+    co_await Until([] { return Time::frameCount() >= 4; });
+    h->Mark("done");
+}
+Routine Inner(Host* h) {
+    h->Mark("inner");
+    co_await NextFrame();
+    h->Mark("inner-end");
+}
+Routine AfterNested(Host* h) {
+    co_await Inner(h);
+    h->Mark("done");
+}
+}  // namespace
+
+class RoutineWaits : public EngineFixture, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(RoutineWaits, ResumeInExpectedFrame) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);  // frame 1
+    h->StartCoroutine(GetParam().routine(h));
+    RunFrames(12);
+    ASSERT_FALSE(h->marks.empty());
+    EXPECT_EQ(h->marks.back(), "done@" + std::to_string(GetParam().resumeFrame));
+}
+
+// Frames run at 1/60 s; the routine starts after frame 1 (t = 1/60). The first fixed step of
+// 0.02 s falls in frame 2 (t = 2/60).
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoutineWaits,
+    ::testing::Values(WaitCase{"NextFrame", AfterNextFrame, 2}, WaitCase{"Seconds", AfterSeconds, 7},
+                      WaitCase{"RealSeconds", AfterRealSeconds, 4}, WaitCase{"EndOfFrame", AfterEndOfFrame, 2},
+                      WaitCase{"FixedStep", AfterFixedStep, 2}, WaitCase{"Until", AfterCondition, 4},
+                      WaitCase{"Nested", AfterNested, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Routines = EngineFixture;
+
+TEST_F(Routines, RunAtOnceUntilFirstWait) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);
+    h->StartCoroutine(AfterNested(h));
+    EXPECT_EQ(h->marks, (std::vector<std::string>{"inner@1"}));
+}
+
+TEST_F(Routines, StopByHandleAndAll) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);
+    Coroutine a = h->StartCoroutine(AfterSeconds(h));
+    h->StartCoroutine(AfterNested(h));
+    EXPECT_TRUE(a.running());
+    h->StopCoroutine(a);
+    EXPECT_FALSE(a.running());
+    RunFrames(10);
+    EXPECT_EQ(h->marks, (std::vector<std::string>{"inner@1", "inner-end@2", "done@2"}));
+    h->marks.clear();
+    h->StartCoroutine(AfterNested(h));
+    h->StopAllCoroutines();
+    RunFrames(3);
+    EXPECT_EQ(h->marks, (std::vector<std::string>{"inner@11"}));
+}
+
+TEST_F(Routines, DeactivationStopsAndDisableDoesNot) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);
+    Coroutine c = h->StartCoroutine(AfterSeconds(h));
+    h->SetEnabled(false);  // disabling keeps routines running
+    RunFrames(1);
+    EXPECT_TRUE(c.running());
+    h->gameObject()->SetActive(false);
+    EXPECT_FALSE(c.running());
+    h->gameObject()->SetActive(true);
+    RunFrames(10);
+    EXPECT_TRUE(h->marks.empty());
+}
+
+TEST_F(Routines, OwnerDestroyedNeverResumes) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);
+    Coroutine c = h->StartCoroutine(AfterNextFrame(h));
+    Destroy(h->gameObject());
+    RunFrames(3);
+    EXPECT_FALSE(c.running());
+}
+
+TEST_F(Routines, WaitOnAnotherStartedRoutine) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);
+    Coroutine inner = h->StartCoroutine(AfterSeconds(h));
+    auto outer = [](Host* h, Coroutine inner) -> Routine {
+        co_await inner;
+        h->Mark("outer");
+    };
+    h->StartCoroutine(outer(h, inner));
+    RunFrames(10);
+    ASSERT_EQ(h->marks.size(), 2u);
+    EXPECT_EQ(h->marks[0], "done@7");
+    EXPECT_EQ(h->marks[1], "outer@7");
+}
+
+TEST_F(Routines, StartOnInactiveObjectFailsWithMessage) {
+    GameObject* go = GameObject::Create("Off");
+    Host* h = go->AddComponent<Host>();
+    go->SetActive(false);
+    Coroutine c = h->StartCoroutine(AfterNextFrame(h));
+    EXPECT_FALSE(c.running());
+    EXPECT_TRUE(log.Contains("inactive"));
+}
+
+TEST_F(Routines, RoutineThatStopsItselfEndsAtItsWait) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    RunFrames(1);
+    auto self = [](Host* h) -> Routine {
+        h->Mark("a");
+        h->StopAllCoroutines();
+        co_await NextFrame();
+        h->Mark("b");
+    };
+    h->StartCoroutine(self(h));
+    RunFrames(3);
+    EXPECT_EQ(h->marks, (std::vector<std::string>{"a@1"}));
+}

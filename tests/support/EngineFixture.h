@@ -1,0 +1,33 @@
+#pragma once
+// A world on a manual clock for tests: frames are run explicitly, log lines are captured, and
+// each test gets its own data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture();
+    ~EngineFixture() override;
+
+    // Each frame advances the clock by `dt` first.
+    void RunFrames(int n, double dt = 1.0 / 60);
+    // Runs frames until at least `seconds` of clock time have passed.
+    void RunFor(double seconds, double dt = 1.0 / 60);
+    // Runs frames until pred holds; false when it never did within maxFrames (the watchdog).
+    bool RunUntil(const std::function<bool()>& pred, int maxFrames = 10000, double dt = 1.0 / 60);
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    ManualClock clock;
+    LogCapture log;
+    std::unique_ptr<Engine> engine;
+
+private:
+    std::filesystem::path dataDir_;
+};
