@@ -1,0 +1,381 @@
+#include "platform/assets/Caching.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "platform/assets/FileUtil.h"
+#include "platform/assets/PackNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CacheRecord {
+    std::string path;  // as added
+    fs::path folder;   // canonical, for comparisons
+    bool removed = false;
+};
+
+struct Registry {
+    std::vector<CacheRecord> caches;
+    std::uint32_t generation = 1;
+    int current = -1;
+    bool ready = true;
+    std::uint64_t tempCounter = 0;
+};
+
+Registry& State() {
+    static Registry registry;
+    return registry;
+}
+
+fs::path Canonical(const fs::path& path) {
+    std::error_code ec;
+    fs::path result = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path.lexically_normal() : result;
+}
+
+bool IsDirectory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec)) || fs::is_directory(path, ec);
+}
+
+bool IsRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+const CacheRecord* Lookup(int handle, std::uint32_t generation) {
+    Registry& r = State();
+    if (generation != r.generation || handle < 0 || handle >= static_cast<int>(r.caches.size())) {
+        return nullptr;
+    }
+    const CacheRecord& record = r.caches[static_cast<std::size_t>(handle)];
+    if (record.removed || !IsDirectory(record.folder)) return nullptr;
+    return &record;
+}
+
+std::vector<const CacheRecord*> ValidCaches() {
+    std::vector<const CacheRecord*> valid;
+    Registry& r = State();
+    for (std::size_t i = 0; i < r.caches.size(); ++i) {
+        if (const CacheRecord* c = Lookup(static_cast<int>(i), r.generation)) valid.push_back(c);
+    }
+    return valid;
+}
+
+fs::path IncomingFolder(const fs::path& cacheFolder) {
+    return cacheFolder / Caching::kIncomingFolderName;
+}
+
+fs::path VersionFolder(const fs::path& cacheFolder, std::string_view name, Hash128 hash) {
+    return cacheFolder / std::string(name) / hash.ToString();
+}
+
+std::string PackPrefix(std::string_view name) {
+    return "pack '" + std::string(name) + "': ";
+}
+
+// Empty when name and hash can be stored; otherwise the error text.
+std::string StoreArgumentsProblem(std::string_view name, Hash128 hash) {
+    if (const std::string problem = PackNames::BundleNameProblem(name); !problem.empty()) {
+        return "pack name '" + std::string(name) + "' " + problem;
+    }
+    if (!hash.isValid()) return PackPrefix(name) + "cannot store a pack without a version";
+    return {};
+}
+
+// The cache whose incoming folder holds `tempFile`, if any.
+const CacheRecord* OwnerOfTemp(const fs::path& tempFile) {
+    const fs::path parent = Canonical(tempFile.parent_path());
+    for (const CacheRecord* c : ValidCaches()) {
+        if (Canonical(IncomingFolder(c->folder)) == parent) return c;
+    }
+    return nullptr;
+}
+
+void RemoveQuietly(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+bool ClearFolder(const fs::path& cacheFolder) {
+    bool ok = true;
+    std::error_code ec;
+    for (const auto& child : fs::directory_iterator(cacheFolder, ec)) {
+        const std::string name = child.path().filename().string();
+        if (!PackNames::IsValidBundleName(name) || !IsDirectory(child.path())) continue;
+        std::error_code removeError;
+        fs::remove_all(child.path(), removeError);
+        if (removeError) ok = false;
+    }
+    return ok && !ec;
+}
+
+}  // namespace
+
+bool Cache::valid() const {
+    return Lookup(handle_, generation_) != nullptr;
+}
+
+bool Cache::ready() const {
+    return valid() && Caching::ready();
+}
+
+std::string Cache::path() const {
+    const CacheRecord* record = Lookup(handle_, generation_);
+    return record ? record->path : std::string();
+}
+
+bool Cache::ClearCache() const {
+    const CacheRecord* record = Lookup(handle_, generation_);
+    return record && ClearFolder(record->folder);
+}
+
+bool Caching::ready() {
+    return State().ready;
+}
+
+Cache Caching::currentCacheForWriting() {
+    Registry& r = State();
+    return Cache(r.current, r.generation);
+}
+
+bool Caching::SetCurrentCacheForWriting(Cache cache) {
+    if (!cache.valid()) return false;
+    State().current = cache.handle_;
+    return true;
+}
+
+Cache Caching::GetCacheByPath(std::string_view folder) {
+    if (folder.empty()) return {};
+    Registry& r = State();
+    const fs::path wanted = Canonical(fs::path(folder));
+    for (std::size_t i = 0; i < r.caches.size(); ++i) {
+        if (!r.caches[i].removed && r.caches[i].folder == wanted) {
+            return Cache(static_cast<int>(i), r.generation);
+        }
+    }
+    return {};
+}
+
+Cache Caching::AddCache(std::string_view folder) {
+    if (folder.empty()) return {};
+    if (Cache existing = GetCacheByPath(folder); existing.valid()) return existing;
+    const fs::path canonical = Canonical(fs::path(folder));
+    if (!IsDirectory(canonical) || ::access(canonical.c_str(), W_OK | X_OK) != 0) return {};
+
+    // Whatever is still in the incoming folder was cut off by a crash or a kill.
+    const fs::path incoming = IncomingFolder(canonical);
+    std::error_code ec;
+    fs::create_directories(incoming, ec);
+    if (ec) return {};
+    for (const auto& child : fs::directory_iterator(incoming, ec)) {
+        std::error_code ignored;
+        fs::remove_all(child.path(), ignored);
+    }
+
+    Registry& r = State();
+    r.caches.push_back(CacheRecord{fs::path(folder).lexically_normal().string(), canonical});
+    return Cache(static_cast<int>(r.caches.size() - 1), r.generation);
+}
+
+bool Caching::RemoveCache(Cache cache) {
+    if (!cache.valid()) return false;
+    Registry& r = State();
+    r.caches[static_cast<std::size_t>(cache.handle_)].removed = true;
+    if (r.current == cache.handle_) r.current = -1;
+    return true;
+}
+
+int Caching::cacheCount() {
+    return static_cast<int>(ValidCaches().size());
+}
+
+Cache Caching::GetCacheAt(int index) {
+    Registry& r = State();
+    int seen = 0;
+    for (std::size_t i = 0; i < r.caches.size(); ++i) {
+        if (!Lookup(static_cast<int>(i), r.generation)) continue;
+        if (seen++ == index) return Cache(static_cast<int>(i), r.generation);
+    }
+    return {};
+}
+
+std::vector<Hash128> Caching::GetCachedVersions(std::string_view bundleName) {
+    if (!PackNames::IsValidBundleName(bundleName)) return {};
+    std::map<Hash128, fs::file_time_type> found;
+    for (const CacheRecord* c : ValidCaches()) {
+        std::error_code ec;
+        for (const auto& child : fs::directory_iterator(c->folder / std::string(bundleName), ec)) {
+            const std::string text = child.path().filename().string();
+            const auto hash = Hash128::TryParse(text);
+            // Only folders named in the canonical form are ours.
+            if (!hash || hash->ToString() != text) continue;
+            const fs::path data = child.path() / kDataFileName;
+            if (!IsRegularFile(data)) continue;
+            std::error_code timeError;
+            const auto stored = fs::last_write_time(data, timeError);
+            if (timeError) continue;
+            auto [it, inserted] = found.emplace(*hash, stored);
+            if (!inserted) it->second = std::max(it->second, stored);
+        }
+    }
+    std::vector<std::pair<Hash128, fs::file_time_type>> versions(found.begin(), found.end());
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<Hash128> hashes;
+    hashes.reserve(versions.size());
+    for (const auto& [hash, time] : versions) hashes.push_back(hash);
+    return hashes;
+}
+
+bool Caching::ClearCachedVersion(std::string_view bundleName, Hash128 hash) {
+    if (!PackNames::IsValidBundleName(bundleName)) return false;
+    bool ok = true;
+    for (const CacheRecord* c : ValidCaches()) {
+        std::error_code ec;
+        fs::remove_all(VersionFolder(c->folder, bundleName, hash), ec);
+        if (ec) ok = false;
+        // Drop the pack's folder once its last version is gone; fails harmlessly otherwise.
+        std::error_code ignored;
+        fs::remove(c->folder / std::string(bundleName), ignored);
+    }
+    return ok;
+}
+
+bool Caching::ClearCache() {
+    bool ok = true;
+    for (const CacheRecord* c : ValidCaches()) ok = ClearFolder(c->folder) && ok;
+    return ok;
+}
+
+bool Caching::IsVersionCached(std::string_view url, Hash128 hash) {
+    return PathForVersion(BundleNameFromUrl(url), hash).ok();
+}
+
+std::string Caching::BundleNameFromUrl(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    const auto slash = url.rfind('/');
+    return std::string(slash == std::string_view::npos ? url : url.substr(slash + 1));
+}
+
+AssetResult<fs::path> Caching::PathForVersion(std::string_view bundleName, Hash128 hash) {
+    if (const std::string problem = PackNames::BundleNameProblem(bundleName); !problem.empty()) {
+        return AssetError{"pack name '" + std::string(bundleName) + "' " + problem};
+    }
+    if (!hash.isValid()) return AssetError{PackPrefix(bundleName) + "no version asked for"};
+    for (const CacheRecord* c : ValidCaches()) {
+        fs::path data = VersionFolder(c->folder, bundleName, hash) / kDataFileName;
+        if (IsRegularFile(data)) return data;
+    }
+    return AssetError{PackPrefix(bundleName) + "version " + hash.ToString() +
+                      " is not in the cache"};
+}
+
+AssetResult<fs::path> Caching::BeginStore(std::string_view bundleName, Hash128 hash) {
+    if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
+        return AssetError{problem};
+    }
+    const Cache cache = currentCacheForWriting();
+    const CacheRecord* record = Lookup(cache.handle_, cache.generation_);
+    if (!record) return AssetError{PackPrefix(bundleName) + "there is no valid cache for writing"};
+
+    const fs::path incoming = IncomingFolder(record->folder);
+    std::error_code ec;
+    fs::create_directories(incoming, ec);
+    if (ec)
+        return AssetError{PackPrefix(bundleName) + "cannot create '" + incoming.string() +
+                          "': " + ec.message()};
+    Registry& r = State();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path temp = incoming / (std::string(bundleName) + "-" + hash.ToString() + "-" +
+                                          std::to_string(::getpid()) + "-" +
+                                          std::to_string(r.tempCounter++) + ".part");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return temp;
+        }
+        if (errno != EEXIST) {
+            return AssetError{PackPrefix(bundleName) + "cannot create '" + temp.string() +
+                              "': " + std::strerror(errno)};
+        }
+    }
+    return AssetError{PackPrefix(bundleName) + "cannot find a free temporary name"};
+}
+
+AssetResult<void> Caching::CommitStore(std::string_view bundleName, Hash128 hash,
+                                       const fs::path& tempFile) {
+    const CacheRecord* owner = OwnerOfTemp(tempFile);
+    if (!owner) {
+        // Not a file we handed out: leave it alone.
+        return AssetError{PackPrefix(bundleName) + "'" + tempFile.string() +
+                          "' is not a download begun in a cache"};
+    }
+    auto fail = [&](std::string text) -> AssetResult<void> {
+        RemoveQuietly(tempFile);
+        return AssetError{std::move(text)};
+    };
+    if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
+        return fail(problem + "; nothing was cached");
+    }
+    if (!IsRegularFile(tempFile)) {
+        return fail(PackPrefix(bundleName) + "the download file '" + tempFile.string() +
+                    "' is missing; nothing was cached");
+    }
+    const auto actual = Hash128::ComputeFile(tempFile);
+    if (!actual) return fail(PackPrefix(bundleName) + actual.error() + "; nothing was cached");
+    if (*actual != hash) {
+        std::error_code ec;
+        const auto size = fs::file_size(tempFile, ec);
+        return fail(PackPrefix(bundleName) + "the downloaded bytes (" + std::to_string(size) +
+                    ") are version " + actual->ToString() + ", not the requested version " +
+                    hash.ToString() + "; nothing was cached");
+    }
+
+    // On disk before it gets its final name, so a power cut cannot leave a short file there.
+    detail::SyncPath(tempFile);
+    const fs::path folder = VersionFolder(owner->folder, bundleName, hash);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        return fail(PackPrefix(bundleName) + "cannot create '" + folder.string() +
+                    "': " + ec.message() + "; nothing was cached");
+    }
+    const fs::path data = folder / kDataFileName;
+    fs::rename(tempFile, data, ec);
+    if (ec) {
+        return fail(PackPrefix(bundleName) + "cannot move the download into '" + data.string() +
+                    "': " + ec.message() + "; nothing was cached");
+    }
+    // The listing puts the most recently stored version first.
+    fs::last_write_time(data, fs::file_time_type::clock::now(), ec);
+    detail::SyncPath(folder);
+    return {};
+}
+
+void Caching::AbortStore(const fs::path& tempFile) {
+    if (OwnerOfTemp(tempFile)) RemoveQuietly(tempFile);
+}
+
+namespace detail {
+
+void CachingTestHooks::Reset() {
+    Registry& r = State();
+    r.caches.clear();
+    r.current = -1;
+    r.ready = true;
+    ++r.generation;
+}
+
+void CachingTestHooks::SetReady(bool ready) {
+    State().ready = ready;
+}
+
+}  // namespace detail

@@ -1,0 +1,226 @@
+#include "platform/assets/PackArchive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/assets/FileUtil.h"
+#include "platform/assets/PackNames.h"
+
+namespace {
+
+// Deflate cannot expand data by more than about 1032:1; anything claiming more is lying.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::uint64_t kRatioSlack = 1024;
+
+std::string PackPrefix(const std::string& pack) {
+    return "pack '" + pack + "': ";
+}
+
+std::string EntryPrefix(const std::string& pack, std::string_view entry) {
+    return PackPrefix(pack) + "entry '" + std::string(entry) + "' ";
+}
+
+struct ZipError {
+    zip_error_t error;
+    ZipError() { zip_error_init(&error); }
+    ~ZipError() { zip_error_fini(&error); }
+    std::string text() { return zip_error_strerror(&error); }
+};
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+}  // namespace
+
+struct PackArchive::State {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    Limits limits;
+    zip_t* zip = nullptr;
+    std::vector<PackEntry> entries;
+    std::vector<zip_uint64_t> indices;  // zip index of entries[i]
+
+    ~State() {
+        if (zip) zip_discard(zip);
+    }
+};
+
+PackArchive::PackArchive(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PackArchive::PackArchive(PackArchive&&) noexcept = default;
+PackArchive& PackArchive::operator=(PackArchive&&) noexcept = default;
+PackArchive::~PackArchive() = default;
+
+AssetResult<PackArchive> PackArchive::FromBytes(std::string name, std::vector<std::uint8_t> bytes) {
+    return FromBytes(std::move(name), std::move(bytes), Limits{});
+}
+
+AssetResult<PackArchive> PackArchive::FromFile(std::string name,
+                                               const std::filesystem::path& file) {
+    return FromFile(std::move(name), file, Limits{});
+}
+
+AssetResult<PackArchive> PackArchive::FromFile(std::string name, const std::filesystem::path& file,
+                                               const Limits& limits) {
+    auto bytes = detail::ReadWholeFile(file, limits.maxPackSize);
+    if (!bytes) return AssetError{PackPrefix(name) + bytes.error()};
+    return FromBytes(std::move(name), std::move(bytes).value(), limits);
+}
+
+AssetResult<PackArchive> PackArchive::FromBytes(std::string name, std::vector<std::uint8_t> bytes,
+                                                const Limits& limits) {
+    auto state = std::make_unique<State>();
+    state->name = std::move(name);
+    state->bytes = std::move(bytes);
+    state->limits = limits;
+    const std::string& pack = state->name;
+    const std::uint64_t packSize = state->bytes.size();
+
+    if (packSize == 0) return AssetError{PackPrefix(pack) + "is empty (0 bytes)"};
+    if (packSize > limits.maxPackSize) {
+        return AssetError{PackPrefix(pack) + "is " + std::to_string(packSize) +
+                          " bytes, more than the limit of " + std::to_string(limits.maxPackSize)};
+    }
+
+    ZipError err;
+    zip_source_t* source = zip_source_buffer_create(state->bytes.data(), packSize, 0, &err.error);
+    if (!source) return AssetError{PackPrefix(pack) + "cannot be read: " + err.text()};
+    state->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &err.error);
+    if (!state->zip) {
+        zip_source_free(source);
+        return AssetError{PackPrefix(pack) + "is not a valid zip archive: " + err.text()};
+    }
+
+    const zip_int64_t count = zip_get_num_entries(state->zip, 0);
+    std::set<std::string, std::less<>> seen;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        constexpr zip_uint64_t kNeeded =
+            ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+        if (zip_stat_index(state->zip, index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded) {
+            return AssetError{PackPrefix(pack) + "entry #" + std::to_string(i) +
+                              " has an unreadable header"};
+        }
+        std::string path = st.name;
+        const bool isFolder = !path.empty() && path.back() == '/';
+        const std::string checked = isFolder ? path.substr(0, path.size() - 1) : path;
+        if (const std::string problem = PackNames::EntryPathProblem(checked); !problem.empty()) {
+            return AssetError{EntryPrefix(pack, path) + "is unsafe: its path " + problem};
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            return AssetError{EntryPrefix(pack, path) + "is encrypted"};
+        }
+        if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) {
+            return AssetError{EntryPrefix(pack, path) + "uses compression method " +
+                              std::to_string(st.comp_method) + "; only store and deflate are read"};
+        }
+        if (st.size > limits.maxEntrySize) {
+            return AssetError{EntryPrefix(pack, path) + "declares " + std::to_string(st.size) +
+                              " bytes, more than the limit of " +
+                              std::to_string(limits.maxEntrySize)};
+        }
+        if (st.comp_size > packSize) {
+            return AssetError{EntryPrefix(pack, path) + "declares " + std::to_string(st.comp_size) +
+                              " compressed bytes, more than the whole pack holds (" +
+                              std::to_string(packSize) + ")"};
+        }
+        if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size) {
+            return AssetError{EntryPrefix(pack, path) + "is stored but declares " +
+                              std::to_string(st.size) + " bytes for " +
+                              std::to_string(st.comp_size) + " stored bytes"};
+        }
+        if (st.size > st.comp_size * kMaxDeflateRatio + kRatioSlack) {
+            return AssetError{EntryPrefix(pack, path) + "declares " + std::to_string(st.size) +
+                              " bytes from only " + std::to_string(st.comp_size) +
+                              " compressed bytes"};
+        }
+        if (isFolder) {
+            if (st.size != 0) return AssetError{EntryPrefix(pack, path) + "is a folder with data"};
+            continue;
+        }
+        if (!seen.insert(path).second) {
+            return AssetError{EntryPrefix(pack, path) + "appears twice"};
+        }
+        state->entries.push_back(PackEntry{std::move(path), st.size, st.comp_size});
+        state->indices.push_back(index);
+    }
+
+    // Keep entries sorted by path for lookup, carrying their zip index along.
+    std::vector<std::size_t> order(state->entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return state->entries[a].path < state->entries[b].path;
+    });
+    std::vector<PackEntry> entries;
+    std::vector<zip_uint64_t> indices;
+    for (const std::size_t i : order) {
+        entries.push_back(std::move(state->entries[i]));
+        indices.push_back(state->indices[i]);
+    }
+    state->entries = std::move(entries);
+    state->indices = std::move(indices);
+    return PackArchive(std::move(state));
+}
+
+const std::string& PackArchive::name() const {
+    return state_->name;
+}
+std::uint64_t PackArchive::byteSize() const {
+    return state_->bytes.size();
+}
+const std::vector<PackEntry>& PackArchive::entries() const {
+    return state_->entries;
+}
+
+const PackEntry* PackArchive::Find(std::string_view path) const {
+    const auto& entries = state_->entries;
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), path,
+                         [](const PackEntry& e, std::string_view p) { return e.path < p; });
+    return it != entries.end() && it->path == path ? &*it : nullptr;
+}
+
+AssetResult<std::vector<std::uint8_t>> PackArchive::Read(std::string_view path) const {
+    const PackEntry* entry = Find(path);
+    if (!entry) return AssetError{EntryPrefix(state_->name, path) + "is not in the pack"};
+    const auto index = state_->indices[static_cast<std::size_t>(entry - state_->entries.data())];
+
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(state_->zip, index, 0));
+    if (!file) {
+        return AssetError{EntryPrefix(state_->name, path) +
+                          "cannot be opened: " + zip_strerror(state_->zip)};
+    }
+    // Sizes were checked against the limits when the pack was opened.
+    std::vector<std::uint8_t> bytes(entry->size);
+    std::uint64_t done = 0;
+    while (done < bytes.size()) {
+        const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            return AssetError{EntryPrefix(state_->name, path) +
+                              "is damaged: " + zip_file_strerror(file.get())};
+        }
+        if (n == 0) {
+            return AssetError{EntryPrefix(state_->name, path) + "is shorter than it declares (" +
+                              std::to_string(done) + " of " + std::to_string(bytes.size()) +
+                              " bytes)"};
+        }
+        done += static_cast<std::uint64_t>(n);
+    }
+    // Reading past the end makes the checksum test run.
+    std::uint8_t extra = 0;
+    if (zip_fread(file.get(), &extra, 1) != 0) {
+        return AssetError{EntryPrefix(state_->name, path) +
+                          "is damaged: " + zip_file_strerror(file.get())};
+    }
+    return bytes;
+}
+
+AssetResult<std::string> PackArchive::ReadText(std::string_view path) const {
+    auto bytes = Read(path);
+    if (!bytes) return AssetError{bytes.error()};
+    return std::string(bytes->begin(), bytes->end());
+}

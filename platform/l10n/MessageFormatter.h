@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/l10n/MessageArgument.h"
+
+// One compiled ICU message pattern for one locale. Placeholders name positional arguments
+// ("{0}") or properties of record arguments ("{secrets}"); plural and select patterns format
+// with the locale's rules. A placeholder with no matching argument stays visible as "{name}".
+// Apostrophes follow ICU: "''" is one apostrophe, and a lone one before "{" starts quoted text.
+class MessageFormatter {
+public:
+    // Empty on a pattern that does not parse; `error` then says where and why.
+    static std::unique_ptr<MessageFormatter> Compile(std::string_view pattern,
+                                                     const std::string& localeCode,
+                                                     std::string& error);
+    ~MessageFormatter();
+
+    // Empty `error` on success. On failure (an argument of the wrong kind, such as a text given
+    // to a plural) the result is empty and `error` says why.
+    std::string Format(const MessageArguments& arguments, std::string& error) const;
+
+private:
+    struct Impl;
+    explicit MessageFormatter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
