@@ -80,10 +80,12 @@ int RunHost(const HostOptions& o) {
 
     if (!SceneLoader::LoadSceneNow("Boot")) return 1;
 
+    std::optional<double> runFor = o.seconds;
+    if (!runFor && o.headless) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
     while (!engine.quitRequested && !interrupted) {
         engine.Frame();
-        if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) break;
+        if (runFor && Time::timeAsDouble() >= *runFor - 1e-9) break;
         if (o.fast)
             manualClock.Advance(1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60));
         else

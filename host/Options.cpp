@@ -8,7 +8,7 @@
 std::string Usage() {
     return "usage: kestrani [options]\n"
            "  --headless            run without a window\n"
-           "  --seconds S           run S seconds of app time, then exit\n"
+           "  --seconds S           run S seconds of app time, then exit (headless default: 40)\n"
            "  --fast                step frames of 1/target-fps as fast as the machine goes\n"
            "  --data-dir DIR        persistent data folder (default: $XDG_DATA_HOME/kestrani\n"
            "                        or ~/.local/share/kestrani)\n"

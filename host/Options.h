@@ -7,6 +7,8 @@
 struct HostOptions {
     bool headless = false;
     std::optional<double> seconds;  // app time to run, then exit 0
+    // A headless run without --seconds plays the demo for this long.
+    static constexpr double kDemoSeconds = 40;
     bool fast = false;              // manual clock, one frame of 1/fps per loop
     std::string dataDir;            // empty: the default under XDG_DATA_HOME or ~/.local/share
     std::string deviceModel = "Desktop";

@@ -53,3 +53,38 @@ TEST(Events, LambdaHandleRemovesOnlyItself) {
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
 }
+
+#include "platform/engine/TypeRegistry.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+struct Door : Behaviour {
+    int opened = 0;
+    float amount = 0;
+    void Open() { ++opened; }
+    void OpenBy(float a) { amount = a; }
+};
+}  // namespace
+
+using CallbackLists = EngineFixture;
+
+TEST_F(CallbackLists, CallMethodsByNameAndSkipDestroyedTargets) {
+    TypeRegistry::Instance().RegisterMethod("Open", &Door::Open);
+    TypeRegistry::Instance().RegisterMethod("OpenBy", &Door::OpenBy);
+    GameObject* go = GameObject::Create("Door");
+    Door* door = go->AddComponent<Door>();
+    GameObject* gone = GameObject::Create("Gone");
+    CallbackList list;
+    list.calls.push_back({door, "Open", nullptr});
+    list.calls.push_back({go, "OpenBy", 0.5});  // an object target reaches its components
+    list.calls.push_back({gone, "Open", nullptr});
+    list.calls.push_back({door, "Missing", nullptr});
+    int code = 0;
+    list.listeners += [&] { ++code; };
+    DestroyImmediate(gone);
+    list.Invoke();
+    EXPECT_EQ(door->opened, 1);
+    EXPECT_FLOAT_EQ(door->amount, 0.5f);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(log.Contains("No method 'Missing' on 'Door'"));
+}
