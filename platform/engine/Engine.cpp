@@ -104,6 +104,12 @@ int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
     return nextHookId_++;
 }
 
+void Engine::EnsureHook(const void* key, FramePhase phase, std::function<void()> fn) {
+    if (std::find(hookKeys_.begin(), hookKeys_.end(), key) != hookKeys_.end()) return;
+    hookKeys_.push_back(key);
+    AddHook(phase, std::move(fn));
+}
+
 void Engine::RemoveHook(int id) {
     for (auto& h : hooks_)
         if (h.id == id) h.fn = nullptr;

@@ -43,6 +43,9 @@ public:
     // Per-frame service for platform libraries. Hooks added during a phase run from the next one.
     int AddHook(FramePhase phase, std::function<void()> fn);
     void RemoveHook(int id);
+    // Adds the hook once per engine for `key` (a platform library's per-frame pump); later
+    // calls with the same key do nothing.
+    void EnsureHook(const void* key, FramePhase phase, std::function<void()> fn);
 
     // Application notices, delivered at the start of the next frame.
     void QueuePause(bool paused);
@@ -112,6 +115,7 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;
     std::vector<Hook> hooks_;
+    std::vector<const void*> hookKeys_;
     int nextHookId_ = 1;
     std::vector<std::pair<bool, bool>> notices_;  // (isPause, value)
 };

@@ -1,5 +1,8 @@
 #include "platform/http/WebRequest.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/http/WebRequestSystem.h"
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -103,6 +106,11 @@ void WebRequest::SetProgressCallback(ProgressCallback callback) {
 
 void WebRequest::Send() {
     if (!state_ || state_->sent) return;
+    // Inside a running world the frame loop delivers progress and completion.
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        static const char key = 0;
+        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { WebRequestSystem::Pump(); });
+    }
     detail::RequestRegistry::Instance().Send(state_);
 }
 
