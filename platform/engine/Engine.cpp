@@ -35,6 +35,7 @@ Engine::~Engine() {
     }
     for (auto* q : {&frameWaits_, &fixedWaits_, &endOfFrameWaits_})
         for (auto& w : *q) detail::ReleaseTask(w.task);
+    RunHooks(FramePhase::Shutdown);
     current = previous_;
 }
 

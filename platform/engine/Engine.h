@@ -16,7 +16,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
-enum class FramePhase { PlatformEvents, Physics, Tweens, Animators, Render, PostFrame, Count };
+// Shutdown hooks run once when the engine is torn down, after every object is gone.
+enum class FramePhase { PlatformEvents, Physics, Tweens, Animators, Render, PostFrame, Shutdown, Count };
 
 class Engine {
 public:
