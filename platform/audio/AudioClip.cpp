@@ -93,7 +93,9 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       channels_(channels),
       frequency_(frequency),
       frames_(static_cast<std::int64_t>(data.size()) / channels),
-      data_(std::move(data)) {}
+      data_(std::move(data)) {
+    Asset::name = name_;
+}
 
 AudioClipResult AudioClip::Create(std::string name, int channels, int frequency,
                                   std::vector<float> samples) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Asset.h"
+
 class AudioClip;
 
 // A decoded clip, or the reason there is none.
@@ -19,7 +21,7 @@ struct AudioClipResult {
 
 // Decoded PCM: interleaved floats in -1..1, immutable once made, so voices on the
 // device thread can read it while the main thread holds the same clip.
-class AudioClip {
+class AudioClip : public Asset {
 public:
     // Upper bound on decoded samples (all channels), about ten minutes of 48 kHz
     // stereo; a header that claims more is treated as a bad file.

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Asset.h"
+
 // A named output bus. A voice's loudness is its own volume times the effective
 // volume of its group, which multiplies up the parent chain; a muted group (or a
 // muted ancestor) silences everything routed through it. Main thread only.
-class AudioMixerGroup {
+class AudioMixerGroup : public Asset {
 public:
     static std::shared_ptr<AudioMixerGroup> Create(std::string name,
                                                    std::shared_ptr<AudioMixerGroup> parent = {});
@@ -28,7 +30,7 @@ public:
     float EffectiveVolume() const;
 
 private:
-    explicit AudioMixerGroup(std::string name) : name_(std::move(name)) {}
+    explicit AudioMixerGroup(std::string name) : name_(std::move(name)) { Asset::name = name_; }
 
     std::string name_;
     float volume_ = 1;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefab.h"
@@ -26,6 +27,11 @@ Scene& Active() {
 
 int nextHandle = 1;
 
+std::string& ContentRoot() {
+    static std::string root = ".";
+    return root;
+}
+
 const Definition* FindByName(const std::string& name) {
     for (auto& d : Registry())
         if (d.name == name) return &d;
@@ -48,6 +54,9 @@ bool BuildFromFile(const Definition& d) {
     }
     PrefabLoadOptions options;
     options.label = "scene '" + d.name + "'";
+    options.assets = [](const std::string& path, std::type_index type, std::string& error) {
+        return AssetLoaders::LoadFile(ContentRoot(), path, type, error);
+    };
     PrefabLoadResult r = LoadObjects(doc, options);
     if (!r.error.empty()) {
         Debug::LogError(r.error);
@@ -106,6 +115,8 @@ bool SceneLoader::LoadSceneNow(const std::string& name) {
     }
     return LoadDefinition(*d, static_cast<int>(d - Registry().data()));
 }
+
+void SceneLoader::SetContentRoot(const std::string& dir) { ContentRoot() = dir; }
 
 Scene SceneLoader::GetActiveScene() { return Active(); }
 int SceneLoader::sceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }

@@ -28,6 +28,9 @@ public:
     // Loads now (host start-up and tests); returns false with a logged error when it cannot.
     static bool LoadSceneNow(const std::string& name);
 
+    // Folder that {"asset": path} references in scene files are read from.
+    static void SetContentRoot(const std::string& dir);
+
     static Scene GetActiveScene();
     static int sceneCountInBuildSettings();
     static Event<Scene>& sceneLoaded();

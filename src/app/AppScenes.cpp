@@ -19,6 +19,7 @@ std::string RegisterAppScenes(const std::string& contentDir) {
     if (!list.contains("scenes") || !list["scenes"].is_array())
         return (dir / "build.json").string() + ": expected {\"scenes\": [names...]}";
     SceneLoader::ClearRegistry();
+    SceneLoader::SetContentRoot(contentDir);
     for (const Json& name : list["scenes"]) {
         if (!name.is_string()) return (dir / "build.json").string() + ": scene names must be texts";
         std::string n = name.get<std::string>();

@@ -1,0 +1,99 @@
+#include "platform/audio/AudioRuntime.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/AssetLoaders.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Json.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace {
+struct Runtime {
+    std::unique_ptr<AudioSystem> system;
+    std::shared_ptr<AudioOutput> output;
+    std::map<std::string, std::shared_ptr<AudioMixerGroup>> groups;
+};
+
+Runtime& State() {
+    static Runtime r;
+    return r;
+}
+}  // namespace
+
+AudioSystem& AudioRuntime::System() {
+    Runtime& r = State();
+    if (!r.system) r.system = std::make_unique<AudioSystem>(r.output);
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        static const char pump = 0, shutdown = 0;
+        engine->EnsureHook(&pump, FramePhase::PlatformEvents,
+                           [] { State().system->Pump(Time::unscaledTime()); });
+        // Sources die with the world; the system (and its output) is made afresh for the next.
+        engine->EnsureHook(&shutdown, FramePhase::Shutdown, [] { State().system.reset(); });
+    }
+    return *r.system;
+}
+
+void AudioRuntime::UseOutput(std::shared_ptr<AudioOutput> output) {
+    State().output = std::move(output);
+    State().system.reset();
+}
+
+std::shared_ptr<AudioOutput> AudioRuntime::Output() { return State().output; }
+
+std::shared_ptr<AudioMixerGroup> AudioRuntime::Group(const std::string& name) {
+    auto& groups = State().groups;
+    auto it = groups.find(name);
+    if (it != groups.end()) return it->second;
+    auto g = AudioMixerGroup::Create(name);
+    g->path = "mixer:" + name;
+    groups[name] = g;
+    return g;
+}
+
+std::string AudioRuntime::LoadMixer(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return "cannot read the mixer file " + path;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    Json doc = ParseJson(text.str(), error);
+    if (!error.empty()) return path + ": " + error;
+    if (!doc.contains("groups") || !doc["groups"].is_array()) return path + ": expected {\"groups\": [...]}";
+    for (const Json& g : doc["groups"]) {
+        if (!g.is_object() || !g.contains("name") || !g["name"].is_string()) return path + ": every group needs a name";
+        auto group = Group(g["name"].get<std::string>());
+        if (g.contains("volume") && g["volume"].is_number()) group->SetVolume(g["volume"].get<float>());
+        if (g.contains("parent") && g["parent"].is_string() && !group->SetParent(Group(g["parent"].get<std::string>())))
+            return path + ": group '" + group->Name() + "' would be its own ancestor";
+    }
+    return {};
+}
+
+bool AudioListener::pause() { return AudioRuntime::System().ListenerPaused(); }
+void AudioListener::SetPause(bool paused) { AudioRuntime::System().SetListenerPaused(paused); }
+float AudioListener::volume() { return AudioRuntime::System().ListenerVolume(); }
+void AudioListener::SetVolume(float v) { AudioRuntime::System().SetListenerVolume(v); }
+
+void RegisterAudioTypes() {
+    TypeRegistry::Instance().RegisterComponent<AudioSource>("AudioSource");
+    AssetLoaders::Register<AudioClip>(
+        [](std::span<const uint8_t> bytes, const std::string& path, std::string& error) -> std::shared_ptr<AudioClip> {
+            AudioClipResult r = AudioClip::LoadBytes(bytes, std::filesystem::path(path).stem().string());
+            if (!r) {
+                error = r.error;
+                return nullptr;
+            }
+            return std::const_pointer_cast<AudioClip>(r.clip);
+        });
+    AssetLoaders::RegisterScheme("mixer", [](const std::string& name, std::type_index type,
+                                             std::string& error) -> std::shared_ptr<Asset> {
+        if (type != std::type_index(typeid(AudioMixerGroup))) {
+            error = "'mixer:" + name + "' is an output group";
+            return nullptr;
+        }
+        return AudioRuntime::Group(name);
+    });
+}
