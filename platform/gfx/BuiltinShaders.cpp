@@ -1,0 +1,296 @@
+#include "platform/gfx/BuiltinShaders.h"
+
+namespace detail {
+namespace {
+
+// Full-screen passes draw one triangle whose a_Position is already in clip space.
+#define FULLSCREEN_VERTEX                                \
+    "@common\n"                                          \
+    "VARYING vec2 v_UV;\n"                               \
+    "@vertex\n"                                          \
+    "void main() {\n"                                    \
+    "    v_UV = a_UV;\n"                                 \
+    "    gl_Position = vec4(a_Position.xy, 0.0, 1.0);\n" \
+    "}\n"
+
+constexpr std::string_view kUnlitColor = R"(@shader Unlit/Color
+@property _Color color 1 1 1 1
+@vertex
+void main() { gl_Position = k_ObjectToClip(a_Position); }
+@fragment
+uniform vec4 _Color;
+void main() { k_Target = _Color; }
+)";
+
+constexpr std::string_view kUnlitTexture = R"(@shader Unlit/Texture
+@property _Color color 1 1 1 1
+@property _MainTex texture white
+@common
+VARYING vec2 v_UV;
+@vertex
+uniform vec4 _MainTex_ST;
+void main() {
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = k_ObjectToClip(a_Position);
+}
+@fragment
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() { k_Target = texture(_MainTex, v_UV) * _Color; }
+)";
+
+constexpr std::string_view kUnlitTransparent = R"(@shader Unlit/Transparent
+@queue Transparent
+@property _Color color 1 1 1 1
+@property _MainTex texture white
+@blend alpha
+@zwrite off
+@common
+VARYING vec2 v_UV;
+VARYING vec4 v_Color;
+@vertex
+uniform vec4 _MainTex_ST;
+void main() {
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color;
+    gl_Position = k_ObjectToClip(a_Position);
+}
+@fragment
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
+)";
+
+#define LIT_BODY                                                                        \
+    "@property _Color color 1 1 1 1\n"                                                  \
+    "@property _MainTex texture white\n"                                                \
+    "@property _Glossiness float 0.5\n"                                                 \
+    "@property _Metallic float 0\n"                                                     \
+    "@property _EmissionColor color 0 0 0 1\n"                                          \
+    "@common\n"                                                                         \
+    "VARYING vec2 v_UV;\n"                                                              \
+    "VARYING vec3 v_WorldPos;\n"                                                        \
+    "VARYING vec3 v_Normal;\n"                                                          \
+    "@vertex\n"                                                                         \
+    "uniform vec4 _MainTex_ST;\n"                                                       \
+    "void main() {\n"                                                                   \
+    "    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;\n"                              \
+    "    v_WorldPos = k_ObjectToWorldPos(a_Position);\n"                                \
+    "    v_Normal = k_ObjectToWorldNormal(a_Normal);\n"                                 \
+    "    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);\n"                           \
+    "}\n"                                                                               \
+    "@fragment\n"                                                                       \
+    "uniform vec4 _Color;\n"                                                            \
+    "uniform sampler2D _MainTex;\n"                                                     \
+    "uniform float _Glossiness;\n"                                                      \
+    "uniform float _Metallic;\n"                                                        \
+    "uniform vec4 _EmissionColor;\n"                                                    \
+    "void main() {\n"                                                                   \
+    "    vec4 albedo = texture(_MainTex, v_UV) * _Color;\n"                             \
+    "    vec3 n = normalize(v_Normal);\n"                                               \
+    "    if (!gl_FrontFacing) n = -n;\n"                                                \
+    "    vec3 c = k_LightSurface(v_WorldPos, n, albedo.rgb, _Glossiness, _Metallic);\n" \
+    "    k_Target = vec4(c + _EmissionColor.rgb, albedo.a);\n"                          \
+    "}\n"
+
+constexpr std::string_view kLit = "@shader Lit\n" LIT_BODY;
+constexpr std::string_view kLitTransparent =
+    "@shader Lit/Transparent\n@queue Transparent\n@blend alpha\n@zwrite off\n" LIT_BODY;
+
+constexpr std::string_view kSkybox = R"(@shader Skybox/Cubemap
+@queue Background
+@property _Tex cube grey
+@property _Tint color 1 1 1 1
+@property _Exposure float 1
+@cull front
+@zwrite off
+@common
+VARYING vec3 v_Dir;
+@vertex
+void main() {
+    vec3 world = k_ObjectToWorldPos(a_Position);
+    v_Dir = world - k_CameraPosition.xyz;
+    gl_Position = k_MatrixVP * vec4(world, 1.0);
+}
+@fragment
+uniform samplerCube _Tex;
+uniform vec4 _Tint;
+uniform float _Exposure;
+void main() { k_Target = vec4(texture(_Tex, normalize(v_Dir)).rgb * _Tint.rgb * _Exposure, 1.0); }
+)";
+
+// Images and raw images of the overlay: vertex colour carries tint and group alpha.
+constexpr std::string_view kUiDefault = R"(@shader UI/Default
+@queue Overlay
+@property _MainTex texture white
+@blend alpha
+@zwrite off
+@ztest always
+@cull off
+@common
+VARYING vec2 v_UV;
+VARYING vec4 v_Color;
+@vertex
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+@fragment
+uniform sampler2D _MainTex;
+void main() { k_Target = texture(_MainTex, v_UV) * v_Color; }
+)";
+
+// Glyph atlases hold coverage in alpha.
+constexpr std::string_view kUiText = R"(@shader UI/Text
+@queue Overlay
+@property _MainTex texture white
+@blend alpha
+@zwrite off
+@ztest always
+@cull off
+@common
+VARYING vec2 v_UV;
+VARYING vec4 v_Color;
+@vertex
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+@fragment
+uniform sampler2D _MainTex;
+void main() { k_Target = vec4(v_Color.rgb, v_Color.a * texture(_MainTex, v_UV).a); }
+)";
+
+constexpr std::string_view kError = R"(@shader Hidden/InternalError
+@vertex
+void main() { gl_Position = k_ObjectToClip(a_Position); }
+@fragment
+void main() { k_Target = vec4(1.0, 0.0, 1.0, 1.0); }
+)";
+
+constexpr std::string_view kBlit =
+    "@shader Hidden/Blit\n@ztest always\n@zwrite off\n@cull off\n" FULLSCREEN_VERTEX R"(@fragment
+uniform sampler2D _MainTex;
+void main() { k_Target = texture(_MainTex, v_UV); }
+)";
+
+// Threshold, then a chain of half-size downsamples, then tent upsamples added back up.
+constexpr std::string_view kBloom =
+    "@shader Hidden/Bloom\n@ztest always\n@zwrite off\n@cull off\n" FULLSCREEN_VERTEX
+    R"(@pass Prefilter
+@fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _Threshold;
+void main() {
+    vec2 o = _MainTex_TexelSize.xy * 0.5;
+    vec3 c = (texture(_MainTex, v_UV + vec2(-o.x, -o.y)).rgb + texture(_MainTex, v_UV + vec2(o.x, -o.y)).rgb +
+              texture(_MainTex, v_UV + vec2(-o.x, o.y)).rgb + texture(_MainTex, v_UV + vec2(o.x, o.y)).rgb) * 0.25;
+    float b = max(c.r, max(c.g, c.b));
+    float knee = 0.5 * _Threshold + 1e-4;
+    float soft = clamp(b - _Threshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee);
+    float w = max(soft, b - _Threshold) / max(b, 1e-4);
+    k_Target = vec4(c * w, 1.0);
+}
+@pass Downsample
+@fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+void main() {
+    vec2 o = _MainTex_TexelSize.xy;
+    vec3 c = texture(_MainTex, v_UV).rgb * 4.0;
+    c += texture(_MainTex, v_UV + vec2(-o.x, -o.y)).rgb;
+    c += texture(_MainTex, v_UV + vec2(o.x, -o.y)).rgb;
+    c += texture(_MainTex, v_UV + vec2(-o.x, o.y)).rgb;
+    c += texture(_MainTex, v_UV + vec2(o.x, o.y)).rgb;
+    k_Target = vec4(c / 8.0, 1.0);
+}
+@pass Upsample
+@blend additive
+@fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+void main() {
+    vec2 o = _MainTex_TexelSize.xy;
+    vec3 c = texture(_MainTex, v_UV).rgb * 4.0;
+    c += (texture(_MainTex, v_UV + vec2(-o.x, 0.0)).rgb + texture(_MainTex, v_UV + vec2(o.x, 0.0)).rgb +
+          texture(_MainTex, v_UV + vec2(0.0, -o.y)).rgb + texture(_MainTex, v_UV + vec2(0.0, o.y)).rgb) * 2.0;
+    c += texture(_MainTex, v_UV + vec2(-o.x, -o.y)).rgb + texture(_MainTex, v_UV + vec2(o.x, -o.y)).rgb +
+         texture(_MainTex, v_UV + vec2(-o.x, o.y)).rgb + texture(_MainTex, v_UV + vec2(o.x, o.y)).rgb;
+    k_Target = vec4(c / 16.0, 1.0);
+}
+)";
+
+// Scene plus bloom, then film grain (strongest in the mid tones).
+constexpr std::string_view kComposite =
+    "@shader Hidden/PostComposite\n@ztest always\n@zwrite off\n@cull off\n" FULLSCREEN_VERTEX
+    R"(@fragment
+uniform sampler2D _MainTex;
+uniform sampler2D _BloomTex;
+uniform float _BloomIntensity;
+uniform float _GrainIntensity;
+uniform float _GrainSize;
+uniform float _GrainSeed;
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+void main() {
+    vec4 c = texture(_MainTex, v_UV);
+    c.rgb += texture(_BloomTex, v_UV).rgb * _BloomIntensity;
+    if (_GrainIntensity > 0.0) {
+        vec2 cell = floor(gl_FragCoord.xy / max(_GrainSize, 1.0));
+        float n = Hash(cell + _GrainSeed * 17.0) - 0.5;
+        float luma = dot(clamp(c.rgb, 0.0, 1.0), vec3(0.2126, 0.7152, 0.0722));
+        c.rgb += n * _GrainIntensity * (1.0 - abs(luma - 0.5));
+    }
+    k_Target = c;
+}
+)";
+
+constexpr std::string_view kFxaa =
+    "@shader Hidden/FXAA\n@ztest always\n@zwrite off\n@cull off\n" FULLSCREEN_VERTEX R"(@fragment
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 px = _MainTex_TexelSize.xy;
+    vec4 centre = texture(_MainTex, v_UV);
+    float lNW = Luma(texture(_MainTex, v_UV + vec2(-px.x, -px.y)).rgb);
+    float lNE = Luma(texture(_MainTex, v_UV + vec2(px.x, -px.y)).rgb);
+    float lSW = Luma(texture(_MainTex, v_UV + vec2(-px.x, px.y)).rgb);
+    float lSE = Luma(texture(_MainTex, v_UV + vec2(px.x, px.y)).rgb);
+    float lM = Luma(centre.rgb);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) { k_Target = centre; return; }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * px;
+    vec3 a = 0.5 * (texture(_MainTex, v_UV + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(_MainTex, v_UV + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, v_UV - dir * 0.5).rgb +
+                               texture(_MainTex, v_UV + dir * 0.5).rgb);
+    float lB = Luma(b);
+    k_Target = vec4((lB < lMin || lB > lMax) ? a : b, centre.a);
+}
+)";
+
+}  // namespace
+
+const std::vector<std::string_view>& BuiltinShaderSources() {
+    static const std::vector<std::string_view> sources = {
+        kUnlitColor, kUnlitTexture,   kUnlitTransparent,
+        kLit,        kLitTransparent, kSkybox,
+        kUiDefault,  kUiText,         kError,
+        kBlit,       kBloom,          kComposite,
+        kFxaa};
+    return sources;
+}
+
+}  // namespace detail

@@ -1,0 +1,20 @@
+#pragma once
+// Applies render states, skipping GL calls for what is already set.
+#include "platform/gfx/Shader.h"
+
+namespace detail {
+
+class GlState {
+public:
+    // Forgets what was set (after anyone else may have touched GL state).
+    void Reset();
+    void Apply(const RenderState& state);
+    void Scissor(bool enabled, int x = 0, int y = 0, int w = 0, int h = 0);
+
+private:
+    bool known_ = false;
+    RenderState current_;
+    bool scissor_ = false;
+};
+
+}  // namespace detail

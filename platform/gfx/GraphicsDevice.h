@@ -1,0 +1,57 @@
+#pragma once
+// The GL ES 3 context everything draws with: headless (EGL without a display, Mesa's software
+// rasteriser when there is no GPU) or a desktop window's. One device at a time; create it,
+// and make every GL call, on the main thread. GL objects made under a device are freed with
+// it: resources keep their pixels and rebuild their GL side under the next device.
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <thread>
+
+class RenderTexture;
+class Window;
+
+struct HeadlessOptions {
+    int width = 540;  // size of the off-screen "screen"
+    int height = 1170;
+    bool forceSoftware = true;  // sets LIBGL_ALWAYS_SOFTWARE unless the environment has it
+};
+
+class GraphicsDevice {
+public:
+    // Null with a reason when no EGL/GL ES 3 context can be had (callers then run without
+    // rendering).
+    static std::unique_ptr<GraphicsDevice> CreateHeadless(const HeadlessOptions& options = {},
+                                                          std::string* error = nullptr);
+    static std::unique_ptr<GraphicsDevice> CreateForWindow(Window& window,
+                                                           std::string* error = nullptr);
+    ~GraphicsDevice();
+    GraphicsDevice(const GraphicsDevice&) = delete;
+    GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+    bool headless() const { return window_ == nullptr; }
+    glm::ivec2 screenSize() const;
+    // Headless: resizes the off-screen screen. A window's screen follows the window.
+    void SetScreenSize(int width, int height);
+    // GL_RENDERER and GL_VERSION, for logs.
+    const std::string& description() const { return description_; }
+
+    // Backend: the screen's framebuffer and, headless, the texture behind it.
+    unsigned screenFramebuffer() const;
+    RenderTexture* headlessScreen() const { return screen_.get(); }
+    // Window: shows the frame. Headless: waits for the rasteriser.
+    void Present();
+    // True on the thread that made the device, the only one that may draw.
+    bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+
+private:
+    GraphicsDevice();
+    bool FinishSetup(std::string* error);
+
+    struct Egl;
+    std::unique_ptr<Egl> egl_;
+    Window* window_ = nullptr;
+    std::shared_ptr<RenderTexture> screen_;
+    std::string description_;
+    std::thread::id owner_ = std::this_thread::get_id();
+};

@@ -1,0 +1,172 @@
+#include "platform/gfx/ImageCodec.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Files come from packs and downloads; refuse sizes that would only exhaust memory.
+constexpr int kMaxSide = 16384;
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr info) {
+    auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
+    info->err->format_message(info, mgr->message);
+    std::longjmp(mgr->jump, 1);
+}
+
+}  // namespace
+
+bool ImageCodec::IsPng(std::span<const uint8_t> b) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+
+bool ImageCodec::IsJpeg(std::span<const uint8_t> b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool ImageCodec::Decode(std::span<const uint8_t> bytes, ImageData& out, std::string* error) {
+    if (IsPng(bytes)) return DecodePng(bytes, out, error);
+    if (IsJpeg(bytes)) return DecodeJpeg(bytes, out, error);
+    SetError(error, "not a PNG or JPEG image");
+    return false;
+}
+
+bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        SetError(error, std::string("PNG: ") + image.message);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
+        image.height > kMaxSide) {
+        png_image_free(&image);
+        SetError(error, "PNG: unsupported size " + std::to_string(image.width) + "x" +
+                            std::to_string(image.height));
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        SetError(error, std::string("PNG: ") + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba = std::move(pixels);
+    return true;
+}
+
+namespace {
+
+struct JpegJob {
+    std::vector<uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    std::string error;
+};
+
+// All state that must survive a longjmp lives in *job, outside this frame.
+bool RunJpeg(std::span<const uint8_t> bytes, JpegJob* job) {
+    jpeg_decompress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = JpegErrorExit;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        job->error = std::string("JPEG: ") + err.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    job->width = static_cast<int>(info.output_width);
+    job->height = static_cast<int>(info.output_height);
+    if (job->width <= 0 || job->height <= 0 || job->width > kMaxSide || job->height > kMaxSide ||
+        info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        job->error = "JPEG: unsupported size or colour layout";
+        return false;
+    }
+    job->rgb.resize(static_cast<size_t>(job->width) * job->height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = job->rgb.data() + static_cast<size_t>(info.output_scanline) * job->width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+bool ImageCodec::DecodeJpeg(std::span<const uint8_t> bytes, ImageData& out, std::string* error) {
+    JpegJob job;
+    if (!RunJpeg(bytes, &job)) {
+        SetError(error, job.error);
+        return false;
+    }
+    out.width = job.width;
+    out.height = job.height;
+    out.rgba.resize(static_cast<size_t>(job.width) * job.height * 4);
+    for (size_t i = 0, n = static_cast<size_t>(job.width) * job.height; i < n; ++i) {
+        out.rgba[i * 4 + 0] = job.rgb[i * 3 + 0];
+        out.rgba[i * 4 + 1] = job.rgb[i * 3 + 1];
+        out.rgba[i * 4 + 2] = job.rgb[i * 3 + 2];
+        out.rgba[i * 4 + 3] = 255;
+    }
+    return true;
+}
+
+std::vector<uint8_t> ImageCodec::EncodePng(const uint8_t* rgba, int width, int height,
+                                           bool withAlpha, std::string* error) {
+    if (!rgba || width <= 0 || height <= 0) {
+        SetError(error, "PNG: nothing to encode");
+        return {};
+    }
+    std::vector<uint8_t> rgb;
+    const uint8_t* source = rgba;
+    if (!withAlpha) {
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+            std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+        source = rgb.data();
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, source, 0, nullptr)) {
+        SetError(error, std::string("PNG: ") + image.message);
+        return {};
+    }
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, source, 0, nullptr)) {
+        SetError(error, std::string("PNG: ") + image.message);
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Triangle meshes: positions, normals, uvs, colours and one index list per submesh.
+// Front faces wind clockwise as seen from outside (left-handed world, +Z forward, Y up), so the
+// cross product (b - a) x (c - a) of a front triangle points along its outward normal.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bounds.h"
+#include "platform/gfx/GlObject.h"
+
+// Sizes follow the usual engine primitives: unit quad facing -Z, 10x10 plane, unit cube,
+// sphere of diameter 1, cylinder of height 2 and diameter 1; disc of diameter 1 facing +Y.
+enum class PrimitiveType { Sphere = 0, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5, Disc = 6 };
+
+class Mesh {
+public:
+    std::string name;
+
+    void Clear();
+    void SetVertices(std::vector<glm::vec3> v);
+    void SetNormals(std::vector<glm::vec3> n);
+    void SetUVs(std::vector<glm::vec2> uv);
+    void SetColors(std::vector<glm::vec4> c);
+    // Grows the submesh count when needed. Indices past the vertex list are dropped at upload.
+    void SetTriangles(std::vector<uint32_t> indices, int submesh = 0);
+    void SetSubMeshCount(int count);
+
+    const std::vector<glm::vec3>& vertices() const { return positions_; }
+    const std::vector<glm::vec3>& normals() const { return normals_; }
+    const std::vector<glm::vec2>& uv() const { return uvs_; }
+    const std::vector<glm::vec4>& colors() const { return colors_; }
+    const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
+    int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
+    int vertexCount() const { return static_cast<int>(positions_.size()); }
+
+    void RecalculateNormals();
+    void RecalculateBounds();
+    const Bounds& bounds() const { return bounds_; }
+
+    static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType type);
+
+    // Backend: binds the vertex array (uploading when changed); false when there is nothing
+    // to draw. FirstIndex/IndexCount locate a submesh in the shared index buffer.
+    bool Bind() const;
+    int FirstIndex(int submesh) const;
+    int IndexCount(int submesh) const;
+
+private:
+    void MarkDirty() { dirty_ = true; }
+
+    std::vector<glm::vec3> positions_;
+    std::vector<glm::vec3> normals_;
+    std::vector<glm::vec2> uvs_;
+    std::vector<glm::vec4> colors_;
+    std::vector<std::vector<uint32_t>> submeshes_{1};
+    Bounds bounds_;
+
+    mutable bool dirty_ = true;
+    mutable std::vector<int> firstIndex_;
+    mutable std::vector<int> indexCount_;
+    mutable detail::GlObject vao_;
+    mutable detail::GlObject vbo_;
+    mutable detail::GlObject ibo_;
+};

@@ -1,0 +1,79 @@
+// Image effects, bloom, grain and FXAA, from the scene texture to the camera's output.
+#include <algorithm>
+
+#include "platform/gfx/RendererImpl.h"
+
+namespace {
+
+int Id(const char* name) {
+    return ShaderProperties::PropertyToID(name);
+}
+
+detail::DrawTarget Whole(const RenderTexture& t) {
+    return {t.NativeFramebuffer(), 0, 0, t.width(), t.height()};
+}
+
+}  // namespace
+
+std::shared_ptr<RenderTexture> Renderer::Impl::Bloom(std::shared_ptr<RenderTexture> source,
+                                                     float threshold) {
+    const int prefilter = bloom.shader()->FindPass("Prefilter");
+    const int downsample = bloom.shader()->FindPass("Downsample");
+    const int upsample = bloom.shader()->FindPass("Upsample");
+    ShaderProperties params;
+    params.SetFloat(Id("_Threshold"), threshold);
+
+    std::vector<std::shared_ptr<RenderTexture>> chain;
+    int w = std::max(1, source->width() / 2), h = std::max(1, source->height() / 2);
+    chain.push_back(pool.Get(w, h, 0));
+    FullscreenPass(source, Whole(*chain.back()), &bloom, prefilter, &params);
+    while (chain.size() < 6 && std::min(w, h) >= 16) {
+        w /= 2;
+        h /= 2;
+        auto next = pool.Get(w, h, 0);
+        FullscreenPass(chain.back(), Whole(*next), &bloom, downsample);
+        chain.push_back(next);
+    }
+    // Each level adds the blurred level below it (the pass blends additively).
+    for (size_t i = chain.size() - 1; i > 0; --i)
+        FullscreenPass(chain[i], Whole(*chain[i - 1]), &bloom, upsample);
+    return chain.front();
+}
+
+void Renderer::Impl::RunPostStack(const RenderFrame& frame, std::shared_ptr<RenderTexture> scene,
+                                  const detail::DrawTarget& output) {
+    scene->Resolve();
+    std::shared_ptr<RenderTexture> current = scene;
+    const int w = scene->width(), h = scene->height();
+    for (const ImageEffect& fx : frame.imageEffects) {
+        if (!fx.material || fx.pass < 0 || fx.pass >= fx.material->shader()->passCount()) continue;
+        auto dst = pool.Get(w, h, 0);
+        FullscreenPass(current, Whole(*dst), fx.material, fx.pass);
+        current = dst;
+    }
+
+    const PostProcessSettings& pp = frame.postProcess;
+    const bool fxaaOn = pp.antialiasing == AntialiasingMode::FastApproximateAntialiasing;
+    if (pp.bloom.enabled || pp.grain.enabled) {
+        std::shared_ptr<RenderTexture> bloomed;
+        if (pp.bloom.enabled && pp.bloom.intensity > 0)
+            bloomed = Bloom(current, pp.bloom.threshold);
+        ShaderProperties p;
+        if (bloomed)
+            p.SetTexture(Id("_BloomTex"), bloomed);
+        else
+            p.SetTexture(Id("_BloomTex"), black);
+        p.SetFloat(Id("_BloomIntensity"), bloomed ? pp.bloom.intensity : 0.0f);
+        p.SetFloat(Id("_GrainIntensity"), pp.grain.enabled ? pp.grain.intensity : 0.0f);
+        p.SetFloat(Id("_GrainSize"), pp.grain.size);
+        p.SetFloat(Id("_GrainSeed"), static_cast<float>(frameCounter % 251));
+        if (!fxaaOn) {
+            FullscreenPass(current, output, &composite, 0, &p);
+            return;
+        }
+        auto dst = pool.Get(w, h, 0);
+        FullscreenPass(current, Whole(*dst), &composite, 0, &p);
+        current = dst;
+    }
+    FullscreenPass(current, output, fxaaOn ? &fxaa : nullptr, 0);
+}

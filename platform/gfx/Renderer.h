@@ -1,0 +1,59 @@
+#pragma once
+// Draws frames on a GraphicsDevice. Per Render call: clear, the before-opaque blits, opaque
+// items (by queue, then front to back), the camera depth texture when asked for
+// ("_CameraDepthTexture"), transparent items (back to front), image effects, bloom and grain,
+// FXAA, then the UI overlay on top. Main thread only.
+#include <memory>
+#include <string>
+
+#include "platform/gfx/RenderFrame.h"
+
+class GraphicsDevice;
+class Texture2D;
+class TextEngine;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int uiBatches = 0;
+    int culled = 0;
+};
+
+class Renderer {
+public:
+    explicit Renderer(GraphicsDevice& device);
+    Renderer(GraphicsDevice& device, TextEngine& text);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void Render(const RenderFrame& frame);
+
+    // A full-screen pass: source bound as "_MainTex", into destination (null: the screen).
+    // Without a material it is a plain copy.
+    void Blit(std::shared_ptr<Texture> source, const RenderTexture* destination,
+              const Material* material = nullptr, int pass = 0);
+
+    // The whole target (null: the screen) into `into`, resized to fit; rows top-down.
+    // An RGB24 texture gets alpha 255.
+    bool ReadPixels(const RenderTexture* source, Texture2D& into, std::string* error = nullptr);
+
+    // Compiles every pass now, so a bad pack shader is reported where it is loaded.
+    bool PrepareShader(const Shader& shader, std::string* error = nullptr);
+
+    // Of the last Render call.
+    const RenderStats& lastFrameStats() const;
+    // Added up over every call since the last ResetStats.
+    const RenderStats& totalStats() const;
+    void ResetStats();
+    // Waits for the GPU (or the software rasteriser) to finish what was submitted.
+    void Finish();
+
+    GraphicsDevice& device();
+    TextEngine& text();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

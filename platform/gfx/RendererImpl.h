@@ -1,0 +1,77 @@
+#pragma once
+// Renderer internals shared by its source files.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GlState.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/RenderTargetPool.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/gfx/ShaderProgram.h"
+#include "platform/gfx/Texture2D.h"
+
+class Cubemap;
+
+namespace detail {
+
+// Where a pass draws: a framebuffer and a pixel viewport in it.
+struct DrawTarget {
+    unsigned fbo = 0;
+    int x = 0, y = 0, width = 1, height = 1;
+};
+
+// Shows a render target's depth buffer as a texture.
+class DepthTextureView final : public Texture {
+public:
+    explicit DepthTextureView(std::shared_ptr<RenderTexture> target);
+    TextureDimension dimension() const override { return TextureDimension::Tex2D; }
+    unsigned NativeTexture() const override;
+
+private:
+    std::shared_ptr<RenderTexture> target_;
+};
+
+}  // namespace detail
+
+struct Renderer::Impl {
+    Impl(GraphicsDevice& device, TextEngine& text);
+
+    GraphicsDevice& device;
+    TextEngine& text;
+    detail::GlState state;
+    detail::RenderTargetPool pool;
+    detail::DefaultTextures defaults;
+    std::shared_ptr<Texture2D> white, black, grey, normal;
+    std::shared_ptr<Cubemap> cube;
+    detail::GlObject fullscreenVao, fullscreenVbo;
+    detail::GlObject uiVao, uiVbo;
+    size_t uiVboBytes = 0;
+    Material blit;
+    Material bloom;
+    Material composite;
+    Material fxaa;
+    ShaderProperties frameProps;  // per-frame values such as "_CameraDepthTexture"
+    detail::BuiltinValues builtins;
+    RenderStats last, total;
+    std::set<std::string> reported;
+    unsigned frameCounter = 0;
+
+    void Report(const std::string& message);
+    bool OnOwnerThread();
+    void Count(int draws, int triangles);
+    void BindTarget(const detail::DrawTarget& t);
+    void SetCameraBuiltins(const RenderFrame& frame, int width, int height);
+    static int MainLightIndex(const RenderFrame& frame);
+    void CopyColor(unsigned fromFbo, const detail::DrawTarget& from, const RenderTexture& to);
+
+    // Full-screen pass with `material` (null: plain copy).
+    void FullscreenPass(std::shared_ptr<Texture> source, const detail::DrawTarget& target,
+                        const Material* material, int pass,
+                        const ShaderProperties* extra = nullptr);
+    void DrawItems(const RenderFrame& frame, std::vector<const DrawItem*>& items, bool transparent);
+    std::shared_ptr<RenderTexture> Bloom(std::shared_ptr<RenderTexture> source, float threshold);
+    void RunPostStack(const RenderFrame& frame, std::shared_ptr<RenderTexture> scene,
+                      const detail::DrawTarget& output);
+    void DrawUi(const std::vector<UiItem>& items, const detail::DrawTarget& target);
+};

@@ -1,0 +1,117 @@
+#pragma once
+// A linked GL program for one shader pass, with its uniforms reflected once at link time and
+// fed per draw from built-in values and property bags.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GlObject.h"
+#include "platform/gfx/Shader.h"
+
+class Texture;
+
+namespace detail {
+
+constexpr int kMaxSecondaryLights = 4;
+
+enum class Builtin : unsigned char {
+    None,
+    ObjectToWorld,
+    WorldToObject,
+    MatrixV,
+    MatrixP,
+    MatrixVP,
+    MatrixInvVP,
+    CameraToWorld,
+    CameraPosition,
+    Time,
+    ScreenParams,
+    ProjectionParams,
+    MainLightDirection,
+    MainLightColor,
+    LightPosition,
+    LightColor,
+    LightSpotDirection,
+    LightParams,
+    AmbientSH,
+    ReflectionParams,
+    ReflectionCube,
+};
+
+// Values behind the k_ uniforms of the prelude.
+struct BuiltinValues {
+    glm::mat4 objectToWorld{1};
+    glm::mat4 worldToObject{1};
+    glm::mat4 view{1};
+    glm::mat4 proj{1};
+    glm::mat4 viewProj{1};
+    glm::mat4 invViewProj{1};
+    glm::mat4 cameraToWorld{1};
+    glm::vec4 cameraPosition{0};
+    glm::vec4 time{0};
+    glm::vec4 screenParams{1, 1, 1, 1};
+    glm::vec4 projectionParams{0.3f, 1000, 0.001f, 0};
+    glm::vec4 mainLightDirection{0, 1, 0, 0};
+    glm::vec4 mainLightColor{0};
+    std::array<glm::vec4, kMaxSecondaryLights> lightPosition{};
+    std::array<glm::vec4, kMaxSecondaryLights> lightColor{};
+    std::array<glm::vec4, kMaxSecondaryLights> lightSpotDirection{};
+    std::array<glm::vec4, kMaxSecondaryLights> lightParams{};
+    std::array<glm::vec3, 9> ambientSH{};
+    glm::vec4 reflectionParams{0};
+    const Texture* reflectionCube = nullptr;
+};
+
+// Property bags in lookup order (first hit wins); null entries are skipped.
+struct UniformSources {
+    std::array<const ShaderProperties*, 5> layers{};
+    const Shader* shader = nullptr;
+};
+
+struct DefaultTextures {
+    const Texture* white = nullptr;
+    const Texture* black = nullptr;
+    const Texture* grey = nullptr;
+    const Texture* normal = nullptr;
+    const Texture* cube = nullptr;
+};
+
+class GpuProgram {
+public:
+    static std::unique_ptr<GpuProgram> Build(const std::string& shaderName, const ShaderPass& pass);
+
+    bool ok() const { return program_.valid(); }
+    bool UpToDate() const {
+        return program_.valid() || (!error_.empty() && generation_ == GlGeneration());
+    }
+    const std::string& error() const { return error_; }
+    unsigned id() const { return program_.id(); }
+
+    void Use() const;
+    void Apply(const UniformSources& sources, const BuiltinValues& builtins,
+               const DefaultTextures& defaults) const;
+
+private:
+    enum class Special : unsigned char { None, ScaleOffset, TexelSize };
+    struct Uniform {
+        int location = -1;
+        unsigned type = 0;
+        int count = 1;
+        int id = -1;
+        int baseId = -1;  // texture property behind _ST / _TexelSize
+        Builtin builtin = Builtin::None;
+        Special special = Special::None;
+        int unit = -1;
+    };
+
+    GlObject program_;
+    std::string error_;
+    uint64_t generation_ = 0;
+    std::vector<Uniform> uniforms_;
+};
+
+// The source text every stage starts with.
+std::string ShaderPrelude(bool vertexStage);
+
+}  // namespace detail

@@ -1,0 +1,159 @@
+#include "platform/gfx/Texture2D.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : format_(format), mipChain_(mipChain) {
+    wrapMode = TextureWrapMode::Repeat;
+    Reinitialize(width, height);
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromImage(ImageData image) {
+    auto tex = std::make_shared<Texture2D>(image.width, image.height);
+    if (image.rgba.size() == tex->pixels_.size()) tex->pixels_ = std::move(image.rgba);
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromColor(glm::vec4 color) {
+    auto tex = std::make_shared<Texture2D>(1, 1);
+    tex->SetPixel(0, 0, color);
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ImageData image;
+    std::string why;
+    if (!ImageCodec::Decode(bytes, image, &why)) {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    }
+    auto tex = FromImage(std::move(image));
+    tex->name = path;
+    return tex;
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
+    ImageData image;
+    if (!ImageCodec::Decode(bytes, image, error)) return false;
+    width_ = image.width;
+    height_ = image.height;
+    pixels_ = std::move(image.rgba);
+    Apply();
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG(std::string* error) const {
+    return ImageCodec::EncodePng(pixels_.data(), width_, height_, format_ == TextureFormat::RGBA32,
+                                 error);
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    if (format_ == TextureFormat::RGB24)
+        for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+    Apply();
+}
+
+glm::u8vec4 Texture2D::GetPixel32(int x, int y) const {
+    if (width_ == 0 || height_ == 0) return {};
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture2D::SetPixel32(int x, int y, glm::u8vec4 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    p[0] = c.x;
+    p[1] = c.y;
+    p[2] = c.z;
+    p[3] = format_ == TextureFormat::RGB24 ? 255 : c.w;
+}
+
+glm::vec4 Texture2D::GetPixel(int x, int y) const {
+    return glm::vec4(GetPixel32(x, y)) / 255.0f;
+}
+
+void Texture2D::SetPixel(int x, int y, glm::vec4 c) {
+    SetPixel32(x, y, {ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w)});
+}
+
+void Texture2D::Fill(glm::u8vec4 c) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) SetPixel32(x, y, c);
+    Apply();
+}
+
+void Texture2D::Apply() {
+    dirtyBegin_ = 0;
+    dirtyEnd_ = height_;
+}
+
+void Texture2D::MarkRowsDirty(int y, int count) {
+    const int begin = std::clamp(y, 0, height_), end = std::clamp(y + count, 0, height_);
+    if (begin >= end) return;
+    if (dirtyBegin_ >= dirtyEnd_) {
+        dirtyBegin_ = begin;
+        dirtyEnd_ = end;
+    } else {
+        dirtyBegin_ = std::min(dirtyBegin_, begin);
+        dirtyEnd_ = std::max(dirtyEnd_, end);
+    }
+}
+
+unsigned Texture2D::NativeTexture() const {
+    if (detail::GlGeneration() == 0 || width_ == 0 || height_ == 0) return 0;
+    bool full = false;
+    if (!gl_.valid()) {
+        gl_ = detail::GlObject::Make(detail::GlKind::Texture);
+        full = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, gl_.id());
+    if (full || allocatedWidth_ != width_ || allocatedHeight_ != height_) {
+        allocatedWidth_ = width_;
+        allocatedHeight_ = height_;
+        dirtyBegin_ = 0;
+        dirtyEnd_ = height_;
+        full = true;
+    }
+    if (dirtyBegin_ < dirtyEnd_) {
+        // GL's first row is the bottom one: upload the dirty band flipped.
+        const int rows = dirtyEnd_ - dirtyBegin_;
+        const size_t stride = static_cast<size_t>(width_) * 4;
+        std::vector<uint8_t> flipped(stride * rows);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(&flipped[stride * r], &pixels_[stride * (dirtyEnd_ - 1 - r)], stride);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const int glY = height_ - dirtyEnd_;
+        if (full)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         flipped.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glY, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            flipped.data());
+        if (mipChain_) glGenerateMipmap(GL_TEXTURE_2D);
+        dirtyBegin_ = dirtyEnd_ = 0;
+    }
+    ApplySamplerState(GL_TEXTURE_2D, mipChain_);
+    return gl_.id();
+}

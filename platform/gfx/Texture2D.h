@@ -1,0 +1,63 @@
+#pragma once
+// A 2D RGBA8 texture with its pixels kept on the CPU. Row 0 is the top row (file order);
+// texture coordinate v = 1 is the top edge, as meshes expect.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GlObject.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/Texture.h"
+
+// RGB24 keeps RGBA storage but means "no alpha": PNGs are written as RGB and read-backs set
+// alpha to 255.
+enum class TextureFormat { RGB24 = 3, RGBA32 = 4 };
+
+class Texture2D final : public Texture {
+public:
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+              bool mipChain = false);
+    Texture2D(Texture2D&&) = default;
+    Texture2D& operator=(Texture2D&&) = default;
+
+    static std::shared_ptr<Texture2D> FromImage(ImageData image);
+    static std::shared_ptr<Texture2D> FromColor(glm::vec4 color);
+    // PNG or JPEG from a file; null with a message on failure.
+    static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path, std::string* error);
+
+    // Decodes PNG or JPEG bytes into this texture (size follows the image). On failure the
+    // texture keeps its old contents.
+    bool LoadImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
+    std::vector<uint8_t> EncodeToPNG(std::string* error = nullptr) const;
+
+    TextureFormat format() const { return format_; }
+    bool mipmaps() const { return mipChain_; }
+    void Reinitialize(int width, int height);
+
+    glm::u8vec4 GetPixel32(int x, int y) const;
+    void SetPixel32(int x, int y, glm::u8vec4 color);
+    glm::vec4 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, glm::vec4 color);
+    void Fill(glm::u8vec4 color);
+    std::span<uint8_t> pixels() { return pixels_; }
+    std::span<const uint8_t> pixels() const { return pixels_; }
+
+    // Uploads all pixels on next use; MarkRowsDirty uploads only rows [y, y + count).
+    void Apply();
+    void MarkRowsDirty(int y, int count);
+
+    TextureDimension dimension() const override { return TextureDimension::Tex2D; }
+    unsigned NativeTexture() const override;
+
+private:
+    std::vector<uint8_t> pixels_;
+    TextureFormat format_;
+    bool mipChain_;
+    mutable detail::GlObject gl_;
+    mutable int allocatedWidth_ = 0;
+    mutable int allocatedHeight_ = 0;
+    mutable int dirtyBegin_ = 0;  // rows, top-down
+    mutable int dirtyEnd_ = 0;
+};

@@ -1,0 +1,130 @@
+// PNG and JPEG through the codec and Texture2D; bad files are refused with a reason.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/Texture2D.h"
+
+namespace {
+
+std::vector<uint8_t> MakeJpeg(int w, int h, glm::u8vec3 color) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(w * 3);
+    for (int x = 0; x < w; ++x) std::memcpy(&row[x * 3], &color, 3);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndRowOrder) {
+    Texture2D tex(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            tex.SetPixel32(x, y,
+                           {static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 100), 7,
+                            static_cast<uint8_t>(255 - x * 10)});
+    std::string error;
+    std::vector<uint8_t> png = tex.EncodeToPNG(&error);
+    ASSERT_FALSE(png.empty()) << error;
+
+    Texture2D back(1, 1);
+    ASSERT_TRUE(back.LoadImage(png, &error)) << error;
+    ASSERT_EQ(back.width(), 5);
+    ASSERT_EQ(back.height(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(back.GetPixel32(x, y), tex.GetPixel32(x, y)) << x << "," << y;
+}
+
+TEST(ImageCodec, Rgb24TexturesWriteRgbFilesWithOpaqueAlpha) {
+    Texture2D tex(2, 2, TextureFormat::RGB24);
+    tex.SetPixel32(0, 0, {10, 20, 30, 0});
+    std::vector<uint8_t> png = tex.EncodeToPNG();
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], 2) << "PNG colour type 2 is RGB";
+    ImageData image;
+    ASSERT_TRUE(ImageCodec::Decode(png, image, nullptr));
+    EXPECT_EQ(image.rgba[3], 255);
+    EXPECT_EQ(image.rgba[0], 10);
+}
+
+TEST(ImageCodec, JpegDecodesToOpaqueRgba) {
+    std::vector<uint8_t> jpeg = MakeJpeg(8, 4, {200, 40, 90});
+    ImageData image;
+    std::string error;
+    ASSERT_TRUE(ImageCodec::Decode(jpeg, image, &error)) << error;
+    EXPECT_EQ(image.width, 8);
+    EXPECT_EQ(image.height, 4);
+    EXPECT_NEAR(image.rgba[0], 200, 4);
+    EXPECT_NEAR(image.rgba[1], 40, 4);
+    EXPECT_NEAR(image.rgba[2], 90, 4);
+    EXPECT_EQ(image.rgba[3], 255);
+}
+
+TEST(ImageCodec, BadBytesAreRefusedAndLeaveTheTextureAsItWas) {
+    Texture2D good(1, 1);
+    good.SetPixel32(0, 0, {1, 2, 3, 4});
+    std::vector<uint8_t> png = good.EncodeToPNG();
+    std::vector<uint8_t> jpeg = MakeJpeg(4, 4, {1, 2, 3});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+        {"truncated png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)},
+        {"truncated jpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)},
+    };
+    for (const auto& c : cases) {
+        Texture2D tex(2, 2);
+        tex.SetPixel32(1, 1, {9, 9, 9, 9});
+        std::string error;
+        EXPECT_FALSE(tex.LoadImage(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(tex.width(), 2) << c.name;
+        EXPECT_EQ(tex.GetPixel32(1, 1), glm::u8vec4(9, 9, 9, 9)) << c.name;
+    }
+}
+
+TEST(ImageCodec, LoadFromFileNamesTheFileOnFailure) {
+    std::string error;
+    EXPECT_EQ(Texture2D::LoadFromFile("/nonexistent/card.png", &error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/card.png"), std::string::npos);
+
+    auto path = std::filesystem::temp_directory_path() / "gfx_codec_test.png";
+    Texture2D tex(3, 1);
+    tex.SetPixel32(2, 0, {0, 255, 0, 255});
+    auto png = tex.EncodeToPNG();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), png.size());
+    auto loaded = Texture2D::LoadFromFile(path.string(), &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetPixel32(2, 0), glm::u8vec4(0, 255, 0, 255));
+    std::filesystem::remove(path);
+}
+
+}  // namespace
