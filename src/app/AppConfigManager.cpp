@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/l10n/LocalizationService.h"
+#include "src/localization/LocalizationServiceHolder.h"
+#include "src/storage/LocalStorageManager.h"
+
 namespace Vexo::Data {
 
 const AppConfig& AppConfigManager::Config() const {
@@ -25,9 +29,20 @@ void AppConfigManager::Awake() {
 
 void AppConfigManager::Start() { StartCoroutine(LocaleRoutine()); }
 
-// Waits for the string tables and applies the stored or the system language; the localization
-// service fills this in.
-Routine AppConfigManager::LocaleRoutine() { co_return; }
+// Applies the stored language, or the phone's, once the string tables are in; the save makes
+// every launch write the data file.
+Routine AppConfigManager::LocaleRoutine() {
+    using Localization::LocalizationServiceHolder;
+    using Storage::LocalStorageManager;
+    co_await Until(&LocalizationServiceHolder::ServiceReady);
+    co_await FixedStep();
+    const Locale* locale = LocalStorageManager::Instance()->ExperienceData().Language();
+    if (!locale)
+        locale = LocalizationServiceHolder::Service().LocaleForSystemLanguage(
+            Application::systemLanguage());
+    LocalStorageManager::Instance()->ExperienceData().SetLanguage(locale);
+    LocalStorageManager::Instance()->Save();
+}
 
 std::optional<AppConfigManager::Environment> AppConfigManager::ParseEnvironment(const std::string& name) {
     std::string n = name;

@@ -1,15 +1,21 @@
 #include "src/app/AppTypes.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/LoadMainScene.h"
 #include "src/app/SceneControllerP01.h"
 #include "src/app/SplashSceneController.h"
+#include "src/localization/LocalizationTypes.h"
+#include "src/storage/StorageTypes.h"
 
 void RegisterAppTypes() {
     RegisterEngineTypes();
     RegisterAnimTypes();
+    RegisterAudioTypes();
+    RegisterStorageTypes();
+    RegisterLocalizationTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

@@ -1,0 +1,11 @@
+#include "src/localization/LocalizationTypes.h"
+
+#include "platform/engine/TypeRegistry.h"
+#include "src/localization/LocaleDebugSelector.h"
+#include "src/localization/LocalizationServiceHolder.h"
+
+void RegisterLocalizationTypes() {
+    auto& r = TypeRegistry::Instance();
+    r.RegisterComponent<Vexo::Localization::LocalizationServiceHolder>("LocalizationServiceHolder");
+    r.RegisterComponent<LocaleDebugSelector>("LocaleDebugSelector");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the localization components so scene files can name them.
+void RegisterLocalizationTypes();

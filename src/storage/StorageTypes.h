@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the stored-progress components so scene files can name them.
+void RegisterStorageTypes();

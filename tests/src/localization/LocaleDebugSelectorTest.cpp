@@ -1,0 +1,66 @@
+#include "src/localization/DropdownControl.h"
+#include "src/localization/LocaleDebugSelector.h"
+#include "tests/src/localization/LocaleFixture.h"
+
+using Vexo::Data::AppVersion;
+using Vexo::Localization::DropdownControl;
+
+namespace {
+
+class FakeDropdown : public Component, public DropdownControl {
+public:
+    void ClearOptions() override {
+        options.clear();
+        current = 0;
+    }
+    void AddOptions(const std::vector<std::string>& texts) override {
+        options.insert(options.end(), texts.begin(), texts.end());
+    }
+    std::vector<std::string> OptionTexts() const override { return options; }
+    int value() const override { return current; }
+    void SetValue(int index) override {
+        if (index == current) return;
+        current = index;
+        onValueChanged.Invoke(index);
+    }
+
+    std::vector<std::string> options;
+    int current = 0;
+};
+
+class LocaleDebugSelectorTest : public LocaleFixture {
+protected:
+    void SetUp() override {
+        WriteStoredLanguage(LocaleOf("ko")->GetInstanceID());
+        Storage();
+        MakeConfig(AppVersion::SIX);
+        GameObject* go = GameObject::Create("LocalePicker");
+        dropdown = go->AddComponent<FakeDropdown>();
+        selector = go->AddComponent<LocaleDebugSelector>();
+        ASSERT_TRUE(RunUntil([&] { return !dropdown->options.empty(); }, 20));
+    }
+    FakeDropdown* dropdown = nullptr;
+    LocaleDebugSelector* selector = nullptr;
+};
+
+TEST_F(LocaleDebugSelectorTest, ListsEveryLocaleAndShowsTheStoredOne) {
+    EXPECT_EQ(dropdown->options,
+              (std::vector<std::string>{"English", "French", "Spanish", "Korean", "Japanese"}));
+    EXPECT_EQ(dropdown->value(), 3);
+
+    // Enabling again lists them afresh rather than twice.
+    selector->SetEnabled(false);
+    selector->SetEnabled(true);
+    RunFrames(3);
+    EXPECT_EQ(dropdown->options.size(), 5u);
+    EXPECT_EQ(dropdown->value(), 3);
+}
+
+TEST_F(LocaleDebugSelectorTest, PickingALocaleAppliesAndStoresItAtOnce) {
+    dropdown->SetValue(2);
+    EXPECT_EQ(SelectedCode(), "es");
+    EXPECT_EQ(Storage()->ExperienceData().Language(), LocaleOf("es"));
+    EXPECT_EQ(StoredInstanceId(), LocaleOf("es")->GetInstanceID());
+}
+
+}  // namespace
