@@ -90,7 +90,8 @@ std::string WriteFileDurably(const std::filesystem::path& path, std::string_view
         return "cannot replace " + path.string() + " with " + temp.string() + ": " +
                std::strerror(error);
     }
-    SyncFolder(path.parent_path());
+    // No folder sync here: a power cut before the rename reaches the disk leaves the old
+    // complete file, which is all a save promises, and saves happen on every change.
     return {};
 }
 
