@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "host/ContentServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
@@ -64,6 +65,13 @@ int RunHost(const HostOptions& o) {
     }
     if (!o.environment.empty())
         Vexo::Data::AppConfigManager::environmentOverride = Vexo::Data::AppConfigManager::ParseEnvironment(o.environment);
+
+    // Made before the engine so it outlives every request the app sends.
+    ContentServer contentServer;
+    if (std::string error = contentServer.Open(o.server); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
 
     RealClock realClock;
     ManualClock manualClock;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/ContentServer.h"
 #include "src/app/AppConfigManager.h"
 
 std::string Usage() {
@@ -17,6 +18,8 @@ std::string Usage() {
            "  --language CODE       the phone's system language, e.g. en, fr, ko\n"
            "  --environment NAME    Dev, Stage, ProductionNimbrel or Production\n"
            "  --seed N              seed of the random source\n"
+           "  --server URL          content server for configuration and packs (http or https;\n"
+           "                        default: an embedded one on 127.0.0.1 serving content/server)\n"
            "  --trace               print one line per section change on standard output\n"
            "  --help                show this text\n";
 }
@@ -82,6 +85,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--language needs a language code such as en";
                 return r;
             }
+        } else if (a == "--server") {
+            if (!value(v)) return r;
+            std::optional<std::string> url = NormalizeServerUrl(v, r.error);
+            if (!url) return r;
+            o.server = *url;
         } else if (a == "--environment") {
             if (!value(o.environment)) return r;
             if (!Vexo::Data::AppConfigManager::ParseEnvironment(o.environment)) {

@@ -15,6 +15,7 @@ struct HostOptions {
     std::string os = "Linux";
     std::string language = "en";
     std::string environment;        // empty: the scene's own
+    std::string server;             // --server: serverBaseUrl for the run; empty: the embedded server
     std::optional<unsigned> seed;
     bool trace = false;
     bool help = false;

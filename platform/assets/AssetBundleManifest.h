@@ -8,13 +8,15 @@
 
 #include "platform/assets/AssetResult.h"
 #include "platform/assets/Hash128.h"
+#include "platform/engine/Asset.h"
 
 class PackArchive;
 class PackWriter;
 
 // The list of packs on the server and the current version of each. It travels as an object
-// named "AssetBundleManifest" inside its own pack, which is named by the platform folder word.
-class AssetBundleManifest {
+// named "AssetBundleManifest" inside its own pack, which is named by the platform folder word;
+// a loaded manifest pack gives it by LoadAsset<AssetBundleManifest>("AssetBundleManifest").
+class AssetBundleManifest : public Asset {
 public:
     static constexpr std::string_view kObjectName = "AssetBundleManifest";
     static constexpr std::string_view kEntryPath = "AssetBundleManifest.json";

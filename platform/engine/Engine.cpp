@@ -426,15 +426,15 @@ void Engine::StopAllRoutines(Behaviour* owner) {
     }
 }
 
-void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount, const std::function<bool()>* until) {
+void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount, std::function<bool()> until) {
     detail::RetainTask(task);
-    Wait w{task, kind, amount, until, time_.frameCount};
+    Wait w{task, kind, amount, std::move(until), time_.frameCount};
     if (kind == detail::WaitKind::Seconds) w.target = time_.time + amount;
     if (kind == detail::WaitKind::RealSeconds) w.target = clock_->Now() + amount;
     switch (kind) {
-        case detail::WaitKind::FixedStep: fixedWaits_.push_back(w); break;
-        case detail::WaitKind::EndOfFrame: endOfFrameWaits_.push_back(w); break;
-        default: frameWaits_.push_back(w);
+        case detail::WaitKind::FixedStep: fixedWaits_.push_back(std::move(w)); break;
+        case detail::WaitKind::EndOfFrame: endOfFrameWaits_.push_back(std::move(w)); break;
+        default: frameWaits_.push_back(std::move(w));
     }
 }
 
@@ -451,7 +451,7 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
             ready = w.frame < time_.frameCount;
             if (ready && w.kind == detail::WaitKind::Seconds) ready = now >= w.target;
             if (ready && w.kind == detail::WaitKind::RealSeconds) ready = clock_->Now() + kTimeEpsilon >= w.target;
-            if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
+            if (ready && w.kind == detail::WaitKind::Until) ready = w.until();
         }
         if (ready) {
             Resume(t);
@@ -459,16 +459,16 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
         } else if (t->done) {
             detail::ReleaseTask(t);
         } else {
-            kept.push_back(w);
+            kept.push_back(std::move(w));
         }
     }
-    kept.insert(kept.end(), queue.begin(), queue.end());
+    for (Wait& w : queue) kept.push_back(std::move(w));
     queue = std::move(kept);
 }
 
 namespace detail {
-void Schedule(Task* task, WaitKind kind, double target, const std::function<bool()>* until) {
-    Engine::Current().Schedule(task, kind, target, until);
+void Schedule(Task* task, WaitKind kind, double target, std::function<bool()> until) {
+    Engine::Current().Schedule(task, kind, target, std::move(until));
 }
 void OnComponentAdded(Component* c) {
     if (c->gameObject()->activeInHierarchy()) Engine::Current().WakeComponent(c);

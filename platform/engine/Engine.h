@@ -72,14 +72,14 @@ public:
     Coroutine StartRoutine(Behaviour* owner, Routine routine);
     void StopRoutine(detail::Task* task);
     void StopAllRoutines(Behaviour* owner);
-    void Schedule(detail::Task* task, detail::WaitKind kind, double amount, const std::function<bool()>* until);
+    void Schedule(detail::Task* task, detail::WaitKind kind, double amount, std::function<bool()> until);
 
 private:
     struct Wait {
         detail::Task* task;
         detail::WaitKind kind;
         double target;
-        const std::function<bool()>* until;
+        std::function<bool()> until;
         int frame;
     };
     struct Hook {

@@ -2,6 +2,8 @@
 
 Json FieldContext::WriteRef(const Object*) { return Json(nullptr); }
 
+Json FieldContext::WriteAsset(const std::shared_ptr<const Asset>& asset) { return Json{{"asset", asset->path}}; }
+
 Object* FieldContext::ReadRef(const Json&, std::string& error) {
     error = "references are not available here";
     return nullptr;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,8 @@ class FieldContext {
 public:
     virtual ~FieldContext() = default;
     virtual Json WriteRef(const Object* object);
+    // Writes {"asset": path}; cloning also remembers the asset itself.
+    virtual Json WriteAsset(const std::shared_ptr<const Asset>& asset);
     virtual Object* ReadRef(const Json& value, std::string& error);
     virtual std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type, std::string& error);
 };
@@ -154,6 +157,7 @@ Json WriteValue(const T& v, FieldContext* ctx) {
     } else if constexpr (IsSharedPtr<T>::value) {
         static_assert(std::is_base_of_v<Asset, typename T::element_type>, "shared_ptr fields hold assets");
         if (!v) return Json(nullptr);
+        if (ctx) return ctx->WriteAsset(v);
         return Json{{"asset", v->path}};
     } else {
         static_assert(HasFields<T>, "type has no Fields list and no JsonIO");
@@ -173,10 +177,22 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         if (!j.is_number_integer()) return false;
-        if constexpr (std::is_enum_v<T>)
-            v = static_cast<T>(j.get<std::underlying_type_t<T>>());
-        else
-            v = j.get<T>();
+        using I = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        // Out-of-range numbers are an error, not a wrapped value.
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<I>::max())) {
+                error = "number out of range";
+                return false;
+            }
+        } else {
+            int64_t n = j.get<int64_t>();
+            if (n < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+                (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
+                error = "number out of range";
+                return false;
+            }
+        }
+        v = static_cast<T>(j.get<I>());
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;

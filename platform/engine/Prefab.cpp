@@ -61,6 +61,12 @@ public:
 class SaveContext final : public FieldContext {
 public:
     std::unordered_map<const GameObject*, int> ids;
+    std::map<std::string, std::shared_ptr<const Asset>> assets;
+
+    Json WriteAsset(const std::shared_ptr<const Asset>& asset) override {
+        assets[asset->path] = asset;
+        return FieldContext::WriteAsset(asset);
+    }
 
     Json WriteRef(const Object* o) override {
         if (auto* go = dynamic_cast<const GameObject*>(o)) {
@@ -207,8 +213,8 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
     return result;
 }
 
-Json SaveObjects(GameObject* root) {
-    SaveContext ctx;
+namespace {
+Json SaveTree(GameObject* root, SaveContext& ctx) {
     std::vector<GameObject*> order;
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -250,15 +256,32 @@ Json SaveObjects(GameObject* root) {
     }
     return Json{{"objects", std::move(objects)}};
 }
+}  // namespace
+
+Json SaveObjects(GameObject* root) {
+    SaveContext ctx;
+    return SaveTree(root, ctx);
+}
 
 GameObject* Instantiate(GameObject* original, Transform* parent) {
     if (!original) return nullptr;
+    SaveContext saved;
+    Json tree = SaveTree(original, saved);
     PrefabLoadOptions options;
+    // A clone shares the original's assets.
+    options.assets = [&saved](const std::string& path, std::type_index, std::string& error) -> std::shared_ptr<Asset> {
+        auto it = saved.assets.find(path);
+        if (it == saved.assets.end()) {
+            error = "asset '" + path + "' is not on the original";
+            return nullptr;
+        }
+        return std::const_pointer_cast<Asset>(it->second);
+    };
     options.parent = parent;
     options.label = "copy of '" + original->name() + "'";
     // Clones wake after they are placed, as a fresh copy would.
     options.keepInactive = true;
-    PrefabLoadResult r = LoadObjects(SaveObjects(original), options);
+    PrefabLoadResult r = LoadObjects(tree, options);
     if (!r.error.empty() || r.roots.empty()) {
         Debug::LogError(r.error);
         return nullptr;

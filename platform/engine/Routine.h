@@ -14,6 +14,7 @@
 // independently started routine. Main thread only.
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class Behaviour;
@@ -104,8 +105,10 @@ struct Task {
     Task* nextInOwner = nullptr;
 };
 
-// Queues the task's innermost routine for the given wait.
-void Schedule(Task* task, WaitKind kind, double target, const std::function<bool()>* until);
+// Queues the task's innermost routine for the given wait. The wait keeps the predicate: the
+// awaiter that held it may be destroyed more than once by some compilers (g++ 12 runs a
+// co_await operand's destructor twice), so it must not own anything by then.
+void Schedule(Task* task, WaitKind kind, double target, std::function<bool()> until);
 
 struct WaitAwaiter {
     WaitKind kind;
@@ -114,7 +117,7 @@ struct WaitAwaiter {
     bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-        Schedule(h.promise().task, kind, amount, kind == WaitKind::Until ? &until : nullptr);
+        Schedule(h.promise().task, kind, amount, std::move(until));
     }
     void await_resume() const noexcept {}
 };
@@ -126,14 +129,26 @@ inline detail::WaitAwaiter FixedStep() { return {detail::WaitKind::FixedStep}; }
 // Scaled time.
 inline detail::WaitAwaiter Seconds(double s) { return {detail::WaitKind::Seconds, s}; }
 inline detail::WaitAwaiter RealSeconds(double s) { return {detail::WaitKind::RealSeconds, s}; }
-inline detail::WaitAwaiter Until(std::function<bool()> pred) {
-    return {detail::WaitKind::Until, 0, std::move(pred)};
+// g++ 12 destroys a lambda written inside a co_await expression twice. A lambda that owns
+// what it captures (a shared_ptr, a string, a Coroutine) must therefore be a local first:
+//   auto ready = [request] { return request->isDone(); };
+//   co_await Until(ready);
+// Lambdas capturing only `this`, pointers or references are safe inline.
+template <class F>
+detail::WaitAwaiter Until(F&& pred) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "bind a predicate that owns its captures to a local variable before co_await Until(...)");
+    return {detail::WaitKind::Until, 0, std::function<bool()>(std::forward<F>(pred))};
 }
-inline detail::WaitAwaiter While(std::function<bool()> pred) {
-    return Until([p = std::move(pred)] { return !p(); });
+template <class F>
+detail::WaitAwaiter While(F&& pred) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "bind a predicate that owns its captures to a local variable before co_await While(...)");
+    std::function<bool()> p(std::forward<F>(pred));
+    return {detail::WaitKind::Until, 0, [p = std::move(p)] { return !p(); }};
 }
 inline detail::WaitAwaiter operator co_await(const Coroutine& c) {
-    return Until([c] { return !c.running(); });
+    return {detail::WaitKind::Until, 0, [c] { return !c.running(); }};
 }
 
 template <class P>

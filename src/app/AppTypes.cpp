@@ -8,6 +8,7 @@
 #include "src/app/SceneControllerP01.h"
 #include "src/app/SplashSceneController.h"
 #include "src/localization/LocalizationTypes.h"
+#include "src/net/NetTypes.h"
 #include "src/storage/StorageTypes.h"
 
 void RegisterAppTypes() {
@@ -16,6 +17,7 @@ void RegisterAppTypes() {
     RegisterAudioTypes();
     RegisterStorageTypes();
     RegisterLocalizationTypes();
+    RegisterNetTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

@@ -3,6 +3,8 @@
 // record; its field order is the key order of the server document and of the stored copy.
 #include <string>
 
+#include "src/storage/ARQuality.h"
+
 namespace Vexo::AR {
 
 // The AR camera configuration a tier asks for.
@@ -13,6 +15,9 @@ struct ARCameraConfig {
     int TargetRezCPU = 480;
     bool SetTargetRezGPU = true;
     int TargetRezGPU = 480;
+
+    // One "Name: value" line per field, for logs and the debug panel.
+    std::string Description() const;
 
     template <class V>
     void Fields(V& v) {
@@ -41,6 +46,8 @@ struct QualitySettingsConfig {
     bool occlusion = false;
     AR::ARCameraConfig arCameraConfig;
 
+    std::string Description() const;
+
     template <class V>
     void Fields(V& v) {
         v("masterResolution", masterResolution);
@@ -65,6 +72,10 @@ struct ServerConfig {
     bool videoRecordingEnabled = false;
     float version = 1.0f;
     std::string deviceModel = "default_local";
+
+    // The tier for the user's quality choice; any value other than HIGH or MEDIUM reads LOW.
+    const Data::QualitySettingsConfig& QualitySettingsConfig(Storage::ARQuality quality) const;
+    std::string Description() const;
 
     template <class V>
     void Fields(V& v) {

@@ -55,6 +55,14 @@ TEST(Records, WrongTypeKeepsDefaultAndNamesField) {
     EXPECT_FLOAT_EQ(r.ratio, 0.25f);
 }
 
+TEST(Records, OutOfRangeIntegerIsAnError) {
+    Inner in;
+    EXPECT_NE(FromJsonText(R"({"n":99999999999})", in).find("out of range"), std::string::npos);
+    EXPECT_EQ(in.n, 1);
+    EXPECT_EQ(FromJsonText(R"({"n":-5})", in), "");
+    EXPECT_EQ(in.n, -5);
+}
+
 TEST(Records, BadTextIsAnError) {
     Record r;
     EXPECT_NE(FromJsonText("{nope", r), "");

@@ -87,3 +87,24 @@ TEST_F(Objects, InstantiateRemapsReferencesInsideTree) {
     EXPECT_EQ(copy->child->parent(), copy->transform());
     EXPECT_NE(copy->GetInstanceID(), l->GetInstanceID());
 }
+
+namespace {
+struct Sound : Asset {};
+struct Player : Behaviour {
+    std::shared_ptr<Sound> clip;
+    template <class V>
+    void Fields(V& v) {
+        v("clip", clip);
+    }
+};
+}  // namespace
+
+TEST_F(Objects, InstantiateSharesAssets) {
+    TypeRegistry::Instance().RegisterComponent<Player>("Player");
+    auto* p = GameObject::Create("P")->AddComponent<Player>();
+    p->clip = std::make_shared<Sound>();
+    p->clip->path = "audio/click.wav";
+    Player* copy = Instantiate(p);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->clip, p->clip);
+}

@@ -159,3 +159,20 @@ TEST_F(Routines, RoutineThatStopsItselfEndsAtItsWait) {
     RunFrames(3);
     EXPECT_EQ(h->marks, (std::vector<std::string>{"a@1"}));
 }
+
+TEST_F(Routines, UntilPredicateKeepsItsCapturesAliveExactlyOnce) {
+    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    auto gate = std::make_shared<bool>(false);
+    auto waiter = [](Host* h, std::shared_ptr<bool> gate) -> Routine {
+        auto open = [gate] { return *gate; };  // owning captures live in a local, not the co_await
+        co_await Until(open);
+        h->Mark("open");
+    };
+    h->StartCoroutine(waiter(h, gate));
+    RunFrames(2);
+    EXPECT_GE(gate.use_count(), 2);  // the wait holds a copy
+    *gate = true;
+    RunFrames(2);
+    EXPECT_EQ(h->marks.size(), 1u);
+    EXPECT_EQ(gate.use_count(), 1);  // released once, not twice
+}

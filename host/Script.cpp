@@ -1,0 +1,135 @@
+#include "host/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+bool Number(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        ScriptLine l;
+        l.number = number;
+        words >> l.command;
+        auto bad = [&](const std::string& why) {
+            error = "script line " + std::to_string(number) + ": " + why + ": " + line;
+            return false;
+        };
+        if (l.command == "expect") {
+            std::string what;
+            words >> what;
+            std::string rest;
+            std::getline(words, rest);
+            rest = Trim(rest);
+            if (what != "log" || rest.empty()) return bad("expected 'expect log TEXT'");
+            l.args = {rest};
+        } else {
+            for (std::string w; words >> w;) l.args.push_back(w);
+            double n;
+            if (l.command == "wait") {
+                if (l.args.size() != 1 || !Number(l.args[0], n)) return bad("expected 'wait SECONDS'");
+            } else if (l.command == "tap" || l.command == "screenshot") {
+                if (l.args.size() != 1) return bad("expected '" + l.command + " " + (l.command == "tap" ? "PATH'" : "FILE'"));
+            } else if (l.command == "until") {
+                if (l.args.size() < 2 || l.args.size() > 3 || l.args[0] != "section" ||
+                    (l.args.size() == 3 && !Number(l.args[2], n)))
+                    return bad("expected 'until section NAME [TIMEOUT]'");
+            } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
+                if (!l.args.empty()) return bad("'" + l.command + "' takes no arguments");
+            } else {
+                return bad("unknown command '" + l.command + "'");
+            }
+        }
+        lines.push_back(std::move(l));
+    }
+    return true;
+}
+
+bool Script::LoadText(const std::string& text, std::string& error) {
+    *this = Script{};
+    return Parse(text, lines_, error);
+}
+
+bool Script::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), error);
+}
+
+Script::State Script::Fail(const ScriptLine& line, const std::string& why) {
+    failure_ = "script line " + std::to_string(line.number) + " (" + line.command + "): " + why;
+    return State::Failed;
+}
+
+Script::State Script::Step(double appTime, const std::vector<std::string>& log, const ScriptHooks& hooks) {
+    // Several instant commands may run in one frame; waits hand the frame back.
+    while (next_ < lines_.size()) {
+        const ScriptLine& l = lines_[next_];
+        if (l.command == "wait") {
+            if (waitUntil_ < 0) {
+                double s = 0;
+                Number(l.args[0], s);
+                waitUntil_ = appTime + s;
+            }
+            if (appTime + 1e-9 < waitUntil_) return State::Running;
+            waitUntil_ = -1;
+        } else if (l.command == "until") {
+            double timeout = 30;
+            if (l.args.size() == 3) Number(l.args[2], timeout);
+            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
+            std::string now = hooks.currentSection ? hooks.currentSection() : std::string();
+            if (now != l.args[1]) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, "section " + l.args[1] + " not reached within " + l.args.back() +
+                                   " s (current: " + (now.empty() ? "none" : now) + ")");
+            }
+            waitUntil_ = -1;
+        } else if (l.command == "expect") {
+            bool found = false;
+            for (const auto& line : log) found = found || line.find(l.args[0]) != std::string::npos;
+            if (!found) return Fail(l, "no log line contains '" + l.args[0] + "'");
+        } else if (l.command == "tap") {
+            std::string error;
+            if (!hooks.tap) return Fail(l, "tapping is not available");
+            if (!hooks.tap(l.args[0], error)) return Fail(l, error);
+        } else if (l.command == "screenshot") {
+            std::string error;
+            if (!hooks.screenshot) return Fail(l, "screenshots need --render or a window");
+            if (!hooks.screenshot(l.args[0], error)) return Fail(l, error);
+        } else if (l.command == "pause" || l.command == "resume") {
+            if (hooks.setPaused) hooks.setPaused(l.command == "pause");
+            ++next_;
+            return State::Running;  // the notice reaches the app in the next frame
+        } else if (l.command == "quit") {
+            next_ = lines_.size();
+            return State::Finished;
+        }
+        ++next_;
+    }
+    return State::Finished;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The host's line-based scripts, run beside the frame loop (one step check per frame):
+//
+//   # comment
+//   wait SECONDS                 app time
+//   tap PATH                     press and release at the centre of a UI element
+//   until section NAME [TIMEOUT] wait for the section (default timeout 30 s of app time)
+//   expect log TEXT              some line logged so far contains TEXT
+//   pause | resume               app to the background and back
+//   screenshot FILE              PNG of the current frame (needs rendering)
+//   quit                         end the run (exit 0)
+//
+// PATH names an object by its names from any active object down, separated by "/":
+// "Start/completeSectionButton" is the object completeSectionButton under an object named Start.
+// A failed until or expect, a bad line, or a path that names no element ends the run with
+// exit code 1 and one line saying why.
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ScriptLine {
+    int number = 0;
+    std::string command;
+    std::vector<std::string> args;  // words; for "expect log" the rest of the line
+};
+
+struct ScriptHooks {
+    std::function<bool(const std::string& path, std::string& error)> tap;
+    std::function<std::string()> currentSection;
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+    std::function<void(bool paused)> setPaused;
+};
+
+class Script {
+public:
+    // Parses the whole file first, so a typo fails before anything runs.
+    static bool Parse(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
+    bool LoadText(const std::string& text, std::string& error);
+    bool LoadFile(const std::string& path, std::string& error);
+
+    enum class State { Running, Finished, Failed };
+    // Call once per frame after the frame ran, with the frame's app time and the lines
+    // logged so far.
+    State Step(double appTime, const std::vector<std::string>& log, const ScriptHooks& hooks);
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::vector<ScriptLine> lines_;
+    size_t next_ = 0;
+    double waitUntil_ = -1;
+    std::string failure_;
+    State Fail(const ScriptLine& line, const std::string& why);
+};

@@ -1,0 +1,314 @@
+#include "platform/assets/WebRequestAssetBundle.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/AssetBundleRequest.h"
+#include "platform/assets/Caching.h"
+#include "platform/assets/PackArchive.h"
+#include "platform/engine/Engine.h"
+#include "platform/http/WebRequest.h"
+
+namespace detail {
+
+struct PackRequestState {
+    std::string url;
+    std::string name;
+    Hash128 version;
+    WebRequest web;
+    WebRequestAssetBundle* owner = nullptr;  // null once the handle is gone: no callback
+    WebRequestAssetBundle::CompletedCallback onCompleted;
+
+    bool sent = false;
+    bool done = false;
+    bool delivered = false;
+    bool local = false;  // answered without the network: from the cache, or refused at once
+    bool fromCache = false;
+    bool abortRequested = false;
+    int sentFrame = -1;
+    std::string error;
+    long responseCode = 0;
+    std::uint64_t downloaded = 0;
+    std::filesystem::path tempFile;  // the download on its way into the cache
+    std::optional<PackArchive> archive;
+    std::shared_ptr<AssetBundle> bundle;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::PackRequestState;
+
+const std::string kEmpty;
+
+int CurrentFrame() {
+    return Engine::CurrentOrNull() ? Time::frameCount() : -1;
+}
+
+void Finish(PackRequestState& s) {
+    s.done = true;
+    if (s.delivered) return;
+    s.delivered = true;
+    if (s.owner && s.onCompleted) {
+        const auto callback = std::move(s.onCompleted);
+        s.onCompleted = nullptr;
+        callback(*s.owner);
+    }
+}
+
+// A stored version that does not open is of no use to anyone: it goes, so the next request
+// fetches it again.
+void OpenCached(PackRequestState& s) {
+    auto file = Caching::PathForVersion(s.name, s.version);
+    if (!file) {
+        s.error = file.error();
+        return;
+    }
+    auto archive = PackArchive::FromFile(s.name, *file);
+    if (!archive) {
+        Caching::ClearCachedVersion(s.name, s.version);
+        s.error =
+            archive.error() + "; version " + s.version.ToString() + " was removed from the cache";
+        return;
+    }
+    s.archive.emplace(std::move(archive).value());
+}
+
+void OnWebDone(PackRequestState& s, const WebRequest& web) {
+    // Refused when sent: the outcome is known already, only the callback was left.
+    if (s.done) {
+        Finish(s);
+        return;
+    }
+    s.responseCode = web.responseCode();
+    s.downloaded = web.downloadedBytes();
+    if (!web.error().empty()) {
+        s.error = web.error();
+        if (!s.tempFile.empty()) Caching::AbortStore(s.tempFile);
+    } else if (!s.tempFile.empty()) {
+        auto stored = Caching::CommitStore(s.name, s.version, s.tempFile);
+        if (stored) {
+            OpenCached(s);
+        } else {
+            s.error = stored.error();
+        }
+    } else {
+        const auto body = web.data();
+        auto archive =
+            PackArchive::FromBytes(s.name, std::vector<std::uint8_t>(body.begin(), body.end()));
+        if (archive) {
+            s.archive.emplace(std::move(archive).value());
+        } else {
+            s.error = archive.error();
+        }
+    }
+    s.tempFile.clear();
+    Finish(s);
+}
+
+std::vector<std::shared_ptr<PackRequestState>>& LocalAnswers() {
+    static std::vector<std::shared_ptr<PackRequestState>> answers;
+    return answers;
+}
+
+void AnswerLocally() {
+    auto& answers = LocalAnswers();
+    const int frame = CurrentFrame();
+    for (const auto& s : std::vector(answers)) {
+        if (s->delivered || !s->owner) continue;
+        if (s->done) {
+            Finish(*s);
+            continue;
+        }
+        // Never in the frame of sending, as a network answer could not be either.
+        if (s->sentFrame >= 0 && frame <= s->sentFrame) continue;
+        if (s->abortRequested) {
+            s->error = "Request aborted";
+        } else if (s->fromCache) {
+            OpenCached(*s);
+        }
+        Finish(*s);
+    }
+    std::erase_if(answers, [](const auto& s) { return s->delivered || !s->owner; });
+}
+
+void QueueLocalAnswer(const std::shared_ptr<PackRequestState>& state) {
+    state->local = true;
+    state->sentFrame = CurrentFrame();
+    static const char key = 0;
+    detail::AddAssetPumpStep(&key, &AnswerLocally);
+    detail::EnsureAssetLoadPump();
+    LocalAnswers().push_back(state);
+}
+
+}  // namespace
+
+WebRequestAssetBundle::WebRequestAssetBundle() = default;
+
+WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url) {
+    return GetAssetBundle(std::move(url), Hash128());
+}
+
+WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url, Hash128 version) {
+    WebRequestAssetBundle request;
+    request.state_ = std::make_shared<PackRequestState>();
+    request.state_->name = Caching::BundleNameFromUrl(url);
+    request.state_->version = version;
+    request.state_->web = WebRequest::Get(url);
+    request.state_->url = std::move(url);
+    request.state_->owner = &request;
+    return request;
+}
+
+WebRequestAssetBundle::~WebRequestAssetBundle() {
+    Release();
+}
+
+WebRequestAssetBundle::WebRequestAssetBundle(WebRequestAssetBundle&& other) noexcept
+    : state_(std::move(other.state_)) {
+    if (state_) state_->owner = this;
+}
+
+WebRequestAssetBundle& WebRequestAssetBundle::operator=(WebRequestAssetBundle&& other) noexcept {
+    if (this != &other) {
+        Release();
+        state_ = std::move(other.state_);
+        if (state_) state_->owner = this;
+    }
+    return *this;
+}
+
+void WebRequestAssetBundle::Release() {
+    if (!state_) return;
+    state_->owner = nullptr;
+    state_->onCompleted = nullptr;
+    // The transfer writes beside the temporary file and cleans up after itself once aborted.
+    if (!state_->done && !state_->tempFile.empty()) Caching::AbortStore(state_->tempFile);
+    state_->tempFile.clear();
+    state_->web = WebRequest();
+    state_.reset();
+}
+
+void WebRequestAssetBundle::SetRequestHeader(std::string_view name, std::string_view value) {
+    if (state_) state_->web.SetRequestHeader(name, value);
+}
+
+std::string WebRequestAssetBundle::GetRequestHeader(std::string_view name) const {
+    return state_ ? state_->web.GetRequestHeader(name) : std::string();
+}
+
+void WebRequestAssetBundle::SetTimeout(int seconds) {
+    if (state_) state_->web.SetTimeout(seconds);
+}
+
+int WebRequestAssetBundle::timeout() const {
+    return state_ ? state_->web.timeout() : 0;
+}
+
+void WebRequestAssetBundle::SetCompletedCallback(CompletedCallback callback) {
+    if (state_) state_->onCompleted = std::move(callback);
+}
+
+void WebRequestAssetBundle::Send() {
+    if (!state_ || state_->sent) return;
+    PackRequestState& s = *state_;
+    s.sent = true;
+    if (s.version.isValid()) {
+        if (Caching::IsVersionCached(s.url, s.version)) {
+            s.fromCache = true;
+            QueueLocalAnswer(state_);
+            return;
+        }
+        auto temp = Caching::BeginStore(s.name, s.version);
+        if (!temp) {
+            // Refused at once, as a request that cannot be sent; the callback comes later.
+            s.error = temp.error();
+            s.done = true;
+            QueueLocalAnswer(state_);
+            return;
+        }
+        s.tempFile = *temp;
+        s.web.SetDownloadFile(s.tempFile);
+    }
+    // No pack can be larger than a pack may be opened at, so neither memory nor disk takes more.
+    s.web.SetMaxBodySize(PackArchive::Limits{}.maxPackSize);
+    s.web.SetCompletedCallback(
+        [raw = state_.get()](const WebRequest& web) { OnWebDone(*raw, web); });
+    s.web.Send();
+    if (s.web.isDone()) {
+        s.error = s.web.error();
+        s.done = true;
+        if (!s.tempFile.empty()) Caching::AbortStore(s.tempFile);
+        s.tempFile.clear();
+    }
+}
+
+void WebRequestAssetBundle::Abort() {
+    if (!state_ || !state_->sent || state_->done) return;
+    if (state_->local) {
+        state_->abortRequested = true;
+    } else {
+        state_->web.Abort();
+    }
+}
+
+bool WebRequestAssetBundle::isSent() const {
+    return state_ && state_->sent;
+}
+
+bool WebRequestAssetBundle::isDone() const {
+    return state_ && state_->done;
+}
+
+const std::string& WebRequestAssetBundle::url() const {
+    return state_ ? state_->url : kEmpty;
+}
+
+const std::string& WebRequestAssetBundle::bundleName() const {
+    return state_ ? state_->name : kEmpty;
+}
+
+Hash128 WebRequestAssetBundle::version() const {
+    return state_ ? state_->version : Hash128();
+}
+
+bool WebRequestAssetBundle::fromCache() const {
+    return state_ && state_->fromCache;
+}
+
+const std::string& WebRequestAssetBundle::error() const {
+    return state_ ? state_->error : kEmpty;
+}
+
+long WebRequestAssetBundle::responseCode() const {
+    if (!state_) return 0;
+    return state_->done || state_->local ? state_->responseCode : state_->web.responseCode();
+}
+
+float WebRequestAssetBundle::downloadProgress() const {
+    if (!state_) return 0.0f;
+    if (state_->done) return state_->error.empty() ? 1.0f : state_->web.downloadProgress();
+    return state_->local ? 0.0f : state_->web.downloadProgress();
+}
+
+std::uint64_t WebRequestAssetBundle::downloadedBytes() const {
+    if (!state_) return 0;
+    return state_->done || state_->local ? state_->downloaded : state_->web.downloadedBytes();
+}
+
+std::shared_ptr<AssetBundle> WebRequestAssetBundle::assetBundle() const {
+    if (!state_ || !state_->done) return nullptr;
+    PackRequestState& s = *state_;
+    if (s.bundle || !s.archive) return s.bundle;
+    auto loaded = AssetBundle::LoadFromArchive(std::move(*s.archive));
+    s.archive.reset();
+    if (!loaded) {
+        s.error = loaded.error();
+        return nullptr;
+    }
+    s.bundle = *loaded;
+    return s.bundle;
+}

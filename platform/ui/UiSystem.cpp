@@ -1,0 +1,74 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/detail/UiWorld.h"
+
+namespace {
+void SyncTree(Transform* t) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    if (auto* rt = go->GetComponent<RectTransform>()) rt->Sync();
+    for (Transform* child : t->children()) SyncTree(child);
+}
+
+bool StartsOwnSorting(const GameObject* go) {
+    for (Canvas* c : go->GetComponents<Canvas>())
+        if (c->enabled() && (c->overrideSorting || c->isRootCanvas())) return true;
+    return false;
+}
+
+void CollectTree(Transform* t, bool top, std::vector<Graphic*>& out) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy() || (!top && StartsOwnSorting(go))) return;
+    for (Graphic* g : go->GetComponents<Graphic>())
+        if (g->isActiveAndEnabled()) out.push_back(g);
+    for (Transform* child : t->children()) CollectTree(child, false, out);
+}
+}  // namespace
+
+void UiSystem::UpdateLayout() {
+    auto& world = detail::World();
+    auto canvases = world.canvases;  // a copy: syncing never adds canvases, but be safe
+    for (auto& c : canvases)
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) SyncTree(c->transform());
+    auto selectables = world.selectables;
+    for (auto& s : selectables)
+        if (s) s->RefreshVisuals();
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases() {
+    std::vector<Canvas*> out;
+    for (auto& c : detail::World().canvases)
+        if (c && c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas()))
+            out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->gameObject()->worldIndex < b->gameObject()->worldIndex;
+    });
+    return out;
+}
+
+std::vector<Graphic*> UiSystem::CollectGraphics() {
+    UpdateLayout();
+    auto& drawn = detail::World().drawn;
+    for (auto& g : drawn)
+        if (g) g->SetDrawOrder(-1, 0);
+    std::vector<Graphic*> out;
+    const auto canvases = SortedCanvases();
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        c->SetRenderOrder(static_cast<int>(i));
+        const size_t first = out.size();
+        CollectTree(c->transform(), true, out);
+        for (size_t k = first; k < out.size(); ++k)
+            out[k]->SetDrawOrder(static_cast<int>(k), c->sortingOrder);
+    }
+    drawn.assign(out.begin(), out.end());
+    return out;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the network and remote-configuration services so scene files can name them.
+void RegisterNetTypes();

@@ -1,0 +1,53 @@
+#include "src/net/ServerConfig.h"
+
+#include "src/net/NumberText.h"
+
+using Vexo::Data::detail::BoolText;
+using Vexo::Data::detail::NumberText;
+
+namespace Vexo::AR {
+
+std::string ARCameraConfig::Description() const {
+    return "SetTargetFps: " + BoolText(SetTargetFps) + "\nTargetFps: " + NumberText(TargetFps) +
+           "\nSetTargetRezCPU: " + BoolText(SetTargetRezCPU) +
+           "\nTargetRezCPU: " + NumberText(TargetRezCPU) +
+           "\nSetTargetRezGPU: " + BoolText(SetTargetRezGPU) +
+           "\nTargetRezGPU: " + NumberText(TargetRezGPU);
+}
+
+}  // namespace Vexo::AR
+
+namespace Vexo::Data {
+
+std::string QualitySettingsConfig::Description() const {
+    return "masterResolution: " + NumberText(masterResolution) + "\neffects: " + BoolText(effects) +
+           "\nrealtimeReflections: " + BoolText(realtimeReflections) +
+           "\nantialiasing: " + BoolText(antialiasing) +
+           "\nrealTimeShadow: " + BoolText(realTimeShadow) + "\nvsyncAR: " + NumberText(vsyncAR) +
+           "\nvsyncUI: " + NumberText(vsyncUI) + "\nocclusion: " + BoolText(occlusion) +
+           "\narCameraConfig: " + arCameraConfig.Description();
+}
+
+const QualitySettingsConfig& ServerConfig::QualitySettingsConfig(Storage::ARQuality quality) const {
+    switch (quality) {
+        case Storage::ARQuality::HIGH:
+            return highSettings;
+        case Storage::ARQuality::MEDIUM:
+            return mediumSettings;
+        default:
+            return lowSettings;
+    }
+}
+
+std::string ServerConfig::Description() const {
+    return "\nlowSettings: " + lowSettings.Description() +
+           "\nmediumSettings: " + mediumSettings.Description() +
+           "\nhighSettings: " + highSettings.Description() +
+           "\nappTargetFramerate: " + NumberText(appTargetFramerate) +
+           "\nuiTargetFramerate: " + NumberText(uiTargetFramerate) +
+           "\nversion: " + NumberText(version) +
+           "\nvideoRecordingEnabled: " + BoolText(videoRecordingEnabled) +
+           "\ndeviceModel: " + deviceModel;
+}
+
+}  // namespace Vexo::Data

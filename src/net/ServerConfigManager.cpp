@@ -1,0 +1,129 @@
+#include "src/net/ServerConfigManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/engine/Device.h"
+#include "platform/engine/Json.h"
+#include "src/app/AppConfigManager.h"
+#include "src/net/NetworkManager.h"
+#include "src/net/NumberText.h"
+#include "src/storage/LocalStorageManager.h"
+
+namespace Vexo::Data {
+
+namespace {
+
+bool IsUnreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+std::string EscapePathSegment(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (IsUnreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ServerConfigManager::ConfigFileName(const std::string& deviceModel) {
+    std::string lower = deviceModel;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // The family test runs on the text before blanks and parentheses are changed.
+    if (lower.find("pellix") == std::string::npos && lower.find("quarn") == std::string::npos)
+        return "config.json";
+    std::string sanitized;
+    for (const char c : lower) {
+        if (c == '(' || c == ')') continue;
+        sanitized += c == ' ' ? '_' : c;
+    }
+    return "config_" + sanitized + ".json";
+}
+
+std::string ServerConfigManager::ConfigUrl(const std::string& serverBaseUrl,
+                                           const std::string& fileName) {
+    const bool endsWithSlash = !serverBaseUrl.empty() && serverBaseUrl.back() == '/';
+    return serverBaseUrl + (endsWithSlash ? "" : "/") + EscapePathSegment(fileName);
+}
+
+void ServerConfigManager::Awake() {
+    RegisterInstance();
+    // A later duplicate is on its way out and must not download.
+    if (Instance() != this) return;
+    activeConfig = Storage::LocalStorageManager::Instance()->ExperienceData().serverConfig;
+    Log("Loaded ServerConfig from LocalStorage: " + activeConfig.Description());
+    ConfigUpdated.Invoke();
+    StartCoroutine(DownloadConfig(0));
+    if (logSampleJson) Log("SAMPLE JSON: " + ToJsonText(ServerConfig()));
+}
+
+void ServerConfigManager::OnEnable() {
+    Storage::LocalStorageManager::Instance()->SettingsUpdated +=
+        {this, &ServerConfigManager::OnSettingsUpdated};
+}
+
+void ServerConfigManager::OnDisable() {
+    if (Storage::LocalStorageManager::IsInstantiated())
+        Storage::LocalStorageManager::Instance()->SettingsUpdated -=
+            {this, &ServerConfigManager::OnSettingsUpdated};
+}
+
+void ServerConfigManager::OnSettingsUpdated() {
+    ConfigUpdated.Invoke();
+}
+
+Routine ServerConfigManager::DownloadConfig(float delay) {
+    // A timed wait even for 0, so the request leaves on a later frame than the one it was planned
+    // in.
+    co_await Seconds(delay);
+    const std::string url = ConfigUrl(AppConfigManager::Instance()->Config().serverBaseUrl,
+                                      ConfigFileName(SystemInfo::deviceModel()));
+    // The answer may come after this service is gone.
+    Ref<ServerConfigManager> self = this;
+    Networking::NetworkManager::Instance()->Fetch(
+        url,
+        [self](bool success, const std::optional<std::string>& text) {
+            if (ServerConfigManager* live = self.get()) live->OnConfigFetched(success, text);
+        },
+        kMaxDocumentBytes);
+}
+
+void ServerConfigManager::OnConfigFetched(bool success, const std::optional<std::string>& text) {
+    if (!success || !text) {
+        Log("Failed to download config. Retrying in " + detail::NumberText(retryDelay) +
+            " seconds.");
+        StartCoroutine(DownloadConfig(retryDelay));
+        retryDelay *= retryBackoffFactor;
+        return;
+    }
+    // Parsed into a fresh record, so a document that fails half way changes nothing.
+    ServerConfig downloaded;
+    if (std::string error = FromJsonText(*text, downloaded); !error.empty()) {
+        Debug::LogWarning(
+            "[ServerConfigManager] The downloaded config is not a valid ServerConfig (" + error +
+            "); keeping the active one and not asking again.");
+        return;
+    }
+    activeConfig = std::move(downloaded);
+    auto* storage = Storage::LocalStorageManager::Instance();
+    storage->ExperienceData().serverConfig = activeConfig;
+    storage->Save();
+    Log("Downloaded ServerConfig: " + activeConfig.Description());
+    ConfigUpdated.Invoke();
+}
+
+void ServerConfigManager::Log(const std::string& message) const {
+    if (logLevel == LogLevel::Debug) Debug::Log("[ServerConfigManager] " + message);
+}
+
+}  // namespace Vexo::Data

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "host/Script.h"
+
+namespace {
+struct BadLine {
+    const char* text;
+    const char* fragment;
+};
+class ScriptParseErrors : public ::testing::TestWithParam<BadLine> {};
+
+// Runs a script against fake hooks, one 0.1 s frame per step.
+struct Harness {
+    std::string section = "Loading";
+    std::vector<std::string> log, taps, events;
+    ScriptHooks hooks{
+        [this](const std::string& p, std::string& e) {
+            if (p == "missing") {
+                e = "no UI element at 'missing'";
+                return false;
+            }
+            taps.push_back(p);
+            return true;
+        },
+        [this] { return section; },
+        nullptr,
+        [this](bool paused) { events.push_back(paused ? "pause" : "resume"); },
+    };
+    Script::State Run(const std::string& text, Script& s, double& t, int maxFrames = 1000) {
+        std::string error;
+        EXPECT_TRUE(s.LoadText(text, error)) << error;
+        Script::State st = Script::State::Running;
+        for (int i = 0; i < maxFrames && st == Script::State::Running; ++i, t += 0.1) {
+            if (t >= 2.0) section = "Start";
+            st = s.Step(t, log, hooks);
+        }
+        return st;
+    }
+};
+}  // namespace
+
+TEST_P(ScriptParseErrors, NameLineAndProblem) {
+    std::vector<ScriptLine> lines;
+    std::string error;
+    EXPECT_FALSE(Script::Parse(GetParam().text, lines, error));
+    EXPECT_NE(error.find(GetParam().fragment), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptParseErrors,
+                         ::testing::Values(BadLine{"wait", "line 1"}, BadLine{"# c\nwait x", "line 2"},
+                                           BadLine{"jump 3", "unknown command 'jump'"},
+                                           BadLine{"until Start", "until section NAME"},
+                                           BadLine{"expect Start", "expect log TEXT"},
+                                           BadLine{"quit now", "takes no arguments"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ScriptRun, WaitsUntilsTapsAndExpects) {
+    Harness h;
+    h.log = {"[UXManager] entered Start"};
+    double t = 0;
+    Script s;
+    Script::State st = h.Run("wait 0.5\nuntil section Start 5\ntap Start/continue\nexpect log entered Start\npause\nresume\n", s, t);
+    EXPECT_EQ(st, Script::State::Finished);
+    EXPECT_EQ(h.taps, (std::vector<std::string>{"Start/continue"}));
+    EXPECT_EQ(h.events, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_NEAR(t, 2.3, 0.15);  // reached Start at 2.0, then pause and resume take a frame each
+}
+
+TEST(ScriptRun, FailuresSayWhy) {
+    struct Case {
+        const char* text;
+        const char* fragment;
+    };
+    for (Case c : {Case{"until section Menu 1", "section Menu not reached within 1 s (current: Loading)"},
+                   Case{"expect log nothing like this", "no log line contains"},
+                   Case{"tap missing", "no UI element at 'missing'"},
+                   Case{"screenshot a.png", "screenshots need"}}) {
+        Harness h;
+        double t = 0;
+        Script s;
+        EXPECT_EQ(h.Run(c.text, s, t), Script::State::Failed) << c.text;
+        EXPECT_NE(s.failure().find(c.fragment), std::string::npos) << s.failure();
+    }
+}
+
+TEST(ScriptRun, QuitStopsTheRest) {
+    Harness h;
+    double t = 0;
+    Script s;
+    EXPECT_EQ(h.Run("quit\ntap x", s, t), Script::State::Finished);
+    EXPECT_TRUE(h.taps.empty());
+}

@@ -1,0 +1,279 @@
+#include "platform/assets/WebRequestAssetBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/Caching.h"
+#include "platform/assets/PackWriter.h"
+#include "platform/assets/TextAsset.h"
+#include "tests/platform/assets/TestFiles.h"
+#include "tests/support/EngineFixture.h"
+#include "tools/testserver/TestServer.h"
+
+using namespace assets_test;
+using Serve = TestServer::Behaviour;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> PackBytes(std::string_view marker, std::size_t noise = 0) {
+    PackWriter writer("p");
+    EXPECT_TRUE(writer.Add("marker.txt", marker));
+    if (noise > 0) {
+        EXPECT_TRUE(writer.Add("noise.png", NoiseBytes(noise, 3)));
+    }
+    return *writer.Write();
+}
+
+std::size_t FilesUnder(const fs::path& folder) {
+    std::size_t count = 0;
+    if (!fs::exists(folder)) return 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        count += entry.is_regular_file();
+    }
+    return count;
+}
+
+class WebRequestAssetBundleTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        detail::CachingTestHooks::Reset();
+        fs::create_directories(cacheFolder);
+        ASSERT_TRUE(Caching::SetCurrentCacheForWriting(Caching::AddCache(cacheFolder.string())));
+        ASSERT_TRUE(server.Start()) << server.error();
+    }
+    void TearDown() override {
+        server.Stop();
+        AssetBundle::UnloadAllAssetBundles(false);
+        detail::CachingTestHooks::Reset();
+    }
+
+    // Frames until done; the network runs on other threads, so each frame yields briefly.
+    bool RunUntilDone(const WebRequestAssetBundle& request, int maxFrames = 20000) {
+        for (int frame = 0; frame < maxFrames && !request.isDone(); ++frame) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return request.isDone();
+    }
+
+    // Serves `bytes` as the pack `name` and gives their version.
+    Hash128 Publish(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        WriteFile(served / name, bytes);
+        return Hash128::Compute(bytes);
+    }
+
+    std::string TextOf(const std::shared_ptr<AssetBundle>& bundle) {
+        auto text = bundle ? bundle->LoadAsset<TextAsset>("marker") : nullptr;
+        return text ? text->text : "";
+    }
+
+    TempFolder root;
+    fs::path served = root / "served";
+    fs::path cacheFolder = root / "cache";
+    TestServer server{{served}};
+};
+
+TEST_F(WebRequestAssetBundleTest, VersionedPackIsCachedThenAnsweredFromTheCache) {
+    const Hash128 version = Publish("scene1", PackBytes("one"));
+    {
+        auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene1"), version);
+        request.SetRequestHeader("User-Agent", "tester");
+        int completions = 0;
+        request.SetCompletedCallback([&](const WebRequestAssetBundle& r) {
+            ++completions;
+            EXPECT_TRUE(r.isDone());
+        });
+        request.Send();
+        ASSERT_TRUE(RunUntilDone(request));
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(request.error(), "");
+        EXPECT_EQ(request.responseCode(), 200);
+        EXPECT_FALSE(request.fromCache());
+        EXPECT_EQ(request.downloadProgress(), 1.0f);
+        // Loaded when taken, not before.
+        EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+        auto bundle = request.assetBundle();
+        EXPECT_EQ(bundle->name(), "scene1");
+        EXPECT_EQ(request.assetBundle(), bundle);
+        EXPECT_EQ(TextOf(bundle), "one");
+        bundle->Unload(false);
+    }
+    ASSERT_EQ(server.RequestsFor("/scene1").size(), 1u);
+    EXPECT_EQ(server.RequestsFor("/scene1")[0].Header("User-Agent"), "tester");
+    EXPECT_EQ(Caching::GetCachedVersions("scene1"), std::vector<Hash128>{version});
+    EXPECT_EQ(FilesUnder(cacheFolder / Caching::kIncomingFolderName), 0u);
+
+    auto cached = WebRequestAssetBundle::GetAssetBundle(server.Url("scene1"), version);
+    cached.Send();
+    EXPECT_FALSE(cached.isDone());  // answered by the frame loop, not by Send
+    RunFrames(1);
+    ASSERT_TRUE(cached.isDone());
+    EXPECT_TRUE(cached.fromCache());
+    EXPECT_EQ(cached.error(), "");
+    EXPECT_EQ(TextOf(cached.assetBundle()), "one");
+    EXPECT_EQ(server.RequestsFor("/scene1").size(), 1u);
+}
+
+TEST_F(WebRequestAssetBundleTest, PlainPackLoadsFromMemoryAndCachesNothing) {
+    Publish("Linux", PackBytes("manifest"));
+    auto first = WebRequestAssetBundle::GetAssetBundle(server.Url("Linux"));
+    auto second = WebRequestAssetBundle::GetAssetBundle(server.Url("Linux?x=1"));
+    first.Send();
+    second.Send();
+    ASSERT_TRUE(RunUntilDone(first));
+    ASSERT_TRUE(RunUntilDone(second));
+    EXPECT_EQ(first.error(), "");
+    EXPECT_EQ(second.error(), "");
+
+    // Both finished side by side; taking one at a time works, taking both at once does not.
+    auto pack = first.assetBundle();
+    EXPECT_EQ(TextOf(pack), "manifest");
+    EXPECT_EQ(second.assetBundle(), nullptr);
+    EXPECT_NE(second.error().find("a pack of that name is loaded already"), std::string::npos);
+    EXPECT_EQ(Caching::GetCachedVersions("Linux"), std::vector<Hash128>{});
+    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+
+    auto third = WebRequestAssetBundle::GetAssetBundle(server.Url("Linux"), Hash128());
+    third.Send();
+    ASSERT_TRUE(RunUntilDone(third));
+    pack->Unload(false);
+    EXPECT_EQ(TextOf(third.assetBundle()), "manifest");
+    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+}
+
+TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
+    const auto good = PackBytes("good", 64 * 1024);
+    const Hash128 version = Publish("scene2", good);
+    struct Case {
+        const char* what;
+        Serve behaviour;
+        std::string error;
+        long code;
+    };
+    const Case cases[] = {
+        {"missing", Serve::Status(404), "HTTP/1.1 404 Not Found", 404},
+        {"truncated", Serve::DropAfter(good.size() / 2), "", 200},
+        {"truncated without length", Serve::DropAfter(good.size() / 2).WithoutLength(), "", 200},
+        {"other bytes", Serve::Text("definitely not the pack"),
+         "pack 'scene2': the downloaded bytes (23) are version " +
+             Hash128::Compute(std::string_view("definitely not the pack")).ToString() +
+             ", not the requested version " + version.ToString() + "; nothing was cached",
+         200},
+        {"empty", Serve::EmptyBody(), "the downloaded bytes (0)", 200},
+    };
+    for (const Case& c : cases) {
+        server.SetBehaviour("/scene2", c.behaviour);
+        auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
+        int completions = 0;
+        request.SetCompletedCallback([&](const WebRequestAssetBundle&) { ++completions; });
+        request.Send();
+        ASSERT_TRUE(RunUntilDone(request)) << c.what;
+        RunFrames(2);
+        EXPECT_EQ(completions, 1) << c.what;
+        EXPECT_NE(request.error(), "") << c.what;
+        EXPECT_NE(request.error().find(c.error), std::string::npos)
+            << c.what << ": " << request.error();
+        EXPECT_EQ(request.responseCode(), c.code) << c.what;
+        EXPECT_EQ(request.assetBundle(), nullptr) << c.what;
+        EXPECT_TRUE(Caching::GetCachedVersions("scene2").empty()) << c.what;
+        EXPECT_EQ(FilesUnder(cacheFolder), 0u) << c.what;
+    }
+    // And the real thing afterwards goes in.
+    server.ClearBehaviours();
+    auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
+    request.Send();
+    ASSERT_TRUE(RunUntilDone(request));
+    EXPECT_EQ(TextOf(request.assetBundle()), "good");
+}
+
+TEST_F(WebRequestAssetBundleTest, BytesOfTheRightVersionThatAreNoPackFailPlainOrVersioned) {
+    const std::vector<std::uint8_t> junk = Bytes("not a zip at all");
+    const Hash128 version = Publish("scene3", junk);
+    auto plain = WebRequestAssetBundle::GetAssetBundle(server.Url("scene3"));
+    auto versioned = WebRequestAssetBundle::GetAssetBundle(server.Url("scene3"), version);
+    plain.Send();
+    versioned.Send();
+    ASSERT_TRUE(RunUntilDone(plain));
+    ASSERT_TRUE(RunUntilDone(versioned));
+    EXPECT_NE(plain.error().find("pack 'scene3': is not a valid zip archive"), std::string::npos)
+        << plain.error();
+    EXPECT_NE(versioned.error().find("was removed from the cache"), std::string::npos)
+        << versioned.error();
+    EXPECT_TRUE(Caching::GetCachedVersions("scene3").empty());
+    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+}
+
+TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
+    const Hash128 version = Publish("scene4", PackBytes("four", 32 * 1024));
+    server.SetBehaviour("/scene4", Serve::StallAfter(1000));
+    auto aborted = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
+    aborted.Send();
+    for (int i = 0; i < 20000 && aborted.downloadedBytes() < 1000; ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GT(aborted.downloadProgress(), 0.0f);
+    aborted.Abort();
+    ASSERT_TRUE(RunUntilDone(aborted));
+    EXPECT_EQ(aborted.error(), "Request aborted");
+
+    bool called = false;
+    {
+        auto dropped = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
+        dropped.SetCompletedCallback([&](const WebRequestAssetBundle&) { called = true; });
+        dropped.Send();
+        RunFrames(3);
+    }
+    // The cut-off transfer cleans up after itself on the network thread.
+    for (int i = 0; i < 20000 && FilesUnder(cacheFolder) > 0; ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+
+    // A cache answer can be aborted too, before its frame comes.
+    server.ClearBehaviours();
+    auto fetched = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
+    fetched.Send();
+    ASSERT_TRUE(RunUntilDone(fetched));
+    auto cached = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
+    cached.Send();
+    cached.Abort();
+    RunFrames(1);
+    EXPECT_TRUE(cached.isDone());
+    EXPECT_EQ(cached.error(), "Request aborted");
+}
+
+TEST_F(WebRequestAssetBundleTest, VersionedRequestsNeedACacheAndAUsableName) {
+    const Hash128 version = Publish("scene5", PackBytes("five"));
+    auto badName = WebRequestAssetBundle::GetAssetBundle(server.Url("scene5/"), version);
+    int completions = 0;
+    badName.SetCompletedCallback([&](const WebRequestAssetBundle&) { ++completions; });
+    badName.Send();
+    // Refused at once; the callback still comes from the frame loop.
+    ASSERT_TRUE(badName.isDone());
+    EXPECT_EQ(badName.error(), "pack name '' is empty");
+    EXPECT_EQ(completions, 0);
+    RunFrames(2);
+    EXPECT_EQ(completions, 1);
+
+    auto malformed = WebRequestAssetBundle::GetAssetBundle("nota://url/scene5");
+    malformed.Send();
+    EXPECT_TRUE(malformed.isDone());
+    EXPECT_NE(malformed.error(), "");
+
+    detail::CachingTestHooks::Reset();
+    auto noCache = WebRequestAssetBundle::GetAssetBundle(server.Url("scene5"), version);
+    noCache.Send();
+    RunFrames(1);
+    ASSERT_TRUE(noCache.isDone());
+    EXPECT_EQ(noCache.error(), "pack 'scene5': there is no valid cache for writing");
+    EXPECT_TRUE(server.RequestsFor("/scene5").empty());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// A world with the app configuration pointed at a real loopback server over a temporary folder,
+// and a verbose NetworkManager.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/assets/AssetBundle.h"
+#include "platform/http/WebRequestSystem.h"
+#include "src/app/AppConfigManager.h"
+#include "src/net/NetworkManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tools/testserver/TestServer.h"
+
+class NetFixture : public EngineFixture {
+protected:
+    static constexpr const char* kOs = "TestOS 14";
+
+    void SetUp() override {
+        // Requests of an earlier world whose owners are gone leave the books at this pump.
+        WebRequestSystem::Pump();
+        std::filesystem::create_directories(served);
+        engine->facts().operatingSystem = kOs;
+        engine->facts().deviceModel = "Phone X2";
+        ASSERT_TRUE(server.Start()) << server.error();
+        Make<Vexo::Data::AppConfigManager>([&](auto* config) {
+            config->devConfig.serverBaseUrl = server.baseUrl();
+            config->devConfig.loggingEnabled = true;
+        });
+        network = Make<Vexo::Networking::NetworkManager>([](auto* manager) {
+            manager->logLevel = Vexo::Networking::NetworkManager::LogLevel::Verbose;
+        });
+    }
+
+    void TearDown() override {
+        server.Stop();
+        AssetBundle::UnloadAllAssetBundles(false);
+        std::error_code ignored;
+        std::filesystem::remove_all(served, ignored);
+    }
+
+    // The component wakes after `setup` has set its fields, as if loaded from a scene.
+    template <class T>
+    T* Make(const std::function<void(T*)>& setup = {}) {
+        GameObject* go = GameObject::Create(std::string(ShortTypeName<T>()));
+        go->SetActive(false);
+        T* component = go->AddComponent<T>();
+        if (setup) setup(component);
+        go->SetActive(true);
+        return component;
+    }
+
+    void Serve(const std::string& path, const std::string& content) const {
+        WriteFile(served / path, content);
+    }
+
+    static void WriteFile(const std::filesystem::path& file, const std::string& content) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Frames until pred holds. The network answers on other threads, so each frame yields
+    // briefly; the frame cap is the watchdog.
+    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 20000) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (pred()) return true;
+            RunFrames(1, dt);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return pred();
+    }
+
+    // Frames without advancing the clock until every request sent has been answered and handled.
+    bool Settle() {
+        return RunNet([] { return WebRequestSystem::ActiveCount() == 0; }, 0.0);
+    }
+
+    int LinesEqualTo(const std::string& text) const {
+        int count = 0;
+        for (const LogLine& line : log.lines()) count += line.text == text ? 1 : 0;
+        return count;
+    }
+
+    static std::string TestFolderName() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return "kestrani-net-" + std::to_string(::getpid()) + "-" + name;
+    }
+
+    std::filesystem::path served = std::filesystem::temp_directory_path() / TestFolderName();
+    TestServer server{{served}};
+    Vexo::Networking::NetworkManager* network = nullptr;
+};
