@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/ContentServer.h"
+#include "host/HostDisplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
@@ -83,15 +84,23 @@ int RunHost(const HostOptions& o) {
     engine.facts().persistentDataPath = dataDir;
     if (o.seed) Random::InitState(*o.seed);
 
+    // Window or off-screen screen; sets the screen size before the first scene wakes.
+    HostDisplay display(o);
+    if (std::string error = display.Start(engine); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
 
     if (!SceneLoader::LoadSceneNow("Boot")) return 1;
 
     std::optional<double> runFor = o.seconds;
-    if (!runFor && o.headless) runFor = HostOptions::kDemoSeconds;
+    if (!runFor && !display.windowed()) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
     while (!engine.quitRequested && !interrupted) {
+        if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         engine.Frame();
         if (runFor && Time::timeAsDouble() >= *runFor - 1e-9) break;
         if (o.fast)

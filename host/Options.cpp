@@ -21,6 +21,11 @@ std::string Usage() {
            "  --server URL          content server for configuration and packs (http or https;\n"
            "                        default: an embedded one on 127.0.0.1 serving content/server)\n"
            "  --trace               print one line per section change on standard output\n"
+           "  --window              open the phone window even without a desktop display\n"
+           "  --render              render headless runs off-screen (screenshots need it)\n"
+           "  --screen WxH          screen size in pixels (default: 540x1170)\n"
+           "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
+           "                        lower left (default: the whole screen)\n"
            "  --help                show this text\n";
 }
 
@@ -32,6 +37,19 @@ bool ParseNumber(const std::string& s, double& out) {
 bool ParseUnsigned(const std::string& s, unsigned& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+// Whole numbers separated by `sep`, exactly `count` of them, each 0 to 16384.
+bool ParseInts(const std::string& s, char sep, size_t count, int* out) {
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t end = i + 1 < count ? s.find(sep, at) : s.size();
+        if (end == std::string::npos) return false;
+        unsigned n;
+        if (!ParseUnsigned(s.substr(at, end - at), n) || n > 16384) return false;
+        out[i] = static_cast<int>(n);
+        at = end + 1;
+    }
+    return true;
 }
 }  // namespace
 
@@ -96,10 +114,35 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
                 return r;
             }
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--render") {
+            o.render = true;
+        } else if (a == "--screen") {
+            if (!value(v)) return r;
+            int size[2];
+            if (!ParseInts(v, 'x', 2, size) || size[0] < 1 || size[1] < 1) {
+                r.error = "--screen needs a size such as 540x1170, not '" + v + "'";
+                return r;
+            }
+            o.screenWidth = size[0];
+            o.screenHeight = size[1];
+        } else if (a == "--safe-area") {
+            if (!value(v)) return r;
+            std::array<int, 4> area;
+            if (!ParseInts(v, ',', 4, area.data()) || area[2] < 1 || area[3] < 1) {
+                r.error = "--safe-area needs X,Y,W,H in whole pixels such as 0,0,540,1100, not '" + v + "'";
+                return r;
+            }
+            o.safeArea = area;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
         }
     }
+    if (o.headless && o.window) r.error = "--headless and --window cannot be used together";
+    if (const auto& a = o.safeArea; a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
+        r.error = "--safe-area must lie within the screen (" + std::to_string(o.screenWidth) + "x" +
+                  std::to_string(o.screenHeight) + ")";
     return r;
 }

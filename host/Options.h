@@ -1,5 +1,6 @@
 #pragma once
 // The kestrani command line.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ struct HostOptions {
     std::optional<unsigned> seed;
     bool trace = false;
     bool help = false;
+    // The display: --window opens one even without a desktop display; --render draws headless
+    // runs off-screen; --screen WxH is the window's (and the app's screen) size; --safe-area
+    // X,Y,W,H the notch-free part of it in pixels from the lower left.
+    bool window = false;
+    bool render = false;
+    int screenWidth = 540;
+    int screenHeight = 1170;
+    std::optional<std::array<int, 4>> safeArea;
 };
 
 struct ParseResult {

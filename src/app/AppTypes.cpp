@@ -3,6 +3,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/LoadMainScene.h"
 #include "src/app/SceneControllerP01.h"
@@ -18,6 +20,8 @@ void RegisterAppTypes() {
     RegisterStorageTypes();
     RegisterLocalizationTypes();
     RegisterNetTypes();
+    RegisterUiTypes();
+    RegisterRenderTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

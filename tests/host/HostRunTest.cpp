@@ -48,3 +48,12 @@ TEST(HostRun, UnwritableDataFolderExitsOne) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("data folder"), std::string::npos);
 }
+
+TEST(HostRun, HeadlessRenderRunEndsCleanlyWithOrWithoutGraphics) {
+    RunOutcome r = Kestrani("--headless --render --fast --seconds 1 --screen 90x195 --data-dir " + TempDir());
+    EXPECT_EQ(r.code, 0) << r.out;
+    // Without EGL the run says so in one line and goes on.
+    if (r.out.find("--render:") != std::string::npos) {
+        EXPECT_NE(r.out.find("running without rendering"), std::string::npos) << r.out;
+    }
+}

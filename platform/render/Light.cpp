@@ -1,0 +1,43 @@
+#include "platform/render/Light.h"
+
+#include <algorithm>
+
+#include "platform/engine/Transform.h"
+#include "platform/render/SceneRenderer.h"
+
+namespace {
+std::vector<Light*>& Enabled() {
+    static std::vector<Light*> list;
+    return list;
+}
+}  // namespace
+
+LightData Light::ToData() const {
+    LightData d;
+    d.type = type;
+    d.color = color;
+    d.intensity = intensity;
+    d.range = range;
+    d.spotAngle = spotAngle;
+    d.innerSpotAngle = innerSpotAngle;
+    d.shadows = shadows;
+    d.colorTemperature = colorTemperature;
+    d.useColorTemperature = useColorTemperature;
+    d.position = transform()->position();
+    d.direction = transform()->forward();
+    d.cullingMask = cullingMask;
+    return d;
+}
+
+const std::vector<Light*>& Light::active() {
+    return Enabled();
+}
+
+void Light::OnEnable() {
+    Enabled().push_back(this);
+    SceneRenderer::EnsureHooked();
+}
+
+void Light::OnDisable() {
+    std::erase(Enabled(), this);
+}

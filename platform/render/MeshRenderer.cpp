@@ -1,0 +1,52 @@
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (!sharedMesh || sharedMesh.get() == own_) return sharedMesh;
+    const Mesh& from = *sharedMesh;
+    auto copy = std::make_shared<Mesh>();
+    copy->name = from.name + " Instance";
+    copy->SetVertices(from.vertices());
+    copy->SetNormals(from.normals());
+    copy->SetUVs(from.uv());
+    copy->SetColors(from.colors());
+    copy->SetSubMeshCount(from.subMeshCount());
+    for (int s = 0; s < from.subMeshCount(); ++s) copy->SetTriangles(from.GetTriangles(s), s);
+    copy->RecalculateBounds();
+    sharedMesh = std::move(copy);
+    own_ = sharedMesh.get();
+    return sharedMesh;
+}
+
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> m) {
+    sharedMesh = std::move(m);
+    own_ = sharedMesh.get();
+}
+
+Bounds MeshRenderer::localBounds() const {
+    auto* filter = GetComponent<MeshFilter>();
+    return filter && filter->sharedMesh ? filter->sharedMesh->bounds() : Bounds{};
+}
+
+void MeshRenderer::CollectDrawItems(std::vector<DrawItem>& out) const {
+    auto* filter = GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshCount() == 0) return;
+    const Mesh* mesh = filter->sharedMesh.get();
+    const glm::mat4 world = transform()->localToWorldMatrix();
+    const auto& list = sharedMaterials();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        DrawItem item;
+        item.mesh = mesh;
+        item.submesh = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+        item.material = list[i].get();
+        item.localToWorld = world;
+        item.layer = gameObject()->layer();
+        item.sortingOrder = sortingOrder;
+        item.properties = HasPropertyBlock() ? &propertyBlock() : nullptr;
+        out.push_back(item);
+    }
+}

@@ -1,0 +1,45 @@
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
+
+#include "platform/render/detail/WorldState.h"
+
+namespace {
+struct State {
+    int vSyncCount = 1;
+    int antiAliasing = 0;
+};
+State& Storage() {
+    static State s;
+    return s;
+}
+State& Get() {
+    static const char key = 0;
+    detail::ResetWhenWorldEnds(&key, &QualitySettings::Reset);
+    return Storage();
+}
+}  // namespace
+
+int QualitySettings::vSyncCount() {
+    return Get().vSyncCount;
+}
+
+void QualitySettings::SetVSyncCount(int count) {
+    Get().vSyncCount = std::clamp(count, 0, 4);
+}
+
+int QualitySettings::antiAliasing() {
+    return Get().antiAliasing;
+}
+
+void QualitySettings::SetAntiAliasing(int samples) {
+    // The nearest allowed count at or below the request.
+    int allowed = 0;
+    for (int s : {2, 4, 8})
+        if (samples >= s) allowed = s;
+    Get().antiAliasing = allowed;
+}
+
+void QualitySettings::Reset() {
+    Storage() = State{};
+}

@@ -1,0 +1,177 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/gfx/RenderTexture.h"
+#include "platform/gfx/Texture2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/PostProcessing.h"
+#include "platform/render/RenderEnvironment.h"
+#include "platform/render/RendererComponent.h"
+
+namespace {
+SceneRenderer* active = nullptr;
+
+struct Overlays {
+    std::vector<std::pair<int, SceneRenderer::OverlaySource>> sources;
+    int nextId = 1;
+};
+Overlays& OverlayState() {
+    static Overlays o;
+    return o;
+}
+
+RenderStats Since(const RenderStats& now, const RenderStats& before) {
+    return {now.drawCalls - before.drawCalls, now.triangles - before.triangles, now.uiBatches - before.uiBatches,
+            now.culled - before.culled};
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(GraphicsDevice& device)
+    : device_(device), renderer_(std::make_unique<Renderer>(device)) {
+    active = this;
+    EnsureHooked();
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (active == this) active = nullptr;
+}
+
+SceneRenderer* SceneRenderer::Active() {
+    return active;
+}
+
+void SceneRenderer::EnsureHooked() {
+    static const char key = 0;
+    if (Engine* engine = Engine::CurrentOrNull())
+        engine->EnsureHook(&key, FramePhase::Render, [] {
+            if (active && active->autoRender) active->RenderAll();
+        });
+}
+
+int SceneRenderer::AddOverlay(OverlaySource source) {
+    EnsureHooked();
+    Overlays& o = OverlayState();
+    o.sources.emplace_back(o.nextId, std::move(source));
+    return o.nextId++;
+}
+
+void SceneRenderer::RemoveOverlay(int id) {
+    std::erase_if(OverlayState().sources, [id](const auto& s) { return s.first == id; });
+}
+
+void SceneRenderer::Collect() {
+    scene_.items.clear();
+    for (const RendererComponent* r : RendererComponent::active())
+        r->CollectDrawItems(scene_.items);
+    scene_.lights.clear();
+    for (const Light* l : Light::active()) scene_.lights.push_back(l->ToData());
+    scene_.renderSettings = RenderEnvironment::settings();
+    scene_.time = Engine::CurrentOrNull() ? Time::time() : 0.0f;
+}
+
+void SceneRenderer::FillCameraFrame(Camera& camera, RenderFrame& f) {
+    f.camera = camera.View();
+    f.postProcess = &camera == Camera::main() ? PostProcessing::settings() : PostProcessSettings{};
+    f.beforeOpaque.clear();
+    for (const auto& buffer : camera.GetCommandBuffers(CameraEvent::BeforeForwardOpaque))
+        f.beforeOpaque.insert(f.beforeOpaque.end(), buffer->commands().begin(),
+                              buffer->commands().end());
+    f.replacementShader = camera.replacementShader();
+    f.ui.clear();
+}
+
+std::shared_ptr<RenderTexture> SceneRenderer::Temporary(int slot, glm::ivec2 size) {
+    if (static_cast<int>(temporaries_.size()) <= slot) temporaries_.resize(slot + 1);
+    auto& t = temporaries_[slot];
+    if (!t) {
+        t = std::make_shared<RenderTexture>(size.x, size.y, 24);
+        t->name = "camera image " + std::to_string(slot);
+    } else if (t->width() != size.x || t->height() != size.y) {
+        t->Resize(size.x, size.y);
+    }
+    return t;
+}
+
+void SceneRenderer::RenderOne(Camera& camera) {
+    FillCameraFrame(camera, scene_);
+    // A copy: an effect may add or remove effects while it runs.
+    const std::vector<Camera::ImageEffectEntry> effects = camera.imageEffects();
+    if (effects.empty()) {
+        renderer_->Render(scene_);
+        return;
+    }
+    // With image effects the camera draws into an image of its own, the effects pass it along,
+    // and the last result goes to the camera's output.
+    const glm::ivec2 size(std::max(1, camera.pixelWidth()), std::max(1, camera.pixelHeight()));
+    auto image = Temporary(0, size);
+    if (camera.clearFlags == CameraClearFlags::Depth ||
+        camera.clearFlags == CameraClearFlags::Nothing) {
+        // Layered cameras keep what is under them (a window's screen cannot be read this way).
+        std::shared_ptr<Texture> under = camera.targetTexture;
+        if (!under && device_.headlessScreen())
+            under = std::shared_ptr<Texture>(device_.headlessScreen(), [](Texture*) {});
+        if (under) renderer_->Blit(under, image.get());
+    }
+    scene_.camera.targetTexture = image;
+    scene_.camera.rect = {0, 0, 1, 1};
+    renderer_->Render(scene_);
+    auto source = image, spare = Temporary(1, size);
+    for (const auto& effect : effects) {
+        effect.run(source, spare);
+        std::swap(source, spare);
+    }
+    renderer_->Blit(source, camera.targetTexture.get());
+}
+
+void SceneRenderer::RenderAll(bool present) {
+    if (!device_.OnOwnerThread()) return;
+    if (device_.headless() && Engine::CurrentOrNull()) {
+        const glm::ivec2 want(Screen::width(), Screen::height());
+        if (want.x > 0 && want.y > 0 && want != device_.screenSize())
+            device_.SetScreenSize(want.x, want.y);
+    }
+    const RenderStats before = renderer_->totalStats();
+    Collect();
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    bool screenDrawn = false;
+    for (Camera* camera : cameras) {
+        screenDrawn = screenDrawn || !camera->targetTexture;
+        RenderOne(*camera);
+    }
+
+    // The overlay pass; it also clears the screen when no camera drew on it.
+    RenderFrame overlay;
+    for (const auto& source : OverlayState().sources) source.second(overlay.ui);
+    if (!overlay.ui.empty() || !screenDrawn) {
+        overlay.camera.clearFlags =
+            screenDrawn ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
+        overlay.camera.backgroundColor = {0, 0, 0, 1};
+        overlay.time = scene_.time;
+        renderer_->Render(overlay);
+    }
+    stats_ = Since(renderer_->totalStats(), before);
+    if (present) device_.Present();
+    ++frames_;
+}
+
+bool SceneRenderer::RenderCamera(Camera& camera) {
+    if (!device_.OnOwnerThread()) return false;
+    Collect();
+    RenderOne(camera);
+    return true;
+}
+
+bool SceneRenderer::ReadScreen(Texture2D& into, std::string* error) {
+    RenderAll(false);
+    return renderer_->ReadPixels(nullptr, into, error);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Turns the world into rendered frames on a graphics device. While one is alive, the running
+// world's render phase calls RenderAll every frame:
+//   1. cameras with a target texture, then those rendering to the screen, each group by depth;
+//      each camera sees the enabled renderers in its culling mask, the enabled lights, the
+//      render environment, its command buffers and, for the main camera, the post-processing
+//      switches; its image effects run on its finished image;
+//   2. the screen overlay (UI) from the overlay sources, on top of everything;
+//   3. present: swap the window, or wait for the off-screen rasteriser.
+// Headless, the off-screen screen follows Screen::width/height. One at a time, made and used
+// on the thread that made the device.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GraphicsDevice.h"
+#include "platform/gfx/RenderFrame.h"
+#include "platform/gfx/Renderer.h"
+
+class Camera;
+class Texture2D;
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(GraphicsDevice& device);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // The live one, or none (no device: nothing renders and captures fail).
+    static SceneRenderer* Active();
+    // Adds the render hook to the running world (once per world); components call it when
+    // they are enabled, so a world made after the renderer renders too.
+    static void EnsureHooked();
+
+    // Off: the frame hook renders nothing; explicit calls still do.
+    bool autoRender = true;
+
+    void RenderAll(bool present = true);
+    // Renders one camera now into its target (image effects included, no overlay).
+    bool RenderCamera(Camera& camera);
+    // Renders the frame as it stands now and reads the screen back (rows top-down).
+    bool ReadScreen(Texture2D& into, std::string* error = nullptr);
+
+    Renderer& renderer() { return *renderer_; }
+    GraphicsDevice& device() { return device_; }
+    // Added up over every pass of the last RenderAll (image effects' passes included).
+    const RenderStats& frameStats() const { return stats_; }
+    int framesRendered() const { return frames_; }
+
+    // UI drawn over the finished screen image, in the order sources were added.
+    using OverlaySource = std::function<void(std::vector<UiItem>& items)>;
+    static int AddOverlay(OverlaySource source);
+    static void RemoveOverlay(int id);
+
+private:
+    void Collect();
+    void FillCameraFrame(Camera& camera, RenderFrame& frame);
+    void RenderOne(Camera& camera);
+    std::shared_ptr<RenderTexture> Temporary(int slot, glm::ivec2 size);
+
+    GraphicsDevice& device_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderFrame scene_;  // this frame's items, lights and environment, shared by the cameras
+    std::vector<std::shared_ptr<RenderTexture>> temporaries_;
+    RenderStats stats_;
+    int frames_ = 0;
+};
