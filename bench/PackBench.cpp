@@ -1,0 +1,128 @@
+// A 50 MB pack on loopback: downloaded into the versioned cache by a 60 fps frame loop against
+// the curl tool on the same file, and loaded from the cache against reading the file.
+// Run: build/bench/pack_bench (prints the figures and ratios).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/Caching.h"
+#include "platform/assets/PackWriter.h"
+#include "platform/assets/WebRequestAssetBundle.h"
+#include "platform/engine/Engine.h"
+#include "platform/http/WebRequest.h"
+#include "platform/http/WebRequestSystem.h"
+#include "tools/testserver/TestServer.h"
+
+namespace fs = std::filesystem;
+using Wall = std::chrono::steady_clock;
+
+namespace {
+double Elapsed(Wall::time_point a, Wall::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double CurlOnce(const std::string& url, const fs::path& out) {
+    auto start = Wall::now();
+    std::string cmd = "curl -s -o '" + out.string() + "' '" + url + "'";
+    if (std::system(cmd.c_str()) != 0) return -1;
+    return Elapsed(start, Wall::now());
+}
+}  // namespace
+
+int main() {
+    const size_t kSize = 50u << 20;
+    fs::path dir = fs::temp_directory_path() / ("kestrani-packbench-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "served");
+    std::vector<uint8_t> noise(kSize);
+    std::mt19937 random(3);
+    for (auto& b : noise) b = static_cast<uint8_t>(random());
+    PackWriter writer("big");
+    if (!writer.Add("noise.png", noise).ok()) return 1;  // stored, as media entries are
+    Hash128 hash = *writer.WriteFile(dir / "served" / "big");
+    double mb = static_cast<double>(fs::file_size(dir / "served" / "big")) / (1 << 20);
+
+    TestServer server({(dir / "served").string()});
+    if (!server.Start()) {
+        std::fprintf(stderr, "server: %s\n", server.error().c_str());
+        return 1;
+    }
+    std::string url = server.Url("/big");
+
+    std::vector<double> curl, ours, plainHttp, cachedLoad, plainRead;
+    for (int round = 0; round < 5; ++round) {
+        curl.push_back(CurlOnce(url, dir / "curl.out"));
+
+        RealClock clock;
+        Engine engine(clock);
+        fs::remove_all(dir / "cache");
+        fs::create_directories(dir / "cache");
+        Caching::SetCurrentCacheForWriting(Caching::AddCache((dir / "cache").string()));
+        auto request = WebRequestAssetBundle::GetAssetBundle(url, hash);
+        auto start = Wall::now();
+        request.Send();
+        auto next = start;
+        while (!request.isDone()) {
+            engine.Frame();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        engine.Frame();
+        auto bundle = request.assetBundle();
+        ours.push_back(Elapsed(start, Wall::now()));
+        if (!bundle) {
+            std::fprintf(stderr, "download failed: %s\n", request.error().c_str());
+            return 1;
+        }
+        bundle->Unload(false);
+
+        {
+            fs::remove(dir / "plain.out");
+            auto plain = WebRequest::Get(url);
+            plain.SetDownloadFile((dir / "plain.out").string());
+            auto s0 = Wall::now();
+            plain.Send();
+            auto tick = s0;
+            while (!plain.isDone()) {
+                engine.Frame();
+                tick += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(tick);
+            }
+            plainHttp.push_back(Elapsed(s0, Wall::now()));
+        }
+
+        auto t0 = Wall::now();
+        auto cached = AssetBundle::LoadFromFile(*Caching::PathForVersion("big", hash));
+        cachedLoad.push_back(Elapsed(t0, Wall::now()));
+        if (cached.ok()) (*cached)->Unload(false);
+
+        t0 = Wall::now();
+        std::ifstream in(dir / "served" / "big", std::ios::binary);
+        std::vector<char> bytes(kSize + (1 << 20));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        plainRead.push_back(Elapsed(t0, Wall::now()));
+    }
+    server.Stop();
+    WebRequestSystem::Shutdown();
+
+    double c = Median(curl), o = Median(ours), l = Median(cachedLoad), r = Median(plainRead);
+    std::printf("pack size %.1f MB, medians of 5 rounds\n", mb);
+    std::printf("download + hash + cache: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), ratio %.2fx of curl's throughput\n",
+                o * 1e3, mb / o, c * 1e3, mb / c, c / o);
+    std::printf("plain frame-polled download to a file: %.0f ms (%.2fx of curl)\n", Median(plainHttp) * 1e3,
+                c / Median(plainHttp));
+    std::printf("cached load %.0f ms, plain read %.0f ms, ratio %.2fx\n", l * 1e3, r * 1e3, l / r);
+    fs::remove_all(dir);
+    return 0;
+}
