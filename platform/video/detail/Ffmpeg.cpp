@@ -33,6 +33,24 @@ void MediaInput::Close() {
     position_ = 0;
 }
 
+namespace {
+// Clips are MP4 files from disk or packs: no playlists or other demuxers that could pull in
+// further files or network addresses named inside the data.
+AVDictionary* SafeOpenOptions() {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    return options;
+}
+
+int OpenInput(AVFormatContext** format, const char* url) {
+    AVDictionary* options = SafeOpenOptions();
+    int rc = avformat_open_input(format, url, nullptr, &options);
+    av_dict_free(&options);
+    return rc;
+}
+}  // namespace
+
 std::string MediaInput::OpenFile(const std::string& path) {
     Close();
     InitFfmpeg();
@@ -40,7 +58,7 @@ std::string MediaInput::OpenFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) {
         return "video file '" + path + "' not found";
     }
-    int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    int rc = OpenInput(&format_, path.c_str());
     if (rc < 0) {
         format_ = nullptr;
         return "cannot read video '" + path + "': " + AvErrorText(rc);
@@ -66,7 +84,7 @@ std::string MediaInput::OpenMemory(std::shared_ptr<const std::vector<uint8_t>> b
     }
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int rc = avformat_open_input(&format_, name.c_str(), nullptr, nullptr);
+    int rc = OpenInput(&format_, name.c_str());
     if (rc < 0) {
         format_ = nullptr;  // freed by avformat_open_input on failure
         Close();

@@ -114,6 +114,10 @@ TEST(VideoDecoder, BadFilesGiveClearErrors) {
     WriteFile(TempPath("garbage.mp4"), std::vector<uint8_t>(4096, 0x5a));
     WriteFile(TempPath("cut.mp4"), std::vector<uint8_t>(clip.begin(), clip.begin() + 200));
     std::filesystem::create_directories(TempPath("folder.mp4"));
+    // A playlist posing as a clip must not make the decoder open what it names.
+    WriteFile(TempPath("real.mp4"), clip);
+    const std::string playlist = "ffconcat version 1.0\nfile real.mp4\n";
+    WriteFile(TempPath("playlist.mp4"), std::vector<uint8_t>(playlist.begin(), playlist.end()));
 
     struct Case {
         std::string path;
@@ -122,7 +126,7 @@ TEST(VideoDecoder, BadFilesGiveClearErrors) {
     const Case cases[] = {
         {TempPath("missing.mp4"), "not found"},   {TempPath("folder.mp4"), "not found"},
         {TempPath("empty.mp4"), "cannot read"},   {TempPath("garbage.mp4"), "cannot read"},
-        {TempPath("cut.mp4"), "no video stream"},
+        {TempPath("cut.mp4"), "no video stream"}, {TempPath("playlist.mp4"), "cannot read"},
     };
     for (const Case& c : cases) {
         VideoDecoder decoder;
