@@ -8,12 +8,15 @@
 #include <thread>
 
 #include "host/ContentServer.h"
+#include "host/Script.h"
 #include "host/HostDisplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/AppTypes.h"
+#include "src/app/UXManager.h"
+#include "platform/ui/UiTestDriver.h"
 
 namespace fs = std::filesystem;
 
@@ -94,14 +97,67 @@ int RunHost(const HostOptions& o) {
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
 
+    Script script;
+    if (!o.script.empty()) {
+        if (std::string error; !script.LoadFile(o.script, error)) {
+            std::fprintf(stderr, "kestrani: --script: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Every logged line is kept for the script's `expect log` and still printed.
+    std::vector<std::string> logged;
+    Debug::Sink printer = Debug::SetSink(nullptr);
+    Debug::SetSink([&](const LogLine& line) {
+        if (!o.script.empty()) logged.push_back(line.text);
+        if (printer) printer(line);
+    });
+    struct RestoreSink {
+        Debug::Sink& printer;
+        ~RestoreSink() { Debug::SetSink(std::move(printer)); }
+    } restoreSink{printer};
+
+    auto traceHandler = Vexo::UXManager::SectionChanged.Add([&](Vexo::SectionType section) {
+        if (o.trace)
+            std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(), Vexo::ToString(section).c_str());
+        std::fflush(stdout);
+    });
+    struct Unsubscribe {
+        Delegate<Vexo::SectionType> handler;
+        ~Unsubscribe() { Vexo::UXManager::SectionChanged -= handler; }
+    } unsubscribe{traceHandler};
+
+    ScriptHooks hooks;
+    hooks.tap = [](const std::string& path, std::string& error) {
+        error = UiTestDriver::Tap(path);
+        return error.empty();
+    };
+    hooks.currentSection = [] {
+        if (!Vexo::UXManager::IsInstantiated()) return std::string();
+        return Vexo::ToString(Vexo::UXManager::Instance()->CurrentSection());
+    };
+    if (display.rendering())
+        hooks.screenshot = [&display](const std::string& file, std::string& error) { return display.Screenshot(file, error); };
+    hooks.setPaused = [&engine](bool paused) {
+        engine.QueuePause(paused);
+        engine.QueueFocus(!paused);
+    };
+
     if (!SceneLoader::LoadSceneNow("Boot")) return 1;
 
     std::optional<double> runFor = o.seconds;
-    if (!runFor && !display.windowed()) runFor = HostOptions::kDemoSeconds;
+    if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         engine.Frame();
+        if (!o.script.empty()) {
+            Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
+            if (state == Script::State::Failed) {
+                std::fprintf(stderr, "kestrani: %s\n", script.failure().c_str());
+                return 1;
+            }
+            if (state == Script::State::Finished) break;
+        }
         if (runFor && Time::timeAsDouble() >= *runFor - 1e-9) break;
         if (o.fast)
             manualClock.Advance(1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60));

@@ -21,6 +21,7 @@ std::string Usage() {
            "  --server URL          content server for configuration and packs (http or https;\n"
            "                        default: an embedded one on 127.0.0.1 serving content/server)\n"
            "  --trace               print one line per section change on standard output\n"
+           "  --script FILE         run a host script (see the README); a failed step exits 1\n"
            "  --window              open the phone window even without a desktop display\n"
            "  --render              render headless runs off-screen (screenshots need it)\n"
            "  --screen WxH          screen size in pixels (default: 540x1170)\n"
@@ -73,6 +74,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.fast = true;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seconds") {

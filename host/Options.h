@@ -19,6 +19,7 @@ struct HostOptions {
     std::string server;             // --server: serverBaseUrl for the run; empty: the embedded server
     std::optional<unsigned> seed;
     bool trace = false;
+    std::string script;             // --script FILE: run a host script beside the frame loop
     bool help = false;
     // The display: --window opens one even without a desktop display; --render draws headless
     // runs off-screen; --screen WxH is the window's (and the app's screen) size; --safe-area

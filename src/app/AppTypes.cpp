@@ -7,11 +7,17 @@
 #include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/LoadMainScene.h"
+#include "src/app/PopupController.h"
 #include "src/app/SceneControllerP01.h"
+#include "src/app/SectionCompleteButton.h"
 #include "src/app/SplashSceneController.h"
+#include "src/app/UXManager.h"
+#include "src/app/WebPages.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/net/NetTypes.h"
+#include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
+#include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {
     RegisterEngineTypes();
@@ -22,11 +28,18 @@ void RegisterAppTypes() {
     RegisterNetTypes();
     RegisterUiTypes();
     RegisterRenderTypes();
+    RegisterVexoUiTypes();
+    RegisterSectionTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");
     r.RegisterComponent<SplashSceneController>("SplashSceneController");
     r.RegisterComponent<SceneControllerP01>("SceneControllerP01");
+    r.RegisterComponent<Vexo::UXManager>("UXManager");
+    r.RegisterComponent<Vexo::PopupController>("PopupController");
+    r.RegisterComponent<Vexo::UI::PopupUI>("PopupUI");
+    r.RegisterComponent<Vexo::UI::SectionCompleteButton>("SectionCompleteButton");
+    r.RegisterComponent<Vexo::Data::WebPages>("WebPages");
     r.RegisterMethod("OnClickGoToMenu", &SplashSceneController::OnClickGoToMenu);
     r.RegisterMethod("OnOpenSettings", &SplashSceneController::OnOpenSettings);
     r.RegisterMethod("OnCloseSettings", &SplashSceneController::OnCloseSettings);

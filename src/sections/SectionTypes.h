@@ -1,0 +1,3 @@
+#pragma once
+// Registers the onboarding sections' components and scene-callable methods.
+void RegisterSectionTypes();

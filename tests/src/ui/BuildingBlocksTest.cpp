@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/gfx/Texture2D.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "src/storage/LocalStorageManager.h"
+#include "src/ui/DestroyAfterDate.h"
+#include "src/ui/LocalClock.h"
+#include "src/ui/MenuRotation.h"
+#include "src/ui/ProgressBar.h"
+#include "src/ui/RawImageAspect.h"
+#include "src/ui/SceneProgress.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace Vexo;
+using Storage::Experience1Actions;
+
+namespace {
+constexpr float kEps = 1e-5f;
+
+void ExpectRect(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.x, want.x, kEps);
+    EXPECT_NEAR(got.y, want.y, kEps);
+    EXPECT_NEAR(got.width, want.width, kEps);
+    EXPECT_NEAR(got.height, want.height, kEps);
+}
+}  // namespace
+
+TEST(RawImageFill, CoversTheAreaAndCropsEvenly) {
+    struct Row {
+        glm::vec2 area;
+        float aspect;
+        Rect uv;
+    };
+    const Row rows[] = {
+        {{300, 300}, 16.0f / 9, {7.0f / 32, 0, 9.0f / 16, 1}},  // wide picture in a square
+        {{300, 300}, 9.0f / 16, {0, 7.0f / 32, 1, 9.0f / 16}},  // tall picture in a square
+        {{200, 100}, 1, {0, 0.25f, 1, 0.5f}},                   // square picture in a wide area
+        {{160, 90}, 16.0f / 9, {0, 0, 1, 1}},                   // same shape
+        {{0, 100}, 1, {0, 0, 1, 1}},                            // no area yet
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << row.area.x << "x" << row.area.y << " aspect " << row.aspect);
+        ExpectRect(UI::RawImageAspect::FillUvRect(row.area, row.aspect), row.uv);
+    }
+}
+
+using BuildingBlocks = EngineFixture;
+
+TEST_F(BuildingBlocks, RawImageAspectFitsTheTextureItIsGiven) {
+    RectTransform* area = CreateUiObject("Photo");
+    area->SetSizeDelta({300, 300});
+    auto* image = area->gameObject()->AddComponent<RawImage>();
+    auto* aspect = area->gameObject()->AddComponent<UI::RawImageAspect>();
+    aspect->SetTexture(std::make_shared<Texture2D>(1600, 900));
+    ExpectRect(image->uvRect, {7.0f / 32, 0, 9.0f / 16, 1});
+    aspect->SetTexture(nullptr);
+    ExpectRect(image->uvRect, {0, 0, 1, 1});
+}
+
+TEST_F(BuildingBlocks, ProgressBarClampsAndFillsItsShareOfTheBar) {
+    RectTransform* bar = CreateUiObject("Bar");
+    bar->SetSizeDelta({400, 20});
+    RectTransform* fill = CreateUiObject("Fill", bar);
+    fill->SetAnchors({0, 0}, {0, 1});
+    fill->SetPivot({0, 0.5f});
+    auto* progress = bar->gameObject()->AddComponent<UI::ProgressBar>();
+    progress->barTransform = bar;
+    progress->fillTransform = fill;
+    progress->progress = 0.5f;
+    RunFrames(1);  // the stored value is applied on the first frame
+    EXPECT_NEAR(fill->rect().width, 200, kEps);
+
+    const std::pair<float, float> rows[] = {{1.5f, 1}, {-0.25f, 0}, {0.25f, 0.25f}, {1, 1}};
+    for (auto [set, stored] : rows) {
+        progress->SetValue(set);
+        EXPECT_FLOAT_EQ(progress->Value(), stored) << set;
+        EXPECT_NEAR(fill->rect().width, 400 * stored, 1e-3) << set;
+    }
+}
+
+namespace {
+// The stored record (in the test's own data folder) and a row of action icons.
+class Progress : public EngineFixture {
+protected:
+    Progress() {
+        storage =
+            GameObject::Create("LocalStorageManager")->AddComponent<Storage::LocalStorageManager>();
+        GameObject* row = GameObject::Create("SceneProgress");
+        row->SetActive(false);  // filled in before it wakes, as a scene would
+        scene = row->AddComponent<UI::SceneProgress>();
+        text = GameObject::Create("Completed")->AddComponent<Text>();
+        text->transform()->SetParent(row->transform());
+        scene->completedText = text;
+    }
+    void AddIcons(int count) {
+        for (int i = 0; i < count; ++i) {
+            GameObject* go = GameObject::Create("Item" + std::to_string(i));
+            go->transform()->SetParent(scene->transform());
+            auto* item = go->AddComponent<UI::ProgressItem>();
+            item->EmptyIcon = go->AddComponent<Image>();
+            item->FilledIcon = go->AddComponent<Image>();
+            scene->progressItems.emplace_back(item);
+        }
+        scene->gameObject()->SetActive(true);
+    }
+    int Shown() const {
+        int n = 0;
+        for (auto& item : scene->progressItems) n += item->gameObject()->activeSelf();
+        return n;
+    }
+    Storage::ExperienceBase& experience() { return storage->ExperienceData().experience1; }
+
+    Storage::LocalStorageManager* storage = nullptr;
+    UI::SceneProgress* scene = nullptr;
+    Text* text = nullptr;
+};
+}  // namespace
+
+TEST_F(Progress, WakingHidesEverything) {
+    AddIcons(3);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_FALSE(text->gameObject()->activeSelf());
+}
+
+TEST_F(Progress, FewerIconsThanActionsShowsWhatFitsAndSaysSo) {
+    AddIcons(5);
+    experience().experienceActions[1].HasCompleted = true;
+    scene->SetExperience(&experience());
+    EXPECT_EQ(Shown(), 5);
+    EXPECT_EQ(log.Count("Not enough progress icons"), 2);
+    auto* second = scene->progressItems[1].get();
+    EXPECT_TRUE(second->FilledIcon->enabled());
+    EXPECT_FALSE(second->EmptyIcon->enabled());
+    EXPECT_FALSE(scene->progressItems[0]->FilledIcon->enabled());
+    EXPECT_TRUE(scene->progressItems[0]->EmptyIcon->enabled());
+}
+
+TEST_F(Progress, LastOpenActionShowsTheCompletedTextAndIsSaved) {
+    AddIcons(7);
+    for (auto& action : experience().experienceActions) action.HasCompleted = true;
+    experience().experienceActions[6].HasCompleted = false;
+    scene->SetExperience(&experience());
+    scene->ToggleCompletedAll();
+    EXPECT_FALSE(text->gameObject()->activeSelf());
+
+    scene->SetAction(Experience1Actions::Action7, true, false);
+    EXPECT_FALSE(text->gameObject()->activeSelf());  // not asked to check
+    scene->SetAction(Experience1Actions::Action7, true, true);
+    EXPECT_TRUE(text->gameObject()->activeSelf());
+    EXPECT_TRUE(scene->progressItems[6]->FilledIcon->enabled());
+
+    // What was written is what a fresh start reads back.
+    storage->Load();
+    EXPECT_TRUE(storage->ExperienceData().experience1.experienceActions[6].HasCompleted);
+
+    scene->SetExperience(&storage->ExperienceData().experience1);
+    scene->SetAction(Experience1Actions::Action3, false, false);  // reopening always re-checks
+    EXPECT_FALSE(text->gameObject()->activeSelf());
+    EXPECT_FALSE(storage->ExperienceData().experience1.experienceActions[2].HasCompleted);
+}
+
+namespace {
+class Removal : public EngineFixture {
+protected:
+    Removal() {
+        storage =
+            GameObject::Create("LocalStorageManager")->AddComponent<Storage::LocalStorageManager>();
+    }
+    ~Removal() override { Util::LocalClock::now = nullptr; }
+    static void SetNow(int year, int month, int day, int hour = 12) {
+        Util::PrettyDate d{year, month, day, hour, 0, 0};
+        Util::LocalClock::now = [d] { return d.Date(); };
+    }
+    // A new object whose remover is set up before it wakes; alive after one frame?
+    template <class T, class Setup>
+    bool SurvivesWaking(Setup setup) {
+        GameObject* go = GameObject::Create("Banner");
+        go->SetActive(false);
+        setup(go->AddComponent<T>());
+        go->SetActive(true);
+        Ref<GameObject> ref(go);
+        RunFrames(1);
+        return static_cast<bool>(ref);
+    }
+    Storage::LocalStorageManager* storage = nullptr;
+};
+}  // namespace
+
+TEST_F(Removal, DateCutOffs) {
+    struct Row {
+        const char* name;
+        bool active;
+        Util::PrettyDate cutoff;
+        bool survives;
+    };
+    SetNow(2024, 6, 15);
+    const Row rows[] = {{"Past", true, {2024, 6, 14, 12, 0, 0}, false},
+                        {"Exactly now", true, {2024, 6, 15, 12, 0, 0}, false},
+                        {"Future", true, {2024, 6, 15, 12, 0, 1}, true},
+                        {"Switched off", false, {2020, 1, 1, 0, 0, 0}, true}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(SurvivesWaking<Util::DestroyAfterDate>([&](Util::DestroyAfterDate* d) {
+                      d->active = row.active;
+                      d->cutoffDate = row.cutoff;
+                  }),
+                  row.survives)
+            << row.name;
+    }
+}
+
+TEST_F(Removal, StayTunedUsesTheStoredCutOff) {
+    // The stored cut-off is 2020-12-20 23:59:59 unless the record says otherwise.
+    SetNow(2020, 12, 20);
+    EXPECT_TRUE(SurvivesWaking<Util::DestroyAfterStayTunedDate>([](auto*) {}));
+    SetNow(2020, 12, 21);
+    EXPECT_FALSE(SurvivesWaking<Util::DestroyAfterStayTunedDate>([](auto*) {}));
+    storage->ExperienceData().stayTunedCutoffDate = {2030, 1, 1, 0, 0, 0};
+    EXPECT_TRUE(SurvivesWaking<Util::DestroyAfterStayTunedDate>([](auto*) {}));
+}
+
+TEST_F(Removal, DelayCountsFromTheFirstFrameAndSurvivesHiding) {
+    GameObject* go = GameObject::Create("Hint");
+    go->AddComponent<Util::DestroyAfterDelay>()->delay = 2;
+    Ref<GameObject> ref(go);
+    RunFrames(1, 0.05);
+    go->SetActive(false);
+    RunFor(1.85, 0.05);
+    EXPECT_TRUE(ref);
+    RunFor(0.2, 0.05);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(BuildingBlocks, CarouselTurnsInEighthTurns) {
+    GameObject* carousel = GameObject::Create("Carousel");
+    auto* rotation = GameObject::Create("Menu")->AddComponent<MenuRotation>();
+    rotation->Carousel = carousel;
+    Transform* t = carousel->transform();
+    auto yawOf = [&] { return glm::degrees(std::atan2(t->forward().x, t->forward().z)); };
+
+    t->SetEulerAngles({20, 30, 0});
+    rotation->RotateLeft();  // drops the tilt
+    EXPECT_NEAR(yawOf(), -15, 1e-3);
+    EXPECT_NEAR(t->forward().y, 0, 1e-5);
+
+    t->SetEulerAngles({20, 30, 0});
+    const glm::vec3 before = t->forward();
+    rotation->RotateRight();  // keeps the tilt
+    EXPECT_NEAR(t->forward().y, before.y, 1e-5);
+    EXPECT_NEAR(yawOf(), 75, 1e-3);
+}
