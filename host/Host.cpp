@@ -16,6 +16,7 @@
 #include "src/app/AppConfigManager.h"
 #include "src/app/AppTypes.h"
 #include "src/app/UXManager.h"
+#include "platform/os/OS.h"
 #include "platform/ui/UiTestDriver.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +142,13 @@ int RunHost(const HostOptions& o) {
         engine.QueuePause(paused);
         engine.QueueFocus(!paused);
     };
+
+    // Without a window nobody can see a browser open: log the page instead of launching one.
+    if (!display.windowed())
+        OS::SetUrlOpener([](const std::string& url) {
+            Debug::Log("Would open " + url + " in the browser");
+            return true;
+        });
 
     if (!SceneLoader::LoadSceneNow("Boot")) return 1;
 

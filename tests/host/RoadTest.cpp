@@ -1,0 +1,79 @@
+// The whole app, headless, driven by the default demo script: the sections it passes and when.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+struct RoadRun {
+    int code;
+    std::string out;
+};
+
+RoadRun Kestrani(const std::string& args) {
+    std::string cmd = std::string(KESTRANI_BIN) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+struct Step {
+    double t;
+    std::string section;
+};
+
+std::vector<Step> Trace(const std::string& out) {
+    std::vector<Step> steps;
+    std::regex line(R"(\[trace\] t=([0-9]+\.[0-9]{3}) section=(\w+))");
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+        steps.push_back({std::stod((*it)[1]), (*it)[2]});
+    return steps;
+}
+
+std::string DataDir(const char* name) {
+    auto d = std::filesystem::temp_directory_path() / ("kestrani-road-" + std::to_string(::getpid()) + name);
+    std::filesystem::remove_all(d);
+    return d.string();
+}
+}  // namespace
+
+TEST(Road, IntroTitleScreenThenMenu) {
+    RoadRun r = Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR "/scripts/demo.txt --data-dir " +
+                     DataDir("demo"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<Step> steps = Trace(r.out);
+    std::vector<std::string> order;
+    for (auto& s : steps)
+        if (order.empty() || order.back() != s.section) order.push_back(s.section);
+    EXPECT_EQ(order, (std::vector<std::string>{"Loading", "Start", "Menu"})) << r.out;
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_LT(steps.front().t, 0.1);  // the first frame enters Loading
+    auto start = std::find_if(steps.begin(), steps.end(), [](auto& s) { return s.section == "Start"; });
+    ASSERT_NE(start, steps.end());
+    EXPECT_NEAR(start->t, 6.333, 0.05);  // the brand intro's length
+    EXPECT_GT(steps.back().t, start->t + 2.0);  // continue was tapped after the 2 s wait
+}
+
+TEST(Road, FailedStepExitsOneAndSaysWhy) {
+    std::string script = DataDir("script") + ".txt";
+    FILE* f = fopen(script.c_str(), "w");
+    fputs("until section Start 15\ntap Start/noSuchButton\n", f);
+    fclose(f);
+    std::string cmd = std::string(KESTRANI_BIN) + " --headless --fast --script " + script + " --data-dir " +
+                      DataDir("fail") + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(out.find("script line 2 (tap)"), std::string::npos) << out;
+}
