@@ -5,22 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/host/RunKestrani.h"
+
 namespace {
-struct RunOutcome {
-    int code;
-    std::string out;
-};
-
-RunOutcome Kestrani(const std::string& args) {
-    std::string cmd = std::string(KESTRANI_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 std::string TempDir() {
     auto d = std::filesystem::temp_directory_path() / ("kestrani-host-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);

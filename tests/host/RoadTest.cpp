@@ -9,22 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/RunKestrani.h"
+
 namespace {
-struct RoadRun {
-    int code;
-    std::string out;
-};
-
-RoadRun Kestrani(const std::string& args) {
-    std::string cmd = std::string(KESTRANI_BIN) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 struct Step {
     double t;
     std::string section;
@@ -46,8 +33,9 @@ std::string DataDir(const char* name) {
 }  // namespace
 
 TEST(Road, IntroTitleScreenThenMenu) {
-    RoadRun r = Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR "/scripts/demo.txt --data-dir " +
-                     DataDir("demo"));
+    RunOutcome r = Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR "/scripts/demo.txt --data-dir " +
+                                DataDir("demo"),
+                            "2>/dev/null");
     ASSERT_EQ(r.code, 0) << r.out;
     std::vector<Step> steps = Trace(r.out);
     std::vector<std::string> order;
@@ -67,13 +55,7 @@ TEST(Road, FailedStepExitsOneAndSaysWhy) {
     FILE* f = fopen(script.c_str(), "w");
     fputs("until section Start 15\ntap Start/noSuchButton\n", f);
     fclose(f);
-    std::string cmd = std::string(KESTRANI_BIN) + " --headless --fast --script " + script + " --data-dir " +
-                      DataDir("fail") + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(out.find("script line 2 (tap)"), std::string::npos) << out;
+    RunOutcome r = Kestrani("--headless --fast --script " + script + " --data-dir " + DataDir("fail"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("script line 2 (tap)"), std::string::npos) << r.out;
 }

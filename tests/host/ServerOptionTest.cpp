@@ -12,25 +12,11 @@
 #include "host/Options.h"
 #include "platform/engine/Json.h"
 #include "tools/testserver/TestServer.h"
+#include "tests/host/RunKestrani.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int code;
-    std::string out;
-};
-
-Outcome RunKestrani(const std::string& args) {
-    const std::string command = std::string(KESTRANI_BIN) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -88,7 +74,7 @@ TEST(ServerOption, BadAddressesAreRefusedWithTheReason) {
 }
 
 TEST(ServerOption, BadAddressExitsTwoWithOneLineAndUsage) {
-    Outcome r = RunKestrani("--headless --fast --seconds 1 --server ftp://127.0.0.1/");
+    RunOutcome r = Kestrani("--headless --fast --seconds 1 --server ftp://127.0.0.1/");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out.rfind("kestrani: --server needs an http:// or https:// address", 0), 0u)
         << r.out;
@@ -108,7 +94,7 @@ TEST(ServerOption, OutsideServerReplacesTheEmbeddedOne) {
     // Given without the closing slash, which the host adds.
     std::string url = server.baseUrl();
     url.pop_back();
-    Outcome r = RunKestrani(
+    RunOutcome r = Kestrani(
         "--headless --seconds 2 --os TestOS --device-model 'Quarn 4a (5G)' --data-dir " +
         data.string() + " --server " + url);
     server.Stop();
@@ -126,8 +112,8 @@ TEST(ServerOption, OutsideServerReplacesTheEmbeddedOne) {
 
 TEST(ServerOption, EmbeddedServerServesTheContentDocuments) {
     const fs::path data = FreshFolder("embedded-data");
-    Outcome r =
-        RunKestrani("--headless --seconds 2 --device-model 'Phone X2' --data-dir " + data.string());
+    RunOutcome r =
+        Kestrani("--headless --seconds 2 --device-model 'Phone X2' --data-dir " + data.string());
     ASSERT_EQ(r.code, 0) << r.out;
     const Json served = ReadJson(fs::path(KESTRANI_SERVER_DOCS) / "config.json");
     EXPECT_EQ(ReadJson(data / "data.json")["serverConfig"]["deviceModel"], served["deviceModel"])
