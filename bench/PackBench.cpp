@@ -15,6 +15,7 @@
 
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/Caching.h"
+#include "platform/assets/PackArchive.h"
 #include "platform/assets/PackWriter.h"
 #include "platform/assets/WebRequestAssetBundle.h"
 #include "platform/engine/Engine.h"
@@ -103,9 +104,14 @@ int main() {
         }
 
         auto t0 = Wall::now();
-        auto cached = AssetBundle::LoadFromFile(*Caching::PathForVersion("big", hash));
+        // Opening maps the file; reading the entry is what brings the bytes in.
+        auto cached = PackArchive::FromFile("big", *Caching::PathForVersion("big", hash));
+        auto entry = cached.ok() ? cached->Read("noise.png") : AssetResult<std::vector<uint8_t>>(AssetError{"not open"});
         cachedLoad.push_back(Elapsed(t0, Wall::now()));
-        if (cached.ok()) (*cached)->Unload(false);
+        if (!entry.ok()) {
+            std::fprintf(stderr, "cached load failed: %s\n", entry.error().c_str());
+            return 1;
+        }
 
         t0 = Wall::now();
         std::ifstream in(dir / "served" / "big", std::ios::binary);
@@ -122,7 +128,7 @@ int main() {
                 o * 1e3, mb / o, c * 1e3, mb / c, c / o);
     std::printf("plain frame-polled download to a file: %.0f ms (%.2fx of curl)\n", Median(plainHttp) * 1e3,
                 c / Median(plainHttp));
-    std::printf("cached load %.0f ms, plain read %.0f ms, ratio %.2fx\n", l * 1e3, r * 1e3, l / r);
+    std::printf("cached open + read of the entry %.0f ms, plain read %.0f ms, ratio %.2fx\n", l * 1e3, r * 1e3, l / r);
     fs::remove_all(dir);
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "platform/assets/PackArchive.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <zip.h>
 
 #include <algorithm>
@@ -38,6 +43,12 @@ struct ZipFileCloser {
 struct PackArchive::State {
     std::string name;
     std::vector<std::uint8_t> bytes;
+    // A pack opened from a file is mapped rather than read: entries page in as they are read,
+    // and the mapping outlives the file being removed from the cache.
+    void* mapped = nullptr;
+    std::size_t mappedSize = 0;
+    const std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
     Limits limits;
     zip_t* zip = nullptr;
     std::vector<PackEntry> entries;
@@ -45,6 +56,7 @@ struct PackArchive::State {
 
     ~State() {
         if (zip) zip_discard(zip);
+        if (mapped) ::munmap(mapped, mappedSize);
     }
 };
 
@@ -64,9 +76,30 @@ AssetResult<PackArchive> PackArchive::FromFile(std::string name,
 
 AssetResult<PackArchive> PackArchive::FromFile(std::string name, const std::filesystem::path& file,
                                                const Limits& limits) {
-    auto bytes = detail::ReadWholeFile(file, limits.maxPackSize);
-    if (!bytes) return AssetError{PackPrefix(name) + bytes.error()};
-    return FromBytes(std::move(name), std::move(bytes).value(), limits);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        // The reader names the reason (missing, a folder, unreadable) the same way as before.
+        auto bytes = detail::ReadWholeFile(file, limits.maxPackSize);
+        if (!bytes) return AssetError{PackPrefix(name) + bytes.error()};
+        return FromBytes(std::move(name), std::move(bytes).value(), limits);
+    }
+    auto state = std::make_unique<State>();
+    state->name = std::move(name);
+    state->limits = limits;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > 0 && size <= limits.maxPackSize) {
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            state->mapped = map;
+            state->mappedSize = size;
+            state->data = static_cast<const std::uint8_t*>(map);
+        }
+    }
+    ::close(fd);
+    state->size = size;
+    return Open(std::move(state));
 }
 
 AssetResult<PackArchive> PackArchive::FromBytes(std::string name, std::vector<std::uint8_t> bytes,
@@ -74,9 +107,16 @@ AssetResult<PackArchive> PackArchive::FromBytes(std::string name, std::vector<st
     auto state = std::make_unique<State>();
     state->name = std::move(name);
     state->bytes = std::move(bytes);
+    state->data = state->bytes.data();
+    state->size = state->bytes.size();
     state->limits = limits;
+    return Open(std::move(state));
+}
+
+AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
+    const Limits& limits = state->limits;
     const std::string& pack = state->name;
-    const std::uint64_t packSize = state->bytes.size();
+    const std::uint64_t packSize = state->size;
 
     if (packSize == 0) return AssetError{PackPrefix(pack) + "is empty (0 bytes)"};
     if (packSize > limits.maxPackSize) {
@@ -85,7 +125,8 @@ AssetResult<PackArchive> PackArchive::FromBytes(std::string name, std::vector<st
     }
 
     ZipError err;
-    zip_source_t* source = zip_source_buffer_create(state->bytes.data(), packSize, 0, &err.error);
+    if (packSize > 0 && !state->data) return AssetError{PackPrefix(pack) + "cannot be mapped into memory"};
+    zip_source_t* source = zip_source_buffer_create(state->data, packSize, 0, &err.error);
     if (!source) return AssetError{PackPrefix(pack) + "cannot be read: " + err.text()};
     state->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &err.error);
     if (!state->zip) {
@@ -170,7 +211,7 @@ const std::string& PackArchive::name() const {
     return state_->name;
 }
 std::uint64_t PackArchive::byteSize() const {
-    return state_->bytes.size();
+    return state_->size;
 }
 const std::vector<PackEntry>& PackArchive::entries() const {
     return state_->entries;

@@ -51,5 +51,6 @@ public:
 private:
     struct State;
     explicit PackArchive(std::unique_ptr<State> state);
+    static AssetResult<PackArchive> Open(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
