@@ -16,6 +16,8 @@
 #include "src/app/AppConfigManager.h"
 #include "src/app/AppTypes.h"
 #include "src/app/UXManager.h"
+#include "platform/audio/AudioRuntime.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/os/OS.h"
 #include "platform/ui/UiTestDriver.h"
 
@@ -93,6 +95,15 @@ int RunHost(const HostOptions& o) {
     if (std::string error = display.Start(engine); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
+    }
+
+    // A window gets the sound card; headless runs keep the silent output tests can read.
+    if (display.windowed()) {
+        SdlAudioOpenResult sound = SdlAudioOutput::Open();
+        if (sound)
+            AudioRuntime::UseOutput(sound.output);
+        else
+            std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error.c_str());
     }
 
     std::signal(SIGINT, [](int) { interrupted = 1; });

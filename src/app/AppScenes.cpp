@@ -2,6 +2,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/audio/AudioRuntime.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppTypes.h"
@@ -20,6 +22,10 @@ std::string RegisterAppScenes(const std::string& contentDir) {
         return (dir / "build.json").string() + ": expected {\"scenes\": [names...]}";
     SceneLoader::ClearRegistry();
     SceneLoader::SetContentRoot(contentDir);
+    // Without the mixer file every group still works, at full volume.
+    if (std::string mixerError = AudioRuntime::LoadMixer(contentDir + "/audio/mixer.json");
+        !mixerError.empty())
+        Debug::LogWarning(mixerError);
     for (const Json& name : list["scenes"]) {
         if (!name.is_string()) return (dir / "build.json").string() + ": scene names must be texts";
         std::string n = name.get<std::string>();

@@ -13,6 +13,7 @@
 #include "src/app/SplashSceneController.h"
 #include "src/app/UXManager.h"
 #include "src/app/WebPages.h"
+#include "src/audio/VexoAudioTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/net/NetTypes.h"
 #include "src/sections/SectionTypes.h"
@@ -30,6 +31,7 @@ void RegisterAppTypes() {
     RegisterRenderTypes();
     RegisterVexoUiTypes();
     RegisterSectionTypes();
+    RegisterVexoAudioTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

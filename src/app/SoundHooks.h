@@ -1,7 +1,7 @@
 #pragma once
 // Interface sounds asked for by the sections. The audio service attaches the clip library's
-// player when it wakes (the primary button sound in the primary buttons group); until then a
-// button is silent.
+// players when it wakes (the primary button sound in the primary buttons group, the secondary
+// one in the buttons group); until then a button is silent.
 #include <functional>
 
 namespace Vexo {
@@ -11,6 +11,12 @@ struct SoundHooks {
 
     static void PlayPrimaryButtonSfx() {
         if (playPrimaryButtonSfx) playPrimaryButtonSfx();
+    }
+
+    static inline std::function<void()> playSecondaryButtonSfx;
+
+    static void PlaySecondaryButtonSfx() {
+        if (playSecondaryButtonSfx) playSecondaryButtonSfx();
     }
 };
 

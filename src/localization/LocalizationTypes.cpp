@@ -2,10 +2,12 @@
 
 #include "platform/engine/TypeRegistry.h"
 #include "src/localization/LocaleDebugSelector.h"
+#include "src/localization/UiDropdownControl.h"
 #include "src/localization/LocalizationServiceHolder.h"
 
 void RegisterLocalizationTypes() {
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::Localization::LocalizationServiceHolder>("LocalizationServiceHolder");
     r.RegisterComponent<LocaleDebugSelector>("LocaleDebugSelector");
+    r.RegisterComponent<Vexo::Localization::UiDropdownControl>("UiDropdownControl");
 }

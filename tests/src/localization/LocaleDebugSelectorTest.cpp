@@ -64,3 +64,23 @@ TEST_F(LocaleDebugSelectorTest, PickingALocaleAppliesAndStoresItAtOnce) {
 }
 
 }  // namespace
+
+#include "platform/ui/Dropdown.h"
+#include "src/localization/UiDropdownControl.h"
+
+// The picker on a real UI dropdown, as the debug panel holds it.
+TEST_F(LocaleFixture, PickerDrivesTheUiDropdown) {
+    WriteStoredLanguage(LocaleOf("fr")->GetInstanceID());
+    Storage();
+    MakeConfig(AppVersion::SIX);
+    GameObject* go = GameObject::Create("LocalePicker");
+    auto* ui = go->AddComponent<Dropdown>();
+    go->AddComponent<Vexo::Localization::UiDropdownControl>();
+    go->AddComponent<LocaleDebugSelector>();
+    ASSERT_TRUE(RunUntil([&] { return ui->options.size() == 5; }, 20));
+    EXPECT_EQ(ui->options[1].text, "French");
+    EXPECT_EQ(ui->value(), 1);
+    ui->SetValue(4);
+    EXPECT_EQ(SelectedCode(), "ja");
+    EXPECT_EQ(Storage()->ExperienceData().Language(), LocaleOf("ja"));
+}

@@ -1,0 +1,23 @@
+#include "src/audio/ButtonSFX.h"
+
+#include "src/audio/AudioManager.h"
+#include "src/audio/KestoAudioManager.h"
+
+namespace Vexo::Kestrani {
+
+void ButtonSFX::OnEnable() {
+    button = GetComponent<Button>();
+    if (button) button->onClick.AddListener({this, &ButtonSFX::OnClick});
+}
+
+void ButtonSFX::OnDisable() {
+    if (button) button->onClick.RemoveListener({this, &ButtonSFX::OnClick});
+}
+
+void ButtonSFX::OnClick() {
+    Audio::KestoAudioManager* audio = Audio::KestoAudioManager::Instance();
+    Audio::AudioManager::PlayAudioClip(audio->AudioLibrary.secondaryButtonSfx,
+                                       audio->AudioGroups.buttonsGroup);
+}
+
+}  // namespace Vexo::Kestrani

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the app's sound components.
+void RegisterVexoAudioTypes();
