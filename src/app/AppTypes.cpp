@@ -16,6 +16,7 @@
 #include "src/audio/VexoAudioTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/net/NetTypes.h"
+#include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
 #include "src/ui/VexoUiTypes.h"
@@ -29,6 +30,7 @@ void RegisterAppTypes() {
     RegisterNetTypes();
     RegisterUiTypes();
     RegisterRenderTypes();
+    RegisterVexoRenderTypes();
     RegisterVexoUiTypes();
     RegisterSectionTypes();
     RegisterVexoAudioTypes();

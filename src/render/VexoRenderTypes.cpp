@@ -1,0 +1,22 @@
+#include "src/render/VexoRenderTypes.h"
+
+#include "platform/engine/TypeRegistry.h"
+#include "src/render/EffectsManager.h"
+#include "src/render/GraphicsConfig.h"
+#include "src/render/GraphicsManager.h"
+#include "src/render/NotchedBarController.h"
+#include "src/render/OcclusionImageConfig.h"
+#include "src/render/OcclusionImageEffect.h"
+#include "src/render/PostProcessComponents.h"
+
+void RegisterVexoRenderTypes() {
+    auto& r = TypeRegistry::Instance();
+    r.RegisterComponent<GraphicsConfig>("GraphicsConfig");
+    r.RegisterComponent<Vexo::EngineGraphics::GraphicsManager>("GraphicsManager");
+    r.RegisterComponent<Vexo::Effects::EffectsManager>("EffectsManager");
+    r.RegisterComponent<NotchedBarController>("NotchedBarController");
+    r.RegisterComponent<PostProcessLayer>("PostProcessLayer");
+    r.RegisterComponent<PostProcessVolume>("PostProcessVolume");
+    r.RegisterComponent<OcclusionImageConfig>("OcclusionImageConfig");
+    r.RegisterComponent<OcclusionImageEffect>("OcclusionImageEffect");
+}
