@@ -428,7 +428,8 @@ void Engine::StopAllRoutines(Behaviour* owner) {
 
 void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount, std::function<bool()> until) {
     detail::RetainTask(task);
-    Wait w{task, kind, amount, std::move(until), time_.frameCount};
+    Wait w{task, kind, amount, nullptr, time_.frameCount};
+    if (kind == detail::WaitKind::Until) w.until = std::make_unique<std::function<bool()>>(std::move(until));
     if (kind == detail::WaitKind::Seconds) w.target = time_.time + amount;
     if (kind == detail::WaitKind::RealSeconds) w.target = clock_->Now() + amount;
     switch (kind) {
@@ -451,7 +452,7 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
             ready = w.frame < time_.frameCount;
             if (ready && w.kind == detail::WaitKind::Seconds) ready = now >= w.target;
             if (ready && w.kind == detail::WaitKind::RealSeconds) ready = clock_->Now() + kTimeEpsilon >= w.target;
-            if (ready && w.kind == detail::WaitKind::Until) ready = w.until();
+            if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
         }
         if (ready) {
             Resume(t);

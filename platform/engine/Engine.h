@@ -79,7 +79,7 @@ private:
         detail::Task* task;
         detail::WaitKind kind;
         double target;
-        std::function<bool()> until;
+        std::unique_ptr<std::function<bool()>> until;  // only for Until waits
         int frame;
     };
     struct Hook {
