@@ -20,6 +20,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/os/OS.h"
 #include "platform/ui/UiTestDriver.h"
+#include "platform/uidraw/UiDraw.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,8 @@ int RunHost(const HostOptions& o) {
     }
 
     RegisterAppTypes();
+    // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
+    UiDraw::Attach();
     if (std::string error = RegisterAppScenes(KESTRANI_CONTENT_DIR); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
