@@ -1,5 +1,6 @@
 #include "host/HostDisplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -9,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/gfx/GraphicsDevice.h"
 #include "platform/gfx/GraphicsLog.h"
+#include "platform/gfx/RenderTexture.h"
 #include "platform/gfx/Window.h"
 #include "platform/render/DisplaySettings.h"
 #include "platform/render/SceneRenderer.h"
@@ -62,11 +64,42 @@ bool DisplayPresent() {
     return false;
 }
 
+glm::vec2 WindowToScreenPoint(glm::vec2 point, glm::ivec2 drawableSize, glm::ivec2 screenSize) {
+    if (drawableSize.x <= 0 || drawableSize.y <= 0) return point;
+    return point * glm::vec2(screenSize) / glm::vec2(drawableSize);
+}
+
+glm::ivec2 ScreenSizeAfterResize(glm::ivec2 screen, glm::ivec2 before, glm::ivec2 after) {
+    const bool setApart = before != glm::ivec2(0) && screen != before;
+    return setApart ? screen : after;
+}
+
+bool AimScreenTarget(SceneRenderer& renderer, std::shared_ptr<RenderTexture>& frame,
+                     glm::ivec2 outputSize) {
+    const glm::ivec2 screen(std::max(1, Screen::width()), std::max(1, Screen::height()));
+    if (screen == outputSize) {
+        renderer.screenTarget = nullptr;
+        frame.reset();
+        return false;
+    }
+    if (!frame) {
+        frame = std::make_shared<RenderTexture>(screen.x, screen.y, 24);
+        frame->name = "screen below the window's size";
+    } else if (frame->width() != screen.x || frame->height() != screen.y) {
+        frame->Resize(screen.x, screen.y);
+    }
+    renderer.screenTarget = frame;
+    return true;
+}
+
 HostDisplay::HostDisplay(const HostOptions& options) : options_(options) {}
 
 HostDisplay::~HostDisplay() {
+    // The engine may already be gone at the end of a run; then so is its hook.
+    if (renderHook_ && Engine::CurrentOrNull() == engine_) engine_->RemoveHook(renderHook_);
     if (device_) GraphicsLog::SetHandler(nullptr);
     renderer_.reset();
+    frame_.reset();
     device_.reset();
     window_.reset();
 }
@@ -96,9 +129,7 @@ std::string HostDisplay::Start(Engine& engine) {
             mode = o.render ? DisplayMode::Offscreen : DisplayMode::None;
         } else {
             // The drawable may have more pixels than the window has units (high-density screens).
-            const glm::ivec2 size = window_->drawableSize();
-            engine.screen().width = size.x;
-            engine.screen().height = size.y;
+            FollowDrawable(engine, window_->drawableSize());
         }
     }
     if (mode == DisplayMode::Offscreen) {
@@ -112,7 +143,38 @@ std::string HostDisplay::Start(Engine& engine) {
         GraphicsLog::SetHandler([](const std::string& m) { Debug::LogWarning("[Graphics] " + m); });
         renderer_ = std::make_unique<SceneRenderer>(*device_);
     }
+    if (window_) {
+        // The window's frame may need stretching, so the host renders it rather than the
+        // renderer's own frame hook.
+        renderer_->autoRender = false;
+        engine_ = &engine;
+        renderHook_ = engine.AddHook(FramePhase::Render, [this] { RenderWindowFrame(); });
+    }
     return {};
+}
+
+void HostDisplay::FollowDrawable(Engine& engine, glm::ivec2 size) {
+    ScreenState& screen = engine.screen();
+    const glm::ivec2 next = ScreenSizeAfterResize({screen.width, screen.height}, drawable_, size);
+    drawable_ = size;
+    DisplaySettings::SetNativeSize(size.x, size.y);
+    screen.width = next.x;
+    screen.height = next.y;
+}
+
+glm::vec2 HostDisplay::ToScreen(glm::vec2 windowPoint) const {
+    return WindowToScreenPoint(windowPoint, window_->drawableSize(),
+                               {Screen::width(), Screen::height()});
+}
+
+void HostDisplay::RenderWindowFrame() {
+    if (!AimScreenTarget(*renderer_, frame_, window_->drawableSize())) {
+        renderer_->RenderAll();
+        return;
+    }
+    renderer_->RenderAll(false);
+    renderer_->renderer().Blit(frame_, nullptr);
+    device_->Present();
 }
 
 bool HostDisplay::PumpEvents(Engine& engine) {
@@ -128,16 +190,17 @@ bool HostDisplay::PumpEvents(Engine& engine) {
             case WindowEventType::MouseDown:
                 if (e.button == 1 && !fingerDown_) {
                     fingerDown_ = true;
-                    InputSystem::InjectTouch(0, TouchPhase::Began, e.position);
+                    InputSystem::InjectTouch(0, TouchPhase::Began, ToScreen(e.position));
                 }
                 break;
             case WindowEventType::MouseMove:
-                if (fingerDown_) InputSystem::InjectTouch(0, TouchPhase::Moved, e.position);
+                if (fingerDown_)
+                    InputSystem::InjectTouch(0, TouchPhase::Moved, ToScreen(e.position));
                 break;
             case WindowEventType::MouseUp:
                 if (e.button == 1 && fingerDown_) {
                     fingerDown_ = false;
-                    InputSystem::InjectTouch(0, TouchPhase::Ended, e.position);
+                    InputSystem::InjectTouch(0, TouchPhase::Ended, ToScreen(e.position));
                 }
                 break;
             case WindowEventType::KeyDown:
@@ -146,15 +209,14 @@ bool HostDisplay::PumpEvents(Engine& engine) {
                     InputSystem::InjectKey(key, e.type == WindowEventType::KeyDown);
                 break;
             case WindowEventType::Resized:
-                engine.screen().width = e.size.x;
-                engine.screen().height = e.size.y;
+                FollowDrawable(engine, e.size);
                 break;
             case WindowEventType::FocusGained:
             case WindowEventType::FocusLost:
                 // A release outside the window never comes back to us.
                 if (e.type == WindowEventType::FocusLost && fingerDown_) {
                     fingerDown_ = false;
-                    InputSystem::InjectTouch(0, TouchPhase::Canceled, e.position);
+                    InputSystem::InjectTouch(0, TouchPhase::Canceled, ToScreen(e.position));
                 }
                 engine.QueueFocus(e.type == WindowEventType::FocusGained);
                 break;
@@ -168,5 +230,7 @@ bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
         error = "screenshots need rendering: run with --render or in a window";
         return false;
     }
+    // What the app rendered: at Screen's size, before any stretching over the window.
+    if (window_) AimScreenTarget(*renderer_, frame_, window_->drawableSize());
     return ScreenCapture::CaptureScreenshot(path, &error);
 }

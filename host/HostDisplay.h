@@ -3,7 +3,10 @@
 // with --render), or nothing (headless). It sets the engine's screen and the display's safe
 // area from the options, turns window events into input (the left mouse button is finger 0:
 // press, drag, release), focus notices and the end of the run, and takes screenshots.
-// Main thread only.
+// In a window the app may render below the window's size (Screen's size is the render
+// resolution, the display's native size is the window's): the frame is then stretched over
+// the window and pointer positions are scaled back to Screen's pixels. Main thread only.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 
 class Engine;
 class GraphicsDevice;
+class RenderTexture;
 class SceneRenderer;
 class Window;
 
@@ -21,6 +25,20 @@ enum class DisplayMode { Window, Offscreen, None };
 DisplayMode ChooseDisplayMode(const HostOptions& options, bool displayPresent);
 // DISPLAY or WAYLAND_DISPLAY is set.
 bool DisplayPresent();
+
+// A window point (drawable pixels, lower-left origin) in Screen's pixels, the frame being
+// stretched over the whole drawable.
+glm::vec2 WindowToScreenPoint(glm::vec2 point, glm::ivec2 drawableSize, glm::ivec2 screenSize);
+
+// Screen's size once the window's drawable goes from `before` (zero: none yet) to `after`: it
+// follows the window unless something (the app's resolution setting) has set it apart.
+glm::ivec2 ScreenSizeAfterResize(glm::ivec2 screen, glm::ivec2 before, glm::ivec2 after);
+
+// Aims the renderer's screen for a frame shown on an output of outputSize pixels: straight
+// at it when Screen's size matches, otherwise at `frame` (made or resized to Screen's size).
+// True when the rendered frame must then be stretched over the output.
+bool AimScreenTarget(SceneRenderer& renderer, std::shared_ptr<RenderTexture>& frame,
+                     glm::ivec2 outputSize);
 
 class HostDisplay {
 public:
@@ -44,9 +62,18 @@ public:
     bool Screenshot(const std::string& path, std::string& error);
 
 private:
+    void RenderWindowFrame();
+    // The window's drawable became `size`: the native size follows it, Screen as above.
+    void FollowDrawable(Engine& engine, glm::ivec2 size);
+    glm::vec2 ToScreen(glm::vec2 windowPoint) const;
+
     HostOptions options_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GraphicsDevice> device_;
     std::unique_ptr<SceneRenderer> renderer_;
+    std::shared_ptr<RenderTexture> frame_;  // the frame at Screen's size, when not the window's
+    Engine* engine_ = nullptr;
+    int renderHook_ = 0;
+    glm::ivec2 drawable_{0};  // the window's size as last followed
     bool fingerDown_ = false;
 };

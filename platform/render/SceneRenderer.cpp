@@ -98,6 +98,9 @@ std::shared_ptr<RenderTexture> SceneRenderer::Temporary(int slot, glm::ivec2 siz
 
 void SceneRenderer::RenderOne(Camera& camera) {
     FillCameraFrame(camera, scene_);
+    const std::shared_ptr<RenderTexture> output =
+        camera.targetTexture ? camera.targetTexture : screenTarget;
+    scene_.camera.targetTexture = output;
     // A copy: an effect may add or remove effects while it runs.
     const std::vector<Camera::ImageEffectEntry> effects = camera.imageEffects();
     if (effects.empty()) {
@@ -111,7 +114,7 @@ void SceneRenderer::RenderOne(Camera& camera) {
     if (camera.clearFlags == CameraClearFlags::Depth ||
         camera.clearFlags == CameraClearFlags::Nothing) {
         // Layered cameras keep what is under them (a window's screen cannot be read this way).
-        std::shared_ptr<Texture> under = camera.targetTexture;
+        std::shared_ptr<Texture> under = output;
         if (!under && device_.headlessScreen())
             under = std::shared_ptr<Texture>(device_.headlessScreen(), [](Texture*) {});
         if (under) renderer_->Blit(under, image.get());
@@ -124,7 +127,7 @@ void SceneRenderer::RenderOne(Camera& camera) {
         effect.run(source, spare);
         std::swap(source, spare);
     }
-    renderer_->Blit(source, camera.targetTexture.get());
+    renderer_->Blit(source, output.get());
 }
 
 void SceneRenderer::RenderAll(bool present) {
@@ -156,6 +159,7 @@ void SceneRenderer::RenderAll(bool present) {
         overlay.camera.clearFlags =
             screenDrawn ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
         overlay.camera.backgroundColor = {0, 0, 0, 1};
+        overlay.camera.targetTexture = screenTarget;
         overlay.time = scene_.time;
         renderer_->Render(overlay);
     }
@@ -173,5 +177,5 @@ bool SceneRenderer::RenderCamera(Camera& camera) {
 
 bool SceneRenderer::ReadScreen(Texture2D& into, std::string* error) {
     RenderAll(false);
-    return renderer_->ReadPixels(nullptr, into, error);
+    return renderer_->ReadPixels(screenTarget.get(), into, error);
 }

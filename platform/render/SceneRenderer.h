@@ -36,6 +36,10 @@ public:
 
     // Off: the frame hook renders nothing; explicit calls still do.
     bool autoRender = true;
+    // When set, what would go on the screen goes here instead: cameras without a target, the
+    // overlay and ReadScreen. A window host renders below the window's size this way and
+    // stretches the result over the window itself.
+    std::shared_ptr<RenderTexture> screenTarget;
 
     void RenderAll(bool present = true);
     // Renders one camera now into its target (image effects included, no overlay).

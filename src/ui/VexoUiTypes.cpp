@@ -9,7 +9,7 @@
 #include "src/ui/PrefixedLabel.h"
 #include "src/ui/ProgressBar.h"
 #include "src/ui/ProgressItem.h"
-#include "src/ui/RawImageAspect.h"
+#include "src/ui/RawImageFit.h"
 #include "src/ui/SceneProgress.h"
 #include "src/ui/UIPanel.h"
 #include "src/ui/UIToggleComponent.h"

@@ -1,5 +1,5 @@
-// The display options, the choice between window, off-screen and no rendering, and a headless
-// rendering display taking a screenshot.
+// The display options, the choice between window, off-screen and no rendering, a headless
+// rendering display taking a screenshot, and a frame rendered below the window's size.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +10,8 @@
 #include "platform/gfx/Texture2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/ScreenCapture.h"
 
 namespace {
 
@@ -133,6 +135,109 @@ TEST(HostDisplay, HeadlessRenderingScreenshotShowsTheFrame) {
     if (!display.rendering()) GTEST_SKIP() << "EGL could not start here";
     ExpectOrangeScreenshot(engine, clock, display);
     EXPECT_EQ(Screen::width(), 90);
+}
+
+TEST(WindowScaling, PointerPositionsScaleFromWindowToScreenPixels) {
+    struct Case {
+        glm::vec2 point;
+        glm::ivec2 drawable, screen;
+        glm::vec2 expected;
+    };
+    const Case cases[] = {
+        {{100, 200}, {540, 1170}, {540, 1170}, {100, 200}},  // nothing lowered
+        {{100, 200}, {540, 1170}, {270, 585}, {50, 100}},    // half resolution
+        {{540, 1170}, {540, 1170}, {270, 585}, {270, 585}},  // far corner to far corner
+        {{0, 0}, {1080, 2340}, {405, 877}, {0, 0}},          // lower left stays put
+        {{300, 600}, {600, 1200}, {450, 1200}, {225, 600}},  // each axis on its own
+        {{37, 91}, {0, 0}, {270, 585}, {37, 91}},            // no drawable yet
+    };
+    for (const Case& c : cases) {
+        const glm::vec2 got = WindowToScreenPoint(c.point, c.drawable, c.screen);
+        EXPECT_FLOAT_EQ(got.x, c.expected.x) << c.point.x << "," << c.point.y;
+        EXPECT_FLOAT_EQ(got.y, c.expected.y) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST(WindowScaling, ScreenFollowsTheWindowUnlessSetApart) {
+    struct Case {
+        glm::ivec2 screen, before, after, expected;
+    };
+    const Case cases[] = {
+        {{540, 1170}, {0, 0}, {1080, 2340}, {1080, 2340}},     // the window's first size
+        {{270, 585}, {0, 0}, {1080, 2340}, {1080, 2340}},      // ... whatever the options said
+        {{540, 1170}, {540, 1170}, {600, 1300}, {600, 1300}},  // following: resized along
+        {{270, 585}, {540, 1170}, {600, 1300}, {270, 585}},    // lowered by the app: kept
+        {{540, 1170}, {540, 1170}, {540, 1170}, {540, 1170}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenSizeAfterResize(c.screen, c.before, c.after), c.expected)
+            << c.screen.x << "x" << c.screen.y << " from " << c.before.x << "x" << c.before.y;
+}
+
+// A frame rendered below the output's size (camera and overlay alike) lands in a Screen-sized
+// image that stretches over the whole output; screenshots read that image.
+TEST(WindowScaling, LoweredFrameIsStretchedOverALargerOutput) {
+    ManualClock clock;
+    Engine engine(clock);
+    HostOptions o;
+    o.headless = true;
+    o.render = true;
+    o.screenWidth = 40;
+    o.screenHeight = 80;
+    HostDisplay display(o);
+    ASSERT_EQ(display.Start(engine), "");
+    if (!display.rendering()) GTEST_SKIP() << "EGL could not start here";
+    SceneRenderer& r = *SceneRenderer::Active();
+    r.autoRender = false;
+
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {1, 0.5f, 0, 1};
+    // White over the left half of the screen.
+    const int overlay = SceneRenderer::AddOverlay([](std::vector<UiItem>& items) {
+        UiItem item;
+        item.rect = {0, 0, static_cast<float>(Screen::width()) / 2,
+                     static_cast<float>(Screen::height())};
+        items.push_back(item);
+    });
+    clock.Advance(1.0 / 60);
+    engine.Frame();
+
+    std::shared_ptr<RenderTexture> frame;
+    ASSERT_TRUE(AimScreenTarget(r, frame, {120, 240}));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(r.screenTarget, frame);
+    EXPECT_EQ(frame->width(), 40);
+    EXPECT_EQ(frame->height(), 80);
+    r.RenderAll(false);
+    RenderTexture output(120, 240, 0);
+    r.renderer().Blit(frame, &output);
+    Texture2D shown(1, 1, TextureFormat::RGB24);
+    std::string error;
+    ASSERT_TRUE(r.renderer().ReadPixels(&output, shown, &error)) << error;
+    EXPECT_EQ(shown.GetPixel32(10, 20), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(shown.GetPixel32(50, 220), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(shown.GetPixel32(70, 20), glm::u8vec4(255, 128, 0, 255));
+    EXPECT_EQ(shown.GetPixel32(110, 220), glm::u8vec4(255, 128, 0, 255));
+
+    auto shot = ScreenCapture::CaptureScreenshotAsTexture(&error);
+    ASSERT_NE(shot, nullptr) << error;
+    EXPECT_EQ(shot->width(), 40);
+    EXPECT_EQ(shot->height(), 80);
+    EXPECT_EQ(shot->GetPixel32(5, 40), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(shot->GetPixel32(35, 40), glm::u8vec4(255, 128, 0, 255));
+
+    // The app's resolution changes: the image follows Screen, not the output.
+    Screen::SetSize(60, 120);
+    ASSERT_TRUE(AimScreenTarget(r, frame, {120, 240}));
+    EXPECT_EQ(frame->width(), 60);
+    EXPECT_EQ(frame->height(), 120);
+    // Back at the output's size the frame draws straight on it again.
+    Screen::SetSize(120, 240);
+    EXPECT_FALSE(AimScreenTarget(r, frame, {120, 240}));
+    EXPECT_EQ(r.screenTarget, nullptr);
+    EXPECT_EQ(frame, nullptr);
+    SceneRenderer::RemoveOverlay(overlay);
 }
 
 // Read back from the window's own framebuffer; runs only on a desktop with a display.

@@ -12,7 +12,7 @@
 #include "src/ui/LocalClock.h"
 #include "src/ui/MenuRotation.h"
 #include "src/ui/ProgressBar.h"
-#include "src/ui/RawImageAspect.h"
+#include "src/ui/RawImageFit.h"
 #include "src/ui/SceneProgress.h"
 #include "tests/support/EngineFixture.h"
 

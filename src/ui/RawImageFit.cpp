@@ -1,4 +1,4 @@
-#include "src/ui/RawImageAspect.h"
+#include "src/ui/RawImageFit.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
