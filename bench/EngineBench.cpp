@@ -49,6 +49,22 @@ void BM_Resume10kRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_Resume10kRoutines)->Unit(benchmark::kMicrosecond);
 
+// Loading a scene and unloading it again: 2,000 objects in trees of ten.
+void BM_CreateAndDestroy2000(benchmark::State& state) {
+    ManualClock clock;
+    Engine engine(clock);
+    for (auto _ : state) {
+        for (int t = 0; t < 200; ++t) {
+            GameObject* root = GameObject::Create("Root");
+            for (int c = 0; c < 9; ++c) GameObject::Create("Child")->transform()->SetParent(root->transform());
+            root->AddComponent<Ticker>();
+        }
+        engine.DestroySceneObjects(engine.activeSceneHandle);
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_CreateAndDestroy2000)->Unit(benchmark::kMicrosecond);
+
 struct Subscriber {
     int calls = 0;
     void On(int v) { calls += v; }

@@ -341,18 +341,20 @@ void Engine::DestroyNow(GameObject* go) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), go->transform_));
         go->transform_->parent_ = nullptr;
     }
-    // Free children before parents.
+    // Take the subtree out of the world in one pass, then free children before parents.
+    std::vector<std::unique_ptr<GameObject>> owned;
+    owned.reserve(order.size());
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         g->transform_->children_.clear();
         g->transform_->parent_ = nullptr;
-        int index = g->worldIndex;
-        if (index < 0) continue;
-        std::unique_ptr<GameObject> owned = std::move(objects_[index]);
-        objects_.erase(objects_.begin() + index);
-        for (size_t i = index; i < objects_.size(); ++i) objects_[i]->worldIndex = static_cast<int>(i);
-        owned->worldIndex = -1;
+        if (g->worldIndex < 0) continue;
+        owned.push_back(std::move(objects_[g->worldIndex]));
+        g->worldIndex = -1;
     }
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex = static_cast<int>(i);
+    owned.clear();
 }
 
 void Engine::DestroySceneObjects(int sceneHandle) {
