@@ -14,7 +14,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 #include "src/app/UXManager.h"
 #include "platform/audio/AudioRuntime.h"
 #include "platform/audio/SdlAudioOutput.h"

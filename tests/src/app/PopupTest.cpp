@@ -4,7 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 #include "src/app/DisplayHooks.h"
 #include "src/app/PopupController.h"
 #include "tests/src/app/FlowFixture.h"

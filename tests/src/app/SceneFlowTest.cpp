@@ -2,7 +2,7 @@
 
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 #include "src/app/SceneControllerP01.h"
 #include "src/app/SplashSceneController.h"
 #include "tests/support/EngineFixture.h"

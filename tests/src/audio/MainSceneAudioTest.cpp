@@ -5,7 +5,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiTestDriver.h"
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 #include "src/app/UXManager.h"
 #include "tests/src/audio/AudioFixture.h"
 

@@ -3,7 +3,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/os/OS.h"
 #include "platform/ui/UiTestDriver.h"
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 #include "src/app/UXManager.h"
 #include "tests/support/EngineFixture.h"
 

@@ -1,4 +1,4 @@
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioRuntime.h"

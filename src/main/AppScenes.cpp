@@ -6,7 +6,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/SceneLoader.h"
-#include "src/app/AppTypes.h"
+#include "src/main/AppTypes.h"
 
 std::string RegisterAppScenes(const std::string& contentDir) {
     namespace fs = std::filesystem;
