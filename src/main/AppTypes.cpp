@@ -14,6 +14,7 @@
 #include "src/app/UXManager.h"
 #include "src/app/WebPages.h"
 #include "src/audio/VexoAudioTypes.h"
+#include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
@@ -28,6 +29,7 @@ void RegisterAppTypes() {
     RegisterStorageTypes();
     RegisterLocalizationTypes();
     RegisterNetTypes();
+    Vexo::AssetBundles::RegisterBundleTypes();
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterVexoRenderTypes();
