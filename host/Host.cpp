@@ -60,6 +60,15 @@ void WaitForNextFrame(const Clock& clock, double& nextFrameAt, int targetFps) {
 }  // namespace
 
 int RunHost(const HostOptions& o) {
+    // A script that cannot be read or parsed is a bad option value: nothing starts.
+    Script script;
+    if (!o.script.empty()) {
+        if (std::string error; !script.LoadFile(o.script, error)) {
+            std::fprintf(stderr, "kestrani: --script: %s\n%s", error.c_str(), Usage().c_str());
+            return 2;
+        }
+    }
+
     std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     if (std::string error = PrepareDataDir(dataDir); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
@@ -112,13 +121,6 @@ int RunHost(const HostOptions& o) {
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
 
-    Script script;
-    if (!o.script.empty()) {
-        if (std::string error; !script.LoadFile(o.script, error)) {
-            std::fprintf(stderr, "kestrani: --script: %s\n", error.c_str());
-            return 2;
-        }
-    }
     // Every logged line is kept for the script's `expect log` and still printed.
     std::vector<std::string> logged;
     Debug::Sink printer = Debug::SetSink(nullptr);

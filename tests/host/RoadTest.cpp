@@ -59,3 +59,16 @@ TEST(Road, FailedStepExitsOneAndSaysWhy) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("script line 2 (tap)"), std::string::npos) << r.out;
 }
+
+TEST(Road, UnreadableOrBadScriptIsABadOption) {
+    std::string bad = DataDir("badscript") + ".txt";
+    FILE* f = fopen(bad.c_str(), "w");
+    fputs("wait soon\n", f);
+    fclose(f);
+    for (const std::string& path : {std::string("/nonexistent/script.txt"), bad}) {
+        RunOutcome r = Kestrani("--headless --fast --script " + path + " --data-dir " + DataDir("bad"));
+        EXPECT_EQ(r.code, 2) << path;
+        EXPECT_NE(r.out.find("--script"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("usage:"), std::string::npos) << r.out;
+    }
+}
