@@ -61,7 +61,7 @@ int main() {
     }
     std::string url = server.Url("/big");
 
-    std::vector<double> curl, ours, plainHttp, cachedLoad, plainRead;
+    std::vector<double> curl, ours, plainHttp, cachedLoad, plainRead, longestFrame;
     for (int round = 0; round < 5; ++round) {
         curl.push_back(CurlOnce(url, dir / "curl.out"));
 
@@ -74,14 +74,18 @@ int main() {
         auto start = Wall::now();
         request.Send();
         auto next = start;
+        double longest = 0;
         while (!request.isDone()) {
+            auto f0 = Wall::now();
             engine.Frame();
+            longest = std::max(longest, Elapsed(f0, Wall::now()));
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
         engine.Frame();
         auto bundle = request.assetBundle();
         ours.push_back(Elapsed(start, Wall::now()));
+        longestFrame.push_back(longest);
         if (!bundle) {
             std::fprintf(stderr, "download failed: %s\n", request.error().c_str());
             return 1;
@@ -126,6 +130,7 @@ int main() {
     std::printf("pack size %.1f MB, medians of 5 rounds\n", mb);
     std::printf("download + hash + cache: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), ratio %.2fx of curl's throughput\n",
                 o * 1e3, mb / o, c * 1e3, mb / c, c / o);
+    std::printf("longest frame while the pack downloads and commits: %.1f ms\n", Median(longestFrame) * 1e3);
     std::printf("plain frame-polled download to a file: %.0f ms (%.2fx of curl)\n", Median(plainHttp) * 1e3,
                 c / Median(plainHttp));
     std::printf("cached open + read of the entry %.0f ms, plain read %.0f ms, ratio %.2fx\n", l * 1e3, r * 1e3, l / r);

@@ -310,8 +310,22 @@ AssetResult<fs::path> Caching::BeginStore(std::string_view bundleName, Hash128 h
     return AssetError{PackPrefix(bundleName) + "cannot find a free temporary name"};
 }
 
+Caching::PreparedStore Caching::PrepareStore(const fs::path& tempFile) {
+    PreparedStore prepared;
+    prepared.actual = Hash128::ComputeFile(tempFile);
+    // On disk before it gets its final name, so a power cut cannot leave a short file there.
+    if (prepared.actual) detail::SyncPath(tempFile);
+    return prepared;
+}
+
 AssetResult<void> Caching::CommitStore(std::string_view bundleName, Hash128 hash,
                                        const fs::path& tempFile) {
+    if (!OwnerOfTemp(tempFile) || !IsRegularFile(tempFile)) return CommitPrepared(bundleName, hash, tempFile, {});
+    return CommitPrepared(bundleName, hash, tempFile, PrepareStore(tempFile));
+}
+
+AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 hash, const fs::path& tempFile,
+                                          const PreparedStore& prepared) {
     const CacheRecord* owner = OwnerOfTemp(tempFile);
     if (!owner) {
         // Not a file we handed out: leave it alone.
@@ -329,7 +343,7 @@ AssetResult<void> Caching::CommitStore(std::string_view bundleName, Hash128 hash
         return fail(PackPrefix(bundleName) + "the download file '" + tempFile.string() +
                     "' is missing; nothing was cached");
     }
-    const auto actual = Hash128::ComputeFile(tempFile);
+    const auto& actual = prepared.actual;
     if (!actual) return fail(PackPrefix(bundleName) + actual.error() + "; nothing was cached");
     if (*actual != hash) {
         std::error_code ec;
@@ -339,8 +353,6 @@ AssetResult<void> Caching::CommitStore(std::string_view bundleName, Hash128 hash
                     hash.ToString() + "; nothing was cached");
     }
 
-    // On disk before it gets its final name, so a power cut cannot leave a short file there.
-    detail::SyncPath(tempFile);
     const fs::path folder = VersionFolder(owner->folder, bundleName, hash);
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -79,6 +79,14 @@ public:
     // hash to `hash` and only then moves them into place. On a mismatch, or any failure, the
     // temporary file is deleted and the cache is left as it was. AbortStore drops it unused.
     static AssetResult<std::filesystem::path> BeginStore(std::string_view bundleName, Hash128 hash);
+    // The slow half of a commit, safe on any thread: hashes the temporary file and flushes it
+    // to disk. CommitPrepared then finishes on the main thread without reading the file again.
+    struct PreparedStore {
+        AssetResult<Hash128> actual = AssetError{"not prepared"};
+    };
+    static PreparedStore PrepareStore(const std::filesystem::path& tempFile);
+    static AssetResult<void> CommitPrepared(std::string_view bundleName, Hash128 hash,
+                                            const std::filesystem::path& tempFile, const PreparedStore& prepared);
     static AssetResult<void> CommitStore(std::string_view bundleName, Hash128 hash,
                                          const std::filesystem::path& tempFile);
     static void AbortStore(const std::filesystem::path& tempFile);

@@ -1,6 +1,8 @@
 #include "platform/assets/WebRequestAssetBundle.h"
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 namespace detail {
 
-struct PackRequestState {
+struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     std::string url;
     std::string name;
     Hash128 version;
@@ -32,6 +34,9 @@ struct PackRequestState {
     long responseCode = 0;
     std::uint64_t downloaded = 0;
     std::filesystem::path tempFile;  // the download on its way into the cache
+    // Hashing and flushing a finished download run on a worker so the frame goes on.
+    std::filesystem::path committing;
+    std::future<Caching::PreparedStore> preparing;
     std::optional<PackArchive> archive;
     std::shared_ptr<AssetBundle> bundle;
 };
@@ -77,6 +82,40 @@ void OpenCached(PackRequestState& s) {
     s.archive.emplace(std::move(archive).value());
 }
 
+std::vector<std::shared_ptr<PackRequestState>>& Commits() {
+    static std::vector<std::shared_ptr<PackRequestState>> commits;
+    return commits;
+}
+
+// Finishes the downloads whose hash and flush are done: into the cache (main thread only, as
+// the cache's records are), then opened.
+void PollCommits() {
+    for (const auto& s : std::vector(Commits())) {
+        if (s->preparing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        const Caching::PreparedStore prepared = s->preparing.get();
+        if (!s->owner) {
+            Caching::AbortStore(s->committing);  // nobody wants it any more
+        } else if (auto stored = Caching::CommitPrepared(s->name, s->version, s->committing, prepared)) {
+            OpenCached(*s);
+        } else {
+            s->error = stored.error();
+        }
+        s->committing.clear();
+        Finish(*s);
+    }
+    std::erase_if(Commits(), [](const auto& s) { return !s->preparing.valid(); });
+}
+
+void StartCommit(PackRequestState& s) {
+    s.committing = std::move(s.tempFile);
+    s.tempFile.clear();
+    s.preparing = std::async(std::launch::async, [file = s.committing] { return Caching::PrepareStore(file); });
+    static const char key = 0;
+    detail::AddAssetPumpStep(&key, &PollCommits);
+    detail::EnsureAssetLoadPump();
+    Commits().push_back(s.shared_from_this());
+}
+
 void OnWebDone(PackRequestState& s, const WebRequest& web) {
     // Refused when sent: the outcome is known already, only the callback was left.
     if (s.done) {
@@ -89,12 +128,8 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
         s.error = web.error();
         if (!s.tempFile.empty()) Caching::AbortStore(s.tempFile);
     } else if (!s.tempFile.empty()) {
-        auto stored = Caching::CommitStore(s.name, s.version, s.tempFile);
-        if (stored) {
-            OpenCached(s);
-        } else {
-            s.error = stored.error();
-        }
+        StartCommit(s);
+        return;
     } else {
         const auto body = web.data();
         auto archive =
