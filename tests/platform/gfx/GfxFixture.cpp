@@ -65,11 +65,3 @@ glm::mat4 Translate(glm::vec3 p, float scale) {
     return glm::scale(glm::translate(glm::mat4(1), p), glm::vec3(scale));
 }
 
-::testing::AssertionResult Near(glm::ivec4 a, glm::ivec4 e, int tolerance) {
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(a[i] - e[i]) > tolerance)
-            return ::testing::AssertionFailure()
-                   << "got (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << "), expected ("
-                   << e.x << ", " << e.y << ", " << e.z << ", " << e.w << ") +-" << tolerance;
-    return ::testing::AssertionSuccess();
-}

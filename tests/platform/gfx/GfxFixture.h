@@ -12,6 +12,7 @@
 #include "platform/gfx/RenderTexture.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Texture2D.h"
+#include "tests/gfxsupport/HeadlessGraphics.h"
 
 struct GfxContext {
     std::unique_ptr<GraphicsDevice> device;
@@ -40,5 +41,3 @@ glm::ivec4 Px(const Texture2D& t, int x, int y);
 float Luma(glm::ivec4 c);
 glm::mat4 Translate(glm::vec3 p, float scale = 1);
 
-// Channels within tolerance of the expected 0..255 values.
-::testing::AssertionResult Near(glm::ivec4 actual, glm::ivec4 expected, int tolerance = 3);

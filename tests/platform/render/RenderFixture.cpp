@@ -5,41 +5,6 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTypes.h"
 
-namespace {
-struct Shared {
-    std::unique_ptr<GraphicsDevice> device;
-    std::unique_ptr<SceneRenderer> renderer;
-    std::string error;
-    Shared() {
-        HeadlessOptions options;
-        options.width = kScreen;
-        options.height = kScreen;
-        device = GraphicsDevice::CreateHeadless(options, &error);
-        if (device) renderer = std::make_unique<SceneRenderer>(*device);
-    }
-    ~Shared() {
-        renderer.reset();
-        device.reset();
-    }
-};
-Shared& Get() {
-    static Shared s;
-    return s;
-}
-}  // namespace
-
-static void FailOnMessage(const std::string& m) {
-    ADD_FAILURE() << "graphics: " << m;
-}
-
-SceneRenderer* SharedRenderer() {
-    return Get().renderer.get();
-}
-
-const std::string& GraphicsError() {
-    return Get().error;
-}
-
 RenderFixture::RenderFixture() {
     static const bool registered = [] {
         RegisterRenderTypes();
@@ -50,7 +15,7 @@ RenderFixture::RenderFixture() {
     engine->screen().width = kScreen;
     engine->screen().height = kScreen;
     SceneRenderer::EnsureHooked();
-    GraphicsLog::SetHandler(FailOnMessage);
+    GraphicsLog::SetHandler(FailOnGraphicsMessage);
 }
 
 RenderFixture::~RenderFixture() {
@@ -112,18 +77,9 @@ GraphicsLogQuiet::GraphicsLogQuiet() {
 }
 
 GraphicsLogQuiet::~GraphicsLogQuiet() {
-    GraphicsLog::SetHandler(FailOnMessage);
+    GraphicsLog::SetHandler(FailOnGraphicsMessage);
 }
 
 glm::ivec4 Px(const Texture2D& t, int x, int y) {
     return glm::ivec4(t.GetPixel32(x, y));
-}
-
-::testing::AssertionResult Near(glm::ivec4 a, glm::ivec4 e, int tolerance) {
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(a[i] - e[i]) > tolerance)
-            return ::testing::AssertionFailure()
-                   << "got (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << "), expected ("
-                   << e.x << ", " << e.y << ", " << e.z << ", " << e.w << ") +-" << tolerance;
-    return ::testing::AssertionSuccess();
 }

@@ -10,13 +10,14 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "tests/gfxsupport/HeadlessGraphics.h"
 #include "tests/support/EngineFixture.h"
 
 constexpr int kScreen = 64;
 
 // The program's device and renderer, or the reason there are none.
-SceneRenderer* SharedRenderer();
-const std::string& GraphicsError();
+inline SceneRenderer* SharedRenderer() { return SharedSceneRenderer(kScreen); }
+inline const std::string& GraphicsError() { return SharedGraphicsError(); }
 
 #define REQUIRE_RENDERER()                                                                      \
     do {                                                                                        \
@@ -51,4 +52,3 @@ public:
 };
 
 glm::ivec4 Px(const Texture2D& t, int x, int y);
-::testing::AssertionResult Near(glm::ivec4 actual, glm::ivec4 expected, int tolerance = 3);

@@ -8,43 +8,12 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/uidraw/UiDraw.h"
 
-namespace {
-struct Shared {
-    std::unique_ptr<GraphicsDevice> device;
-    std::unique_ptr<SceneRenderer> renderer;
-    std::string error;
-    Shared() {
-        HeadlessOptions options;
-        options.width = kScreen;
-        options.height = kScreen;
-        device = GraphicsDevice::CreateHeadless(options, &error);
-        if (device) renderer = std::make_unique<SceneRenderer>(*device);
-    }
-};
-Shared& Get() {
-    static Shared s;
-    return s;
-}
-
-void FailOnMessage(const std::string& m) {
-    ADD_FAILURE() << "graphics: " << m;
-}
-}  // namespace
-
-SceneRenderer* SharedRenderer() {
-    return Get().renderer.get();
-}
-
-const std::string& GraphicsError() {
-    return Get().error;
-}
-
 UiDrawFixture::UiDrawFixture() {
     engine->screen().width = kScreen;
     engine->screen().height = kScreen;
-    Get();
+    SharedRenderer();
     UiDraw::Attach();
-    GraphicsLog::SetHandler(FailOnMessage);
+    GraphicsLog::SetHandler(FailOnGraphicsMessage);
     GameObject* root = GameObject::Create("Canvas");
     canvas = root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>();
@@ -92,13 +61,4 @@ int UiDrawFixture::LitPixels(const Texture2D& screen, int x0, int y0, int x1, in
             if (p.x + p.y + p.z > 60) ++lit;
         }
     return lit;
-}
-
-::testing::AssertionResult Near(glm::ivec4 a, glm::ivec4 e, int tolerance) {
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(a[i] - e[i]) > tolerance)
-            return ::testing::AssertionFailure()
-                   << "got (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << "), expected ("
-                   << e.x << ", " << e.y << ", " << e.z << ", " << e.w << ") +-" << tolerance;
-    return ::testing::AssertionSuccess();
 }

@@ -9,14 +9,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/gfxsupport/HeadlessGraphics.h"
 #include "tests/support/EngineFixture.h"
 
 class SceneRenderer;
 
 constexpr int kScreen = 128;
 
-SceneRenderer* SharedRenderer();
-const std::string& GraphicsError();
+inline SceneRenderer* SharedRenderer() { return SharedSceneRenderer(kScreen); }
+inline const std::string& GraphicsError() { return SharedGraphicsError(); }
 
 #define REQUIRE_RENDERER()                                                                      \
     do {                                                                                        \
@@ -48,4 +49,3 @@ protected:
     RectTransform* canvas = nullptr;
 };
 
-::testing::AssertionResult Near(glm::ivec4 actual, glm::ivec4 expected, int tolerance = 3);
