@@ -21,10 +21,13 @@ Rect Image::drawRect() const {
     Rect r = screenRect();
     if (!preserveAspect || !sprite || type == Type::Sliced) return r;
     const glm::vec2 s = sprite->size();
-    if (s.x <= 0 || s.y <= 0 || r.width <= 0 || r.height <= 0) return r;
-    const float aspect = s.x / s.y;
+    if (s.y <= 0) return r;
     RectTransform* rt = rectTransform();
-    const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
+    return FitAspect(r, s.x / s.y, rt ? rt->pivot() : glm::vec2(0.5f));
+}
+
+Rect FitAspect(Rect r, float aspect, glm::vec2 pivot) {
+    if (aspect <= 0 || r.width <= 0 || r.height <= 0) return r;
     if (r.width / r.height > aspect) {
         const float w = r.height * aspect;
         r.x += (r.width - w) * pivot.x;

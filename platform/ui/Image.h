@@ -7,6 +7,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprite.h"
 
+// Shrinks `r` to `aspect` (width / height) around `pivot`, as a picture that keeps its shape.
+Rect FitAspect(Rect r, float aspect, glm::vec2 pivot);
+
 class Image final : public Graphic {
 public:
     enum class Type { Simple = 0, Sliced = 1, Filled = 3 };

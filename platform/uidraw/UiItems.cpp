@@ -23,21 +23,6 @@ struct Placement {
     float scale = 1;
 };
 
-// Shrinks `r` to `aspect` (width / height) around `pivot`, as a picture that keeps its shape.
-Rect FitAspect(Rect r, float aspect, glm::vec2 pivot) {
-    if (aspect <= 0 || r.width <= 0 || r.height <= 0) return r;
-    if (r.width / r.height > aspect) {
-        const float w = r.height * aspect;
-        r.x += (r.width - w) * pivot.x;
-        r.width = w;
-    } else {
-        const float h = r.width / aspect;
-        r.y += (r.height - h) * pivot.y;
-        r.height = h;
-    }
-    return r;
-}
-
 bool LinedUp(const glm::mat4& m) {
     constexpr float kEps = 1e-4f;
     return std::abs(m[0].y) < kEps && std::abs(m[1].x) < kEps && m[0].x > 0 && m[1].y > 0;

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TypeName.h"
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -23,6 +24,18 @@ protected:
     bool RunUntil(const std::function<bool()>& pred, int maxFrames = 10000, double dt = 1.0 / 60);
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // A component on an object named after its type; it wakes after `setup` has set its
+    // fields, as if loaded from a scene.
+    template <class T>
+    T* Make(const std::function<void(T*)>& setup = {}) {
+        GameObject* go = GameObject::Create(std::string(ShortTypeName<T>()));
+        go->SetActive(false);
+        T* component = go->AddComponent<T>();
+        if (setup) setup(component);
+        go->SetActive(true);
+        return component;
+    }
 
     ManualClock clock;
     LogCapture log;

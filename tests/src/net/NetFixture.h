@@ -47,16 +47,6 @@ protected:
         std::filesystem::remove_all(served, ignored);
     }
 
-    // The component wakes after `setup` has set its fields, as if loaded from a scene.
-    template <class T>
-    T* Make(const std::function<void(T*)>& setup = {}) {
-        GameObject* go = GameObject::Create(std::string(ShortTypeName<T>()));
-        go->SetActive(false);
-        T* component = go->AddComponent<T>();
-        if (setup) setup(component);
-        go->SetActive(true);
-        return component;
-    }
 
     void Serve(const std::string& path, const std::string& content) const {
         WriteFile(served / path, content);
