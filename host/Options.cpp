@@ -24,7 +24,7 @@ std::string Usage() {
            "  --script FILE         run a host script (see the README); a failed step exits 1\n"
            "  --window              open the phone window even without a desktop display\n"
            "  --render              render headless runs off-screen (screenshots need it)\n"
-           "  --screen WxH          screen size in pixels (default: 540x1170)\n"
+           "  --screen WxH          portrait screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
            "  --help                show this text\n";
@@ -126,6 +126,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             int size[2];
             if (!ParseInts(v, 'x', 2, size) || size[0] < 1 || size[1] < 1) {
                 r.error = "--screen needs a size such as 540x1170, not '" + v + "'";
+                return r;
+            }
+            if (size[0] > size[1]) {
+                r.error = "--screen " + v + " is landscape; the app runs in portrait only, so give the height as the "
+                          "larger number (such as " + std::to_string(size[1]) + "x" + std::to_string(size[0]) + ")";
                 return r;
             }
             o.screenWidth = size[0];

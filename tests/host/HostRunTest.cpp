@@ -44,3 +44,9 @@ TEST(HostRun, HeadlessRenderRunEndsCleanlyWithOrWithoutGraphics) {
         EXPECT_NE(r.out.find("running without rendering"), std::string::npos) << r.out;
     }
 }
+
+TEST(HostRun, LandscapeScreenExitsTwoBeforeStarting) {
+    RunOutcome r = Kestrani("--headless --fast --seconds 1 --screen 2340x1080 --data-dir " + TempDir());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("landscape"), std::string::npos) << r.out;
+}

@@ -41,3 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BadOptions,
                                            BadArgs{{"--environment", "qa"}, "'qa'"},
                                            BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Options, RefusesALandscapeScreen) {
+    ParseResult landscape = ParseOptions({"--screen", "2340x1080"});
+    EXPECT_NE(landscape.error.find("landscape"), std::string::npos) << landscape.error;
+    EXPECT_NE(landscape.error.find("1080x2340"), std::string::npos) << landscape.error;
+    ParseResult square = ParseOptions({"--screen", "800x800"});
+    EXPECT_EQ(square.error, "");
+}
