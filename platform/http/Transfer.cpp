@@ -56,7 +56,7 @@ Transfer::~Transfer() {
 }
 
 CURL* Transfer::Begin() {
-    if (!options_.downloadFile.empty()) {
+    if (!options_.downloadFile.empty() && !options_.sink) {
         // Written beside the destination and moved over it only when complete, so a failed
         // download never replaces a good file.
         partFile_ = options_.downloadFile;
@@ -110,6 +110,7 @@ void Transfer::End(CURLcode result, bool aborted) {
     finalCode = code;
     responseCode.store(code, std::memory_order_relaxed);
     error = ErrorText(result, aborted);
+    if (error.empty() && options_.sink) error = options_.sink->Finish();
     CloseFile(error.empty());
     if (easy_) curl_easy_cleanup(easy_);
     easy_ = nullptr;
@@ -129,6 +130,7 @@ std::string Transfer::ErrorText(CURLcode result, bool aborted) const {
                " bytes";
     }
     if (outOfMemory_) return "Out of memory for the response body";
+    if (!sinkError_.empty()) return sinkError_;
     if (writeErrno_ != 0) {
         return "Cannot write file " + options_.downloadFile.string() + ": " +
                std::strerror(writeErrno_);
@@ -177,7 +179,11 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
         bodyTooLarge_ = true;
         return 0;  // makes curl stop the transfer
     }
-    if (file_) {
+    if (options_.sink) {
+        sinkError_ = options_.sink->Write(
+            std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+        if (!sinkError_.empty()) return 0;
+    } else if (file_) {
         if (std::fwrite(data, 1, size, file_) != size) {
             writeErrno_ = errno != 0 ? errno : EIO;
             return 0;

@@ -96,6 +96,10 @@ void WebRequest::SetDownloadFile(std::filesystem::path path) {
     if (state_ && !state_->sent) state_->options.downloadFile = std::move(path);
 }
 
+void WebRequest::SetBodySink(std::shared_ptr<BodySink> sink) {
+    if (state_ && !state_->sent) state_->options.sink = std::move(sink);
+}
+
 void WebRequest::SetCompletedCallback(CompletedCallback callback) {
     if (state_) state_->onCompleted = std::move(callback);
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+class BodySink;
 namespace detail {
 struct RequestState;
 }
@@ -59,6 +60,9 @@ public:
     // Streams the body to this file instead of memory. The file is replaced only by a complete,
     // successful download; on failure an existing file is left as it was.
     void SetDownloadFile(std::filesystem::path path);
+    // Hands the body to this sink on the network thread instead of memory or a file; the sink
+    // is finished (on that thread) before the request is done. Takes the place of a download file.
+    void SetBodySink(std::shared_ptr<BodySink> sink);
     // Runs once, inside Pump(), when the request is done (also when it failed or was aborted).
     void SetCompletedCallback(CompletedCallback callback);
     // Runs inside Pump() whenever downloadProgress() changed while the request is running.
