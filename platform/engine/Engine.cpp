@@ -133,7 +133,7 @@ void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
     for (auto& go : objects_) {
         if (!go->activeInHierarchy()) continue;
         for (auto& c : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->lifecycle().enabledCalled) targets.emplace_back(b);
+            if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && b->lifecycle().enabledCalled) targets.emplace_back(b);
     }
     for (auto& t : targets)
         if (t && t->lifecycle().enabledCalled) fn(t.get());
@@ -202,7 +202,7 @@ GameObject* Engine::CreateObject(std::string name) {
 }
 
 void Engine::WakeComponent(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = detail::CastComponent<Behaviour>(c);
     if (!b) return;
     auto& s = b->lifecycle();
     if (s.destroyed) return;
@@ -255,7 +255,7 @@ void Engine::Activate(GameObject* go) {
 void Engine::Deactivate(GameObject* go) {
     go->activeInHierarchy_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
+        if (auto* b = detail::CastComponent<Behaviour>(go->components_[i].get())) {
             DisableBehaviour(b);
             StopAllRoutines(b);
         }
@@ -327,7 +327,7 @@ void Engine::DestroyNow(GameObject* go) {
     }
     for (GameObject* g : order) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = detail::CastComponent<Behaviour>(g->components_[i].get());
             if (!b || b->lifecycle().destroyed) continue;
             DisableBehaviour(b);
             StopAllRoutines(b);

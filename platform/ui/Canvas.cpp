@@ -28,17 +28,20 @@ float Canvas::effectiveScaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) return false;
+    for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        bool found = false;
+        t->gameObject()->ForEachComponent<Canvas>([&](Canvas* c) { found = found || c->enabled(); });
+        if (found) return false;
+    }
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>())
+        t->gameObject()->ForEachComponent<Canvas>([&](Canvas* c) {
             if (c->enabled()) root = c;
+        });
     return root;
 }
 

@@ -13,6 +13,7 @@
 #include "src/app/SplashSceneController.h"
 #include "src/app/UXManager.h"
 #include "src/app/WebPages.h"
+#include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
@@ -36,6 +37,7 @@ void RegisterAppTypes() {
     RegisterVexoUiTypes();
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
+    RegisterArTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");
