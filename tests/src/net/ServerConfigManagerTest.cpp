@@ -214,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongNestedType",
             R"({"deviceModel": "bad", "lowSettings": {"arCameraConfig": {"TargetFps": true}}})",
             false},
+        BadDocument{"NumberBeyondADouble", R"({"deviceModel": "bad", "version": 1e400})", false},
+        BadDocument{"FloatOutOfRange",
+                    R"({"deviceModel": "bad", "mediumSettings": {"masterResolution": 1e39}})",
+                    false},
         BadDocument{"Oversized",
                     R"({"deviceModel": ")" +
                         std::string(ServerConfigManager::kMaxDocumentBytes, 'x') + R"("})",
