@@ -83,14 +83,16 @@ void GraphicsManager::OnDisable() {
 void GraphicsManager::Subscribe() {
     Data::ServerConfigManager::Instance()->ConfigUpdated +=
         {this, &GraphicsManager::OnConfigUpdated};
-    UXManager::SectionChanged += {this, &GraphicsManager::OnSectionChanged};
+    sectionSource = UXManager::Existing();
+    if (UXManager* ux = sectionSource.get()) ux->SectionChanged += {this, &GraphicsManager::OnSectionChanged};
 }
 
 void GraphicsManager::Unsubscribe() {
     if (Data::ServerConfigManager::IsInstantiated())
         Data::ServerConfigManager::Instance()->ConfigUpdated -=
             {this, &GraphicsManager::OnConfigUpdated};
-    UXManager::SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get()) ux->SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
+    sectionSource = nullptr;
 }
 
 void GraphicsManager::OnConfigUpdated() {

@@ -37,7 +37,7 @@ protected:
     // The server has no configuration document (404), so the stored copy stays in force.
     void SetUp() override { DisplaySettings::SetNativeSize(1080, 2340); }
 
-    void Enter(SectionType section) { Vexo::UXManager::SectionChanged.Invoke(section); }
+    void Enter(SectionType section) { sections->SectionChanged.Invoke(section); }
 };
 
 TEST_F(GraphicsManagerTest, FrameRateAndVSyncFollowTheSection) {
