@@ -250,3 +250,22 @@ TEST_F(GraphicsManagerTest, ReappliesOnEveryConfigurationUpdate) {
     storage->SetSettingsUpdated();
     EXPECT_EQ(QualitySettings::vSyncCount(), 2);
 }
+
+// A stored copy from before the bound (or edited by hand) with a frame rate out of range: the
+// rate is not applied, with a warning, and the engine keeps a sane one.
+TEST_F(GraphicsManagerTest, AFrameRateOutOfRangeIsNeverApplied) {
+    for (int rate : {2147483647, 0, -3}) {
+        SCOPED_TRACE(rate);
+        FreshWorld();
+        log.Clear();
+        Vexo::Data::ServerConfig config = Tiers();
+        config.uiTargetFramerate = rate;
+        config.appTargetFramerate = rate;
+        Wake(config);
+        RunFrames(1);
+        Enter(SectionType::Placement);
+        EXPECT_GE(Application::targetFrameRate(), 1);
+        EXPECT_LE(Application::targetFrameRate(), 240);
+        EXPECT_TRUE(log.Contains("Ignoring")) << "the bad rate is reported";
+    }
+}
