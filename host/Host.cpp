@@ -133,15 +133,29 @@ int RunHost(const HostOptions& o) {
         ~RestoreSink() { Debug::SetSink(std::move(printer)); }
     } restoreSink{printer};
 
-    auto traceHandler = Vexo::UXManager::SectionChanged.Add([&](Vexo::SectionType section) {
+    // The section flow exists once the main scene is in; it is followed from its first frame on.
+    Delegate<Vexo::SectionType> traceHandler([&](Vexo::SectionType section) {
         if (o.trace)
             std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(), Vexo::ToString(section).c_str());
         std::fflush(stdout);
     });
-    struct Unsubscribe {
-        Delegate<Vexo::SectionType> handler;
-        ~Unsubscribe() { Vexo::UXManager::SectionChanged -= handler; }
-    } unsubscribe{traceHandler};
+    struct SectionTrace {
+        Delegate<Vexo::SectionType>& handler;
+        Ref<Vexo::UXManager> followed;
+        void Follow() {
+            if (!Vexo::UXManager::IsInstantiated()) return;
+            Vexo::UXManager* current = Vexo::UXManager::Instance();
+            if (current == followed.get()) return;
+            Leave();
+            current->SectionChanged += handler;
+            followed = current;
+        }
+        void Leave() {
+            if (Vexo::UXManager* ux = followed.get()) ux->SectionChanged -= handler;
+            followed = nullptr;
+        }
+        ~SectionTrace() { Leave(); }
+    } sectionTrace{traceHandler, {}};
 
     ScriptHooks hooks;
     hooks.tap = [](const std::string& path, std::string& error) {
@@ -173,6 +187,7 @@ int RunHost(const HostOptions& o) {
     double nextFrameAt = clock.Now();
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
+        sectionTrace.Follow();
         engine.Frame();
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);

@@ -29,7 +29,7 @@ protected:
             ux->sectionControllers.emplace_back(probe);
         }
         changed =
-            Vexo::UXManager::SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
+            ux->SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
         // The real tracking service and session toggle, over a hand-driven device whose resets
         // show the session being switched off.
         auto device = std::make_shared<ScriptedXRProvider>();
@@ -40,7 +40,7 @@ protected:
             [this](bool on) { session.push_back(std::string("tracking:") + (on ? "on" : "off")); });
     }
     ~FlowFixture() override {
-        Vexo::UXManager::SectionChanged -= changed;
+        if (ux) ux->SectionChanged -= changed;
     }
 
     SectionProbe* Probe(SectionType type) {
