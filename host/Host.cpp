@@ -10,7 +10,9 @@
 #include "host/ContentServer.h"
 #include "host/Script.h"
 #include "host/HostDisplay.h"
+#include "host/LogFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/InstallPaths.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
@@ -75,10 +77,21 @@ int RunHost(const HostOptions& o) {
         return 1;
     }
 
+    // The whole log goes to a file (in the data folder unless --log names one).
+    LogFile logFile;
+    const std::string logPath = o.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o.logFile;
+    if (std::string error = logFile.Open(logPath); !error.empty()) {
+        if (!o.logFile.empty()) {
+            std::fprintf(stderr, "kestrani: --log: %s\n%s", error.c_str(), Usage().c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "kestrani: %s; the log is shown on the console only\n", error.c_str());
+    }
+
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
-    if (std::string error = RegisterAppScenes(KESTRANI_CONTENT_DIR); !error.empty()) {
+    if (std::string error = RegisterAppScenes(InstallPaths::ContentDir().string()); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
@@ -121,12 +134,15 @@ int RunHost(const HostOptions& o) {
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
 
-    // Every logged line is kept for the script's `expect log` and still printed.
+    // Every logged line is kept for the script's `expect log` and written to the log file; the
+    // console shows warnings and errors, or everything with --verbose (and always when there
+    // is no log file).
     std::vector<std::string> logged;
     Debug::Sink printer = Debug::SetSink(nullptr);
     Debug::SetSink([&](const LogLine& line) {
         if (!o.script.empty()) logged.push_back(line.text);
-        if (printer) printer(line);
+        logFile.Write(line);
+        if (printer && (ShownOnConsole(line, o.verbose) || logFile.path().empty())) printer(line);
     });
     struct RestoreSink {
         Debug::Sink& printer;

@@ -27,6 +27,9 @@ std::string Usage() {
            "  --screen WxH          portrait screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
+           "  --log FILE            write the full log to FILE (default: kestrani.log in the\n"
+           "                        data folder); the console shows warnings and errors\n"
+           "  --verbose             show every log line on the console too\n"
            "  --help                show this text\n";
 }
 
@@ -117,6 +120,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
                 return r;
             }
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return r;
+            if (o.logFile.empty()) {
+                r.error = "--log needs a file name";
+                return r;
+            }
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {

@@ -21,6 +21,8 @@ struct HostOptions {
     bool trace = false;
     std::string script;             // --script FILE: run a host script beside the frame loop
     bool help = false;
+    std::string logFile;            // --log FILE: the full log; empty: kestrani.log in the data folder
+    bool verbose = false;           // --verbose: every log line on the console, not only warnings and errors
     // The display: --window opens one even without a desktop display; --render draws headless
     // runs off-screen; --screen WxH is the window's (and the app's screen) size; --safe-area
     // X,Y,W,H the notch-free part of it in pixels from the lower left.

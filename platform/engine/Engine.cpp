@@ -66,7 +66,9 @@ void Engine::Frame() {
 
     auto notices = std::move(notices_);
     notices_.clear();
-    for (auto [isPause, value] : notices) {
+    for (auto notice : notices) {
+        // Plain locals: clang 14 cannot capture structured bindings in a lambda.
+        const bool isPause = notice.first, value = notice.second;
         if (!isPause) focused = value;
         Broadcast([&](Behaviour* b) { isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value); });
     }

@@ -204,7 +204,7 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         if (!j.is_number_integer()) return false;
-        using I = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
         // Out-of-range numbers are an error, not a wrapped value.
         if (j.is_number_unsigned()) {
             if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<I>::max())) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Script.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 struct BadLine {
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptParseErrors,
                                            BadLine{"until Start", "until section NAME"},
                                            BadLine{"expect Start", "expect log TEXT"},
                                            BadLine{"quit now", "takes no arguments"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return CaseName(info.param.text); });
 
 TEST(ScriptRun, WaitsUntilsTapsAndExpects) {
     Harness h;

@@ -1,6 +1,7 @@
 // PNG and JPEG through the codec and Texture2D; bad files are refused with a reason.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -115,7 +116,8 @@ TEST(ImageCodec, LoadFromFileNamesTheFileOnFailure) {
     EXPECT_EQ(Texture2D::LoadFromFile("/nonexistent/card.png", &error), nullptr);
     EXPECT_NE(error.find("/nonexistent/card.png"), std::string::npos);
 
-    auto path = std::filesystem::temp_directory_path() / "gfx_codec_test.png";
+    auto path = std::filesystem::temp_directory_path() /
+                ("gfx_codec_test_" + std::to_string(::getpid()) + ".png");
     Texture2D tex(3, 1);
     tex.SetPixel32(2, 0, {0, 255, 0, 255});
     auto png = tex.EncodeToPNG();

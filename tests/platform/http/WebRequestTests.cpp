@@ -217,11 +217,16 @@ TEST_F(WebRequestTest, ProgressStaysZeroWhileTheLengthIsUnknown) {
 }
 
 TEST_F(WebRequestTest, TrickledBodyReportsRisingProgressAndArrivesWhole) {
-    server_.SetBehaviour("/trickle", Behaviour::Trickle(1000, 15ms).WithGenerated(5000));
+    // Each piece is let go once the one before it has been seen, so the body spans pumps.
+    server_.SetBehaviour("/trickle", Behaviour::Paced(1000).WithGenerated(5000));
     std::vector<float> reported;
     WebRequest request = WebRequest::Get(server_.Url("trickle"));
     request.SetProgressCallback([&](float progress) { reported.push_back(progress); });
     request.Send();
+    for (std::uint64_t piece = 1; piece <= 5; ++piece) {
+        server_.AllowPieces(1);
+        ASSERT_TRUE(PumpUntil([&] { return request.isDone() || request.downloadedBytes() >= piece * 1000; }));
+    }
     ASSERT_TRUE(PumpUntilDone(request));
     ASSERT_EQ(request.error(), "");
     EXPECT_EQ(request.text(), TestServer::GeneratedBytes(0, 5000));

@@ -228,12 +228,16 @@ TEST_F(NetworkManagerTest, UnwritableDestinationStopsWithoutCallingBack) {
 }
 
 TEST_F(NetworkManagerTest, DownloadAssetBundleReportsProgressThenTheLoadedPack) {
-    // Slow enough that the download spans frames.
+    // The first piece arrives, is seen as progress, and only then does the rest follow, so the
+    // download spans frames however busy the machine is.
     const std::string pack = PackBytes("scene1", 60000);
     Serve("scene1", pack);
-    server.SetBehaviour("/scene1", Serve::Trickle(8000, std::chrono::milliseconds(2)));
+    server.SetBehaviour("/scene1", Serve::Paced(20000));
     const int sentFrame = Time::frameCount();
     auto out = DownloadBundle(server.Url("scene1"));
+    server.AllowPieces(1);
+    ASSERT_TRUE(RunNet([&] { return !out->progress.empty() && out->progress.back() > 0.0f; }));
+    server.AllowAllPieces();
     ASSERT_TRUE(RunNet([&] { return out->calls > 0; }));
     RunFrames(3);
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Json.h"
 #include "src/storage/LocalStorageManager.h"
 #include "tests/src/net/NetFixture.h"
+#include "tests/support/CaseName.h"
 
 using Vexo::Data::ServerConfig;
 using Vexo::Data::ServerConfigManager;
@@ -135,7 +136,8 @@ TEST_P(DeviceDocument, IsAskedForWithTheUserAgent) {
 INSTANTIATE_TEST_SUITE_P(Table, DeviceDocument,
                          ::testing::Values(ModelCase{"Quarn 4a (5G)", "/config_quarn_4a_5g.json",
                                                      "quarn"},
-                                           ModelCase{"Phone X2", "/config.json", "generic"}));
+                                           ModelCase{"Phone X2", "/config.json", "generic"}),
+                         [](const auto& info) { return CaseName(info.param.model); });
 
 TEST_F(ServerConfigManagerTest, FailuresAreRetriedWithAGrowingDelay) {
     server.SetBehaviour("/config.json", Serve::Status(500).ForRequests(3));

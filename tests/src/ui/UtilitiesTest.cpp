@@ -5,6 +5,7 @@
 #include "src/ui/StringUtil.h"
 #include "src/ui/VectorExtensions.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 struct ReverseCase {
@@ -26,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReverseFormat,
                                            ReverseCase{"({1}) {0}?", "(x) y?", {"x", "y"}},
                                            ReverseCase{"[{0}]", "[z]", {}},  // brackets are not escaped
                                            ReverseCase{"no match", "other", {}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return CaseName(std::string(info.param.templ) + " " + info.param.text); });
 
 TEST(PolygonTest, HalfOpenEdges) {
     std::vector<glm::vec2> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
