@@ -130,3 +130,38 @@ TEST(ImageCodec, LoadFromFileNamesTheFileOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Texture2DBackground, SizeAtOncePixelsAsADirectDecodeGives) {
+    Texture2D source(640, 480);
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 640; x += 5) source.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 200, 255});
+    const std::vector<uint8_t> png = source.EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+
+    Texture2D direct(1, 1), background(1, 1);
+    ASSERT_TRUE(direct.LoadImage(png));
+    ASSERT_TRUE(background.LoadImageInBackground(png));
+    EXPECT_EQ(background.width(), 640);
+    EXPECT_EQ(background.height(), 480);
+    EXPECT_TRUE(std::equal(direct.pixels().begin(), direct.pixels().end(), background.pixels().begin(),
+                           background.pixels().end()));
+    EXPECT_FALSE(background.decoding());
+
+    // Only the header is read at once: a header with a broken body loads, and shows nothing.
+    std::vector<uint8_t> broken = png;
+    broken.resize(broken.size() / 2);
+    Texture2D cut(1, 1);
+    ASSERT_TRUE(cut.LoadImageInBackground(broken));
+    EXPECT_EQ(cut.width(), 640);
+    EXPECT_EQ(cut.GetPixel32(320, 400), glm::u8vec4(0));
+
+    std::string error;
+    Texture2D notPng(1, 1);
+    EXPECT_FALSE(notPng.LoadImageInBackground({'n', 'o', 'p', 'e'}, &error));
+    EXPECT_NE(error, "");
+    EXPECT_EQ(notPng.width(), 1);
+}
+
+}  // namespace

@@ -40,6 +40,13 @@ const char* const kAppKeys[] = {
     "experience.complete",
     "experience.nextUnlocked",
     "experience.secretFound",
+    // The brand intro's and title screen's labels.
+    "brand.inAssociationWith",
+    "start.header",
+    "start.tagline",
+    "start.continue",
+    "start.privacyPolicy",
+    "start.termsAndConditions",
 };
 
 StringTable LoadTable(const std::string& code) {
