@@ -10,9 +10,9 @@ glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAn
 void Transform::SetLocalEulerAngles(glm::vec3 d) { SetLocalRotation(glm::quat(glm::radians(d))); }
 
 void Transform::MarkDirty() {
+    ++worldVersion_;
     if (dirty_) return;  // its subtree is dirty already
     dirty_ = true;
-    ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

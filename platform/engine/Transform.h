@@ -65,8 +65,9 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
-    // Changes when the world pose may have changed since it was last read (physics and
-    // particles compare it to skip unchanged objects).
+    // Changes whenever this transform's local values change, and when a change above it
+    // reaches a world pose that had been read; a reader that reads the pose and then the
+    // version can skip the object while the version stays the same.
     unsigned worldVersion() const { return worldVersion_; }
 
 private:

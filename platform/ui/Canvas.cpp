@@ -49,14 +49,19 @@ glm::vec2 Canvas::canvasSize() const {
     return ScreenSize() / effectiveScaleFactor();
 }
 
+Canvas::Canvas() { RectTransform::InvalidateLayout(); }
+Canvas::~Canvas() { RectTransform::InvalidateLayout(); }
+
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
+    RectTransform::InvalidateLayout();
     detail::World().AddCanvas(this);
 }
 
 void Canvas::OnDisable() {
+    RectTransform::InvalidateLayout();
     detail::World().RemoveCanvas(this);
 }
