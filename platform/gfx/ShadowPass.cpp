@@ -99,6 +99,7 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
     // over the receivers as the light sees them.
     std::vector<const DrawItem*> casters;
     float nearest = rlo.z;
+    glm::vec2 castLo(1e30f), castHi(-1e30f);
     for (const DrawItem& item : frame.items) {
         if (!item.castShadows || !item.mesh || !item.material ||
             item.material->renderQueue() > RenderQueue::GeometryLast ||
@@ -108,9 +109,15 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
         Extend(ls, item.mesh->bounds().Transformed(item.localToWorld), clo, chi);
         if (chi.x < rlo.x || clo.x > rhi.x || chi.y < rlo.y || clo.y > rhi.y || clo.z > rhi.z) continue;
         nearest = std::min(nearest, clo.z);
+        castLo = glm::min(castLo, glm::vec2(clo));
+        castHi = glm::max(castHi, glm::vec2(chi));
         casters.push_back(&item);
     }
     if (casters.empty()) return;
+    // Shadows fall only below the casters as the light sees them: a wide floor that casts
+    // nothing does not spread the map thin.
+    rlo = glm::vec3(glm::max(glm::vec2(rlo), castLo), rlo.z);
+    rhi = glm::vec3(glm::min(glm::vec2(rhi), castHi), rhi.z);
 
     const int size = std::clamp(frame.shadows.resolution, 64, 4096);
     if (!EnsureShadowTarget(size)) return;
