@@ -87,8 +87,20 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
             lo = glm::min(lo, b.bounds.min());
             hi = glm::max(hi, b.bounds.max());
         }
-    lo = glm::max(lo, eye - reach);
-    hi = glm::min(hi, eye + reach);
+    // Only the part the camera sees, up to the shadow distance.
+    const CameraView& cam = frame.camera;
+    const float reachShare = std::clamp((reach - cam.nearClipPlane) / std::max(cam.farClipPlane - cam.nearClipPlane, 1e-3f), 0.0f, 1.0f);
+    glm::vec3 vlo(1e30f), vhi(-1e30f);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 ndc(i & 1 ? 1 : -1, i & 2 ? 1 : -1);
+        glm::vec4 n = builtins.invViewProj * glm::vec4(ndc, -1, 1), f = builtins.invViewProj * glm::vec4(ndc, 1, 1);
+        const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
+        const glm::vec3 reached = glm::mix(nearPoint, farPoint, reachShare);
+        vlo = glm::min(vlo, glm::min(nearPoint, reached));
+        vhi = glm::max(vhi, glm::max(nearPoint, reached));
+    }
+    lo = glm::max(glm::max(lo, vlo), eye - reach);
+    hi = glm::min(glm::min(hi, vhi), eye + reach);
     if (glm::any(glm::greaterThan(lo, hi))) return;
 
     const LightSpace ls = BasisAlong(light.direction);
