@@ -3,6 +3,7 @@
 // pointers only have to stay valid for the Render call.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct DrawItem {
     int sortingOrder = 0;  // within a queue, before distance
     // Values that override the material's for this draw only.
     const ShaderProperties* properties = nullptr;
+    // Skinning: one matrix per joint (inverse bind matrix included), in the item's object
+    // space; empty when the mesh is not skinned. At most 128 are used.
+    std::span<const glm::mat4> jointMatrices;
+    bool castShadows = true;
+    bool receiveShadows = true;
 };
 
 // A full-screen pass with a material: the source is bound as "_MainTex".
@@ -87,6 +93,11 @@ struct RenderFrame {
     std::vector<LightData> lights;
     int mainLight = -1;  // index into lights; -1: the brightest directional light
     RenderSettings renderSettings;
+    std::vector<ReflectionProbeData> reflectionProbes;
+    FogSettings fog;
+    ShadowSettings shadows;
+    // Off: every item draws on its own (for comparisons and debugging).
+    bool instancing = true;
     PostProcessSettings postProcess;
     std::vector<BlitCommand> beforeOpaque;
     std::vector<ImageEffect> imageEffects;

@@ -1,7 +1,10 @@
 #pragma once
-// A reflection probe, carried as state: the renderer reflects the environment's custom cube
-// map, so a probe's "render" only counts requests and hands back its cube map.
+// A reflection probe: objects whose centre lies in its box (centre and size around its
+// position) reflect its cube map instead of the environment's. Custom probes show their own
+// cube map; the others show the environment's custom one (there is no baking here), so a
+// probe's "render" only counts requests and finishes at once.
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/gfx/Cubemap.h"
@@ -29,6 +32,11 @@ public:
     // The cube map it reflects: its own for custom probes, else the environment's.
     std::shared_ptr<Cubemap> texture() const;
     ReflectionProbeData ToData() const;
+
+    // Enabled probes on active objects, in the order they were enabled.
+    static const std::vector<ReflectionProbe*>& active();
+    void OnEnable() override;
+    void OnDisable() override;
 
     template <class V>
     void Fields(V& v) {

@@ -9,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcessing.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/ReflectionProbe.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RendererComponent.h"
 
@@ -24,10 +26,6 @@ Overlays& OverlayState() {
     return o;
 }
 
-RenderStats Since(const RenderStats& now, const RenderStats& before) {
-    return {now.drawCalls - before.drawCalls, now.triangles - before.triangles, now.uiBatches - before.uiBatches,
-            now.culled - before.culled};
-}
 }  // namespace
 
 SceneRenderer::SceneRenderer(GraphicsDevice& device)
@@ -70,6 +68,16 @@ void SceneRenderer::Collect() {
     scene_.lights.clear();
     for (const Light* l : Light::active()) scene_.lights.push_back(l->ToData());
     scene_.renderSettings = RenderEnvironment::settings();
+    scene_.fog = RenderEnvironment::fog();
+    scene_.reflectionProbes.clear();
+    for (const ReflectionProbe* p : ReflectionProbe::active()) scene_.reflectionProbes.push_back(p->ToData());
+    const ShadowQuality shadows = QualitySettings::shadows();
+    scene_.shadows.enabled = shadows != ShadowQuality::Disable;
+    scene_.shadows.resolution = QualitySettings::shadowResolution();
+    scene_.shadows.distance = QualitySettings::shadowDistance();
+    if (shadows == ShadowQuality::HardOnly)
+        for (LightData& l : scene_.lights)
+            if (l.shadows == LightShadows::Soft) l.shadows = LightShadows::Hard;
     scene_.time = Engine::CurrentOrNull() ? Time::time() : 0.0f;
 }
 
@@ -163,7 +171,7 @@ void SceneRenderer::RenderAll(bool present) {
         overlay.time = scene_.time;
         renderer_->Render(overlay);
     }
-    stats_ = Since(renderer_->totalStats(), before);
+    stats_ = renderer_->totalStats() - before;
     if (present) device_.Present();
     ++frames_;
 }

@@ -109,6 +109,9 @@ void GraphicsManager::ApplyConfig() {
     UpdateFramerate();
     SetResolutionRatio(ActiveTier().masterResolution);
     UpdateVSync();
+    // The tier decides whether the main light's shadows are drawn at all; scenes choose which
+    // lights cast them.
+    QualitySettings::SetShadows(ActiveTier().realTimeShadow ? ShadowQuality::All : ShadowQuality::Disable);
     configset = true;
 }
 

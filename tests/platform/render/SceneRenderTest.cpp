@@ -56,7 +56,9 @@ TEST_F(SceneRender, FlatAmbientLightsAndEndsWithTheWorld) {
     REQUIRE_RENDERER();
     RenderEnvironment::settings().ambientLight = {0.2f, 0.4f, 0.6f, 1};
     AddCamera();
-    AddMesh(PrimitiveType::Cube, {0, 0, 0}, Colour({1, 1, 1, 1}, "Lit"));
+    auto matte = Colour({1, 1, 1, 1}, "Lit");
+    matte->SetFloat("_Glossiness", 0);  // a glossy face also reflects the ambient a little
+    AddMesh(PrimitiveType::Cube, {0, 0, 0}, matte);
     RunFrames(1);
     EXPECT_TRUE(Near(Px(ScreenPixels(), 32, 32), {51, 102, 153, 255}, 3));
 

@@ -83,6 +83,19 @@ TEST_F(GraphicsManagerTest, TheStoredQualityPicksTheTier) {
     EXPECT_EQ(QualitySettings::vSyncCount(), 3);
 }
 
+TEST_F(GraphicsManagerTest, TheTierSwitchesRealTimeShadows) {
+    for (bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows);
+        Vexo::Data::ServerConfig config = Tiers();
+        config.lowSettings.realTimeShadow = shadows;
+        config.mediumSettings.realTimeShadow = !shadows;
+        Wake(config, ARQuality::LOW);
+        RunFrames(1);
+        EXPECT_EQ(QualitySettings::shadows(), shadows ? ShadowQuality::All : ShadowQuality::Disable);
+        FreshWorld();
+    }
+}
+
 TEST_F(GraphicsManagerTest, RenderResolutionIsTheFloorOfTheNativeSizeTimesTheRatio) {
     struct Row {
         int nativeWidth, nativeHeight;
