@@ -79,27 +79,39 @@ int main(int argc, char** argv) {
     const std::string app = (bench.parent_path() / "bin" / "kestrani").string();
     const fs::path data = fs::temp_directory_path() / ("kestrani-startbench-" + std::to_string(::getpid()));
     fs::create_directories(data);
-    const std::vector<std::string> appArgs = {app,     "--headless", "--render",   "--fast", "--seconds",
-                                              "0.0165", "--trace",   "--data-dir", data.string()};
-    Once(appArgs);  // the first run writes the data file and warms the file cache
+    std::vector<std::string> rendered = {app,      "--headless", "--fast",     "--seconds",
+                                         "0.0165", "--trace",    "--data-dir", data.string()};
+    std::vector<std::string> drawing = rendered;
+    drawing.insert(drawing.begin() + 2, "--render");
+    Once(drawing);  // the first run writes the data file and warms the file cache
 
-    std::vector<double> base, first, whole;
+    std::vector<double> base, first[2], whole[2];
     for (int i = 0; i < rounds; ++i) {
         const Run b = Once({baseline});
-        const Run a = Once(appArgs);
-        if (b.exit < 0 || a.exit < 0 || a.firstFrame < 0) {
-            std::fprintf(stderr, "a run failed (baseline %.3f, app %.3f)\n", b.exit, a.exit);
+        if (b.exit < 0) {
+            std::fprintf(stderr, "the baseline failed\n");
             return 1;
         }
         base.push_back(b.exit);
-        first.push_back(a.firstFrame);
-        whole.push_back(a.exit);
+        for (int mode = 0; mode < 2; ++mode) {
+            const Run a = Once(mode == 0 ? drawing : rendered);
+            if (a.exit < 0 || a.firstFrame < 0) {
+                std::fprintf(stderr, "an app run failed\n");
+                return 1;
+            }
+            first[mode].push_back(a.firstFrame);
+            whole[mode].push_back(a.exit);
+        }
     }
     fs::remove_all(data);
-    const double b = Median(base), f = Median(first), w = Median(whole);
+    const double b = Median(base);
     std::printf("medians of %d rounds\n", rounds);
     std::printf("program linked to the same libraries: %.1f ms\n", b * 1e3);
-    std::printf("app to its first frame:  %.1f ms, %.2fx\n", f * 1e3, f / b);
-    std::printf("app, first frame and exit: %.1f ms, %.2fx\n", w * 1e3, w / b);
+    for (int mode = 0; mode < 2; ++mode) {
+        const double f = Median(first[mode]), w = Median(whole[mode]);
+        const char* how = mode == 0 ? "drawing off-screen (--render)" : "headless, not drawing";
+        std::printf("%s: to its first frame %.1f ms, %.2fx; first frame and exit %.1f ms, %.2fx\n", how, f * 1e3,
+                    f / b, w * 1e3, w / b);
+    }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "platform/audio/AudioRuntime.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/os/OS.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
 
@@ -114,6 +115,10 @@ int RunHost(const HostOptions& o) {
     engine.facts().systemLanguage = o.language;
     engine.facts().persistentDataPath = dataDir;
     if (o.seed) Random::InitState(*o.seed);
+    // Photos still being written are finished while the world that asked for them lives.
+    struct FinishPhotos {
+        ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
+    } finishPhotos;
 
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);

@@ -230,7 +230,14 @@ bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
         error = "screenshots need rendering: run with --render or in a window";
         return false;
     }
-    // What the app rendered: at Screen's size, before any stretching over the window.
-    if (window_) AimScreenTarget(*renderer_, frame_, window_->drawableSize());
+    // What the app rendered: at Screen's size, before any stretching over the window. A target
+    // aimed only now holds no frame yet.
+    if (window_) {
+        const RenderTexture* before = renderer_->screenTarget.get();
+        const glm::ivec2 beforeSize = before ? glm::ivec2(before->width(), before->height()) : glm::ivec2(0);
+        if (AimScreenTarget(*renderer_, frame_, window_->drawableSize()) &&
+            (renderer_->screenTarget.get() != before || glm::ivec2(frame_->width(), frame_->height()) != beforeSize))
+            renderer_->RenderAll(false);
+    }
     return ScreenCapture::CaptureScreenshot(path, &error);
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 // Large reads keep a loopback download near curl's own speed.
-constexpr long kReceiveBufferSize = 512 * 1024;
+constexpr long kReceiveBufferSize = 2 * 1024 * 1024;
 // Reserving the announced length saves regrowing a big body; as a server may announce any
 // length, only up to this much.
 constexpr std::uint64_t kMaxReserve = 256ull * 1024 * 1024;

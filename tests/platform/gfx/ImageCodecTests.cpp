@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/gfx/Texture2D.h"
 
 namespace {
@@ -162,6 +163,47 @@ TEST(Texture2DBackground, SizeAtOncePixelsAsADirectDecodeGives) {
     EXPECT_FALSE(notPng.LoadImageInBackground({'n', 'o', 'p', 'e'}, &error));
     EXPECT_NE(error, "");
     EXPECT_EQ(notPng.width(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngFile, BandsCompressedSideBySideMakeOnePictureInEveryLayout) {
+    const int w = 301, h = 700;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        rgba[i] = static_cast<uint8_t>((i % 4 == 0 ? (i / 4) % w : 0) + (seed >> 28));
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("kestrani-pngfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const int threads : {1, 3, 4}) {
+        for (const bool bottomUp : {false, true}) {
+            for (const bool withAlpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, bottomUp " << bottomUp << ", alpha " << withAlpha);
+                const std::string path = (dir / "p.png").string();
+                std::string error;
+                ASSERT_TRUE(WritePngFile(path, rgba.data(), w, h, {bottomUp, withAlpha, threads}, &error)) << error;
+                auto png = Texture2D::LoadFromFile(path, &error);
+                ASSERT_NE(png, nullptr) << error;
+                ASSERT_EQ(png->width(), w);
+                ASSERT_EQ(png->height(), h);
+                for (const auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {150, 349}, {150, 350}, {0, h - 1}, {w - 1, h - 1}}) {
+                    const int row = bottomUp ? h - 1 - y : y;
+                    const uint8_t* p = &rgba[(static_cast<size_t>(row) * w + x) * 4];
+                    const glm::u8vec4 expected(p[0], p[1], p[2], withAlpha ? p[3] : 255);
+                    EXPECT_EQ(png->GetPixel32(x, y), expected) << x << "," << y;
+                }
+                EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+            }
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(WritePngFile((dir / "missing" / "p.png").string(), rgba.data(), w, h, {}, &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
