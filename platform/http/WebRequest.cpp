@@ -160,6 +160,10 @@ const std::string& WebRequest::text() const {
     return state_ ? state_->body : kEmpty;
 }
 
+std::string WebRequest::TakeText() {
+    return state_ ? std::exchange(state_->body, std::string()) : std::string();
+}
+
 std::span<const std::uint8_t> WebRequest::data() const {
     const std::string& body = text();
     return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};

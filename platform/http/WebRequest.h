@@ -84,6 +84,8 @@ public:
     std::uint64_t downloadedBytes() const;
     // The body kept in memory (empty when it went to a file).
     const std::string& text() const;
+    // Moves the body out (text() is empty afterwards), for a caller that keeps it.
+    std::string TakeText();
     std::span<const std::uint8_t> data() const;
     // Of the final answer; case-insensitive; empty when absent.
     std::string GetResponseHeader(std::string_view name) const;
