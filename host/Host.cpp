@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/ContentServer.h"
+#include "host/DataFolder.h"
 #include "host/Script.h"
 #include "host/HostDisplay.h"
 #include "host/LogFile.h"
@@ -35,20 +36,6 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "kestrani").string();
     return (fs::temp_directory_path() / "kestrani").string();
-}
-
-// The folder must exist and take a file; the app stores everything there.
-std::string PrepareDataDir(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
-    fs::path probe = fs::path(dir) / ".write-test";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok")) return "cannot write into the data folder " + dir;
-    }
-    fs::remove(probe, ec);
-    return {};
 }
 
 // One frame of the real-clock loop at the target rate (a non-positive rate means as fast as
