@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/ContentServer.h"
+#include "host/DataFolder.h"
 #include "host/Script.h"
 #include "host/HostDisplay.h"
 #include "host/LogFile.h"
@@ -34,20 +35,6 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "kestrani").string();
     return (fs::temp_directory_path() / "kestrani").string();
-}
-
-// The folder must exist and take a file; the app stores everything there.
-std::string PrepareDataDir(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
-    fs::path probe = fs::path(dir) / ".write-test";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok")) return "cannot write into the data folder " + dir;
-    }
-    fs::remove(probe, ec);
-    return {};
 }
 
 // One frame of the real-clock loop at the target rate (a non-positive rate means as fast as
@@ -149,15 +136,29 @@ int RunHost(const HostOptions& o) {
         ~RestoreSink() { Debug::SetSink(std::move(printer)); }
     } restoreSink{printer};
 
-    auto traceHandler = Vexo::UXManager::SectionChanged.Add([&](Vexo::SectionType section) {
+    // The section flow exists once the main scene is in; it is followed from its first frame on.
+    Delegate<Vexo::SectionType> traceHandler([&](Vexo::SectionType section) {
         if (o.trace)
             std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(), Vexo::ToString(section).c_str());
         std::fflush(stdout);
     });
-    struct Unsubscribe {
-        Delegate<Vexo::SectionType> handler;
-        ~Unsubscribe() { Vexo::UXManager::SectionChanged -= handler; }
-    } unsubscribe{traceHandler};
+    struct SectionTrace {
+        Delegate<Vexo::SectionType>& handler;
+        Ref<Vexo::UXManager> followed;
+        void Follow() {
+            if (!Vexo::UXManager::IsInstantiated()) return;
+            Vexo::UXManager* current = Vexo::UXManager::Instance();
+            if (current == followed.get()) return;
+            Leave();
+            current->SectionChanged += handler;
+            followed = current;
+        }
+        void Leave() {
+            if (Vexo::UXManager* ux = followed.get()) ux->SectionChanged -= handler;
+            followed = nullptr;
+        }
+        ~SectionTrace() { Leave(); }
+    } sectionTrace{traceHandler, {}};
 
     ScriptHooks hooks;
     hooks.tap = [](const std::string& path, std::string& error) {
@@ -189,6 +190,7 @@ int RunHost(const HostOptions& o) {
     double nextFrameAt = clock.Now();
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
+        sectionTrace.Follow();
         engine.Frame();
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);

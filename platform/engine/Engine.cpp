@@ -151,10 +151,18 @@ void Engine::RunStarts() {
             auto& s = b->lifecycle();
             s.startQueued = false;
             if (s.started || !s.enabledCalled || s.destroyed) continue;
+            // Destroyed before its first frame (a duplicate service in its Awake): it never starts.
+            if (s.destroyQueued || AwaitsDestroy(b->gameObject())) continue;
             s.started = true;
             b->Start();
         }
     }
+}
+
+bool Engine::AwaitsDestroy(const GameObject* go) {
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject()->destroyPending) return true;
+    return false;
 }
 
 void Engine::RunList(int slot) {
@@ -274,6 +282,8 @@ void Engine::Destroy(Object* o) {
     } else if (dynamic_cast<Transform*>(o)) {
         Debug::LogError("Destroying the transform of '" + o->name() + "' is not allowed; destroy its object instead.");
         return;
+    } else if (auto* b = dynamic_cast<Behaviour*>(o)) {
+        b->lifecycle().destroyQueued = true;
     }
     destroyQueue_.emplace_back(o);
 }

@@ -91,6 +91,7 @@ private:
     void AdvanceTime();
     void RunHooks(FramePhase phase);
     void RunStarts();
+    static bool AwaitsDestroy(const GameObject* go);
     void RunList(int slot);
     void CompactList(int slot);
     void ResumeWaits(std::vector<Wait>& queue, bool frameWaits);

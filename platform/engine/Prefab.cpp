@@ -101,7 +101,9 @@ glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
 
 }  // namespace
 
-PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options) {
+namespace {
+PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOptions& options,
+                                      std::vector<GameObject*>& created) {
     PrefabLoadResult result;
     auto fail = [&](std::string message) {
         result.error = options.label + ": " + message;
@@ -112,7 +114,6 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
 
     LoadContext ctx;
     ctx.options = &options;
-    std::vector<GameObject*> created;
     struct Pending {
         Component* component;
         const Json* fields;
@@ -124,6 +125,7 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
             (*it)->transform()->SetParent(nullptr, false);
         }
         for (GameObject* go : created) DestroyImmediate(go);
+        created.clear();
         result.roots.clear();
     };
 
@@ -211,6 +213,19 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
         for (GameObject* root : result.roots)
             if (root) root->RefreshActivation();
     return result;
+}
+}  // namespace
+
+PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options) {
+    std::vector<GameObject*> created;
+    try {
+        return LoadObjectsUnchecked(document, options, created);
+    } catch (const Json::exception& e) {
+        // A value of a type the document does not allow ("name": 5): nothing of the tree stays.
+        for (auto it = created.rbegin(); it != created.rend(); ++it) (*it)->transform()->SetParent(nullptr, false);
+        for (GameObject* go : created) DestroyImmediate(go);
+        return PrefabLoadResult{{}, options.label + ": " + JsonErrorText(e)};
+    }
 }
 
 namespace {

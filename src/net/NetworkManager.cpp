@@ -74,7 +74,12 @@ Routine NetworkManager::TextRoutine(std::string url, std::optional<std::string> 
     request.SetRequestHeader("User-Agent", GetUserAgent());
     if (maxBodySize > 0) request.SetMaxBodySize(maxBodySize);
     request.Send();
-    if (!request.isDone()) co_await Until([&request] { return request.isDone(); });
+    // A request refused at once (a malformed address) still reports on a later frame, never
+    // inside the caller's Fetch.
+    if (request.isDone())
+        co_await NextFrame();
+    else
+        co_await Until([&request] { return request.isDone(); });
 
     if (!request.error().empty()) {
         Log(request.error());

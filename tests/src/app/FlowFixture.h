@@ -28,7 +28,7 @@ protected:
             ux->sectionControllers.emplace_back(probe);
         }
         changed =
-            Vexo::UXManager::SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
+            ux->SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
         Vexo::SessionHooks::setShouldBeTracking = [this](bool on) {
             session.push_back(std::string("tracking:") + (on ? "on" : "off"));
         };
@@ -37,7 +37,7 @@ protected:
         };
     }
     ~FlowFixture() override {
-        Vexo::UXManager::SectionChanged -= changed;
+        if (ux) ux->SectionChanged -= changed;
         Vexo::SessionHooks::setShouldBeTracking = nullptr;
         Vexo::SessionHooks::toggleARSession = nullptr;
     }

@@ -216,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongNestedType",
             R"({"deviceModel": "bad", "lowSettings": {"arCameraConfig": {"TargetFps": true}}})",
             false},
+        BadDocument{"NumberBeyondADouble", R"({"deviceModel": "bad", "version": 1e400})", false},
+        BadDocument{"FloatOutOfRange",
+                    R"({"deviceModel": "bad", "mediumSettings": {"masterResolution": 1e39}})",
+                    false},
         BadDocument{"Oversized",
                     R"({"deviceModel": ")" +
                         std::string(ServerConfigManager::kMaxDocumentBytes, 'x') + R"("})",
@@ -252,3 +256,29 @@ TEST_F(ServerConfigManagerTest, SettingsChangeReannouncesWithoutDownloadingWhile
     EXPECT_EQ(announced.size(), 4u);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
+
+// A frame rate out of range would make a busy loop (or a stall) that the stored copy carries into
+// every later run: it is ignored with a warning and the rate in force is kept and stored.
+class DownloadedFrameRate : public ServerConfigManagerTest,
+                            public ::testing::WithParamInterface<int> {};
+
+TEST_P(DownloadedFrameRate, OutOfRangeIsIgnoredAndNotStored) {
+    const int rate = GetParam();
+    const bool inRange = rate >= 1 && rate <= 240;
+    StoreConfig("stored");
+    Serve("config.json", Document("generic", rate));
+    Wake();
+    Advance(1);
+    EXPECT_EQ(manager->ActiveConfig().deviceModel, "generic");
+    EXPECT_EQ(manager->ActiveConfig().appTargetFramerate, inRange ? rate : 45);
+    EXPECT_EQ(StoredConfig()["appTargetFramerate"], inRange ? rate : 45);
+    EXPECT_EQ(log.Contains("Downloaded config: Ignoring appTargetFramerate " + std::to_string(rate)),
+              !inRange);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadedFrameRate,
+                         ::testing::Values(2147483647, 241, 0, -1, 240, 1),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "minus" : "") +
+                                    std::to_string(std::abs(info.param));
+                         });
