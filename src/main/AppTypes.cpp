@@ -21,6 +21,8 @@
 #include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
+#include "src/storage/StoredLanguage.h"
+#include "src/localization/LocaleDebugSelector.h"
 #include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {
@@ -54,4 +56,13 @@ void RegisterAppTypes() {
     r.RegisterMethod("LoadNextScene", &SceneControllerP01::LoadNextScene);
     r.RegisterMethod("LoadPrevScene", &SceneControllerP01::LoadPrevScene);
     r.RegisterMethod("loadMenu", &SceneControllerP01::loadMenu);
+    AttachLanguageHooks();
+}
+
+void AttachLanguageHooks() {
+    // The configuration and the localization library sit below storage: the stored language
+    // reaches them through these.
+    Vexo::Data::AppConfigManager::localeRoutineSteps = &Vexo::Storage::StoredLanguage::ApplyAtStart;
+    LocaleDebugSelector::storedLanguage = &Vexo::Storage::StoredLanguage::Get;
+    LocaleDebugSelector::chooseLanguage = &Vexo::Storage::StoredLanguage::Choose;
 }
