@@ -27,6 +27,9 @@ std::string Usage() {
            "  --screen WxH          screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
+           "  --room NAME           the simulated room from content/rooms (default: living)\n"
+           "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
+           "  --replay-pose FILE    move the simulated phone along a saved path\n"
            "  --help                show this text\n";
 }
 
@@ -117,6 +120,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
                 return r;
             }
+        } else if (a == "--room") {
+            if (!value(o.room)) return r;
+        } else if (a == "--record-pose") {
+            if (!value(o.recordPose)) return r;
+        } else if (a == "--replay-pose") {
+            if (!value(o.replayPose)) return r;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {
@@ -144,6 +153,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && o.window) r.error = "--headless and --window cannot be used together";
+    if (!o.recordPose.empty() && !o.replayPose.empty())
+        r.error = "--record-pose and --replay-pose cannot be used together";
     if (const auto& a = o.safeArea; a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
         r.error = "--safe-area must lie within the screen (" + std::to_string(o.screenWidth) + "x" +
                   std::to_string(o.screenHeight) + ")";
