@@ -44,7 +44,8 @@ void CameraConfigManager::Start() {
 }
 
 void CameraConfigManager::OnEnable() {
-    Data::ServerConfigManager::Instance()->ConfigUpdated += Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
+    if (Data::ServerConfigManager::IsInstantiated())
+        Data::ServerConfigManager::Instance()->ConfigUpdated += Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
 }
 
 void CameraConfigManager::OnDisable() {
