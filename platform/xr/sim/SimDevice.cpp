@@ -291,7 +291,7 @@ void SimDevice::UpdateTracking(double deltaTime) {
     } else if (condition != NotTrackingReason::None) {
         if (forced_ || badFor_ > 0.2f) reason_ = condition;
     } else {
-        evidence_ += dt * stats_.featureScore * 2.5f;
+        evidence_ += dt * stats_.featureScore * 1.2f;
         // Starting or relocalising needs a good look around; after a short loss a steady
         // view is enough.
         const bool recovered = trackedBefore_ && !relocalizing_ ? goodFor_ >= 0.4f : evidence_ >= 1.0f;

@@ -14,7 +14,7 @@
 class SimPlaneFinder {
 public:
     float cellSize = 0.1f;
-    float mappedAfter = 0.3f;     // seconds of good observation before a cell counts
+    float mappedAfter = 0.6f;     // seconds of good observation before a cell counts
     float minArea = 0.15f;        // square metres of mapped cells for a new plane
     float minExtent = 0.3f;       // metres along each axis
     float updateInterval = 0.1f;  // seconds between boundary updates
