@@ -339,7 +339,7 @@ XRLightEstimate SimDevice::EstimateLight() const {
 
 void SimDevice::ComputeDepth(double time) {
     const XRCameraConfiguration& c = configurations_[current_];
-    const int divisor = c.requiresDepthSensor ? 4 : 8;
+    const int divisor = c.requiresDepthSensor ? 8 : 16;
     depth_.width = std::max(c.cpuResolution.x / divisor, 1);
     depth_.height = std::max(c.cpuResolution.y / divisor, 1);
     depth_.timestamp = time;

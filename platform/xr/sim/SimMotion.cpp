@@ -63,7 +63,8 @@ void SimMotion::Begin(Motion& m) {
         m.pitch = glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
     }
     if (m.kind == Kind::Turn || m.kind == Kind::Look) {
-        m.yaw = m.fromYaw + WrapDegrees(m.yaw - m.fromYaw);
+        // Absolute headings take the short way round; relative turns go as far as asked.
+        if (!relative) m.yaw = m.fromYaw + WrapDegrees(m.yaw - m.fromYaw);
         m.pitch = std::clamp(m.pitch, -89.0f, 89.0f);
     }
 }
