@@ -12,6 +12,7 @@
 #include "host/Script.h"
 #include "host/HostDisplay.h"
 #include "host/LogFile.h"
+#include "host/HostXR.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
 #include "platform/engine/Random.h"
@@ -107,6 +108,13 @@ int RunHost(const HostOptions& o) {
         ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
     } finishPhotos;
 
+    // The simulated phone the AR platform runs on.
+    HostXR xr;
+    if (std::string error = xr.Start(o); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);
     if (std::string error = display.Start(engine); !error.empty()) {
@@ -176,6 +184,9 @@ int RunHost(const HostOptions& o) {
     };
     if (display.rendering())
         hooks.screenshot = [&display](const std::string& file, std::string& error) { return display.Screenshot(file, error); };
+    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) { return xr.Command(words, error); };
+    hooks.deviceBusy = [&xr] { return xr.busy(); };
+    hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
         engine.QueuePause(paused);
         engine.QueueFocus(!paused);
@@ -197,6 +208,7 @@ int RunHost(const HostOptions& o) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         sectionTrace.Follow();
         engine.Frame();
+        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(), display.TakeTurnDelta());
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
             if (state == Script::State::Failed) {
