@@ -3,6 +3,7 @@
 // pointers only have to stay valid for the Render call.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct DrawItem {
     int sortingOrder = 0;  // within a queue, before distance
     // Values that override the material's for this draw only.
     const ShaderProperties* properties = nullptr;
+    // Skinning: one matrix per joint of the mesh, bind pose included, in the item's object
+    // space (localToWorld still applies after). Empty: not skinned.
+    std::span<const glm::mat4> jointMatrices;
 };
 
 // A full-screen pass with a material: the source is bound as "_MainTex".
