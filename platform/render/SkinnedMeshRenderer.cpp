@@ -16,6 +16,18 @@ glm::mat4 LocalMatrix(const Transform& t) {
     return m;
 }
 
+// Product of two affine matrices (last rows 0 0 0 1), written out: glm's generic operator goes
+// through a call per column at -O2, which made it most of the cost of a frame's joints.
+inline glm::mat4 MulAffine(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 r;
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = b[c][0], b1 = b[c][1], b2 = b[c][2], b3 = b[c][3];
+        for (int k = 0; k < 3; ++k) r[c][k] = a[0][k] * b0 + a[1][k] * b1 + a[2][k] * b2 + a[3][k] * b3;
+        r[c][3] = b3;
+    }
+    return r;
+}
+
 bool AnyWeight(const std::vector<float>& w) {
     return std::any_of(w.begin(), w.end(), [](float x) { return x != 0; });
 }
@@ -99,9 +111,11 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
             continue;
         }
         const int p = parentBone_[k];
-        world_[k] = (p >= 0 ? world_[static_cast<size_t>(p)] : b->parent() ? b->parent()->localToWorldMatrix() : glm::mat4(1)) *
-                    LocalMatrix(*b);
-        joints_[k] = toLocal * world_[k] * bind[k];
+        world_[k] = MulAffine(p >= 0 ? world_[static_cast<size_t>(p)]
+                              : b->parent() ? b->parent()->localToWorldMatrix()
+                                            : glm::mat4(1),
+                              LocalMatrix(*b));
+        joints_[k] = MulAffine(toLocal, MulAffine(world_[k], bind[k]));
     }
     for (size_t k = 0; k < n; ++k)
         if (!now[k]) joints_[k] = glm::mat4(1);
