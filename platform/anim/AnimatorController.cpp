@@ -88,7 +88,6 @@ std::string AnimatorController::Validate() {
         if (layer.defaultIndex < 0)
             return "layer '" + layer.name + "': no default state '" + layer.defaultState + "'";
         for (AnimatorState& s : layer.states) {
-            if (!(s.speed == s.speed)) return "state '" + s.name + "' has no usable speed";
             for (AnimatorTransition& t : s.transitions)
                 if (auto e = CheckTransition(layer, t, "transition from '" + s.name + "'", *this); !e.empty()) return e;
         }

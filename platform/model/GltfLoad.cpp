@@ -19,6 +19,7 @@ namespace {
 namespace tg = tinygltf;
 
 constexpr size_t kMaxVertices = 4'000'000;
+constexpr size_t kMaxFloats = size_t{1} << 24;  // per accessor
 
 // glTF -> engine axes: mirror X.
 glm::vec3 Flip(glm::vec3 v) { return {-v.x, v.y, v.z}; }
@@ -156,7 +157,8 @@ private:
         const int components = ComponentCount(a->type), size = ComponentSize(a->componentType);
         if (components == 0 || size == 0) return name + " has an unsupported type";
         if (a->count == 0) return name + " is empty";
-        if (a->count > kMaxVertices * 4) return name + " is too large";
+        // Bounded here too: an accessor without a buffer view reads as zeros of any count.
+        if (a->count * static_cast<size_t>(components) > kMaxFloats) return name + " is too large";
         const size_t element = static_cast<size_t>(components) * static_cast<size_t>(size);
         if (a->bufferView < 0) {
             base = nullptr;
@@ -320,6 +322,12 @@ private:
         return {};
     }
 
+    int AccessorWidth(const tg::Primitive& p, const char* attribute) const {
+        auto it = p.attributes.find(attribute);
+        if (it == p.attributes.end() || it->second < 0 || static_cast<size_t>(it->second) >= m_.accessors.size()) return 0;
+        return ComponentCount(m_.accessors[static_cast<size_t>(it->second)].type);
+    }
+
     std::string Meshes() {
         for (size_t mi = 0; mi < m_.meshes.size(); ++mi) {
             const tg::Mesh& gm = m_.meshes[mi];
@@ -356,11 +364,7 @@ private:
                 if (std::string e = Attribute(p, "TEXCOORD_0", 2, f, n); !e.empty()) return at + ": " + e;
                 hasUV |= !f.empty();
                 for (size_t i = 0; i < n; ++i) uv.push_back(f.empty() ? glm::vec2(0) : glm::vec2(f[2 * i], 1 - f[2 * i + 1]));
-                auto colour = p.attributes.find("COLOR_0");
-                const int colourWidth = colour != p.attributes.end() && ComponentCount(m_.accessors[static_cast<size_t>(
-                                                                            std::clamp<int>(colour->second, 0, static_cast<int>(m_.accessors.size()) - 1))].type) == 3
-                                            ? 3
-                                            : 4;
+                const int colourWidth = AccessorWidth(p, "COLOR_0") == 3 ? 3 : 4;  // RGB or RGBA
                 if (std::string e = Attribute(p, "COLOR_0", colourWidth, f, n); !e.empty()) return at + ": " + e;
                 hasColors |= !f.empty();
                 for (size_t i = 0; i < n; ++i) {

@@ -13,6 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Prefab.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/model/ModelAsset.h"
 #include "platform/render/MeshRenderer.h"
@@ -365,6 +366,32 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
         EXPECT_NE(error.find("model 'bad.glb': "), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST_F(ModelTest, FixtureSceneLoadsFromTheContentFolderAndPlays) {
+    SceneLoader::SetContentRoot(KESTRANI_CONTENT_DIR);
+    SceneLoader::RegisterFile("ModelFixture", std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
+    GameObject* figure = FindObjectByName("Figure");
+    ASSERT_TRUE(figure);
+    auto* animator = figure->GetComponent<Animator>();
+    ASSERT_TRUE(animator);
+    RunFrames(2);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    for (int g = 0; g < static_cast<int>(AvatarIKGoal::Count); ++g)
+        EXPECT_TRUE(animator->GetIKBone(static_cast<AvatarIKGoal>(g))) << kAvatarIKGoalNames[static_cast<size_t>(g)];
+    animator->SetTrigger("Wave");
+    RunFor(0.5);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Wave");
+
+    auto* props = FindObjectByName("Props")->GetComponent<Animator>();
+    auto* puck = FindObjectByName("Puck")->GetComponent<SkinnedMeshRenderer>();
+    RunFor(1);
+    EXPECT_EQ(puck->GetBlendShapeWeight(0), 0) << "held closed";
+    props->Play("Open");
+    RunFor(1);
+    EXPECT_NEAR(puck->GetBlendShapeWeight(0), 1, 1e-5);
+    EXPECT_FALSE(log.Contains("Animator on")) << "every clip channel found its node";
 }
 
 }  // namespace
