@@ -15,6 +15,9 @@ std::vector<std::string>& Log() {
     return log;
 }
 
+class EventProbe;
+
+// Reaches the component on the animator's object, as a character's state relay does.
 class OrderProbe : public StateMachineBehaviour {
 public:
     std::string tag = "";
@@ -22,20 +25,24 @@ public:
     void Fields(V& v) {
         v("tag", tag);
     }
-    void OnStateEnter(Animator&, const AnimatorStateInfo& s, int layer) override {
-        Log().push_back("enter:" + s.name + tag + "@" + std::to_string(layer));
-    }
-    void OnStateExit(Animator&, const AnimatorStateInfo& s, int layer) override {
-        Log().push_back("exit:" + s.name + tag + "@" + std::to_string(layer));
-    }
+    void OnStateEnter(Animator& a, const AnimatorStateInfo& s, int layer) override;
+    void OnStateExit(Animator& a, const AnimatorStateInfo& s, int layer) override;
 };
 
 class EventProbe : public Behaviour {
 public:
+    void Record(const std::string& line) { Log().push_back(line); }
     Animator* animator = nullptr;
     std::vector<std::pair<int, float>> marks;  // argument, normalized time of the state then
     void OnMark(int n) { marks.emplace_back(n, animator->GetCurrentAnimatorStateInfo(0).normalizedTime); }
 };
+
+void OrderProbe::OnStateEnter(Animator& a, const AnimatorStateInfo& s, int layer) {
+    if (auto* p = a.GetComponent<EventProbe>()) p->Record("enter:" + s.name + tag + "@" + std::to_string(layer));
+}
+void OrderProbe::OnStateExit(Animator& a, const AnimatorStateInfo& s, int layer) {
+    if (auto* p = a.GetComponent<EventProbe>()) p->Record("exit:" + s.name + tag + "@" + std::to_string(layer));
+}
 
 class IKProbe : public Behaviour, public AnimatorIKReceiver {
 public:
