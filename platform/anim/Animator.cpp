@@ -120,6 +120,11 @@ void Animator::Initialize() {
     values_.clear();
     bound_ = false;
     if (!running_) return;
+    // Controllers made in code have not been checked yet; a bad one plays nothing.
+    if (std::string error = running_->Validate(); !error.empty()) {
+        Debug::LogError("Animator on '" + gameObject()->name() + "': " + error);
+        return;
+    }
     for (const AnimatorParameter& p : running_->parameters)
         values_.push_back(p.type == AnimatorParameterType::Trigger ? 0 : p.defaultValue);
     for (size_t l = 0; l < running_->layers.size(); ++l) {

@@ -84,7 +84,8 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
     joints_.resize(n);
     if (n == 0) return {};
     // Which bone is whose parent, worked out again only when the bone list changes.
-    std::vector<const Transform*> now(n);
+    std::vector<const Transform*>& now = boneScratch_;
+    now.resize(n);
     for (size_t i = 0; i < n; ++i) now[i] = bones[i].get();
     if (now != planFor_) {
         planFor_ = now;

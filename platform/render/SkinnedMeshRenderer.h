@@ -52,7 +52,7 @@ private:
     mutable std::vector<glm::mat4> joints_;
     mutable std::vector<glm::mat4> world_;
     // Bones in an order where each bone's parent bone comes first, and that parent's index.
-    mutable std::vector<const Transform*> planFor_;
+    mutable std::vector<const Transform*> planFor_, boneScratch_;
     mutable std::vector<int> order_, parentBone_;
     mutable std::unique_ptr<Mesh> morphed_;
     mutable bool morphDirty_ = true;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/anim/Animator.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/TypeRegistry.h"
 #include "tests/support/EngineFixture.h"
 
@@ -268,6 +269,38 @@ TEST_F(AnimatorTest, IKPassBendsTheLimbAndTurnsTheHead) {
     RunFrames(1);
     EXPECT_NEAR(glm::length(hand->transform()->position() - glm::vec3(2, 0, 0)), 0, 1e-4);
     EXPECT_NEAR(glm::dot(head->transform()->forward(), glm::vec3(0, 0, 1)), 1, 1e-5);
+}
+
+TEST_F(AnimatorTest, LayersOverrideByWeightAndLoopingExitTimesComeEachLoop) {
+    std::string error;
+    auto layered = AnimatorController::Parse(R"({
+      "parameters": [{"name": "Leave", "type": "Bool"}],
+      "layers": [
+        {"name": "Base", "states": [
+          {"name": "Loop", "loop": true,
+           "transitions": [{"to": "Out", "hasExitTime": true, "exitTime": 0.5, "conditions": [{"parameter": "Leave"}]}]},
+          {"name": "Out"}]},
+        {"name": "Top", "weight": 0.5, "states": [{"name": "Lift"}]}]})", "layered.controller.json", error);
+    ASSERT_EQ(error, "");
+    layered->layers[0].states[0].clip = Slide("Loop", 0, 0, 1);
+    layered->layers[0].states[1].clip = Slide("Out", 0, 0, 1);
+    layered->layers[1].states[0].clip = Slide("Lift", 4, 4, 1);
+    animator->SetController(layered);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(X(), 2) << "half of the top layer over the base";
+    animator->SetLayerWeight(1, 1);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(X(), 4);
+
+    // The exit time of a looping state comes round each loop: set the bool after the first
+    // half-way point and the state leaves at the next one.
+    RunUntil([&] { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime > 0.6f; });
+    animator->SetBool("Leave", true);
+    RunFrames(1);
+    EXPECT_EQ(State(), "Loop");
+    RunUntil([&] { return State() != "Loop"; });
+    EXPECT_EQ(State(), "Out");
+    EXPECT_NEAR(Time::time(), 1.5, 1.5 / 60) << "at the second loop's half-way point";
 }
 
 TEST(AnimatorControllerTest, BadControllersNameTheirFault) {
