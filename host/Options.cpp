@@ -27,6 +27,8 @@ std::string Usage() {
            "  --screen WxH          screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
+           "  --preview PACK        show one pack's scene alone on a floor (a pack file, or the\n"
+           "                        name of a built pack such as scene1); drag to orbit\n"
            "  --help                show this text\n";
 }
 
@@ -117,6 +119,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
                 return r;
             }
+        } else if (a == "--preview") {
+            if (!value(o.preview)) return r;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {
