@@ -1,4 +1,5 @@
 // The scene passes: what is culled, how items group into draws and in which order, shadows.
+#include <GLES3/gl3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -242,6 +243,56 @@ TEST(SceneDraw, FogFadesDistantSurfacesToItsColour) {
         Gfx().renderer->Render(f);
         EXPECT_TRUE(Near(Px(Read(target), 32, 32), c.expected, 3)) << c.start << " to " << c.end;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Joints and weights as the mesh upload will give them (attributes 5 and 6), set on the
+// quad's vertex array by hand.
+void GiveQuadJoints(const Mesh& quad, const std::vector<glm::u16vec4>& joints, const std::vector<glm::vec4>& weights,
+                    GLuint buffers[2]) {
+    ASSERT_TRUE(quad.Bind());
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(joints.size() * sizeof(joints[0])), joints.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weights.size() * sizeof(weights[0])), weights.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+}
+
+TEST(SceneDraw, SkinnedVerticesFollowTheirJoints) {
+    REQUIRE_GFX();
+    auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    ASSERT_EQ(quad->vertexCount(), 4);
+    GLuint buffers[2];
+    // Every vertex follows joint 1 fully.
+    GiveQuadJoints(*quad, std::vector<glm::u16vec4>(4, glm::u16vec4(0, 1, 0, 0)),
+                   std::vector<glm::vec4>(4, glm::vec4(0, 1, 0, 0)), buffers);
+    Material red("Unlit/Color");
+    red.SetColor({1, 0, 0, 1});
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    const std::vector<glm::mat4> joints = {glm::mat4(1), glm::translate(glm::mat4(1), {0.5f, 0, 0})};
+    DrawItem item{quad.get(), 0, &red, glm::mat4(1)};
+    item.jointMatrices = joints;
+    f.items = {item, item};  // two skinned items never share an instanced draw
+    Gfx().renderer->Render(f);
+    Texture2D px = Read(target);
+    EXPECT_TRUE(Near(Px(px, 40, 32), {255, 0, 0, 255}, 0)) << "moved right by a quarter of the view";
+    EXPECT_TRUE(Near(Px(px, 20, 32), {0, 0, 0, 255}, 0));
+    EXPECT_EQ(Gfx().renderer->lastFrameStats().drawCalls, 2);
+
+    f.items[0].jointMatrices = {};
+    f.items.resize(1);
+    Gfx().renderer->Render(f);
+    EXPECT_TRUE(Near(Px(Read(target), 20, 32), {255, 0, 0, 255}, 0)) << "without joints it is not skinned";
+    glDeleteBuffers(2, buffers);
 }
 
 }  // namespace
