@@ -69,6 +69,7 @@ void SceneRenderer::Collect() {
     for (const Light* l : Light::active()) scene_.lights.push_back(l->ToData());
     scene_.renderSettings = RenderEnvironment::settings();
     scene_.fog = RenderEnvironment::fog();
+    scene_.instancing = instancing;
     scene_.reflectionProbes.clear();
     for (const ReflectionProbe* p : ReflectionProbe::active()) scene_.reflectionProbes.push_back(p->ToData());
     const ShadowQuality shadows = QualitySettings::shadows();

@@ -40,6 +40,8 @@ public:
     // overlay and ReadScreen. A window host renders below the window's size this way and
     // stretches the result over the window itself.
     std::shared_ptr<RenderTexture> screenTarget;
+    // Off: every renderer draws on its own (for comparisons).
+    bool instancing = true;
 
     void RenderAll(bool present = true);
     // Renders one camera now into its target (image effects included, no overlay).

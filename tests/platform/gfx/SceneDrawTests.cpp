@@ -1,10 +1,12 @@
 // The scene passes: what is culled, how items group into draws and in which order, shadows.
 #include <GLES3/gl3.h>
+#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/gfx/Cubemap.h"
 #include "platform/gfx/DrawPlan.h"
+#include "platform/gfx/Shader.h"
 #include "tests/platform/gfx/GfxFixture.h"
 
 namespace {
@@ -293,6 +295,57 @@ TEST(SceneDraw, SkinnedVerticesFollowTheirJoints) {
     Gfx().renderer->Render(f);
     EXPECT_TRUE(Near(Px(Read(target), 20, 32), {255, 0, 0, 255}, 0)) << "without joints it is not skinned";
     glDeleteBuffers(2, buffers);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
+    REQUIRE_GFX();
+    auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    Material lit("Lit"), plain("Lit");
+    for (Material* m : {&lit, &plain}) {
+        m->SetColor({1, 0.5f, 0.2f, 1});
+        m->SetFloat("_Glossiness", 0);
+    }
+    lit.SetFloat("_Hologram", 1);
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    f.renderSettings.ambientLight = {1, 1, 1, 1};
+    f.items.push_back({quad.get(), 0, &lit, At({-0.5f, 0, 0}, glm::vec3(1))});
+    f.items.push_back({quad.get(), 0, &plain, At({0.5f, 0, 0}, glm::vec3(1))});
+    Shader::SetGlobalColor("G_Hologram_Color", {0.1f, 0.1f, 0.9f, 1});
+    Shader::SetGlobalVector("G_Hologram_Radius", {10, 0, 1, 0});
+    Shader::SetGlobalVector("G_Hologram_Height", {1, 1, 0.1f, 0});
+    Shader::SetGlobalFloat("G_Hologram_Contrast", 1);
+    std::optional<glm::ivec4> other;
+    auto shown = [&](float intensity, float alpha) {
+        Shader::SetGlobalFloat("G_Hologram_Intensity", intensity);
+        Shader::SetGlobalFloat("G_Hologram_Alpha", alpha);
+        Gfx().renderer->Render(f);
+        Texture2D px = Read(target);
+        int drawn = 0;
+        glm::ivec4 sum(0);
+        for (int y = 20; y < 44; ++y)
+            for (int x = 8; x < 24; ++x) {
+                glm::ivec4 c = Px(px, x, y);
+                drawn += c != glm::ivec4(0, 0, 0, 255);
+                sum += c;
+            }
+        if (!other) other = Px(px, 48, 32);
+        EXPECT_TRUE(Near(Px(px, 48, 32), *other, 0)) << "other materials are left alone";
+        return std::make_pair(drawn / (16.0f * 24.0f), glm::vec3(sum) / (16.0f * 24.0f));
+    };
+    auto solid = shown(0, 1);
+    EXPECT_EQ(solid.first, 1.0f);
+    EXPECT_NEAR(solid.second.x, 255, 3);
+    auto holo = shown(1, 1);
+    EXPECT_EQ(holo.first, 1.0f);
+    EXPECT_GT(holo.second.z, holo.second.x) << "the projection is blue";
+    EXPECT_EQ(shown(0, 0).first, 0.0f) << "alpha 0 hides it";
+    EXPECT_NEAR(shown(0, 0.5f).first, 0.5f, 0.07f) << "half of it shows, evenly";
+    Shader::Globals().Clear();
 }
 
 }  // namespace
