@@ -349,3 +349,40 @@ TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneDraw, RealTimeProbesReflectTheSceneAroundThem) {
+    REQUIRE_GFX();
+    auto sphere = Mesh::CreatePrimitive(PrimitiveType::Sphere), quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    Material chrome("Lit"), red("Unlit/Color"), green("Unlit/Color"), blue("Unlit/Color");
+    blue.SetColor({0, 0, 1, 1});
+    chrome.SetFloat("_Metallic", 1);
+    chrome.SetFloat("_Glossiness", 1);
+    red.SetColor({1, 0, 0, 1});
+    green.SetColor({0, 1, 0, 1});
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    f.renderSettings.ambientLight = {0, 0, 0, 1};
+    f.items.push_back({sphere.get(), 0, &chrome, At({0, 0, 0}, glm::vec3(1.8f))});
+    // Behind the camera, far to the right and far to the left, each facing the sphere.
+    f.items.push_back({quad.get(), 0, &red,
+                       glm::rotate(At({0, 0, -8}, glm::vec3(30)), glm::radians(180.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back({quad.get(), 0, &green,
+                       glm::rotate(At({8, 0, 0}, glm::vec3(30)), glm::radians(90.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back({quad.get(), 0, &blue,
+                       glm::rotate(At({-8, 0, 0}, glm::vec3(30)), glm::radians(-90.0f), glm::vec3(0, 1, 0))});
+    auto cube = std::make_shared<Cubemap>(16);
+    Gfx().renderer->RenderCubemap(f, {0, 0, 0}, 0.1f, 50, *cube);
+    f.reflectionProbes = {{true, 1, {}, {0, 0, 0}, {4, 4, 4}, 1, false, cube}};
+    Gfx().renderer->Render(f);
+    Texture2D px = Read(target);
+    const glm::ivec4 middle = Px(px, 32, 32), right = Px(px, 56, 32), left = Px(px, 7, 32);
+    EXPECT_GT(middle.x, 200) << "the middle looks back at the red wall behind the camera";
+    EXPECT_LT(middle.y, 60);
+    EXPECT_GT(right.y, middle.y + 60) << "the right edge glances towards the green wall";
+    EXPECT_GT(left.z, middle.z + 60) << "the left edge towards the blue one";
+    EXPECT_LT(right.z, 60);
+}
+
+}  // namespace
