@@ -160,13 +160,29 @@ constexpr std::string_view kParticlesAdditive =
 constexpr std::string_view kUnlitAdditive =
     "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY;
 
-// Depth only, from the main light; both faces, so thin and open meshes still cast.
+// Depth only, from the main light; both faces, so thin and open meshes still cast. Cut-out
+// materials ("_Cutoff" above 0) cast only where their texture is solid enough.
 constexpr std::string_view kShadowCaster = R"(@shader Hidden/ShadowCaster
+@property _Color color 1 1 1 1
+@property _MainTex texture white
+@property _Cutoff float 0
 @cull off
+@common
+VARYING vec2 v_UV;
 @vertex
-void main() { gl_Position = k_ObjectToClip(a_Position); }
+uniform vec4 _MainTex_ST;
+void main() {
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = k_ObjectToClip(a_Position);
+}
 @fragment
-void main() { k_Target = vec4(1.0); }
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Cutoff;
+void main() {
+    if (_Cutoff > 0.0 && texture(_MainTex, v_UV).a * _Color.a < _Cutoff) discard;
+    k_Target = vec4(1.0);
+}
 )";
 
 constexpr std::string_view kSkybox = R"(@shader Skybox/Cubemap

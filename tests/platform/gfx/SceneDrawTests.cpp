@@ -52,6 +52,10 @@ TEST(DrawPlan, CullsWhatLiesOutsideTheViewAndSkipsWhatTheCameraLeavesOut) {
                           {{0, -1.6f, 0}, false}, {{0, 0, 15.4f}, true},  {{0, 0, 15.6f}, false},
                           {{0, 0, -5.6f}, false}, {{-1.2f, 1.2f, 3}, true}};
     for (const Case& c : cases) f.items.push_back({cube.get(), 0, &m, At(c.at)});
+    // A box of its own (a skinned pose) decides, not the mesh's.
+    DrawItem posed{cube.get(), 0, &m, At({3, 0, 0})};
+    posed.localBounds = Bounds{{-3, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    f.items.push_back(posed);
     DrawItem hidden{cube.get(), 0, &m, At({0, 0, 0})};
     hidden.layer = 5;
     f.camera.cullingMask = ~(1 << 5);
@@ -61,10 +65,11 @@ TEST(DrawPlan, CullsWhatLiesOutsideTheViewAndSkipsWhatTheCameraLeavesOut) {
     int drawn = 0;
     for (const auto& b : plan.opaque) drawn += static_cast<int>(b.items.size());
     EXPECT_EQ(plan.culled, 4) << "the hidden layer is left out, not culled";
-    EXPECT_EQ(drawn, 4);
+    EXPECT_EQ(drawn, 5);
     for (const auto& b : plan.opaque)
         for (const DrawItem* i : b.items) {
             const int index = static_cast<int>(i - f.items.data());
+            if (index == 8) continue;  // the posed one
             ASSERT_LT(index, 8);
             EXPECT_TRUE(cases[index].drawn) << "item " << index;
         }
@@ -202,6 +207,14 @@ TEST(SceneDraw, TheMainLightsShadowFallsAwayFromItAndFollowsTheSwitches) {
     s.frame.lights[0].shadows = LightShadows::Soft;
     s.frame.lights[0].shadowStrength = 0.5f;
     EXPECT_NEAR(s.At(1.0f), (lit + shadowed) / 2, 8);
+    s.frame.lights[0].shadowStrength = 1;
+
+    // A cut-out material casts only where its texture is solid.
+    s.block.SetTexture("_MainTex", Texture2D::FromColor({1, 1, 1, 0.2f}));
+    s.block.SetFloat("_Cutoff", 0.5f);
+    EXPECT_NEAR(s.At(1.0f), lit, 3);
+    s.block.SetFloat("_Cutoff", 0.1f);
+    EXPECT_LT(s.At(1.0f), 0.2f * 255 + 8);
 }
 
 TEST(SceneDraw, SoftShadowsHaveAWiderEdgeThanHardOnes) {
