@@ -33,6 +33,8 @@ std::string Usage() {
            "  --room NAME           the simulated room from content/rooms (default: living)\n"
            "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
            "  --replay-pose FILE    move the simulated phone along a saved path\n"
+           "  --preview PACK        show one pack's scene alone on a floor (a pack file, or the\n"
+           "                        name of a built pack such as scene1); drag to orbit\n"
            "  --help                show this text\n";
 }
 
@@ -137,6 +139,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordPose)) return r;
         } else if (a == "--replay-pose") {
             if (!value(o.replayPose)) return r;
+        } else if (a == "--preview") {
+            if (!value(o.preview)) return r;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {

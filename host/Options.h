@@ -35,6 +35,7 @@ struct HostOptions {
     std::string room = "living";
     std::string recordPose;
     std::string replayPose;
+    std::string preview;  // --preview PACK: show that pack's scene alone instead of the app
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Bounds.h"
 #include "platform/gfx/CameraView.h"
 #include "platform/gfx/Lighting.h"
 #include "platform/gfx/PostProcessSettings.h"
@@ -29,11 +30,16 @@ struct DrawItem {
     int sortingOrder = 0;  // within a queue, before distance
     // Values that override the material's for this draw only.
     const ShaderProperties* properties = nullptr;
-    // Skinning: one matrix per joint (inverse bind matrix included), in the item's object
-    // space; empty when the mesh is not skinned. At most 128 are used.
+    // Skinning: one matrix per joint of the mesh, bind pose included, in the item's object
+    // space (localToWorld still applies after). Empty: not skinned. At most 128 are used.
     std::span<const glm::mat4> jointMatrices;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Replaces the mesh's own box for culling, sorting and shadows (a skinned mesh's pose
+    // reaches past its bind pose).
+    std::optional<Bounds> localBounds;
+
+    const Bounds& bounds() const;
 };
 
 // A full-screen pass with a material: the source is bound as "_MainTex".
