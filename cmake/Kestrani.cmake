@@ -44,6 +44,7 @@ function(kestrani_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   kestrani_warnings(${name})
+  kestrani_sanitized_executable(${name})
   # Names without the parameter bytes: each table names its cases.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()
@@ -55,6 +56,14 @@ if(KESTRANI_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Every executable of a sanitized build keeps its libraries loaded (cmake/sanitize/KeepLibrariesLoaded.c).
+function(kestrani_sanitized_executable target)
+  if(KESTRANI_SANITIZE OR KESTRANI_FUZZ)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/KeepLibrariesLoaded.c)
+    target_link_options(${target} PRIVATE LINKER:--export-dynamic-symbol=dlclose)
+  endif()
+endfunction()
 
 # The build tree mirrors the installed layout, so programs in build/bin, build/tests and
 # build/bench find their data the same way an installed one does (platform/engine/InstallPaths.h).
@@ -78,6 +87,9 @@ if(KESTRANI_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KESTRANI_FUZZ needs clang: configure with CC=clang-14 CXX=clang++-14")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Without the function-type check: clang 14 cannot assemble it in some coroutines once
+  # coverage is on ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

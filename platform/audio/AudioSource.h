@@ -48,5 +48,4 @@ private:
     AudioVoice& Voice();
     void Sync();
     AudioVoice voice_;
-    bool started_ = false;
 };

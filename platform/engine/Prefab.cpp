@@ -46,8 +46,10 @@ public:
             return nullptr;
         }
         int index = v.value("index", 0);
-        for (auto& c : go->components())
-            if (std::type_index(typeid(*c)) == t->type && index-- == 0) return c.get();
+        for (auto& c : go->components()) {
+            const Component& component = *c;  // typeid of a plain reference evaluates nothing
+            if (std::type_index(typeid(component)) == t->type && index-- == 0) return c.get();
+        }
         error = "object " + std::to_string(it->first) + " has no " + t->name;
         return nullptr;
     }
@@ -81,7 +83,8 @@ public:
             int index = 0;
             for (auto& other : c->gameObject()->components()) {
                 if (other.get() == c) break;
-                if (std::type_index(typeid(*other)) == t->type) ++index;
+                const Component& sibling = *other;
+                if (std::type_index(typeid(sibling)) == t->type) ++index;
             }
             Json j{{"object", it->second}, {"type", t->name}};
             if (index) j["index"] = index;
@@ -328,7 +331,8 @@ Json SaveTree(GameObject* root, SaveContext& ctx) {
         Json comps = Json::array();
         for (auto& c : g->components()) {
             if (dynamic_cast<Transform*>(c.get())) continue;
-            const ComponentType* type = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            const ComponentType* type = TypeRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!type) {
                 Debug::LogError("Cannot copy a component of '" + g->name() + "' whose type is not registered");
                 continue;

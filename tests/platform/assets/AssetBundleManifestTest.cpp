@@ -14,7 +14,7 @@ const Hash128 kMenu = Hash128::Compute(std::string_view("menu bytes"));
 const Hash128 kScene = Hash128::Compute(std::string_view("scene bytes"));
 
 AssetResult<PackArchive> ManifestPack(const AssetBundleManifest& manifest) {
-    PackWriter writer(std::string(AssetBundleManifest::kPlatformFolderName));
+    PackWriter writer{std::string(AssetBundleManifest::kPlatformFolderName)};
     EXPECT_TRUE(manifest.WriteTo(writer));
     auto bytes = writer.Write();
     EXPECT_TRUE(bytes) << bytes.error();

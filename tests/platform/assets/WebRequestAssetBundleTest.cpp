@@ -52,7 +52,7 @@ protected:
     }
 
     // Frames until done; the network runs on other threads, so each frame yields briefly.
-    bool RunUntilDone(const WebRequestAssetBundle& request, int maxFrames = 20000) {
+    bool RunUntilDone(const WebRequestAssetBundle& request, int maxFrames = 200000) {
         for (int frame = 0; frame < maxFrames && !request.isDone(); ++frame) {
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -225,7 +225,7 @@ TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
     server.SetBehaviour("/scene4", Serve::StallAfter(1000));
     auto aborted = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
     aborted.Send();
-    for (int i = 0; i < 20000 && aborted.downloadedBytes() < 1000; ++i) {
+    for (int i = 0; i < 200000 && aborted.downloadedBytes() < 1000; ++i) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -242,7 +242,7 @@ TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
         RunFrames(3);
     }
     // The cut-off transfer cleans up after itself on the network thread.
-    for (int i = 0; i < 20000 && FilesUnder(cacheFolder) > 0; ++i) {
+    for (int i = 0; i < 200000 && FilesUnder(cacheFolder) > 0; ++i) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -48,7 +48,7 @@ protected:
     }
 
     // Runs frames until done() holds. Real sockets are involved, so each frame yields briefly.
-    static bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+    static bool PumpUntil(const std::function<bool()>& done, int maxFrames = 100000) {
         for (int frame = 0; frame < maxFrames; ++frame) {
             WebRequestSystem::Pump();
             if (done()) return true;

@@ -59,7 +59,7 @@ TEST_F(WebRequestTest, StateAndCallbacksChangeOnlyInsidePump) {
     EXPECT_FALSE(request.isDone());
 
     int changesBetweenFrames = 0;
-    for (int frame = 0; frame < 20000 && calls == 0; ++frame) {
+    for (int frame = 0; frame < 100000 && calls == 0; ++frame) {
         insidePump = true;
         WebRequestSystem::Pump();
         insidePump = false;

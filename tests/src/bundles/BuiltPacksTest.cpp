@@ -38,7 +38,7 @@ protected:
         detail::CachingTestHooks::Reset();
     }
     bool RunNet(const std::function<bool()>& pred) {
-        for (int i = 0; i < 20000 && !pred(); ++i) {
+        for (int i = 0; i < 200000 && !pred(); ++i) {
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }

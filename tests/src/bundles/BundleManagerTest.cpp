@@ -125,7 +125,7 @@ protected:
     }
 
     // Frames until pred holds; the network runs on other threads, so each frame yields briefly.
-    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 50000) {
+    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 500000) {
         for (int frame = 0; frame < maxFrames; ++frame) {
             if (pred()) return true;
             RunFrames(1, dt);

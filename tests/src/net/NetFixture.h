@@ -66,7 +66,7 @@ protected:
 
     // Frames until pred holds. The network answers on other threads, so each frame yields
     // briefly; the frame cap is the watchdog.
-    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 20000) {
+    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 200000) {
         for (int frame = 0; frame < maxFrames; ++frame) {
             if (pred()) return true;
             RunFrames(1, dt);
