@@ -27,6 +27,10 @@ std::string Usage() {
            "  --screen WxH          screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
+           "  --camera-permission ask|granted|denied\n"
+           "                        the phone's camera permission at the start (default: as\n"
+           "                        the simulated OS remembers it in the data folder)\n"
+           "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
            "  --help                show this text\n";
 }
 
@@ -138,6 +142,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.safeArea = area;
+        } else if (a == "--camera-permission") {
+            if (!value(v)) return r;
+            if (v != "ask" && v != "granted" && v != "denied") {
+                r.error = "--camera-permission must be ask, granted or denied, not '" + v + "'";
+                return r;
+            }
+            o.cameraPermission = v;
+        } else if (a == "--free-space-mb") {
+            if (!value(v)) return r;
+            unsigned mb;
+            if (!ParseUnsigned(v, mb)) {
+                r.error = "--free-space-mb needs a whole number of megabytes, not '" + v + "'";
+                return r;
+            }
+            o.freeSpaceMb = mb;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
