@@ -234,7 +234,8 @@ void ScrollViewScene::LoadPack() {
             self->Show(self->progressBar.get(), true);
             self->progressBar->SetValue(progress);
         },
-        [previous](BundleManager::BundleLocation location) {
+        [self, previous](BundleManager::BundleLocation location) {
+            if (self) self->location_ = location;
             if (location == BundleManager::BundleLocation::Web &&
                 (previous == SceneCardState::IsAvailable || previous == SceneCardState::IsDownloaded))
                 PresentInfoPopup("menu.downloadingUpdate");
@@ -253,7 +254,8 @@ void ScrollViewScene::LoadPack() {
                 card->UpdateCurrentState(card->isActiveCard_);
                 return;
             }
-            Debug::Log("[ScrollViewScene] Pack obtained: " + card->bundleInfo_.name);
+            Debug::Log("[ScrollViewScene] Pack obtained: " + card->bundleInfo_.name + " from the " +
+                       (card->location_ == BundleManager::BundleLocation::Cache ? "cache" : "web"));
             if (card->experience_) card->experience_->isDownloaded = true;
             card->currentState = SceneCardState::IsDownloaded;
             Storage::LocalStorageManager::Instance()->Save();

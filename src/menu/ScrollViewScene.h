@@ -21,6 +21,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "src/bundles/BundleInfo.h"
+#include "src/bundles/BundleManager.h"
 #include "src/menu/MenuData.h"
 #include "src/menu/SceneCardState.h"
 #include "src/storage/ExperienceBase.h"
@@ -116,6 +117,7 @@ private:
     std::optional<MenuDataItem> fallbackMenuData;
     std::shared_ptr<Material> material_;
     int titleRequest_ = 0;  // a late title lookup for an older state is dropped
+    AssetBundles::BundleManager::BundleLocation location_ = AssetBundles::BundleManager::BundleLocation::Web;
 };
 
 }  // namespace Vexo::Kestrani
