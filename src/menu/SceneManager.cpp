@@ -154,7 +154,8 @@ void SceneManager::RotateTowardsCamera() {
         // Signed about +y: positive when turning from a to b takes +z toward +x, as yaw does.
         angle = glm::degrees(std::atan2(a.y * b.x - a.x * b.y, glm::dot(a, b)));
     }
-    const float yaw = root->eulerAngles().y - angle;
+    // The yaw read from the facing itself: Euler angles of a turn can come back as (180, 180 - y, 180).
+    const float yaw = glm::degrees(std::atan2(forward.x, forward.z)) - angle;
     root->SetEulerAngles({0, yaw, 0});
     TargetBundleTransform = root->position();
 }
