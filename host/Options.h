@@ -33,6 +33,10 @@ struct HostOptions {
     std::string room = "living";
     std::string recordPose;
     std::string replayPose;
+    // The simulated phone OS: the camera permission to start from (ask, granted, denied;
+    // none keeps the one the OS remembers) and a free space to report instead of the disk's.
+    std::optional<std::string> cameraPermission;
+    std::optional<long long> freeSpaceMb;
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
+#include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
@@ -37,6 +38,7 @@ void RegisterAppTypes() {
     RegisterVexoUiTypes();
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
+    RegisterMenuTypes();
     RegisterArTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
