@@ -17,7 +17,6 @@ std::string Number(float f) {
     std::snprintf(text, sizeof text, "%g", static_cast<double>(f));
     return text;
 }
-std::string Bool(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 std::string XRCameraConfigurationExtensionsVexo::Description(const XRCameraConfiguration& c) {

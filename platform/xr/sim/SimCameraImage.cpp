@@ -40,7 +40,8 @@ float SensorNoise(vec2 p) {
     return fract(sin(dot(p + vec2(_NoiseSeed * 0.618, _NoiseSeed * 0.271), vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
 }
 void main() {
-    vec3 c = texture(_MainTex, v_UV).rgb * v_Color.rgb * _Exposure;
+    // The pattern stores half its modulation, the vertex colour a quarter of the light.
+    vec3 c = texture(_MainTex, v_UV).rgb * v_Color.rgb * (8.0 * _Exposure);
     // A soft shoulder instead of a hard clip, as phone tone curves do.
     c = c / (1.0 + 0.35 * c);
     c += vec3(SensorNoise(gl_FragCoord.xy)) * _NoiseAmount;
@@ -174,14 +175,16 @@ void SimCameraImage::Bake() {
         std::vector<glm::vec2> uvs;
         std::vector<glm::vec4> colors;
         std::vector<uint32_t> indices;
-        const float scale = 2.0f;  // the lighting multiplies the pattern's stored half
+        // Vertex colours are stored in eight bits: a quarter of the light, so windows and lamp
+        // shades up to four times brighter than white paper fit; the shader scales back.
+        const float scale = 0.25f;
         for (int j = 0; j <= nv; ++j)
             for (int i = 0; i <= nu; ++i) {
                 const glm::vec2 p = s.min + extent * glm::vec2(static_cast<float>(i) / nu, static_cast<float>(j) / nv);
                 const glm::vec3 w = s.World(p);
                 positions.push_back(w);
                 uvs.push_back(glm::vec2(glm::dot(w, s.u), glm::dot(w, s.v)));
-                glm::vec3 e = room_.Irradiance(w + s.normal * 0.01f, s.normal);
+                glm::vec3 e = room_.Irradiance(w + s.normal * 0.01f, s.normal) + s.look.emission * room_.lightLevel;
                 colors.push_back(glm::vec4(s.look.color * e * scale, 1));
             }
         for (int j = 0; j < nv; ++j)

@@ -189,7 +189,8 @@ const SimLook& SimRoom::LookAt(const SimHit& hit) const {
 }
 
 glm::vec3 SimRoom::Radiance(const SimHit& hit) const {
-    return LookAt(hit).color * Irradiance(hit.point, hit.surface->normal);
+    const SimLook& look = LookAt(hit);
+    return look.color * (Irradiance(hit.point, hit.surface->normal) + look.emission * lightLevel);
 }
 
 float SimRoom::Luminance(const SimHit& hit) const { return SimLuminance(Radiance(hit)); }

@@ -13,11 +13,13 @@ struct SimLook {
     glm::vec3 color{0.7f};
     std::string pattern = "plain";  // plain, wood, tiles, rug, fabric, paint, plaster, sheet
     float detail = 0.5f;            // 0 featureless .. 1 richly textured
+    float emission = 0;             // light of its own (a window, a lamp shade), as irradiance
     template <class V>
     void Fields(V& v) {
         v("color", color);
         v("pattern", pattern);
         v("detail", detail);
+        v("emission", emission);
     }
 };
 
