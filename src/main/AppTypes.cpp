@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -38,6 +39,7 @@ void RegisterAppTypes() {
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
     RegisterPhysicsTypes();
+    RegisterParticleTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");
