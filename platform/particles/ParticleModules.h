@@ -16,7 +16,8 @@ struct ParticleRange {
     ParticleRange() = default;
     ParticleRange(float constant) : min(constant), max(constant) {}
     ParticleRange(float lo, float hi) : min(lo), max(hi) {}
-    float Lerp(float t) const { return min + (max - min) * t; }
+    // A constant stays exact (an infinite lifetime must not turn into inf - inf).
+    float Lerp(float t) const { return min == max ? min : min + (max - min) * t; }
     bool operator==(const ParticleRange&) const = default;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// A world with a helper that makes a particle system, still (no speed, long lived) unless the
-// setup says otherwise.
+// A world with a helper that makes a particle system, still (no speed, long lived, born at the
+// origin) unless the setup says otherwise.
 #include "platform/particles/ParticleSystem.h"
 #include "tests/support/EngineFixture.h"
 
@@ -11,6 +11,7 @@ protected:
             ps->main.startSpeed = 0;
             ps->main.startLifetime = 100;
             ps->emission.rateOverTime = 0;
+            ps->shape.enabled = false;  // born at the origin, heading +Z
             if (setup) setup(ps);
         });
     }
