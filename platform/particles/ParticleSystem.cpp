@@ -225,6 +225,9 @@ void ParticleSystem::Step(float dt) {
                 planes.push_back({local ? self->InverseTransformDirection(t->up()) : t->up(),
                                   local ? self->InverseTransformPoint(t->position()) : t->position(), t});
     const float windScale = externalForces.multiplier * dt;
+    std::vector<detail::WindSample> zones;
+    if (wind)
+        for (const WindZone* z : WindZone::active()) zones.push_back(z->Sample(simTime_));
     const float noiseStep = noise.strength * dt;
     const float noiseTime = simTime_ * noise.scrollSpeed;
     for (size_t i = 0; i < particles_.size();) {
@@ -238,7 +241,7 @@ void ParticleSystem::Step(float dt) {
         if (wind) {
             const glm::vec3 at = local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position;
             glm::vec3 force(0);
-            for (const WindZone* z : WindZone::active()) force += z->ForceAt(at, simTime_);
+            for (const detail::WindSample& z : zones) force += z.At(at, simTime_);
             p.velocity += (local ? toLocal * force : force) * windScale;
         }
         const glm::vec3 from = p.position;
