@@ -7,17 +7,11 @@
 #include "platform/physics/detail/PhysicsWorld.h"
 
 namespace {
-bool hitTriggersDefault = true;
+bool hitTriggers = true;
 }  // namespace
 
-bool Physics::queriesHitTriggers() {
-    auto* w = detail::PhysicsWorld::Get();
-    return w ? w->hitTriggers : hitTriggersDefault;
-}
-
-void Physics::SetQueriesHitTriggers(bool on) {
-    if (auto* w = detail::PhysicsWorld::Get()) w->hitTriggers = on;
-}
+bool Physics::queriesHitTriggers() { return hitTriggers; }
+void Physics::SetQueriesHitTriggers(bool on) { hitTriggers = on; }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
     auto* w = detail::PhysicsWorld::Get();

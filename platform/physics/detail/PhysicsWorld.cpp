@@ -28,17 +28,6 @@ struct TriggerPairFilter final : btOverlapFilterCallback {
     }
 };
 
-template <class Base>
-struct FilteredRay : Base {
-    using Base::Base;
-    bool ignoreTriggers = false;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!Base::needsCollision(proxy)) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        return !(ignoreTriggers && (o->getUserIndex() & kTriggerBit));
-    }
-};
-
 bool IgnoresTriggers(QueryTriggerInteraction q, bool hitTriggers) {
     return q == QueryTriggerInteraction::Ignore || (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
 }
@@ -245,7 +234,36 @@ struct Candidates final : btBroadphaseRayCallback {
         return true;
     }
 };
+
+// One object along the ray, nearer than `limit`: closed form for primitives, Bullet for meshes.
+bool HitOne(const btCollisionObject* object, const btVector3& from, const btVector3& dir, float length,
+            float limit, float& t, btVector3& normal) {
+    switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir, length, t, normal)) {
+        case RayAnswer::Hit: return t < limit;
+        case RayAnswer::Miss: return false;
+        case RayAnswer::NotPrimitive: break;
+    }
+    const btVector3 to = from + dir * length;
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    result.m_closestHitFraction = std::min(1.0f, limit / length);
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(object),
+                                    object->getCollisionShape(), object->getWorldTransform(), result);
+    if (!result.m_collisionObject) return false;
+    t = result.m_closestHitFraction * length;
+    normal = result.m_hitNormalWorld;
+    return t < limit;
+}
 }  // namespace
+
+void PhysicsWorld::Walk(const btVector3& from, const btVector3& to, int layerMask, QueryTriggerInteraction q) {
+    candidates_.clear();
+    Candidates walk(from, to, candidates_);
+    walk.layerMask = layerMask;
+    walk.ignoreTriggers = IgnoresTriggers(q, Physics::queriesHitTriggers());
+    bullet_->broadphase.rayTest(from, to, walk);
+    std::sort(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction q) {
@@ -253,39 +271,16 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     float length;
     if (!RayEnds(ray, maxDistance, from, to, length)) return false;
     Sync(false);
-    candidates_.clear();
-    Candidates walk(from, to, candidates_);
-    walk.layerMask = layerMask;
-    walk.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
-    bullet_->broadphase.rayTest(from, to, walk);
-    std::sort(candidates_.begin(), candidates_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    btCollisionWorld::ClosestRayResultCallback result(from, to);  // for meshes
-    btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    Walk(from, to, layerMask, q);
     const btVector3 dir = (to - from) / length;
     float best = length + 1;
     btVector3 bestNormal;
     const btCollisionObject* bestObject = nullptr;
     for (const auto& [enter, object] : candidates_) {
-        if (enter > best) break;
+        if (enter > best) break;  // nothing further on can be nearer
         float t;
         btVector3 n;
-        switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir, length, t, n)) {
-            case RayAnswer::Hit:
-                if (t < best) best = t, bestNormal = n, bestObject = object;
-                break;
-            case RayAnswer::Miss: break;
-            case RayAnswer::NotPrimitive:
-                result.m_closestHitFraction = std::min(1.0f, best / length);
-                result.m_collisionObject = nullptr;
-                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), result);
-                if (result.m_collisionObject && result.m_closestHitFraction * length < best) {
-                    best = result.m_closestHitFraction * length;
-                    bestNormal = result.m_hitNormalWorld;
-                    bestObject = object;
-                }
-        }
+        if (HitOne(object, from, dir, length, best, t, n)) best = t, bestNormal = n, bestObject = object;
     }
     if (!bestObject) return false;
     hit.point = FromBt(from + dir * best);
@@ -302,18 +297,13 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     float length;
     if (!RayEnds(ray, maxDistance, from, to, length)) return hits;
     Sync(false);
-    FilteredRay<btCollisionWorld::AllHitsRayResultCallback> result(from, to);
-    result.m_collisionFilterGroup = -1;
-    result.m_collisionFilterMask = layerMask;
-    result.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
-    bullet_->scene.rayTest(from, to, result);
-    for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
-        RaycastHit h;
-        h.point = FromBt(result.m_hitPointWorld[i]);
-        h.normal = glm::normalize(FromBt(result.m_hitNormalWorld[i]));
-        h.distance = result.m_hitFractions[i] * length;
-        h.collider = Owner(result.m_collisionObjects[i]);
-        hits.push_back(h);
+    Walk(from, to, layerMask, q);
+    const btVector3 dir = (to - from) / length;
+    for (const auto& [enter, object] : candidates_) {
+        float t;
+        btVector3 n;
+        if (!HitOne(object, from, dir, length, length + 1, t, n)) continue;
+        hits.push_back({FromBt(from + dir * t), glm::normalize(FromBt(n)), t, Owner(object)});
     }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;

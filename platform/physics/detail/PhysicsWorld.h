@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 
 class btCollisionObject;
+class btVector3;
 
 namespace detail {
 
@@ -34,8 +35,6 @@ public:
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
 
-    bool hitTriggers = true;
-
 private:
     PhysicsWorld();
     struct Bullet;
@@ -43,6 +42,8 @@ private:
         Ref<Collider> a, b;
     };
     void Refresh(Collider* c, bool full);
+    // The objects whose boxes the ray meets, nearest entry first, into candidates_.
+    void Walk(const btVector3& from, const btVector3& to, int layerMask, QueryTriggerInteraction q);
 
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;

@@ -73,6 +73,10 @@ TEST_F(Raycasts, LayerMasksTriggersAndOrder) {
     EXPECT_EQ(hit.collider.get(), trigger);
     ASSERT_TRUE(Physics::Raycast(kForward, hit, 100, ~(1 << 8), QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider.get(), far);
+    Physics::SetQueriesHitTriggers(false);  // what UseGlobal means
+    ASSERT_TRUE(Physics::Raycast(kForward, hit, 100, ~(1 << 8)));
+    EXPECT_EQ(hit.collider.get(), far);
+    Physics::SetQueriesHitTriggers(true);
     EXPECT_FALSE(Physics::Raycast(kForward, hit, 100, 1 << 9));
     EXPECT_FALSE(Physics::Raycast(kForward, hit, 4));  // Near starts at 4.5
 
