@@ -77,11 +77,17 @@ void BM_Raycast1000(benchmark::State& state) {
     const float half = static_cast<float>(state.range(1)) / 2;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject* go = GameObject::Create("Prop");
-        go->transform()->SetPosition({Random::Range(-half, half), Random::Range(0.0f, 3.0f), Random::Range(-half, half)});
+        go->transform()->SetPosition(
+            {Random::Range(-half, half), Random::Range(0.0f, 3.0f), Random::Range(-half, half)});
         switch (i % 3) {
-            case 0: go->AddComponent<BoxCollider>()->size = glm::vec3(Random::Range(0.2f, 1.5f)); break;
-            case 1: go->AddComponent<SphereCollider>()->radius = Random::Range(0.1f, 0.8f); break;
-            default: go->AddComponent<CapsuleCollider>()->radius = 0.3f;
+            case 0:
+                go->AddComponent<BoxCollider>()->size = glm::vec3(Random::Range(0.2f, 1.5f));
+                break;
+            case 1:
+                go->AddComponent<SphereCollider>()->radius = Random::Range(0.1f, 0.8f);
+                break;
+            default:
+                go->AddComponent<CapsuleCollider>()->radius = 0.3f;
         }
         if (i % 7 == 0) go->SetLayer(9);
     }
@@ -93,7 +99,8 @@ void BM_Raycast1000(benchmark::State& state) {
     std::vector<Ray> rays;
     for (int i = 0; i < 1000; ++i) {
         const float a = Random::Range(0.0f, 6.2831f), e = Random::Range(-0.6f, 0.3f);
-        rays.push_back({{0, 1.6f, 0}, {std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e)}});
+        rays.push_back(
+            {{0, 1.6f, 0}, {std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e)}});
     }
     int hits = 0;
     for (auto _ : state) {
@@ -103,7 +110,11 @@ void BM_Raycast1000(benchmark::State& state) {
     state.counters["hitShare"] = static_cast<double>(hits) / (state.iterations() * 1000.0);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_Raycast1000)->Args({60, 6})->Args({500, 40})->ArgNames({"props", "side"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raycast1000)
+    ->Args({60, 6})
+    ->Args({500, 40})
+    ->ArgNames({"props", "side"})
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
 // A component with a lifecycle. The frame loop calls, in order a behaviour sees them:
 // Awake (once, when its object is first active), OnEnable, Start (before its first Update),
 // FixedUpdate, Update, LateUpdate, OnGUI, OnDisable, OnDestroy; plus application pause and
-// focus notices. Lifecycle hooks are public so the loop can tell which ones a type overrides
+// focus notices, trigger messages (physics, in the fixed step) and particle collisions. Lifecycle hooks are public so the loop can tell which ones a type overrides
 // and only visit those. Deactivating the object disables the behaviour and stops its routines.
 #include <type_traits>
 

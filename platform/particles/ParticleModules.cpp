@@ -9,7 +9,8 @@ Json JsonIO<ParticleRange>::Write(const ParticleRange& v, FieldContext*) {
     return Json::array({detail::FloatJson(v.min), detail::FloatJson(v.max)});
 }
 
-bool JsonIO<ParticleRange>::Read(const Json& j, ParticleRange& v, FieldContext*, std::string& error) {
+bool JsonIO<ParticleRange>::Read(const Json& j, ParticleRange& v, FieldContext*,
+                                 std::string& error) {
     if (j.is_number()) {
         v = ParticleRange(j.get<float>());
         return true;

@@ -185,8 +185,8 @@ struct CollisionModule {
     bool enabled = false;
     ParticleSystemCollisionType type = ParticleSystemCollisionType::Planes;
     std::vector<Ref<Transform>> planes;
-    float dampen = 0;       // share of speed lost at each hit
-    float bounce = 1;       // share of the speed into the surface sent back out
+    float dampen = 0;        // share of speed lost at each hit
+    float bounce = 1;        // share of the speed into the surface sent back out
     float lifetimeLoss = 0;  // share of the start lifetime lost at each hit
     float radiusScale = 1;   // particle radius = size / 2 × this
     int collidesWith = ~0;

@@ -47,7 +47,9 @@ uint32_t ParticleSystem::Rng::Next() {
     return (x >> rot) | (x << ((32 - rot) & 31));
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::active() { return ActiveList(); }
+const std::vector<ParticleSystem*>& ParticleSystem::active() {
+    return ActiveList();
+}
 
 void ParticleSystem::Awake() {
     if (main.playOnAwake) Play();
@@ -59,10 +61,13 @@ void ParticleSystem::OnEnable() {
     Engine::Current().EnsureHook(&key, FramePhase::Animators, SimulateAll);
 }
 
-void ParticleSystem::OnDisable() { std::erase(ActiveList(), this); }
+void ParticleSystem::OnDisable() {
+    std::erase(ActiveList(), this);
+}
 
 void ParticleSystem::Seed() {
-    const uint32_t seed = useAutoRandomSeed ? static_cast<uint32_t>(Random::Range(0, INT_MAX)) : randomSeed;
+    const uint32_t seed =
+        useAutoRandomSeed ? static_cast<uint32_t>(Random::Range(0, INT_MAX)) : randomSeed;
     rng_.state = (static_cast<uint64_t>(seed) << 1) | 1u;
     rng_.Next();
     noisePhase_ = glm::vec3(rng_.Value(), rng_.Value(), rng_.Value()) * glm::two_pi<float>();
@@ -116,7 +121,8 @@ void ParticleSystem::EmitOne() {
                 break;
             case ParticleSystemShapeType::Cone: {
                 const float r = std::sqrt(rng_.Value()), phi = rng_.Value() * glm::two_pi<float>();
-                const float spread = std::tan(glm::radians(std::clamp(shape.angle, 0.0f, 89.9f))) * r;
+                const float spread =
+                    std::tan(glm::radians(std::clamp(shape.angle, 0.0f, 89.9f))) * r;
                 pos = glm::vec3(std::cos(phi), std::sin(phi), 0) * (r * shape.radius);
                 dir = glm::normalize(glm::vec3(std::cos(phi) * spread, std::sin(phi) * spread, 1));
                 break;
@@ -213,17 +219,21 @@ void ParticleSystem::Step(float dt) {
     simTime_ += dt;
     const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
     Transform* self = transform();
-    const glm::vec3 gravity = (local ? self->InverseTransformDirection(kGravity) : kGravity) * main.gravityModifier * dt;
+    const glm::vec3 gravity =
+        (local ? self->InverseTransformDirection(kGravity) : kGravity) * main.gravityModifier * dt;
     const bool wind = externalForces.enabled && !WindZone::active().empty();
-    const bool needWorld = local && (wind || (collision.enabled && collision.type == ParticleSystemCollisionType::World));
+    const bool needWorld =
+        local &&
+        (wind || (collision.enabled && collision.type == ParticleSystemCollisionType::World));
     const glm::mat4 toWorld = needWorld ? self->localToWorldMatrix() : glm::mat4(1);
     const glm::quat toLocal = local ? glm::inverse(self->rotation()) : glm::quat(1, 0, 0, 0);
     std::vector<Plane> planes;
     if (collision.enabled && collision.type == ParticleSystemCollisionType::Planes)
         for (const auto& ref : collision.planes)
             if (Transform* t = ref.get())
-                planes.push_back({local ? self->InverseTransformDirection(t->up()) : t->up(),
-                                  local ? self->InverseTransformPoint(t->position()) : t->position(), t});
+                planes.push_back(
+                    {local ? self->InverseTransformDirection(t->up()) : t->up(),
+                     local ? self->InverseTransformPoint(t->position()) : t->position(), t});
     const float windScale = externalForces.multiplier * dt;
     std::vector<detail::WindSample> zones;
     if (wind)
@@ -246,7 +256,9 @@ void ParticleSystem::Step(float dt) {
         }
         const glm::vec3 from = p.position;
         p.position += p.velocity * dt;
-        if (noise.enabled) p.position += detail::SineField(p.position * noise.frequency, noiseTime, noisePhase_) * noiseStep;
+        if (noise.enabled)
+            p.position +=
+                detail::SineField(p.position * noise.frequency, noiseTime, noisePhase_) * noiseStep;
         p.rotation3D += p.angularVelocity3D * dt;
         if (collision.enabled) {
             const float r = p.startSize * collision.radiusScale * 0.5f;
@@ -259,11 +271,13 @@ void ParticleSystem::Step(float dt) {
             }
             if (collision.type == ParticleSystemCollisionType::World) {
                 const glm::vec3 a = local ? glm::vec3(toWorld * glm::vec4(from, 1)) : from;
-                const glm::vec3 b = local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position;
+                const glm::vec3 b =
+                    local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position;
                 const float len = glm::length(b - a);
                 RaycastHit hit;
-                if (len > 1e-7f && Physics::Raycast(Ray{a, (b - a) / len}, hit, len + r, collision.collidesWith,
-                                                    QueryTriggerInteraction::Ignore)) {
+                if (len > 1e-7f &&
+                    Physics::Raycast(Ray{a, (b - a) / len}, hit, len + r, collision.collidesWith,
+                                     QueryTriggerInteraction::Ignore)) {
                     const glm::vec3 at = hit.point + hit.normal * r;
                     p.position = local ? self->InverseTransformPoint(at) : at;
                     Collide(p, hit.normal, hit.collider.get());
@@ -305,7 +319,8 @@ void ParticleSystem::SendCollisionMessages() {
     }
 }
 
-int ParticleSystem::GetCollisionEvents(GameObject* other, std::vector<ParticleCollisionEvent>& out) const {
+int ParticleSystem::GetCollisionEvents(GameObject* other,
+                                       std::vector<ParticleCollisionEvent>& out) const {
     out.clear();
     auto it = hits_.find(other);
     if (it != hits_.end()) out = it->second;
@@ -330,12 +345,14 @@ void ParticleSystem::SetParticles(std::span<const Particle> in, int size) {
     for (auto& c : custom_) c.resize(n, glm::vec4(0));
 }
 
-int ParticleSystem::GetCustomParticleData(std::vector<glm::vec4>& out, ParticleSystemCustomData stream) const {
+int ParticleSystem::GetCustomParticleData(std::vector<glm::vec4>& out,
+                                          ParticleSystemCustomData stream) const {
     out = custom_[static_cast<int>(stream)];
     return static_cast<int>(out.size());
 }
 
-void ParticleSystem::SetCustomParticleData(const std::vector<glm::vec4>& in, ParticleSystemCustomData stream) {
+void ParticleSystem::SetCustomParticleData(const std::vector<glm::vec4>& in,
+                                           ParticleSystemCustomData stream) {
     auto& c = custom_[static_cast<int>(stream)];
     for (size_t i = 0; i < c.size() && i < in.size(); ++i) c[i] = in[i];
 }

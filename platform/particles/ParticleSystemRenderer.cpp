@@ -51,7 +51,8 @@ void RegisterParticleShaders() {
     for (auto [name, blend] : kinds) {
         if (Shader::Find(name)) continue;
         std::string error;
-        const std::string source = std::string("@shader ") + name + "\n@queue Transparent\n@blend " + blend + "\n" +
+        const std::string source = std::string("@shader ") + name +
+                                   "\n@queue Transparent\n@blend " + blend + "\n" +
                                    std::string(kBody);
         auto shader = Shader::Parse(source, &error);
         if (!shader) {
@@ -103,13 +104,15 @@ void ParticleSystemRenderer::Rebuild(const ParticleSystem& system) const {
     std::iota(order.begin(), order.end(), 0u);
     if (sortMode == ParticleSystemSortMode::Distance)
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            return glm::dot(particles[a].position - eye, look) > glm::dot(particles[b].position - eye, look);
+            return glm::dot(particles[a].position - eye, look) >
+                   glm::dot(particles[b].position - eye, look);
         });
     std::vector<glm::vec3> positions, normals;
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
-    const bool meshMode = renderMode == ParticleSystemRenderMode::Mesh && mesh && mesh->vertexCount() > 0;
+    const bool meshMode =
+        renderMode == ParticleSystemRenderMode::Mesh && mesh && mesh->vertexCount() > 0;
     const size_t perParticle = meshMode ? static_cast<size_t>(mesh->vertexCount()) : 4;
     positions.reserve(particles.size() * perParticle);
     colors.reserve(particles.size() * perParticle);
@@ -124,8 +127,11 @@ void ParticleSystemRenderer::Rebuild(const ParticleSystem& system) const {
             const glm::quat turn(glm::radians(p.rotation3D));
             for (int v = 0; v < mesh->vertexCount(); ++v) {
                 positions.push_back(p.position + turn * (mesh->vertices()[v] * size));
-                normals.push_back(v < static_cast<int>(mesh->normals().size()) ? turn * mesh->normals()[v] : -look);
-                uvs.push_back(v < static_cast<int>(mesh->uv().size()) ? mesh->uv()[v] : glm::vec2(0));
+                normals.push_back(v < static_cast<int>(mesh->normals().size())
+                                      ? turn * mesh->normals()[v]
+                                      : -look);
+                uvs.push_back(v < static_cast<int>(mesh->uv().size()) ? mesh->uv()[v]
+                                                                      : glm::vec2(0));
                 colors.push_back(color);
             }
             for (int s = 0; s < mesh->subMeshCount(); ++s)
@@ -135,7 +141,8 @@ void ParticleSystemRenderer::Rebuild(const ParticleSystem& system) const {
         const float a = glm::radians(p.rotation());
         const float c = std::cos(a) * size * 0.5f, s = std::sin(a) * size * 0.5f;
         const glm::vec3 r = right * c + up * s, u = up * c - right * s;
-        const glm::vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+        const glm::vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
+                                      p.position + r - u};
         const glm::vec2 cornerUv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         for (int k = 0; k < 4; ++k) {
             positions.push_back(corners[k]);
@@ -163,7 +170,8 @@ void ParticleSystemRenderer::CollectDrawItems(std::vector<DrawItem>& out) const 
         builtFrame_ = Time::frameCount();
     }
     const auto& list = sharedMaterials();
-    const Material* material = !list.empty() && list.front() ? list.front().get() : DefaultMaterial().get();
+    const Material* material =
+        !list.empty() && list.front() ? list.front().get() : DefaultMaterial().get();
     DrawItem item;
     item.mesh = built_.get();
     item.submesh = 0;

@@ -13,8 +13,11 @@ std::vector<WindZone*>& ActiveList() {
 }  // namespace
 
 detail::WindSample WindZone::Sample(float t) const {
-    const float pulse = 1.0f + windPulseMagnitude * detail::FastSin(glm::two_pi<float>() * windPulseFrequency * t);
-    return {mode, transform()->position(), transform()->forward(), windMain * pulse, windTurbulence, radius};
+    const float pulse =
+        1.0f + windPulseMagnitude * detail::FastSin(glm::two_pi<float>() * windPulseFrequency * t);
+    return {
+        mode,  transform()->position(), transform()->forward(), windMain * pulse, windTurbulence,
+        radius};
 }
 
 glm::vec3 detail::WindSample::At(glm::vec3 p, float t) const {
@@ -29,8 +32,16 @@ glm::vec3 detail::WindSample::At(glm::vec3 p, float t) const {
     return ((d > 1e-6f ? away / d : glm::vec3(0)) * strength + swirl) * fade;
 }
 
-glm::vec3 WindZone::ForceAt(glm::vec3 p, float t) const { return Sample(t).At(p, t); }
+glm::vec3 WindZone::ForceAt(glm::vec3 p, float t) const {
+    return Sample(t).At(p, t);
+}
 
-const std::vector<WindZone*>& WindZone::active() { return ActiveList(); }
-void WindZone::OnEnable() { ActiveList().push_back(this); }
-void WindZone::OnDisable() { std::erase(ActiveList(), this); }
+const std::vector<WindZone*>& WindZone::active() {
+    return ActiveList();
+}
+void WindZone::OnEnable() {
+    ActiveList().push_back(this);
+}
+void WindZone::OnDisable() {
+    std::erase(ActiveList(), this);
+}

@@ -55,7 +55,8 @@ inline float FastSin(float x) {
 
 // Smooth and cheap: three sines of mixed coordinates, each in [-1, 1].
 inline glm::vec3 SineField(glm::vec3 p, float t, glm::vec3 phase) {
-    return {FastSin(1.7f * p.y + 2.3f * p.z + phase.x + t), FastSin(1.9f * p.z + 1.3f * p.x + phase.y + 1.1f * t),
+    return {FastSin(1.7f * p.y + 2.3f * p.z + phase.x + t),
+            FastSin(1.9f * p.z + 1.3f * p.x + phase.y + 1.1f * t),
             FastSin(2.1f * p.x + 1.5f * p.y + phase.z + 0.9f * t)};
 }
 

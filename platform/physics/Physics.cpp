@@ -10,10 +10,15 @@ namespace {
 bool hitTriggers = true;
 }  // namespace
 
-bool Physics::queriesHitTriggers() { return hitTriggers; }
-void Physics::SetQueriesHitTriggers(bool on) { hitTriggers = on; }
+bool Physics::queriesHitTriggers() {
+    return hitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool on) {
+    hitTriggers = on;
+}
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     auto* w = detail::PhysicsWorld::Get();
     return w && w->Raycast(ray, hit, maxDistance, layerMask, q);
 }

@@ -17,7 +17,9 @@ PhysicsWorld* world = nullptr;
 Engine* hooked = nullptr;
 constexpr float kLongestRay = 1e5f;
 
-Collider* Owner(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+Collider* Owner(const btCollisionObject* o) {
+    return static_cast<Collider*>(o->getUserPointer());
+}
 
 // Only trigger-against-body pairs go on to the narrow phase; ray casts do not use pairs.
 struct TriggerPairFilter final : btOverlapFilterCallback {
@@ -29,7 +31,8 @@ struct TriggerPairFilter final : btOverlapFilterCallback {
 };
 
 bool IgnoresTriggers(QueryTriggerInteraction q, bool hitTriggers) {
-    return q == QueryTriggerInteraction::Ignore || (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
+    return q == QueryTriggerInteraction::Ignore ||
+           (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
 }
 
 template <class F>
@@ -100,7 +103,8 @@ void PhysicsWorld::Remove(Collider* c) {
     colliders_.pop_back();
     st.index = -1;
     const int id = c->GetInstanceID();
-    std::erase_if(overlaps_, [id](const auto& e) { return e.first.first == id || e.first.second == id; });
+    std::erase_if(overlaps_,
+                  [id](const auto& e) { return e.first.first == id || e.first.second == id; });
 }
 
 void PhysicsWorld::Withdraw(Collider* c) {
@@ -210,7 +214,8 @@ struct Candidates final : btBroadphaseRayCallback {
     int layerMask = ~0;
     bool ignoreTriggers = false;
     std::vector<std::pair<float, btCollisionObject*>>& found;
-    Candidates(const btVector3& a, const btVector3& b, std::vector<std::pair<float, btCollisionObject*>>& out)
+    Candidates(const btVector3& a, const btVector3& b,
+               std::vector<std::pair<float, btCollisionObject*>>& out)
         : from(a), dir((b - a).normalized()), found(out) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
@@ -236,19 +241,24 @@ struct Candidates final : btBroadphaseRayCallback {
 };
 
 // One object along the ray, nearer than `limit`: closed form for primitives, Bullet for meshes.
-bool HitOne(const btCollisionObject* object, const btVector3& from, const btVector3& dir, float length,
-            float limit, float& t, btVector3& normal) {
-    switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir, length, t, normal)) {
-        case RayAnswer::Hit: return t < limit;
-        case RayAnswer::Miss: return false;
-        case RayAnswer::NotPrimitive: break;
+bool HitOne(const btCollisionObject* object, const btVector3& from, const btVector3& dir,
+            float length, float limit, float& t, btVector3& normal) {
+    switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir,
+                         length, t, normal)) {
+        case RayAnswer::Hit:
+            return t < limit;
+        case RayAnswer::Miss:
+            return false;
+        case RayAnswer::NotPrimitive:
+            break;
     }
     const btVector3 to = from + dir * length;
     btCollisionWorld::ClosestRayResultCallback result(from, to);
     result.m_closestHitFraction = std::min(1.0f, limit / length);
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(object),
-                                    object->getCollisionShape(), object->getWorldTransform(), result);
+    btCollisionWorld::rayTestSingle(
+        btTransform(btQuaternion::getIdentity(), from),
+        btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(object),
+        object->getCollisionShape(), object->getWorldTransform(), result);
     if (!result.m_collisionObject) return false;
     t = result.m_closestHitFraction * length;
     normal = result.m_hitNormalWorld;
@@ -256,13 +266,15 @@ bool HitOne(const btCollisionObject* object, const btVector3& from, const btVect
 }
 }  // namespace
 
-void PhysicsWorld::Walk(const btVector3& from, const btVector3& to, int layerMask, QueryTriggerInteraction q) {
+void PhysicsWorld::Walk(const btVector3& from, const btVector3& to, int layerMask,
+                        QueryTriggerInteraction q) {
     candidates_.clear();
     Candidates walk(from, to, candidates_);
     walk.layerMask = layerMask;
     walk.ignoreTriggers = IgnoresTriggers(q, Physics::queriesHitTriggers());
     bullet_->broadphase.rayTest(from, to, walk);
-    std::sort(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
@@ -280,7 +292,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
         if (enter > best) break;  // nothing further on can be nearer
         float t;
         btVector3 n;
-        if (HitOne(object, from, dir, length, best, t, n)) best = t, bestNormal = n, bestObject = object;
+        if (HitOne(object, from, dir, length, best, t, n))
+            best = t, bestNormal = n, bestObject = object;
     }
     if (!bestObject) return false;
     hit.point = FromBt(from + dir * best);
@@ -305,7 +318,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
         if (!HitOne(object, from, dir, length, length + 1, t, n)) continue;
         hits.push_back({FromBt(from + dir * t), glm::normalize(FromBt(n)), t, Owner(object)});
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

@@ -32,8 +32,10 @@ public:
     // One fixed step: a full sync, overlap tests, then the trigger messages.
     void Step();
 
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction q);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                       QueryTriggerInteraction q);
 
 private:
     PhysicsWorld();
@@ -48,7 +50,8 @@ private:
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;
     std::map<std::pair<int, int>, Overlap> overlaps_;
-    std::vector<std::pair<float, btCollisionObject*>> candidates_;  // kept between ray casts  // by the two colliders' instance ids
+    std::vector<std::pair<float, btCollisionObject*>>
+        candidates_;  // kept between ray casts  // by the two colliders' instance ids
     unsigned syncedChanges_ = ~0u;
     bool membersChanged_ = true;
 };

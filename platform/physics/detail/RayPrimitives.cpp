@@ -34,14 +34,16 @@ bool Box(const btVector3& o, const btVector3& d, const btVector3& half, float& t
 }
 
 // A capsule around the segment a..b.
-bool Capsule(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b, float r, float& t) {
+bool Capsule(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b,
+             float r, float& t) {
     const btVector3 ba = b - a, oa = o - a;
     const float baba = ba.dot(ba);
     if (baba < 1e-12f) return Sphere(o, d, a, r, t);
     const float along = std::clamp(oa.dot(ba) / baba, 0.0f, 1.0f);
     if ((oa - ba * along).length2() <= r * r) return false;  // starts inside
     const float bard = ba.dot(d), baoa = ba.dot(oa), rdoa = d.dot(oa), oaoa = oa.dot(oa);
-    const float qa = baba - bard * bard, qb = baba * rdoa - baoa * bard, qc = baba * oaoa - baoa * baoa - r * r * baba;
+    const float qa = baba - bard * bard, qb = baba * rdoa - baoa * bard,
+                qc = baba * oaoa - baoa * baoa - r * r * baba;
     const float h = qb * qb - qa * qc;
     if (h < 0) return false;
     if (qa > 1e-12f) {
@@ -63,8 +65,9 @@ bool Capsule(const btVector3& o, const btVector3& d, const btVector3& a, const b
 }
 }  // namespace
 
-RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
-                       const btVector3& dir, float maxDistance, float& t, btVector3& normal) {
+RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose,
+                       const btVector3& from, const btVector3& dir, float maxDistance, float& t,
+                       btVector3& normal) {
     const btMatrix3x3& basis = pose.getBasis();
     // The ray in the shape's own frame.
     const btVector3 o = basis.transpose() * (from - pose.getOrigin());
@@ -78,7 +81,8 @@ RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose, c
             break;
         }
         case BOX_SHAPE_PROXYTYPE: {
-            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 half =
+                static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             int axis;
             if (!Box(o, d, half, t, axis)) return RayAnswer::Miss;
             localNormal = btVector3(0, 0, 0);
@@ -91,7 +95,8 @@ RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose, c
             tip[c->getUpAxis()] = c->getHalfHeight();
             if (!Capsule(o, d, -tip, tip, c->getRadius(), t)) return RayAnswer::Miss;
             const btVector3 p = o + d * t;
-            const float along = std::clamp(p[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
+            const float along =
+                std::clamp(p[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
             btVector3 axisPoint(0, 0, 0);
             axisPoint[c->getUpAxis()] = along;
             localNormal = (p - axisPoint).normalized();

@@ -9,6 +9,7 @@ namespace detail {
 enum class RayAnswer { Miss, Hit, NotPrimitive };
 
 // `dir` is of unit length; a hit at distance t in [0, maxDistance] fills t and the world normal.
-RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
-                       const btVector3& dir, float maxDistance, float& t, btVector3& normal);
+RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose,
+                       const btVector3& from, const btVector3& dir, float maxDistance, float& t,
+                       btVector3& normal);
 }  // namespace detail

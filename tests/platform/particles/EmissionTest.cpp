@@ -17,33 +17,41 @@ TEST_F(Emission, CountsFollowTheClock) {
         std::vector<std::pair<double, int>> counts;  // seconds since start, particles
     };
     const std::vector<Case> cases = {
-        {"rate 10", [](auto* ps) { ps->emission.rateOverTime = 10; }, {{0.5, 5}, {1.0, 10}, {3.0, 30}}},
-        {"start delay", [](auto* ps) {
+        {"rate 10",
+         [](auto* ps) { ps->emission.rateOverTime = 10; },
+         {{0.5, 5}, {1.0, 10}, {3.0, 30}}},
+        {"start delay",
+         [](auto* ps) {
              ps->emission.rateOverTime = 10;
              ps->main.startDelay = 0.5f;
          },
          {{0.45, 0}, {1.0, 5}}},
-        {"half simulation speed", [](auto* ps) {
+        {"half simulation speed",
+         [](auto* ps) {
              ps->emission.rateOverTime = 10;
              ps->main.simulationSpeed = 0.5f;
          },
          {{1.0, 5}, {2.0, 10}}},
-        {"bursts", [](auto* ps) {
+        {"bursts",
+         [](auto* ps) {
              ps->emission.bursts = {{0, 5, 1, 0}, {0.5f, 2, 3, 0.25f}};
              ps->main.duration = 2;
          },
          {{0.1, 5}, {0.55, 7}, {0.8, 9}, {1.05, 11}, {1.9, 11}, {2.1, 16}}},
-        {"capped", [](auto* ps) {
+        {"capped",
+         [](auto* ps) {
              ps->emission.rateOverTime = 100;
              ps->main.maxParticles = 20;
          },
          {{1.0, 20}}},
-        {"lifetime 0.5", [](auto* ps) {
+        {"lifetime 0.5",
+         [](auto* ps) {
              ps->emission.rateOverTime = 10;
              ps->main.startLifetime = 0.5f;
          },
          {{2.0, 5}}},
-        {"one shot", [](auto* ps) {
+        {"one shot",
+         [](auto* ps) {
              ps->emission.rateOverTime = 10;
              ps->main.loop = false;
              ps->main.duration = 1;
@@ -124,7 +132,8 @@ TEST_F(Emission, SeededRunsRepeat) {
     auto same = [](const std::vector<Particle>& a, const std::vector<Particle>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].position != b[i].position || a[i].velocity != b[i].velocity || a[i].startSize != b[i].startSize)
+            if (a[i].position != b[i].position || a[i].velocity != b[i].velocity ||
+                a[i].startSize != b[i].startSize)
                 return false;
         return true;
     };
@@ -135,7 +144,8 @@ TEST_F(Emission, SeededRunsRepeat) {
 
 TEST_F(Emission, SystemsComeFromSceneData) {
     RegisterParticleTypes();
-    const char* doc = R"({"objects":[{"id":1,"name":"Snow","components":[{"type":"ParticleSystem","fields":{
+    const char* doc =
+        R"({"objects":[{"id":1,"name":"Snow","components":[{"type":"ParticleSystem","fields":{
       "main":{"startLifetime":[1,2],"startSize":0.1,"startColor":[[1,1,1,1],[0.5,0.5,1,1]],"maxParticles":50,
               "simulationSpace":1,"playOnAwake":false},
       "emission":{"rateOverTime":800,"bursts":[{"time":0.5,"count":7}]},
@@ -156,7 +166,9 @@ TEST_F(Emission, SystemsComeFromSceneData) {
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_FLOAT_EQ(r.roots[0]->GetComponent<WindZone>()->windTurbulence, 0.5f);
 
-    const char* bad = R"({"objects":[{"id":1,"components":[{"type":"ParticleSystem","fields":{"main":{"startSize":"big"}}}]}]})";
+    const char* bad =
+        R"({"objects":[{"id":1,"components":[{"type":"ParticleSystem","fields":{"main":{"startSize":"big"}}}]}]})";
     PrefabLoadResult broken = LoadObjects(Json::parse(bad));
-    EXPECT_NE(broken.error.find("expected a number or [min, max]"), std::string::npos) << broken.error;
+    EXPECT_NE(broken.error.find("expected a number or [min, max]"), std::string::npos)
+        << broken.error;
 }

@@ -6,7 +6,8 @@
 
 namespace {
 bool Inside(const Bounds& b, glm::vec3 p, float slack = 1e-4f) {
-    return glm::all(glm::greaterThanEqual(p, b.min() - slack)) && glm::all(glm::lessThanEqual(p, b.max() + slack));
+    return glm::all(glm::greaterThanEqual(p, b.min() - slack)) &&
+           glm::all(glm::lessThanEqual(p, b.max() + slack));
 }
 
 struct CollisionProbe : Behaviour {
@@ -23,7 +24,7 @@ TEST_F(Simulation, ShapesKeepParticlesInTheirBounds) {
     struct Case {
         const char* name;
         ParticleSystemShapeType shape;
-        Bounds bounds;  // of positions, in the system's space
+        Bounds bounds;        // of positions, in the system's space
         float maxAngleFromZ;  // degrees between velocity and +Z
     };
     const Case cases[] = {
@@ -32,7 +33,8 @@ TEST_F(Simulation, ShapesKeepParticlesInTheirBounds) {
         {"cone r 2, 30 degrees", ParticleSystemShapeType::Cone, {{0, 0, 0}, {2, 2, 0}}, 30.01f},
     };
     for (const Case& c : cases) {
-        for (auto space : {ParticleSystemSimulationSpace::Local, ParticleSystemSimulationSpace::World}) {
+        for (auto space :
+             {ParticleSystemSimulationSpace::Local, ParticleSystemSimulationSpace::World}) {
             ParticleSystem* ps = MakeSystem([&](auto* p) {
                 p->transform()->SetPosition({10, 0, 0});
                 p->transform()->SetEulerAngles({0, 90, 0});
@@ -49,15 +51,20 @@ TEST_F(Simulation, ShapesKeepParticlesInTheirBounds) {
             Transform* t = ps->transform();
             for (const Particle& p : ps->particles()) {
                 const glm::vec3 local = world ? t->InverseTransformPoint(p.position) : p.position;
-                const glm::vec3 dir = glm::normalize(world ? t->InverseTransformDirection(p.velocity) : p.velocity);
+                const glm::vec3 dir =
+                    glm::normalize(world ? t->InverseTransformDirection(p.velocity) : p.velocity);
                 ASSERT_TRUE(Inside(c.bounds, local)) << c.name << (world ? " world" : " local");
                 if (c.shape == ParticleSystemShapeType::Sphere) {
                     ASSERT_LE(glm::length(local), 2.0001f) << c.name;
                 }
-                ASSERT_LE(glm::degrees(std::acos(std::clamp(dir.z, -1.0f, 1.0f))), c.maxAngleFromZ) << c.name;
+                ASSERT_LE(glm::degrees(std::acos(std::clamp(dir.z, -1.0f, 1.0f))), c.maxAngleFromZ)
+                    << c.name;
             }
             // Moving the system carries local particles along and leaves world ones behind.
-            auto seen = [&] { return world ? ps->particles()[0].position : t->TransformPoint(ps->particles()[0].position); };
+            auto seen = [&] {
+                return world ? ps->particles()[0].position
+                             : t->TransformPoint(ps->particles()[0].position);
+            };
             const glm::vec3 before = seen();
             t->SetPosition({20, 0, 0});
             const glm::vec3 expected = world ? before : before + glm::vec3(10, 0, 0);
@@ -98,14 +105,17 @@ TEST_F(Simulation, GravityWindAndNoiseMoveParticles) {
     wind->windTurbulence = 0.5f;
     for (float t = 0; t < 5; t += 0.37f) {
         const glm::vec3 f = wind->ForceAt({t, 2 * t, -t}, t);
-        EXPECT_LE(glm::length(f - glm::vec3(2 * (1 + 0.5f * std::sin(glm::two_pi<float>() * 0.25f * t)), 0, 0)),
-                  0.5f * std::sqrt(3.0f) + 1e-3f);
+        EXPECT_LE(
+            glm::length(
+                f - glm::vec3(2 * (1 + 0.5f * std::sin(glm::two_pi<float>() * 0.25f * t)), 0, 0)),
+            0.5f * std::sqrt(3.0f) + 1e-3f);
     }
     wind->mode = WindZoneMode::Spherical;
     wind->radius = 10;
     wind->windTurbulence = 0;
     wind->windPulseMagnitude = 0;
-    EXPECT_NEAR(wind->ForceAt({0, 5, 0}, 0).y, 1.0f, 1e-4);  // outward, half strength at half radius
+    EXPECT_NEAR(wind->ForceAt({0, 5, 0}, 0).y, 1.0f,
+                1e-4);  // outward, half strength at half radius
     EXPECT_EQ(wind->ForceAt({0, 11, 0}, 0), glm::vec3(0));
 
     ParticleSystem* noisy = MakeSystem([](auto* p) {
@@ -114,7 +124,8 @@ TEST_F(Simulation, GravityWindAndNoiseMoveParticles) {
     });
     noisy->Emit(10);
     RunFor(1);
-    for (const Particle& p : noisy->particles()) EXPECT_LE(glm::length(p.position), std::sqrt(3.0f) + 1e-3f);
+    for (const Particle& p : noisy->particles())
+        EXPECT_LE(glm::length(p.position), std::sqrt(3.0f) + 1e-3f);
     EXPECT_GT(glm::length(noisy->particles()[0].position), 0.01f);
 }
 

@@ -46,12 +46,13 @@ TEST_F(AssembledApp, WalkingTheCameraIntoATriggerVolumeEntersIt) {
     EXPECT_EQ(doorway->left, std::vector<std::string>{"CameraBody"});
 
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast({camera->transform()->position() + glm::vec3(0, 0, -1), {0, 0, 1}}, hit, 2,
-                                  Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(
+        Physics::Raycast({camera->transform()->position() + glm::vec3(0, 0, -1), {0, 0, 1}}, hit, 2,
+                         Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
 }
 
 TEST_F(AssembledApp, SceneDataCanNameThePhysicsAndParticleTypes) {
-    for (const char* type : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "Rigidbody",
-                             "ParticleSystem", "ParticleSystemRenderer", "WindZone"})
+    for (const char* type : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
+                             "Rigidbody", "ParticleSystem", "ParticleSystemRenderer", "WindZone"})
         EXPECT_NE(TypeRegistry::Instance().Find(type), nullptr) << type;
 }
