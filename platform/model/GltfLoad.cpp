@@ -464,7 +464,12 @@ private:
             else
                 mesh->RecalculateNormals();
             for (size_t t = 0; t < shapes.size(); ++t) {
-                shapes[t].name = "target" + std::to_string(t);
+                // Exporters keep the target names in the mesh's extras.
+                const tg::Value& names = gm.extras.Get("targetNames");
+                shapes[t].name = gm.extras.Has("targetNames") && names.IsArray() && t < names.ArrayLen() &&
+                                         names.Get(static_cast<int>(t)).IsString()
+                                     ? names.Get(static_cast<int>(t)).Get<std::string>()
+                                     : "target" + std::to_string(t);
                 if (std::all_of(shapes[t].deltaNormals.begin(), shapes[t].deltaNormals.end(),
                                 [](glm::vec3 d) { return d == glm::vec3(0); }))
                     shapes[t].deltaNormals.clear();

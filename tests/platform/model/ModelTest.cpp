@@ -249,6 +249,7 @@ TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
     auto* puck = root->transform()->Find("Puck")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(puck);
     EXPECT_EQ(puck->sharedMesh->blendShapeCount(), 1);
+    EXPECT_EQ(puck->sharedMesh->GetBlendShapeIndex("Open"), 0) << "named from the mesh's extras";
     auto controller = std::make_shared<AnimatorController>();
     controller->layers.emplace_back();
     controller->layers[0].states.push_back(AnimatorState{});
