@@ -106,8 +106,6 @@ glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
 
 }  // namespace
 
-void SetPrefabModelBuilder(PrefabModelBuilder builder) { ModelBuilder() = std::move(builder); }
-
 PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options) {
     PrefabLoadResult result;
     auto fail = [&](std::string message) {
@@ -367,3 +365,5 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
     clone->RefreshActivation();
     return clone;
 }
+
+void SetPrefabModelBuilder(PrefabModelBuilder builder) { ModelBuilder() = std::move(builder); }
