@@ -1,6 +1,9 @@
 // A 50 MB pack on loopback: downloaded into the versioned cache by a 60 fps frame loop against
 // the curl tool on the same file, and loaded from the cache against reading the file.
 // Run: build/bench/pack_bench (prints the figures and ratios).
+// Ours is timed from sending to the frame that delivers the pack, nothing after it.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,11 +37,29 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double CurlOnce(const std::string& url, const fs::path& out) {
+struct CurlTimes {
+    double transfer = -1;  // start to exit, the file written (into the page cache)
+    double synced = -1;    // the same plus fdatasync of the file, as a cache commit needs
+};
+
+// The curl tool started directly (no shell) into a fresh file.
+CurlTimes CurlOnce(const std::string& url, const fs::path& out) {
+    fs::remove(out);
+    std::string outArg = out.string(), urlArg = url;
+    char* argv[] = {const_cast<char*>("curl"), const_cast<char*>("-s"), const_cast<char*>("-o"), outArg.data(),
+                    urlArg.data(), nullptr};
+    CurlTimes t;
     auto start = Wall::now();
-    std::string cmd = "curl -s -o '" + out.string() + "' '" + url + "'";
-    if (std::system(cmd.c_str()) != 0) return -1;
-    return Elapsed(start, Wall::now());
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv, environ) != 0) return t;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return t;
+    t.transfer = Elapsed(start, Wall::now());
+    int fd = ::open(out.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fdatasync(fd) != 0) return t;
+    ::close(fd);
+    t.synced = Elapsed(start, Wall::now());
+    return t;
 }
 }  // namespace
 
@@ -61,9 +82,15 @@ int main() {
     }
     std::string url = server.Url("/big");
 
-    std::vector<double> curl, ours, plainHttp, cachedLoad, plainRead, longestFrame;
+    std::vector<double> curl, curlSynced, ours, plainHttp, cachedLoad, plainRead, longestFrame;
     for (int round = 0; round < 5; ++round) {
-        curl.push_back(CurlOnce(url, dir / "curl.out"));
+        const CurlTimes curlTimes = CurlOnce(url, dir / "curl.out");
+        if (curlTimes.synced < 0) {
+            std::fprintf(stderr, "curl failed\n");
+            return 1;
+        }
+        curl.push_back(curlTimes.transfer);
+        curlSynced.push_back(curlTimes.synced);
 
         RealClock clock;
         Engine engine(clock);
@@ -75,16 +102,16 @@ int main() {
         request.Send();
         auto next = start;
         double longest = 0;
-        while (!request.isDone()) {
+        for (;;) {
             auto f0 = Wall::now();
             engine.Frame();
             longest = std::max(longest, Elapsed(f0, Wall::now()));
+            if (request.isDone()) break;
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
-        engine.Frame();
-        auto bundle = request.assetBundle();
         ours.push_back(Elapsed(start, Wall::now()));
+        auto bundle = request.assetBundle();
         longestFrame.push_back(longest);
         if (!bundle) {
             std::fprintf(stderr, "download failed: %s\n", request.error().c_str());
@@ -126,10 +153,11 @@ int main() {
     server.Stop();
     WebRequestSystem::Shutdown();
 
-    double c = Median(curl), o = Median(ours), l = Median(cachedLoad), r = Median(plainRead);
+    double c = Median(curl), cs = Median(curlSynced), o = Median(ours), l = Median(cachedLoad), r = Median(plainRead);
     std::printf("pack size %.1f MB, medians of 5 rounds\n", mb);
     std::printf("download + hash + cache: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), ratio %.2fx of curl's throughput\n",
                 o * 1e3, mb / o, c * 1e3, mb / c, c / o);
+    std::printf("curl + fdatasync of its file: %.0f ms, ratio %.2fx of its throughput\n", cs * 1e3, cs / o);
     std::printf("longest frame while the pack downloads and commits: %.1f ms\n", Median(longestFrame) * 1e3);
     std::printf("plain frame-polled download to a file: %.0f ms (%.2fx of curl)\n", Median(plainHttp) * 1e3,
                 c / Median(plainHttp));

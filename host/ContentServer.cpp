@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/engine/InstallPaths.h"
 #include "platform/http/WebRequestSystem.h"
 #include "src/app/AppConfigManager.h"
 #include "tools/testserver/TestServer.h"
@@ -60,8 +61,7 @@ std::string ContentServer::Open(const std::string& outsideUrl) {
     } else {
         // Configuration documents from the sources, packs from the pack tool's output.
         server_ = std::make_unique<TestServer>(
-            std::vector<fs::path>{fs::path(KESTRANI_CONTENT_DIR) / "server",
-                                  fs::path(KESTRANI_BUILD_CONTENT_DIR) / "server"});
+            std::vector<fs::path>{InstallPaths::ContentDir() / "server", InstallPaths::PacksDir()});
         if (!server_->Start()) {
             std::string error = "cannot start the content server: " + server_->error();
             server_.reset();

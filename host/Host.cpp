@@ -8,9 +8,14 @@
 #include <thread>
 
 #include "host/ContentServer.h"
+#include "host/DataFolder.h"
 #include "host/Script.h"
 #include "host/HostDisplay.h"
+#include "host/LogFile.h"
+#include "host/HostXR.h"
+#include "host/Preview.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/InstallPaths.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
@@ -19,6 +24,7 @@
 #include "platform/audio/AudioRuntime.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/os/OS.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
 
@@ -32,20 +38,6 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "kestrani").string();
     return (fs::temp_directory_path() / "kestrani").string();
-}
-
-// The folder must exist and take a file; the app stores everything there.
-std::string PrepareDataDir(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
-    fs::path probe = fs::path(dir) / ".write-test";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok")) return "cannot write into the data folder " + dir;
-    }
-    fs::remove(probe, ec);
-    return {};
 }
 
 // One frame of the real-clock loop at the target rate (a non-positive rate means as fast as
@@ -75,10 +67,21 @@ int RunHost(const HostOptions& o) {
         return 1;
     }
 
+    // The whole log goes to a file (in the data folder unless --log names one).
+    LogFile logFile;
+    const std::string logPath = o.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o.logFile;
+    if (std::string error = logFile.Open(logPath); !error.empty()) {
+        if (!o.logFile.empty()) {
+            std::fprintf(stderr, "kestrani: --log: %s\n%s", error.c_str(), Usage().c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "kestrani: %s; the log is shown on the console only\n", error.c_str());
+    }
+
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
-    if (std::string error = RegisterAppScenes(KESTRANI_CONTENT_DIR); !error.empty()) {
+    if (std::string error = RegisterAppScenes(InstallPaths::ContentDir().string()); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
@@ -101,6 +104,17 @@ int RunHost(const HostOptions& o) {
     engine.facts().systemLanguage = o.language;
     engine.facts().persistentDataPath = dataDir;
     if (o.seed) Random::InitState(*o.seed);
+    // Photos still being written are finished while the world that asked for them lives.
+    struct FinishPhotos {
+        ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
+    } finishPhotos;
+
+    // The simulated phone the AR platform runs on.
+    HostXR xr;
+    if (std::string error = xr.Start(o); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
 
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);
@@ -121,27 +135,44 @@ int RunHost(const HostOptions& o) {
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
 
-    // Every logged line is kept for the script's `expect log` and still printed.
+    // Every logged line is kept for the script's `expect log` and written to the log file; the
+    // console shows warnings and errors, or everything with --verbose (and always when there
+    // is no log file).
     std::vector<std::string> logged;
     Debug::Sink printer = Debug::SetSink(nullptr);
     Debug::SetSink([&](const LogLine& line) {
         if (!o.script.empty()) logged.push_back(line.text);
-        if (printer) printer(line);
+        logFile.Write(line);
+        if (printer && (ShownOnConsole(line, o.verbose) || logFile.path().empty())) printer(line);
     });
     struct RestoreSink {
         Debug::Sink& printer;
         ~RestoreSink() { Debug::SetSink(std::move(printer)); }
     } restoreSink{printer};
 
-    auto traceHandler = Vexo::UXManager::SectionChanged.Add([&](Vexo::SectionType section) {
+    // The section flow exists once the main scene is in; it is followed from its first frame on.
+    Delegate<Vexo::SectionType> traceHandler([&](Vexo::SectionType section) {
         if (o.trace)
             std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(), Vexo::ToString(section).c_str());
         std::fflush(stdout);
     });
-    struct Unsubscribe {
-        Delegate<Vexo::SectionType> handler;
-        ~Unsubscribe() { Vexo::UXManager::SectionChanged -= handler; }
-    } unsubscribe{traceHandler};
+    struct SectionTrace {
+        Delegate<Vexo::SectionType>& handler;
+        Ref<Vexo::UXManager> followed;
+        void Follow() {
+            if (!Vexo::UXManager::IsInstantiated()) return;
+            Vexo::UXManager* current = Vexo::UXManager::Instance();
+            if (current == followed.get()) return;
+            Leave();
+            current->SectionChanged += handler;
+            followed = current;
+        }
+        void Leave() {
+            if (Vexo::UXManager* ux = followed.get()) ux->SectionChanged -= handler;
+            followed = nullptr;
+        }
+        ~SectionTrace() { Leave(); }
+    } sectionTrace{traceHandler, {}};
 
     ScriptHooks hooks;
     hooks.tap = [](const std::string& path, std::string& error) {
@@ -154,6 +185,9 @@ int RunHost(const HostOptions& o) {
     };
     if (display.rendering())
         hooks.screenshot = [&display](const std::string& file, std::string& error) { return display.Screenshot(file, error); };
+    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) { return xr.Command(words, error); };
+    hooks.deviceBusy = [&xr] { return xr.busy(); };
+    hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
         engine.QueuePause(paused);
         engine.QueueFocus(!paused);
@@ -166,14 +200,23 @@ int RunHost(const HostOptions& o) {
             return true;
         });
 
-    if (!SceneLoader::LoadSceneNow("Boot")) return 1;
+    if (!o.preview.empty()) {
+        if (std::string error = StartPreview(o.preview, InstallPaths::PacksDir().string()); !error.empty()) {
+            std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+            return 2;
+        }
+    } else if (!SceneLoader::LoadSceneNow("Boot")) {
+        return 1;
+    }
 
     std::optional<double> runFor = o.seconds;
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
+        sectionTrace.Follow();
         engine.Frame();
+        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(), display.TakeTurnDelta());
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
             if (state == Script::State::Failed) {

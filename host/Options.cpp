@@ -24,9 +24,17 @@ std::string Usage() {
            "  --script FILE         run a host script (see the README); a failed step exits 1\n"
            "  --window              open the phone window even without a desktop display\n"
            "  --render              render headless runs off-screen (screenshots need it)\n"
-           "  --screen WxH          screen size in pixels (default: 540x1170)\n"
+           "  --screen WxH          portrait screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
+           "  --log FILE            write the full log to FILE (default: kestrani.log in the\n"
+           "                        data folder); the console shows warnings and errors\n"
+           "  --verbose             show every log line on the console too\n"
+           "  --room NAME           the simulated room from content/rooms (default: living)\n"
+           "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
+           "  --replay-pose FILE    move the simulated phone along a saved path\n"
+           "  --preview PACK        show one pack's scene alone on a floor (a pack file, or the\n"
+           "                        name of a built pack such as scene1); drag to orbit\n"
            "  --help                show this text\n";
 }
 
@@ -117,6 +125,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
                 return r;
             }
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return r;
+            if (o.logFile.empty()) {
+                r.error = "--log needs a file name";
+                return r;
+            }
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--room") {
+            if (!value(o.room)) return r;
+        } else if (a == "--record-pose") {
+            if (!value(o.recordPose)) return r;
+        } else if (a == "--replay-pose") {
+            if (!value(o.replayPose)) return r;
+        } else if (a == "--preview") {
+            if (!value(o.preview)) return r;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {
@@ -126,6 +150,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             int size[2];
             if (!ParseInts(v, 'x', 2, size) || size[0] < 1 || size[1] < 1) {
                 r.error = "--screen needs a size such as 540x1170, not '" + v + "'";
+                return r;
+            }
+            if (size[0] > size[1]) {
+                r.error = "--screen " + v + " is landscape; the app runs in portrait only, so give the height as the "
+                          "larger number (such as " + std::to_string(size[1]) + "x" + std::to_string(size[0]) + ")";
                 return r;
             }
             o.screenWidth = size[0];
@@ -144,6 +173,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && o.window) r.error = "--headless and --window cannot be used together";
+    if (!o.recordPose.empty() && !o.replayPose.empty())
+        r.error = "--record-pose and --replay-pose cannot be used together";
     if (const auto& a = o.safeArea; a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
         r.error = "--safe-area must lie within the screen (" + std::to_string(o.screenWidth) + "x" +
                   std::to_string(o.screenHeight) + ")";

@@ -21,6 +21,8 @@ struct HostOptions {
     bool trace = false;
     std::string script;             // --script FILE: run a host script beside the frame loop
     bool help = false;
+    std::string logFile;            // --log FILE: the full log; empty: kestrani.log in the data folder
+    bool verbose = false;           // --verbose: every log line on the console, not only warnings and errors
     // The display: --window opens one even without a desktop display; --render draws headless
     // runs off-screen; --screen WxH is the window's (and the app's screen) size; --safe-area
     // X,Y,W,H the notch-free part of it in pixels from the lower left.
@@ -29,6 +31,11 @@ struct HostOptions {
     int screenWidth = 540;
     int screenHeight = 1170;
     std::optional<std::array<int, 4>> safeArea;
+    // The simulated phone: the room it stands in, and a path to save or play back.
+    std::string room = "living";
+    std::string recordPose;
+    std::string replayPose;
+    std::string preview;  // --preview PACK: show that pack's scene alone instead of the app
 };
 
 struct ParseResult {

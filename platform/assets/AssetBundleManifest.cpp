@@ -49,7 +49,8 @@ AssetResult<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_view 
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Also numbers the library refuses to hold (1e400).
         return AssetError{prefix + "not valid JSON: " + e.what()};
     }
     if (!root.is_object()) return AssetError{prefix + "the manifest is not a JSON object"};

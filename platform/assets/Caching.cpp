@@ -368,7 +368,8 @@ AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 h
     }
     // The listing puts the most recently stored version first.
     fs::last_write_time(data, fs::file_time_type::clock::now(), ec);
-    detail::SyncPath(folder);
+    // The folder is not synced: the file's bytes are, so a power cut can only lose the rename,
+    // which leaves the download in the incoming folder, cleared at the next start.
     return {};
 }
 

@@ -1,13 +1,12 @@
 #include "platform/assets/WebRequestAssetBundle.h"
 
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <vector>
 
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetBundleRequest.h"
+#include "platform/assets/CacheDownload.h"
 #include "platform/assets/Caching.h"
 #include "platform/assets/PackArchive.h"
 #include "platform/engine/Engine.h"
@@ -34,9 +33,7 @@ struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     long responseCode = 0;
     std::uint64_t downloaded = 0;
     std::filesystem::path tempFile;  // the download on its way into the cache
-    // Hashing and flushing a finished download run on a worker so the frame goes on.
-    std::filesystem::path committing;
-    std::future<Caching::PreparedStore> preparing;
+    std::shared_ptr<CacheDownload> download;  // writes, hashes and syncs tempFile
     std::optional<PackArchive> archive;
     std::shared_ptr<AssetBundle> bundle;
 };
@@ -82,38 +79,20 @@ void OpenCached(PackRequestState& s) {
     s.archive.emplace(std::move(archive).value());
 }
 
-std::vector<std::shared_ptr<PackRequestState>>& Commits() {
-    static std::vector<std::shared_ptr<PackRequestState>> commits;
-    return commits;
-}
-
-// Finishes the downloads whose hash and flush are done: into the cache (main thread only, as
-// the cache's records are), then opened.
-void PollCommits() {
-    for (const auto& s : std::vector(Commits())) {
-        if (s->preparing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
-        const Caching::PreparedStore prepared = s->preparing.get();
-        if (!s->owner) {
-            Caching::AbortStore(s->committing);  // nobody wants it any more
-        } else if (auto stored = Caching::CommitPrepared(s->name, s->version, s->committing, prepared)) {
-            OpenCached(*s);
-        } else {
-            s->error = stored.error();
-        }
-        s->committing.clear();
-        Finish(*s);
+// The download is complete, hashed and synced already (CacheDownload): it goes into the cache
+// and is opened in the frame that delivers it.
+void CommitDownload(PackRequestState& s) {
+    Caching::PreparedStore prepared;
+    if (const auto hash = s.download ? s.download->hash() : std::nullopt) {
+        prepared.actual = *hash;
+    } else {
+        prepared.actual = AssetError{"the download was not hashed"};
     }
-    std::erase_if(Commits(), [](const auto& s) { return !s->preparing.valid(); });
-}
-
-void StartCommit(PackRequestState& s) {
-    s.committing = std::move(s.tempFile);
-    s.tempFile.clear();
-    s.preparing = std::async(std::launch::async, [file = s.committing] { return Caching::PrepareStore(file); });
-    static const char key = 0;
-    detail::AddAssetPumpStep(&key, &PollCommits);
-    detail::EnsureAssetLoadPump();
-    Commits().push_back(s.shared_from_this());
+    if (auto stored = Caching::CommitPrepared(s.name, s.version, s.tempFile, prepared)) {
+        OpenCached(s);
+    } else {
+        s.error = stored.error();
+    }
 }
 
 void OnWebDone(PackRequestState& s, const WebRequest& web) {
@@ -128,12 +107,10 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
         s.error = web.error();
         if (!s.tempFile.empty()) Caching::AbortStore(s.tempFile);
     } else if (!s.tempFile.empty()) {
-        StartCommit(s);
-        return;
+        CommitDownload(s);
     } else {
-        const auto body = web.data();
-        auto archive =
-            PackArchive::FromBytes(s.name, std::vector<std::uint8_t>(body.begin(), body.end()));
+        // The body becomes the pack's own bytes: no second copy of it.
+        auto archive = PackArchive::FromText(s.name, s.web.TakeText());
         if (archive) {
             s.archive.emplace(std::move(archive).value());
         } else {
@@ -141,6 +118,7 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
         }
     }
     s.tempFile.clear();
+    s.download.reset();
     Finish(s);
 }
 
@@ -220,7 +198,7 @@ void WebRequestAssetBundle::Release() {
     if (!state_) return;
     state_->owner = nullptr;
     state_->onCompleted = nullptr;
-    // The transfer writes beside the temporary file and cleans up after itself once aborted.
+    // The transfer may still write into the file while it stops: an unlinked file takes that.
     if (!state_->done && !state_->tempFile.empty()) Caching::AbortStore(state_->tempFile);
     state_->tempFile.clear();
     state_->web = WebRequest();
@@ -265,11 +243,22 @@ void WebRequestAssetBundle::Send() {
             QueueLocalAnswer(state_);
             return;
         }
+        auto download = CacheDownload::Open(*temp);
+        if (!download) {
+            Caching::AbortStore(*temp);
+            s.error = "pack '" + s.name + "': " + download.error();
+            s.done = true;
+            QueueLocalAnswer(state_);
+            return;
+        }
         s.tempFile = *temp;
-        s.web.SetDownloadFile(s.tempFile);
+        s.download = *download;
+        s.web.SetBodySink(s.download);
     }
-    // No pack can be larger than a pack may be opened at, so neither memory nor disk takes more.
-    s.web.SetMaxBodySize(PackArchive::Limits{}.maxPackSize);
+    // A pack for the cache goes to disk and may be as large as a pack may be opened at; one
+    // without a version (the manifest) is held in memory and must be small.
+    s.web.SetMaxBodySize(s.version.isValid() ? PackArchive::Limits{}.maxPackSize
+                                             : WebRequestAssetBundle::kMaxInMemoryBytes);
     s.web.SetCompletedCallback(
         [raw = state_.get()](const WebRequest& web) { OnWebDone(*raw, web); });
     s.web.Send();

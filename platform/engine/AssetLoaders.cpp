@@ -1,5 +1,7 @@
 #include "platform/engine/AssetLoaders.h"
 
+#include "platform/engine/Json.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,7 +47,14 @@ std::shared_ptr<Asset> AssetLoaders::Load(std::type_index type, std::span<const 
         error = "no loader for the type of asset '" + path + "'";
         return nullptr;
     }
-    auto asset = it->second(bytes, path, error);
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = it->second(bytes, path, error);
+    } catch (const Json::exception& e) {
+        // A loader reading a JSON value of a type it did not expect.
+        error = "asset '" + path + "': " + JsonErrorText(e);
+        return nullptr;
+    }
     if (asset) {
         asset->path = path;
         if (asset->name.empty()) asset->name = std::filesystem::path(path).stem().string();

@@ -55,6 +55,7 @@ public:
         bool started = false;
         bool startQueued = false;
         bool destroyed = false;
+        bool destroyQueued = false;  // Destroy was called; it goes at the end of the frame
         unsigned hooks = 0;
         int slots[detail::kHookCount] = {-1, -1, -1, -1};
     };

@@ -66,7 +66,9 @@ void Engine::Frame() {
 
     auto notices = std::move(notices_);
     notices_.clear();
-    for (auto [isPause, value] : notices) {
+    for (auto notice : notices) {
+        // Plain locals: clang 14 cannot capture structured bindings in a lambda.
+        const bool isPause = notice.first, value = notice.second;
         if (!isPause) focused = value;
         Broadcast([&](Behaviour* b) { isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value); });
     }
@@ -77,8 +79,8 @@ void Engine::Frame() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         RunList(0);
+        RunHooks(FramePhase::Physics);  // waiting routines see the step's results
         ResumeWaits(fixedWaits_, false);
-        RunHooks(FramePhase::Physics);
         time_.inFixedStep = false;
     }
 
@@ -133,7 +135,7 @@ void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
     for (auto& go : objects_) {
         if (!go->activeInHierarchy()) continue;
         for (auto& c : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->lifecycle().enabledCalled) targets.emplace_back(b);
+            if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && b->lifecycle().enabledCalled) targets.emplace_back(b);
     }
     for (auto& t : targets)
         if (t && t->lifecycle().enabledCalled) fn(t.get());
@@ -149,10 +151,18 @@ void Engine::RunStarts() {
             auto& s = b->lifecycle();
             s.startQueued = false;
             if (s.started || !s.enabledCalled || s.destroyed) continue;
+            // Destroyed before its first frame (a duplicate service in its Awake): it never starts.
+            if (s.destroyQueued || AwaitsDestroy(b->gameObject())) continue;
             s.started = true;
             b->Start();
         }
     }
+}
+
+bool Engine::AwaitsDestroy(const GameObject* go) {
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject()->destroyPending) return true;
+    return false;
 }
 
 void Engine::RunList(int slot) {
@@ -202,7 +212,7 @@ GameObject* Engine::CreateObject(std::string name) {
 }
 
 void Engine::WakeComponent(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = detail::CastComponent<Behaviour>(c);
     if (!b) return;
     auto& s = b->lifecycle();
     if (s.destroyed) return;
@@ -255,7 +265,7 @@ void Engine::Activate(GameObject* go) {
 void Engine::Deactivate(GameObject* go) {
     go->activeInHierarchy_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) {
+        if (auto* b = detail::CastComponent<Behaviour>(go->components_[i].get())) {
             DisableBehaviour(b);
             StopAllRoutines(b);
         }
@@ -272,6 +282,8 @@ void Engine::Destroy(Object* o) {
     } else if (dynamic_cast<Transform*>(o)) {
         Debug::LogError("Destroying the transform of '" + o->name() + "' is not allowed; destroy its object instead.");
         return;
+    } else if (auto* b = dynamic_cast<Behaviour*>(o)) {
+        b->lifecycle().destroyQueued = true;
     }
     destroyQueue_.emplace_back(o);
 }
@@ -327,7 +339,7 @@ void Engine::DestroyNow(GameObject* go) {
     }
     for (GameObject* g : order) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = detail::CastComponent<Behaviour>(g->components_[i].get());
             if (!b || b->lifecycle().destroyed) continue;
             DisableBehaviour(b);
             StopAllRoutines(b);

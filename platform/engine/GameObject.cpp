@@ -4,6 +4,11 @@
 
 #include "platform/engine/Engine.h"
 
+int detail::NextComponentTypeId() {
+    static int next = 0;
+    return next++;
+}
+
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject* GameObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name)); }

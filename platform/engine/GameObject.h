@@ -39,6 +39,7 @@ public:
         auto owned = std::make_unique<T>();
         T* c = owned.get();
         c->gameObject_ = this;
+        c->typeId_ = detail::ComponentTypeId<T>();
         if constexpr (std::is_base_of_v<Behaviour, T>) c->lifecycle().hooks = detail::OverriddenHooks<T>();
         components_.push_back(std::move(owned));
         detail::OnComponentAdded(c);
@@ -47,17 +48,28 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        if constexpr (std::is_same_v<T, Transform>) {
+            return transform_;
+        } else {
+            for (auto& c : components_)
+                if (auto* t = detail::CastComponent<T>(c.get())) return t;
+            return nullptr;
+        }
     }
 
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
         return out;
+    }
+
+    // Calls fn(T*) for each component of type T, without building a list.
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const {
+        for (auto& c : components_)
+            if (auto* t = detail::CastComponent<T>(c.get())) fn(t);
     }
 
     // This object first, then its ancestors; inactive ones only when asked.
@@ -103,7 +115,7 @@ private:
     static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
         if (!includeInactive && !go->activeInHierarchy()) return;
         for (auto& c : go->components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
         for (Transform* child : go->transform_->children())
             CollectInChildren<T>(child->gameObject(), includeInactive, out);
     }

@@ -8,6 +8,7 @@
 // ignored; arrays replace lists; a value of the wrong type keeps the default and is reported.
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -82,11 +83,36 @@ template <class T>
 struct IsStringMap<std::map<std::string, T>> : std::true_type {};
 
 namespace detail {
+// JSON has no infinity or NaN (the library would write null, which no float field reads back):
+// the nearest value that does read back is written instead.
+template <class F>
+F Writable(F f) {
+    if (std::isnan(f)) return F(0);
+    if (std::isinf(f)) return f > 0 ? std::numeric_limits<F>::max() : std::numeric_limits<F>::lowest();
+    return f;
+}
 // Shortest decimal form, so 0.1f writes as 0.1 rather than its double expansion.
 inline Json FloatJson(float f) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Writable(f));
     return Json(std::stod(std::string(buf, end)));
+}
+// A number that does not fit the float (1e39) is an error, not an infinity.
+template <class F>
+bool ReadFloat(const Json& j, F& v, std::string& error) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if constexpr (std::is_same_v<F, float>) {
+        // Up to half a step above the largest float still rounds to it (its shortest text,
+        // 3.4028235e+38, lies there).
+        const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+        if (std::fabs(d) >= limit) {
+            error = "number out of range";
+            return false;
+        }
+    }
+    v = static_cast<F>(d);
+    return true;
 }
 template <class T>
 T* CastRef(Object* o);
@@ -125,9 +151,10 @@ template <class T>
 Json WriteValue(const T& v, FieldContext* ctx) {
     if constexpr (HasJsonIO<T>) {
         return JsonIO<T>::Write(v, ctx);
-    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, double> ||
-                         std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
         return Json(v);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return Json(detail::Writable(v));
     } else if constexpr (std::is_same_v<T, float>) {
         return detail::FloatJson(v);
     } else if constexpr (std::is_enum_v<T>) {
@@ -177,7 +204,7 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         if (!j.is_number_integer()) return false;
-        using I = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
         // Out-of-range numbers are an error, not a wrapped value.
         if (j.is_number_unsigned()) {
             if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<I>::max())) {
@@ -195,9 +222,7 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         v = static_cast<T>(j.get<I>());
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) return false;
-        v = j.get<T>();
-        return true;
+        return detail::ReadFloat(j, v, error);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;
         v = j.get<std::string>();
@@ -236,11 +261,12 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                          std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>) {
+        // All components or none.
+        T read = v;
         if (j.is_array()) {
-            for (size_t i = 0; i < j.size() && i < static_cast<size_t>(T::length()); ++i) {
-                if (!j[i].is_number()) return false;
-                v[static_cast<int>(i)] = j[i].get<float>();
-            }
+            for (size_t i = 0; i < j.size() && i < static_cast<size_t>(T::length()); ++i)
+                if (!detail::ReadFloat(j[i], read[static_cast<int>(i)], error)) return false;
+            v = read;
             return true;
         }
         if (!j.is_object()) return false;
@@ -248,9 +274,9 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         for (int i = 0; i < T::length(); ++i) {
             auto it = j.find(names[i]);
             if (it == j.end()) continue;
-            if (!it->is_number()) return false;
-            v[i] = it->template get<float>();
+            if (!detail::ReadFloat(*it, read[i], error)) return false;
         }
+        v = read;
         return true;
     } else if constexpr (IsRef<T>::value) {
         using Target = std::remove_pointer_t<decltype(v.get())>;
@@ -321,7 +347,11 @@ std::string ToJsonText(const T& record) {
     return ToJson(record).dump();
 }
 
-// Parses text; on failure returns a discarded value and sets error.
+// The JSON library's message without its "[json.exception.x.n] " prefix.
+std::string JsonErrorText(const std::exception& e);
+
+// Parses text; on failure (of any kind the JSON library reports) returns a discarded value and
+// sets error.
 Json ParseJson(const std::string& text, std::string& error);
 
 template <class T>

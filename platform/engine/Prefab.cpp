@@ -106,7 +106,11 @@ glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
 
 }  // namespace
 
-PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options) {
+void SetPrefabModelBuilder(PrefabModelBuilder builder) { ModelBuilder() = std::move(builder); }
+
+namespace {
+PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOptions& options,
+                                      std::vector<GameObject*>& created) {
     PrefabLoadResult result;
     auto fail = [&](std::string message) {
         result.error = options.label + ": " + message;
@@ -117,7 +121,6 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
 
     LoadContext ctx;
     ctx.options = &options;
-    std::vector<GameObject*> created;
     struct Pending {
         Component* component;
         const Json* fields;
@@ -129,6 +132,7 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
             (*it)->transform()->SetParent(nullptr, false);
         }
         for (GameObject* go : created) DestroyImmediate(go);
+        created.clear();
         result.roots.clear();
     };
 
@@ -282,6 +286,19 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
             if (root) root->RefreshActivation();
     return result;
 }
+}  // namespace
+
+PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options) {
+    std::vector<GameObject*> created;
+    try {
+        return LoadObjectsUnchecked(document, options, created);
+    } catch (const Json::exception& e) {
+        // A value of a type the document does not allow ("name": 5): nothing of the tree stays.
+        for (auto it = created.rbegin(); it != created.rend(); ++it) (*it)->transform()->SetParent(nullptr, false);
+        for (GameObject* go : created) DestroyImmediate(go);
+        return PrefabLoadResult{{}, options.label + ": " + JsonErrorText(e)};
+    }
+}
 
 namespace {
 Json SaveTree(GameObject* root, SaveContext& ctx) {
@@ -365,5 +382,3 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
     clone->RefreshActivation();
     return clone;
 }
-
-void SetPrefabModelBuilder(PrefabModelBuilder builder) { ModelBuilder() = std::move(builder); }

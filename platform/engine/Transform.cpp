@@ -7,34 +7,75 @@
 #include "platform/engine/GameObject.h"
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::SetLocalEulerAngles(glm::vec3 d) { localRotation_ = glm::quat(glm::radians(d)); }
+void Transform::SetLocalEulerAngles(glm::vec3 d) { SetLocalRotation(glm::quat(glm::radians(d))); }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+namespace {
+unsigned changes = 0;
+}  // namespace
+
+unsigned Transform::changeCount() { return changes; }
+
+void Transform::MarkDirty() {
+    ++changes;
+    ++worldVersion_;
+    if (dirty_) return;  // its subtree is dirty already
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1), localScale_);
+    if (parent_) {
+        parent_->UpdateWorld();
+        localToWorld_ = parent_->localToWorld_ * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        lossyScale_ = parent_->lossyScale_ * localScale_;
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    }
+    inverseDirty_ = true;
+    dirty_ = false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return localToWorld_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty_) {
+        worldToLocal_ = glm::inverse(localToWorld_);
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
+}
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    UpdateWorld();
+    return glm::vec3(localToWorld_[3]);
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    UpdateWorld();
+    return lossyScale_;
 }
 
 void Transform::SetPosition(glm::vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(glm::quat r) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * r : r;
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
@@ -50,7 +91,10 @@ glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-glm::vec3 Transform::TransformPoint(glm::vec3 p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1)); }
+glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
+    UpdateWorld();
+    return glm::vec3(localToWorld_ * glm::vec4(p, 1));
+}
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
 }
@@ -64,7 +108,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
-void Transform::Rotate(glm::vec3 eulerDegrees) { localRotation_ = localRotation_ * glm::quat(glm::radians(eulerDegrees)); }
+void Transform::Rotate(glm::vec3 eulerDegrees) { SetLocalRotation(localRotation_ * glm::quat(glm::radians(eulerDegrees))); }
 void Transform::Translate(glm::vec3 delta) { SetPosition(position() + rotation() * delta); }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -79,11 +123,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    MarkDirty();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(r);
         glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
-        localScale_ = s / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps);
+        SetLocalScale(s / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps));
     }
     gameObject()->OnParentChanged();
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Position, rotation and scale in a parent-child hierarchy.
+// Position, rotation and scale in a parent-child hierarchy. The world pose is cached: a change
+// to a local value marks the transform and everything under it dirty, and the next world query
+// recomputes from the nearest clean ancestor. A dirty transform's children are always dirty,
+// so marking stops at a subtree that already is.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -11,9 +14,18 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(glm::quat r) { localRotation_ = r; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    void SetLocalRotation(glm::quat r) {
+        localRotation_ = r;
+        MarkDirty();
+    }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        MarkDirty();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 
@@ -53,7 +65,17 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
+    // Changes whenever this transform's local values change, and when a change above it
+    // reaches a world pose that had been read; a reader that reads the pose and then the
+    // version can skip the object while the version stays the same.
+    unsigned worldVersion() const { return worldVersion_; }
+    // Moves on every change to any transform of the process (a cheap "did anything move").
+    static unsigned changeCount();
+
 private:
+    void MarkDirty();
+    void UpdateWorld() const;
+
     friend class GameObject;
     friend class Engine;
     glm::vec3 localPosition_{0};
@@ -61,4 +83,12 @@ private:
     glm::vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
+    unsigned worldVersion_ = 0;
+    mutable glm::mat4 localToWorld_{1};
+    mutable glm::mat4 worldToLocal_{1};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::vec3 lossyScale_{1};
 };

@@ -46,6 +46,25 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, ImageData& out, std::str
     return false;
 }
 
+bool ImageCodec::ReadPngSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        SetError(error, std::string("PNG: ") + image.message);
+        return false;
+    }
+    png_image_free(&image);
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+        SetError(error, "PNG: unsupported size " + std::to_string(image.width) + "x" +
+                            std::to_string(image.height));
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
 bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

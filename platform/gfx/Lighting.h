@@ -17,6 +17,7 @@ struct LightData {
     float spotAngle = 30.0f;       // full cone angle, degrees
     float innerSpotAngle = 21.8f;  // where the cone starts to fade, degrees
     LightShadows shadows = LightShadows::None;
+    float shadowStrength = 1.0f;  // 0: shadows leave the light as it is, 1: they block it all
     // Kelvin; tints the colour only when useColorTemperature is set.
     float colorTemperature = 6570.0f;
     bool useColorTemperature = false;
@@ -52,12 +53,41 @@ struct RenderSettings {
 
 enum class ReflectionProbeRefreshMode { OnAwake = 0, EveryFrame = 1, ViaScripting = 2 };
 
-// Reflection probes are carried as state; the renderer reflects the custom cube map.
+// A probe reflects its cube map on the objects whose centre lies in its box (the most
+// important probe, then the smallest box, wins); objects outside every box reflect the
+// environment's custom cube map.
 struct ReflectionProbeData {
     bool enabled = true;
     float intensity = 1.0f;
     ReflectionProbeRefreshMode refreshMode = ReflectionProbeRefreshMode::OnAwake;
     glm::vec3 position{0};
     glm::vec3 size{10};
+    int importance = 1;
+    bool boxProjection = false;
     std::shared_ptr<Cubemap> texture;
+
+    bool Contains(glm::vec3 p) const {
+        return glm::all(glm::lessThanEqual(glm::abs(p - position), size * 0.5f));
+    }
+};
+
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+
+// Distance fog that the lit built-in shaders (and pack shaders through k_ApplyFog) mix in.
+struct FogSettings {
+    bool enabled = false;
+    glm::vec4 color{0.5f, 0.5f, 0.5f, 1};
+    FogMode mode = FogMode::ExponentialSquared;
+    float density = 0.01f;
+    float startDistance = 0;
+    float endDistance = 300;
+};
+
+// The main light's shadow map: its size in texels, how far from the camera shadows reach,
+// and the blur radius of soft shadows in texels.
+struct ShadowSettings {
+    bool enabled = true;
+    int resolution = 1024;
+    float distance = 20.0f;
+    float softness = 1.5f;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Bounds.h"
 #include "platform/gfx/CameraView.h"
 #include "platform/gfx/Lighting.h"
 #include "platform/gfx/PostProcessSettings.h"
@@ -30,8 +31,15 @@ struct DrawItem {
     // Values that override the material's for this draw only.
     const ShaderProperties* properties = nullptr;
     // Skinning: one matrix per joint of the mesh, bind pose included, in the item's object
-    // space (localToWorld still applies after). Empty: not skinned.
+    // space (localToWorld still applies after). Empty: not skinned. At most 128 are used.
     std::span<const glm::mat4> jointMatrices;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    // Replaces the mesh's own box for culling, sorting and shadows (a skinned mesh's pose
+    // reaches past its bind pose).
+    std::optional<Bounds> localBounds;
+
+    const Bounds& bounds() const;
 };
 
 // A full-screen pass with a material: the source is bound as "_MainTex".
@@ -91,6 +99,11 @@ struct RenderFrame {
     std::vector<LightData> lights;
     int mainLight = -1;  // index into lights; -1: the brightest directional light
     RenderSettings renderSettings;
+    std::vector<ReflectionProbeData> reflectionProbes;
+    FogSettings fog;
+    ShadowSettings shadows;
+    // Off: every item draws on its own (for comparisons and debugging).
+    bool instancing = true;
     PostProcessSettings postProcess;
     std::vector<BlitCommand> beforeOpaque;
     std::vector<ImageEffect> imageEffects;

@@ -15,6 +15,29 @@
 #include "platform/gfx/TextEngine.h"
 #include "platform/gfx/VertexLayout.h"
 
+RenderStats& RenderStats::operator+=(const RenderStats& o) {
+    drawCalls += o.drawCalls;
+    triangles += o.triangles;
+    uiBatches += o.uiBatches;
+    culled += o.culled;
+    instancedDraws += o.instancedDraws;
+    shadowDrawCalls += o.shadowDrawCalls;
+    shadowCasters += o.shadowCasters;
+    return *this;
+}
+
+RenderStats RenderStats::operator-(const RenderStats& o) const {
+    RenderStats d = *this;
+    d.drawCalls -= o.drawCalls;
+    d.triangles -= o.triangles;
+    d.uiBatches -= o.uiBatches;
+    d.culled -= o.culled;
+    d.instancedDraws -= o.instancedDraws;
+    d.shadowDrawCalls -= o.shadowDrawCalls;
+    d.shadowCasters -= o.shadowCasters;
+    return d;
+}
+
 namespace detail {
 
 DepthTextureView::DepthTextureView(std::shared_ptr<RenderTexture> target)
@@ -43,8 +66,28 @@ Renderer::Impl::Impl(GraphicsDevice& d, TextEngine& t)
       blit("Hidden/Blit"),
       bloom("Hidden/Bloom"),
       composite("Hidden/PostComposite"),
-      fxaa("Hidden/FXAA") {
-    defaults = {white.get(), black.get(), grey.get(), normal.get(), cube.get()};
+      fxaa("Hidden/FXAA"),
+      shadowCaster("Hidden/ShadowCaster") {
+    // A 1x1 depth of 1 with comparison on: whatever samples it is lit.
+    litShadow = detail::GlObject::Make(detail::GlKind::Texture);
+    glBindTexture(GL_TEXTURE_2D, litShadow.id());
+    const uint16_t farthest = 0xffff;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 &farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    defaults = {white.get(), black.get(), grey.get(), normal.get(), cube.get(), litShadow.id()};
+
+    instanceVbo = detail::GlObject::Make(detail::GlKind::Buffer);
+    // Always bound, so shaders with the joint block draw whether or not the item is skinned.
+    skinUbo = detail::GlObject::Make(detail::GlKind::Buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, skinUbo.id());
+    glBufferData(GL_UNIFORM_BUFFER, detail::kMaxJoints * sizeof(glm::mat4), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, detail::kSkinBlockBinding, skinUbo.id());
 
     // One triangle covering the viewport, positions already in clip space, wound clockwise
     // so that passes culling back faces still draw it.
@@ -131,13 +174,14 @@ void Renderer::Impl::SetCameraBuiltins(const RenderFrame& frame, int width, int 
 
     SphericalHarmonicsL2 sh = frame.renderSettings.EffectiveAmbient();
     for (int i = 0; i < 9; ++i) b.ambientSH[i] = glm::vec3(sh(0, i), sh(1, i), sh(2, i));
-    const Cubemap* reflection = frame.renderSettings.customReflection.get();
-    b.reflectionCube = reflection;
-    const float mips =
-        reflection ? std::floor(std::log2(static_cast<float>(std::max(1, reflection->width()))))
-                   : 0;
-    b.reflectionParams =
-        glm::vec4(frame.renderSettings.reflectionIntensity, reflection ? 1.0f : 0.0f, mips, 0);
+    SetReflection(frame, -1);
+
+    const FogSettings& fog = frame.fog;
+    b.fogColor = fog.color;
+    b.fogParams = glm::vec4(fog.enabled ? static_cast<float>(fog.mode) : 0.0f, fog.density,
+                            fog.startDistance, fog.endDistance);
+    b.shadowParams = glm::vec4(0);
+    b.shadowMap = 0;
 }
 
 void Renderer::Impl::FullscreenPass(std::shared_ptr<Texture> source,
@@ -221,6 +265,10 @@ void Renderer::Render(const RenderFrame& frame) {
     if (!r.OnOwnerThread()) return;
     r.last = {};
     r.state.Reset();
+    // Meshes without tangents or skin weights read these.
+    glVertexAttrib4f(4, 0, 0, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 0, 0);
+    glVertexAttribI4ui(5, 0, 0, 0, 0);
     ++r.frameCounter;
     const CameraView& cam = frame.camera;
 
@@ -252,6 +300,10 @@ void Renderer::Render(const RenderFrame& frame) {
         sceneTarget = {scene->NativeFramebuffer(), 0, 0, output.width, output.height};
     }
     r.SetCameraBuiltins(frame, output.width, output.height);
+    const detail::DrawPlan plan = detail::PlanDraws(frame, r.builtins.viewProj);
+    r.last.culled += plan.culled;
+    r.total.culled += plan.culled;
+    r.RenderShadowMap(frame, plan);
 
     if (offscreen &&
         (cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing))
@@ -296,14 +348,8 @@ void Renderer::Render(const RenderFrame& frame) {
     }
 
     // Scene.
-    std::vector<const DrawItem*> opaque, transparent;
-    for (const DrawItem& item : frame.items) {
-        if (!item.mesh || !item.material || !((cam.cullingMask >> (item.layer & 31)) & 1)) continue;
-        (item.material->renderQueue() > RenderQueue::GeometryLast ? transparent : opaque)
-            .push_back(&item);
-    }
     r.BindTarget(sceneTarget);
-    r.DrawItems(frame, opaque, false);
+    r.DrawBatches(frame, plan.opaque);
     if (cam.depthTextureMode == DepthTextureMode::Depth && scene) {
         auto depth = r.pool.Get(sceneTarget.width, sceneTarget.height, 24);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.fbo);
@@ -314,7 +360,7 @@ void Renderer::Render(const RenderFrame& frame) {
         r.frameProps.SetTexture(depthId, std::make_shared<detail::DepthTextureView>(depth));
         r.BindTarget(sceneTarget);
     }
-    r.DrawItems(frame, transparent, true);
+    r.DrawBatches(frame, plan.transparent);
 
     if (scene) r.RunPostStack(frame, scene, output);
     if (!frame.ui.empty()) r.DrawUi(frame.ui, {targetFbo, 0, 0, targetSize.x, targetSize.y});

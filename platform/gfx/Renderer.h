@@ -1,22 +1,31 @@
 #pragma once
-// Draws frames on a GraphicsDevice. Per Render call: clear, the before-opaque blits, opaque
-// items (by queue, then front to back), the camera depth texture when asked for
-// ("_CameraDepthTexture"), transparent items (back to front), image effects, bloom and grain,
-// FXAA, then the UI overlay on top. Main thread only.
+// Draws frames on a GraphicsDevice. Per Render call: the main light's shadow map, clear, the
+// before-opaque blits, opaque items (by queue, then grouped by shader, material and mesh, then
+// front to back), the camera depth texture when asked for ("_CameraDepthTexture"), transparent
+// and additive items (by queue, then back to front), image effects, bloom and grain, FXAA, then
+// the UI overlay on top. Items outside the camera's view are not drawn; items that share
+// mesh, material and per-draw values draw together as one instanced call. Main thread only.
 #include <memory>
 #include <string>
 
 #include "platform/gfx/RenderFrame.h"
 
+class Cubemap;
 class GraphicsDevice;
 class Texture2D;
 class TextEngine;
 
 struct RenderStats {
-    int drawCalls = 0;
+    int drawCalls = 0;  // every GL draw, shadow map included
     int triangles = 0;
     int uiBatches = 0;
-    int culled = 0;
+    int culled = 0;            // scene items outside the camera's view
+    int instancedDraws = 0;    // draws of more than one item
+    int shadowDrawCalls = 0;   // of drawCalls, those into the shadow map
+    int shadowCasters = 0;     // items drawn into the shadow map
+
+    RenderStats& operator+=(const RenderStats& o);
+    RenderStats operator-(const RenderStats& o) const;
 };
 
 class Renderer {
@@ -28,6 +37,12 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void Render(const RenderFrame& frame);
+
+    // The frame's scene seen from `position` into the six faces of `into` (a real-time
+    // reflection probe), mip levels included: no shadows, probes, post effects or overlay;
+    // the frame's camera gives the clear colour and culling mask.
+    void RenderCubemap(const RenderFrame& frame, glm::vec3 position, float nearPlane, float farPlane,
+                       Cubemap& into);
 
     // A full-screen pass: source bound as "_MainTex", into destination (null: the screen).
     // Without a material it is a plain copy.

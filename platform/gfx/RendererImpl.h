@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/DrawPlan.h"
 #include "platform/gfx/GlState.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/RenderTargetPool.h"
@@ -51,6 +52,14 @@ struct Renderer::Impl {
     Material bloom;
     Material composite;
     Material fxaa;
+    Material shadowCaster;
+    detail::GlObject instanceVbo;  // per-instance matrices of the batch being drawn
+    detail::GlObject skinUbo;      // joint matrices of the skinned draw being drawn
+    detail::GlObject shadowDepth, shadowFbo;
+    int shadowSize = 0;
+    detail::GlObject litShadow;  // 1x1 depth texture for draws without a shadow map
+    glm::vec4 shadowParams{0};   // k_ShadowParams of receiving draws this frame
+    std::shared_ptr<RenderTexture> probeFace;  // one cube map face at a time
     ShaderProperties frameProps;  // per-frame values such as "_CameraDepthTexture"
     detail::BuiltinValues builtins;
     RenderStats last, total;
@@ -69,7 +78,14 @@ struct Renderer::Impl {
     void FullscreenPass(std::shared_ptr<Texture> source, const detail::DrawTarget& target,
                         const Material* material, int pass,
                         const ShaderProperties* extra = nullptr);
-    void DrawItems(const RenderFrame& frame, std::vector<const DrawItem*>& items, bool transparent);
+    // Draws batches with their own shaders (or `shaderOverride`, e.g. the shadow caster).
+    void DrawBatches(const RenderFrame& frame, const std::vector<detail::DrawBatch>& batches,
+                     const Shader* shaderOverride = nullptr, bool shadowPass = false);
+    void SetSecondaryLights(const RenderFrame& frame, const Bounds& at, int layer);
+    void SetReflection(const RenderFrame& frame, int probe);
+    // Renders the main light's shadow map for what the plan draws; sets the shadow builtins.
+    void RenderShadowMap(const RenderFrame& frame, const detail::DrawPlan& plan);
+    bool EnsureShadowTarget(int size);
     std::shared_ptr<RenderTexture> Bloom(std::shared_ptr<RenderTexture> source, float threshold);
     void RunPostStack(const RenderFrame& frame, std::shared_ptr<RenderTexture> scene,
                       const detail::DrawTarget& output);

@@ -1,5 +1,9 @@
 // The text in front of every shader stage: version, precision, vertex inputs, built-in
 // uniforms and the lighting helpers the built-in and pack shaders share.
+//
+// In the vertex stage k_ObjectToWorld and k_WorldToObject are the matrices of the vertex being
+// drawn: they take in the instance's matrix when the draw is instanced and the joints' blend
+// when the mesh is skinned, so any shader written against them batches and skins.
 #include "platform/gfx/ShaderProgram.h"
 
 namespace detail {
@@ -29,12 +33,16 @@ uniform vec4 k_LightColor[4];
 uniform vec4 k_LightSpotDirection[4];  // xyz: where a spot points; w: cos of the outer half angle
 uniform vec4 k_LightParams[4];         // x: range; y: cos of the inner half angle
 uniform vec3 k_AmbientSH[9];           // ambient as order-2 spherical harmonics (rgb)
-uniform vec4 k_ReflectionParams;       // x: intensity; y: 1 with a reflection cube; z: mip count
+uniform vec4 k_ReflectionParams;       // x: intensity; y: 1 with a reflection cube; z: mip count; w: 1 box projection
+uniform vec4 k_ReflectionBoxMin;       // box of the reflecting probe (box projection)
+uniform vec4 k_ReflectionBoxMax;
+uniform vec4 k_ReflectionProbePosition;
 uniform samplerCube k_ReflectionCube;
+uniform vec4 k_FogColor;
+uniform vec4 k_FogParams;              // x: 0 off, 1 linear, 2 exp, 3 exp2; y: density; z: start; w: end
+uniform mat4 k_ShadowMatrix;           // world to shadow map (xy texture, z depth, 0..1)
+uniform vec4 k_ShadowParams;           // x: strength (0: no shadow); y: 1/size; z: normal bias (m); w: blur radius (texels)
 
-vec4 k_ObjectToClip(vec3 p) { return k_MatrixVP * (k_ObjectToWorld * vec4(p, 1.0)); }
-vec3 k_ObjectToWorldPos(vec3 p) { return (k_ObjectToWorld * vec4(p, 1.0)).xyz; }
-vec3 k_ObjectToWorldNormal(vec3 n) { return normalize(n * mat3(k_WorldToObject)); }
 // Texture coordinates (xy / w) of a clip-space position on the target.
 vec4 k_ComputeScreenPos(vec4 clip) { return vec4((clip.xy + clip.w) * 0.5, clip.zw); }
 // Distance in front of the camera for a value read from the camera depth texture.
@@ -51,10 +59,49 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_Tangent;   // xyz, w: handedness; zero when the mesh has none
+layout(location = 5) in uvec4 a_Joints;
+layout(location = 6) in vec4 a_Weights;
+layout(location = 8) in vec4 a_Instance0;  // columns of the instance's object-to-world matrix
+layout(location = 9) in vec4 a_Instance1;
+layout(location = 10) in vec4 a_Instance2;
+layout(location = 11) in vec4 a_Instance3;
+
+uniform vec4 k_Instancing;  // x: 1 when the draw is instanced
+uniform vec4 k_SkinParams;  // x: joint count, 0 when not skinned
+layout(std140) uniform k_Skin { mat4 k_JointMatrices[128]; };
+
+mat4 k_SkinMatrix() {
+    if (k_SkinParams.x < 0.5) return mat4(1.0);
+    uvec4 j = min(a_Joints, uvec4(127u));
+    return k_JointMatrices[j.x] * a_Weights.x + k_JointMatrices[j.y] * a_Weights.y +
+           k_JointMatrices[j.z] * a_Weights.z + k_JointMatrices[j.w] * a_Weights.w;
+}
+mat4 k_InstanceMatrix() {
+    return k_Instancing.x > 0.5 ? mat4(a_Instance0, a_Instance1, a_Instance2, a_Instance3)
+                                : k_ObjectToWorld;
+}
+mat4 k_InverseInstanceMatrix() {
+    return (k_Instancing.x > 0.5 || k_SkinParams.x > 0.5) ? inverse(k_InstanceMatrix() * k_SkinMatrix())
+                                                          : k_WorldToObject;
+}
+#define k_ObjectToWorld (k_InstanceMatrix() * k_SkinMatrix())
+#define k_WorldToObject (k_InverseInstanceMatrix())
+
+vec4 k_ObjectToClip(vec3 p) { return k_MatrixVP * (k_ObjectToWorld * vec4(p, 1.0)); }
+vec3 k_ObjectToWorldPos(vec3 p) { return (k_ObjectToWorld * vec4(p, 1.0)).xyz; }
+vec3 k_ObjectToWorldNormal(vec3 n) { return normalize(n * mat3(k_WorldToObject)); }
+vec3 k_ObjectToWorldDir(vec3 d) { return normalize(mat3(k_ObjectToWorld) * d); }
 )";
 
 const char* kFragment = R"(#define VARYING in
 layout(location = 0) out vec4 k_Target;
+precision highp sampler2DShadow;
+uniform sampler2DShadow k_ShadowMap;
+
+vec4 k_ObjectToClip(vec3 p) { return k_MatrixVP * (k_ObjectToWorld * vec4(p, 1.0)); }
+vec3 k_ObjectToWorldPos(vec3 p) { return (k_ObjectToWorld * vec4(p, 1.0)).xyz; }
+vec3 k_ObjectToWorldNormal(vec3 n) { return normalize(n * mat3(k_WorldToObject)); }
 
 vec3 k_ShadeSH(vec3 n) {
     vec3 r = k_AmbientSH[0] * 0.282095;
@@ -67,6 +114,26 @@ vec3 k_ShadeSH(vec3 n) {
     r += k_AmbientSH[7] * (1.092548 * n.x * n.z);
     r += k_AmbientSH[8] * (0.546274 * (n.x * n.x - n.y * n.y));
     return max(r, vec3(0.0));
+}
+
+// How much of the main light reaches the point: 1 lit, 0 in full shadow. Nine filtered taps
+// over a tent of the blur radius give soft edges.
+float k_MainLightShadow(vec3 worldPos, vec3 n) {
+    if (k_ShadowParams.x <= 0.0) return 1.0;
+    vec3 p = (k_ShadowMatrix * vec4(worldPos + n * k_ShadowParams.z, 1.0)).xyz;
+    if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+    float r = k_ShadowParams.y * max(k_ShadowParams.w, 0.0);
+    float lit = 0.0;
+    lit += texture(k_ShadowMap, p) * 4.0;
+    lit += texture(k_ShadowMap, p + vec3(-r, 0.0, 0.0)) * 2.0;
+    lit += texture(k_ShadowMap, p + vec3(r, 0.0, 0.0)) * 2.0;
+    lit += texture(k_ShadowMap, p + vec3(0.0, -r, 0.0)) * 2.0;
+    lit += texture(k_ShadowMap, p + vec3(0.0, r, 0.0)) * 2.0;
+    lit += texture(k_ShadowMap, p + vec3(-r, -r, 0.0));
+    lit += texture(k_ShadowMap, p + vec3(r, -r, 0.0));
+    lit += texture(k_ShadowMap, p + vec3(-r, r, 0.0));
+    lit += texture(k_ShadowMap, p + vec3(r, r, 0.0));
+    return mix(1.0, lit / 16.0, k_ShadowParams.x);
 }
 
 // Light arriving at a point from secondary light i, with its direction in l.
@@ -90,38 +157,149 @@ vec3 k_SecondaryLight(int i, vec3 worldPos, out vec3 l) {
     return k_LightColor[i].rgb * atten;
 }
 
-// Ambient, the main light, the secondary lights and reflections on a surface (no emission).
-vec3 k_LightSurface(vec3 worldPos, vec3 n, vec3 albedo, float glossiness, float metallic) {
+// Metallic-roughness shading: GGX distribution, height-correlated visibility, Schlick
+// Fresnel. Light colours are radiance times pi, so a white light straight on a white
+// diffuse surface gives white.
+vec3 k_DirectLight(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 diffColor, vec3 f0, float a) {
+    float ndl = max(dot(n, l), 0.0);
+    if (ndl <= 0.0) return vec3(0.0);
+    vec3 h = normalize(l + v);
+    float ndv = max(dot(n, v), 1e-4);
+    float ndh = max(dot(n, h), 0.0);
+    float a2 = a * a;
+    float d = ndh * ndh * (a2 - 1.0) + 1.0;
+    float D = a2 / (d * d);  // times pi, as the light is
+    float gv = ndl * sqrt(ndv * ndv * (1.0 - a2) + a2);
+    float gl = ndv * sqrt(ndl * ndl * (1.0 - a2) + a2);
+    float V = 0.5 / max(gv + gl, 1e-5);
+    vec3 F = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+    return (diffColor + D * V * F) * radiance * ndl;
+}
+
+// The split-sum environment term, fitted analytically.
+vec3 k_EnvironmentBRDF(vec3 f0, float roughness, float ndv) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = roughness * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * ndv)) * r.x + r.y;
+    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
+    return f0 * ab.x + ab.y;
+}
+
+// What the surrounding environment reflects along r: the probe's cube map (box projected
+// when it asks), or without one the ambient light from that direction.
+vec3 k_Environment(vec3 worldPos, vec3 r, float roughness) {
+    if (k_ReflectionParams.y < 0.5) return k_ShadeSH(r);
+    if (k_ReflectionParams.w > 0.5) {
+        vec3 lo = (k_ReflectionBoxMin.xyz - worldPos) / r;
+        vec3 hi = (k_ReflectionBoxMax.xyz - worldPos) / r;
+        vec3 far = max(lo, hi);
+        float t = min(min(far.x, far.y), far.z);
+        r = worldPos + r * max(t, 0.0) - k_ReflectionProbePosition.xyz;
+    }
+    return textureLod(k_ReflectionCube, r, roughness * k_ReflectionParams.z).rgb;
+}
+
+// Ambient, the main light (with its shadow), the secondary lights and reflections on a
+// surface; emission is the caller's. roughness is perceptual (1 - smoothness).
+vec3 k_LightSurfacePBR(vec3 worldPos, vec3 n, vec3 albedo, float metallic, float roughness,
+                       float occlusion) {
     vec3 v = normalize(k_CameraPosition.xyz - worldPos);
-    float shininess = exp2(glossiness * 10.0 + 1.0);
-    float norm = (shininess + 8.0) / 25.13274;
-    vec3 specColor = mix(vec3(0.04), albedo, metallic);
+    roughness = clamp(roughness, 0.03, 1.0);
+    float a = roughness * roughness;
+    vec3 f0 = mix(vec3(0.04), albedo, metallic);
     vec3 diffColor = albedo * (1.0 - metallic);
-    vec3 diffuse = k_ShadeSH(n);
-    vec3 specular = vec3(0.0);
+    float ndv = max(dot(n, v), 1e-4);
+    vec3 color = diffColor * k_ShadeSH(n) * occlusion;
     if (k_MainLightDirection.w > 0.5) {
         vec3 l = k_MainLightDirection.xyz;
-        float ndl = max(dot(n, l), 0.0);
-        diffuse += k_MainLightColor.rgb * ndl;
-        specular += k_MainLightColor.rgb * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * ndl * norm;
+        float shadow = k_MainLightShadow(worldPos, n);
+        color += k_DirectLight(n, v, l, k_MainLightColor.rgb * shadow, diffColor, f0, a);
     }
     for (int i = 0; i < 4; ++i) {
         if (k_LightPosition[i].w < 0.5) continue;
         vec3 l;
         vec3 c = k_SecondaryLight(i, worldPos, l);
-        float ndl = max(dot(n, l), 0.0);
-        diffuse += c * ndl;
-        specular += c * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * ndl * norm;
+        color += k_DirectLight(n, v, l, c, diffColor, f0, a);
     }
-    vec3 color = diffColor * diffuse + specColor * specular;
-    if (k_ReflectionParams.y > 0.5) {
-        vec3 r = reflect(-v, n);
-        vec3 env = textureLod(k_ReflectionCube, r, (1.0 - glossiness) * k_ReflectionParams.z).rgb;
-        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
-        vec3 f = specColor + (max(vec3(glossiness), specColor) - specColor) * fresnel;
-        color += env * f * k_ReflectionParams.x;
-    }
+    vec3 env = k_Environment(worldPos, reflect(-v, n), roughness);
+    color += env * k_EnvironmentBRDF(f0, roughness, ndv) * k_ReflectionParams.x * occlusion;
     return color;
+}
+
+// The older entry point: glossiness is smoothness.
+vec3 k_LightSurface(vec3 worldPos, vec3 n, vec3 albedo, float glossiness, float metallic) {
+    return k_LightSurfacePBR(worldPos, n, albedo, metallic, 1.0 - glossiness, 1.0);
+}
+
+// The scene's distance fog over a colour seen at worldPos.
+vec3 k_ApplyFog(vec3 color, vec3 worldPos) {
+    if (k_FogParams.x < 0.5) return color;
+    float d = distance(k_CameraPosition.xyz, worldPos);
+    float f;
+    if (k_FogParams.x < 1.5) f = clamp((k_FogParams.w - d) / max(k_FogParams.w - k_FogParams.z, 1e-4), 0.0, 1.0);
+    else if (k_FogParams.x < 2.5) f = exp(-k_FogParams.y * d);
+    else f = exp(-(k_FogParams.y * d) * (k_FogParams.y * d));
+    return mix(k_FogColor.rgb, color, f);
+}
+
+// The scene's hologram look from the app-wide values the hologram controller sets
+// ("G_Hologram_..."): Intensity 1 shows the surface as a light-coloured projection with scan
+// lines and a bright rim, 0 as itself; Alpha is how much of it shows (dithered, so opaque
+// passes fade too); Radius fades the projection out from the root. Gives the colour to show,
+// or discards the fragment.
+uniform vec4 G_Hologram_Color;
+uniform vec4 G_Hologram_LightColor;
+uniform float G_Hologram_Intensity;
+uniform float G_Hologram_Alpha;
+uniform float G_Hologram_Contrast;
+uniform vec4 G_Hologram_Height;   // height, fade, spread
+uniform vec4 G_Hologram_Radius;   // radius, fade start, fade end (shares of the radius)
+uniform vec4 G_Hologram_Position;
+vec3 k_Hologram(vec3 color, vec3 worldPos, vec3 n) {
+    vec3 v = normalize(k_CameraPosition.xyz - worldPos);
+    float h = worldPos.y - G_Hologram_Position.y;
+    float r = length(worldPos.xz - G_Hologram_Position.xz);
+    float radius = max(G_Hologram_Radius.x, 1e-3);
+    float inside = 1.0 - smoothstep(G_Hologram_Radius.y * radius, max(G_Hologram_Radius.z, G_Hologram_Radius.y + 1e-3) * radius, r);
+    float spread = max(G_Hologram_Height.z, 1e-3);
+    float lines = 0.5 + 0.5 * sin(h / spread * 6.2831853 * 4.0 - k_Time.y * 3.0);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 2.0);
+    float top = clamp(h / max(G_Hologram_Height.x, 1e-3), 0.0, 1.0);
+    vec3 holo = G_Hologram_Color.rgb * (0.45 + 0.35 * lines + 0.6 * rim) + G_Hologram_LightColor.rgb * 0.25 * (1.0 - top);
+    holo = pow(max(holo, vec3(0.0)), vec3(max(G_Hologram_Contrast, 0.05)));
+    float amount = clamp(G_Hologram_Intensity, 0.0, 1.0);
+    float shown = clamp(G_Hologram_Alpha, 0.0, 1.0) * mix(1.0, inside, amount);
+    // 4x4 ordered dither against the share shown.
+    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    float threshold = (float(bayer[p.x + p.y * 4]) + 0.5) / 16.0;
+    if (shown < threshold) discard;
+    return mix(color, holo, amount);
+}
+
+// A normal map's tangent-space normal on the surface: with the mesh's tangents when it has
+// them, else with a frame built from the screen-space change of position and uv.
+vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
+    vec3 dp1 = dFdx(worldPos), dp2 = dFdy(worldPos);
+    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+    // A flat map (the default one among them: 128/255 is not quite a half) changes nothing.
+    if (abs(tn.x) < 0.01 && abs(tn.y) < 0.01) return n;
+    vec3 t, b;
+    if (abs(tangent.w) > 0.5) {
+        t = normalize(tangent.xyz - n * dot(n, tangent.xyz));
+        b = cross(n, t) * tangent.w;
+    } else {
+        vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+        t = dp2perp * duv1.x + dp1perp * duv2.x;
+        b = dp2perp * duv1.y + dp1perp * duv2.y;
+        float m = max(dot(t, t), dot(b, b));
+        if (m < 1e-20) return n;
+        float s = inversesqrt(m);
+        t *= s;
+        b *= s;
+    }
+    return normalize(t * tn.x + b * tn.y + n * tn.z);
 }
 )";
 

@@ -34,6 +34,16 @@ const std::map<std::string, Builtin>& BuiltinNames() {
         {"k_AmbientSH", Builtin::AmbientSH},
         {"k_ReflectionParams", Builtin::ReflectionParams},
         {"k_ReflectionCube", Builtin::ReflectionCube},
+        {"k_ReflectionBoxMin", Builtin::ReflectionBoxMin},
+        {"k_ReflectionBoxMax", Builtin::ReflectionBoxMax},
+        {"k_ReflectionProbePosition", Builtin::ReflectionProbePosition},
+        {"k_FogColor", Builtin::FogColor},
+        {"k_FogParams", Builtin::FogParams},
+        {"k_ShadowMatrix", Builtin::ShadowMatrix},
+        {"k_ShadowParams", Builtin::ShadowParams},
+        {"k_ShadowMap", Builtin::ShadowMap},
+        {"k_Instancing", Builtin::Instancing},
+        {"k_SkinParams", Builtin::SkinParams},
     };
     return names;
 }
@@ -57,7 +67,7 @@ GlObject Compile(GLenum stage, const std::string& source, std::string& log) {
 }
 
 bool IsSampler(GLenum type) {
-    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE;
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE || type == GL_SAMPLER_2D_SHADOW;
 }
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -187,6 +197,8 @@ std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
         }
         p->uniforms_.push_back(u);
     }
+    if (GLuint skin = glGetUniformBlockIndex(program.id(), "k_Skin"); skin != GL_INVALID_INDEX)
+        glUniformBlockBinding(program.id(), skin, kSkinBlockBinding);
     p->program_ = std::move(program);
     GlCheck("GpuProgram::Build");
     return p;
@@ -265,6 +277,37 @@ void GpuProgram::Apply(const UniformSources& src, const BuiltinValues& b,
                     break;
                 case Builtin::ReflectionCube:
                     BindTexture(u.unit, true, b.reflectionCube, defaults.cube);
+                    break;
+                case Builtin::ReflectionBoxMin:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionBoxMin));
+                    break;
+                case Builtin::ReflectionBoxMax:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionBoxMax));
+                    break;
+                case Builtin::ReflectionProbePosition:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionProbePosition));
+                    break;
+                case Builtin::FogColor:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.fogColor));
+                    break;
+                case Builtin::FogParams:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.fogParams));
+                    break;
+                case Builtin::ShadowMatrix:
+                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.shadowMatrix));
+                    break;
+                case Builtin::ShadowParams:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.shadowParams));
+                    break;
+                case Builtin::ShadowMap:
+                    glActiveTexture(GL_TEXTURE0 + u.unit);
+                    glBindTexture(GL_TEXTURE_2D, b.shadowMap ? b.shadowMap : defaults.shadowMap);
+                    break;
+                case Builtin::Instancing:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.instancing));
+                    break;
+                case Builtin::SkinParams:
+                    glUniform4fv(loc, 1, glm::value_ptr(b.skinParams));
                     break;
                 case Builtin::None:
                     break;

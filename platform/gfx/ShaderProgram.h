@@ -37,7 +37,21 @@ enum class Builtin : unsigned char {
     AmbientSH,
     ReflectionParams,
     ReflectionCube,
+    ReflectionBoxMin,
+    ReflectionBoxMax,
+    ReflectionProbePosition,
+    FogColor,
+    FogParams,
+    ShadowMatrix,
+    ShadowParams,
+    ShadowMap,
+    Instancing,
+    SkinParams,
 };
+
+// Where the joint matrices of a skinned draw are bound ("k_Skin" block), and how many fit.
+constexpr unsigned kSkinBlockBinding = 0;
+constexpr int kMaxJoints = 128;
 
 // Values behind the k_ uniforms of the prelude.
 struct BuiltinValues {
@@ -61,6 +75,16 @@ struct BuiltinValues {
     std::array<glm::vec3, 9> ambientSH{};
     glm::vec4 reflectionParams{0};
     const Texture* reflectionCube = nullptr;
+    glm::vec4 reflectionBoxMin{0};
+    glm::vec4 reflectionBoxMax{0};
+    glm::vec4 reflectionProbePosition{0};
+    glm::vec4 fogColor{0};
+    glm::vec4 fogParams{0};
+    glm::mat4 shadowMatrix{1};
+    glm::vec4 shadowParams{0};
+    unsigned shadowMap = 0;  // GL depth texture with comparison on
+    glm::vec4 instancing{0};
+    glm::vec4 skinParams{0};
 };
 
 // Property bags in lookup order (first hit wins); null entries are skipped.
@@ -75,6 +99,7 @@ struct DefaultTextures {
     const Texture* grey = nullptr;
     const Texture* normal = nullptr;
     const Texture* cube = nullptr;
+    unsigned shadowMap = 0;  // 1x1 depth texture, fully lit
 };
 
 class GpuProgram {

@@ -1,44 +1,28 @@
 #include "platform/gfx/TextEngine.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/gfx/FontHandles.h"
 
 namespace {
 
+// Malformed input shows as replacement characters, never crashes.
 std::vector<char32_t> DecodeUtf8(std::string_view s) {
     std::vector<char32_t> out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = -1;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        }
-        bool ok = extra >= 0 && i + extra < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);  // malformed input shows as a replacement, never crashes
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const int32_t length = static_cast<int32_t>(std::min<size_t>(s.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT_OR_FFFD(bytes, i, length, c);
+        out.push_back(static_cast<char32_t>(c));
     }
     return out;
 }
@@ -47,11 +31,43 @@ bool IsSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
 }
 
-// Scripts written without spaces: a line may break before or after any of these.
-bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x2FFFF);
+// One line-break iterator per language, made on first use (making one reads ICU's rules).
+icu::BreakIterator* LineBreaker(const std::string& language) {
+    static std::unordered_map<std::string, std::unique_ptr<icu::BreakIterator>> breakers;
+    auto& slot = breakers[language];
+    if (!slot) {
+        UErrorCode status = U_ZERO_ERROR;
+        // Strict rules: no line starts with a small kana or the prolonged sound mark either.
+        const std::string id = (language.empty() ? std::string("und") : language) + "@lb=strict";
+        slot.reset(icu::BreakIterator::createLineInstance(icu::Locale(id.c_str()), status));
+        if (U_FAILURE(status)) slot.reset();
+    }
+    return slot.get();
+}
+
+// allowed[i] is true when a line may start at character begin + i, by the Unicode line
+// breaking rules for the language (no line starts with a closing mark such as "。", none ends
+// with an opening one).
+std::vector<bool> LineStarts(const std::vector<char32_t>& text, size_t begin, size_t end,
+                             const std::string& language) {
+    std::vector<bool> allowed(end - begin + 1, false);
+    icu::BreakIterator* breaker = LineBreaker(language);
+    if (!breaker || end == begin) return allowed;
+    icu::UnicodeString paragraph = icu::UnicodeString::fromUTF32(
+        reinterpret_cast<const UChar32*>(text.data() + begin), static_cast<int32_t>(end - begin));
+    // Positions come in UTF-16 units; map them back to characters.
+    std::vector<size_t> characterAt(static_cast<size_t>(paragraph.length()) + 1, 0);
+    size_t character = 0;
+    for (int32_t unit = 0; unit < paragraph.length(); ++character) {
+        const int32_t next = paragraph.moveIndex32(unit, 1);
+        for (int32_t k = unit; k < next; ++k) characterAt[static_cast<size_t>(k)] = character;
+        unit = next;
+    }
+    characterAt[static_cast<size_t>(paragraph.length())] = character;
+    breaker->setText(paragraph);
+    for (int32_t at = breaker->first(); at != icu::BreakIterator::DONE; at = breaker->next())
+        allowed[characterAt[static_cast<size_t>(at)]] = true;
+    return allowed;
 }
 
 // Marks that must stay with the preceding character's font.
@@ -67,7 +83,7 @@ TextEngine& TextEngine::Shared() {
 }
 
 float TextEngine::LineHeight(const TextStyle& style) {
-    auto chain = fonts_.FallbackChain(style);
+    auto chain = fonts_.LatinChain(style);
     if (chain.empty()) return style.fontSize * 1.2f;
     const Font* f = chain.front();
     return (f->ascender() - f->descender() + f->lineGap()) * style.fontSize / f->unitsPerEm();
@@ -76,7 +92,9 @@ float TextEngine::LineHeight(const TextStyle& style) {
 TextEngine::Shaped TextEngine::Shape(std::string_view utf8, const TextStyle& style,
                                      float maxWidth) {
     Shaped out;
-    auto chain = fonts_.FallbackChain(style);
+    // The CJK faces join the chain only when a character needs them.
+    auto chain = fonts_.LatinChain(style);
+    bool withCjk = false;
     const float size = std::max(1.0f, std::round(style.fontSize));
     if (chain.empty()) return out;
     const Font* primary = chain.front();
@@ -105,11 +123,17 @@ TextEngine::Shaped TextEngine::Shape(std::string_view utf8, const TextStyle& sty
             if ((IsSpace(c) || IsCombining(c)) && i > paraStart) {
                 pick = fontOf[i - 1 - paraStart];
             } else {
-                for (const Font* f : chain)
-                    if (f->HasGlyph(c)) {
-                        pick = f;
-                        break;
-                    }
+                auto search = [&] {
+                    for (const Font* f : chain)
+                        if (f->HasGlyph(c)) return f;
+                    return static_cast<const Font*>(nullptr);
+                };
+                pick = search();
+                if (!pick && !withCjk && !IsSpace(c) && c >= 0x80) {
+                    chain = fonts_.FallbackChain(style);
+                    withCjk = true;
+                    pick = search();
+                }
             }
             fontOf[i - paraStart] = pick ? pick : primary;
         }
@@ -133,7 +157,8 @@ TextEngine::Shaped TextEngine::Shape(std::string_view utf8, const TextStyle& sty
                 ShapedGlyph sg;
                 sg.font = font;
                 sg.glyph = info[g].codepoint;
-                sg.codepoint = text[std::min<size_t>(info[g].cluster, text.size() - 1)];
+                sg.cluster = std::min<size_t>(info[g].cluster, text.size() - 1);
+                sg.codepoint = text[sg.cluster];
                 sg.advance = pos[g].x_advance * scale + style.characterSpacing;
                 sg.xOffset = pos[g].x_offset * scale;
                 sg.yOffset = pos[g].y_offset * scale;
@@ -142,15 +167,17 @@ TextEngine::Shaped TextEngine::Shape(std::string_view utf8, const TextStyle& sty
             runStart = runEnd;
         }
 
-        // Greedy wrapping over the paragraph's glyphs.
+        // Greedy wrapping over the paragraph's glyphs, at the break opportunities ICU finds.
+        const std::vector<bool> lineStarts =
+            wrap ? LineStarts(text, paraStart, paraEnd, style.language) : std::vector<bool>();
         Line line{firstGlyph, firstGlyph, 0};
         size_t lastBreak = SIZE_MAX;  // glyph index a new line may start at
         float widthAtBreak = 0;
         for (size_t g = firstGlyph; g < out.glyphs.size(); ++g) {
             const ShapedGlyph& sg = out.glyphs[g];
             const bool space = IsSpace(sg.codepoint);
-            if (g > line.begin && (IsCjk(sg.codepoint) || IsCjk(out.glyphs[g - 1].codepoint)) &&
-                !space) {
+            if (wrap && g > line.begin && sg.cluster != out.glyphs[g - 1].cluster &&
+                lineStarts[sg.cluster - paraStart]) {
                 lastBreak = g;
                 widthAtBreak = line.width;
             }
@@ -171,10 +198,6 @@ TextEngine::Shaped TextEngine::Shape(std::string_view utf8, const TextStyle& sty
             }
             line.width += sg.advance;
             line.end = g + 1;
-            if (space) {
-                lastBreak = g + 1;
-                widthAtBreak = line.width;
-            }
         }
         while (line.end > line.begin && IsSpace(out.glyphs[line.end - 1].codepoint))
             line.width -= out.glyphs[--line.end].advance;

@@ -1,7 +1,7 @@
 #pragma once
 // Sets UTF-8 text: picks a font per character along the fallback chain, shapes runs with
-// HarfBuzz, wraps lines (at spaces, and between CJK characters), aligns them in a rect, and
-// places glyph quads from the atlas. Main thread only.
+// HarfBuzz, wraps lines where ICU's line breaking rules for the language allow, aligns them in
+// a rect, and places glyph quads from the atlas. Main thread only.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -50,6 +50,7 @@ public:
         float xOffset = 0;
         float yOffset = 0;
         char32_t codepoint = 0;  // first character of the glyph's cluster
+        size_t cluster = 0;      // that character's index in the text
     };
     struct Line {
         size_t begin = 0, end = 0;  // into glyphs

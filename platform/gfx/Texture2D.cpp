@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/gfx/GraphicsLog.h"
+
 namespace {
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -52,6 +54,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, std:
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     ImageData image;
     if (!ImageCodec::Decode(bytes, image, error)) return false;
+    TakeDecoded();
     width_ = image.width;
     height_ = image.height;
     pixels_ = std::move(image.rgba);
@@ -59,12 +62,48 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     return true;
 }
 
+bool Texture2D::LoadImageInBackground(std::vector<uint8_t> bytes, std::string* error) {
+    int width = 0, height = 0;
+    if (!ImageCodec::ReadPngSize(bytes, width, height, error)) return false;
+    TakeDecoded();
+    width_ = width;
+    height_ = height;
+    pixels_.clear();
+    decoding_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
+        Decoded decoded;
+        ImageCodec::DecodePng(bytes, decoded.image, &decoded.error);
+        return decoded;
+    });
+    Apply();
+    return true;
+}
+
+bool Texture2D::decoding() const {
+    return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void Texture2D::TakeDecoded() const {
+    if (!decoding_.valid()) return;
+    Decoded decoded = decoding_.get();
+    const size_t size = static_cast<size_t>(width_) * height_ * 4;
+    if (decoded.image.rgba.size() == size) {
+        pixels_ = std::move(decoded.image.rgba);
+    } else {
+        GraphicsLog::Write("texture '" + name + "': " + (decoded.error.empty() ? "decoded to another size" : decoded.error));
+        pixels_.assign(size, 0);
+    }
+    dirtyBegin_ = 0;
+    dirtyEnd_ = height_;
+}
+
 std::vector<uint8_t> Texture2D::EncodeToPNG(std::string* error) const {
+    TakeDecoded();
     return ImageCodec::EncodePng(pixels_.data(), width_, height_, format_ == TextureFormat::RGBA32,
                                  error);
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+    TakeDecoded();
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
@@ -74,6 +113,7 @@ void Texture2D::Reinitialize(int width, int height) {
 }
 
 glm::u8vec4 Texture2D::GetPixel32(int x, int y) const {
+    TakeDecoded();
     if (width_ == 0 || height_ == 0) return {};
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
@@ -82,6 +122,7 @@ glm::u8vec4 Texture2D::GetPixel32(int x, int y) const {
 }
 
 void Texture2D::SetPixel32(int x, int y, glm::u8vec4 c) {
+    TakeDecoded();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = c.x;
@@ -99,6 +140,7 @@ void Texture2D::SetPixel(int x, int y, glm::vec4 c) {
 }
 
 void Texture2D::Fill(glm::u8vec4 c) {
+    TakeDecoded();
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) SetPixel32(x, y, c);
     Apply();
@@ -122,6 +164,7 @@ void Texture2D::MarkRowsDirty(int y, int count) {
 }
 
 unsigned Texture2D::NativeTexture() const {
+    TakeDecoded();
     if (detail::GlGeneration() == 0 || width_ == 0 || height_ == 0) return 0;
     bool full = false;
     if (!gl_.valid()) {

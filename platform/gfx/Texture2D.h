@@ -2,6 +2,7 @@
 // A 2D RGBA8 texture with its pixels kept on the CPU. Row 0 is the top row (file order);
 // texture coordinate v = 1 is the top edge, as meshes expect.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +31,12 @@ public:
     // Decodes PNG or JPEG bytes into this texture (size follows the image). On failure the
     // texture keeps its old contents.
     bool LoadImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
+    // The same for a PNG, decoded on a worker thread: the size is known at once (from the
+    // header), the pixels are taken over when first used, waiting for the worker if it is not
+    // done yet. A picture that fails to decode there stays transparent (and is logged).
+    bool LoadImageInBackground(std::vector<uint8_t> bytes, std::string* error = nullptr);
+    // The pixels are still being decoded.
+    bool decoding() const;
     std::vector<uint8_t> EncodeToPNG(std::string* error = nullptr) const;
 
     TextureFormat format() const { return format_; }
@@ -41,8 +48,14 @@ public:
     glm::vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, glm::vec4 color);
     void Fill(glm::u8vec4 color);
-    std::span<uint8_t> pixels() { return pixels_; }
-    std::span<const uint8_t> pixels() const { return pixels_; }
+    std::span<uint8_t> pixels() {
+        TakeDecoded();
+        return pixels_;
+    }
+    std::span<const uint8_t> pixels() const {
+        TakeDecoded();
+        return pixels_;
+    }
 
     // Uploads all pixels on next use; MarkRowsDirty uploads only rows [y, y + count).
     void Apply();
@@ -52,7 +65,15 @@ public:
     unsigned NativeTexture() const override;
 
 private:
-    std::vector<uint8_t> pixels_;
+    struct Decoded {
+        ImageData image;
+        std::string error;
+    };
+    // Waits for a background decode, if any, and takes its pixels.
+    void TakeDecoded() const;
+
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::future<Decoded> decoding_;
     TextureFormat format_;
     bool mipChain_;
     mutable detail::GlObject gl_;

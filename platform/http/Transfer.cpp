@@ -18,7 +18,7 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 // Large reads keep a loopback download near curl's own speed.
-constexpr long kReceiveBufferSize = 512 * 1024;
+constexpr long kReceiveBufferSize = 2 * 1024 * 1024;
 // Reserving the announced length saves regrowing a big body; as a server may announce any
 // length, only up to this much.
 constexpr std::uint64_t kMaxReserve = 256ull * 1024 * 1024;
@@ -56,7 +56,7 @@ Transfer::~Transfer() {
 }
 
 CURL* Transfer::Begin() {
-    if (!options_.downloadFile.empty()) {
+    if (!options_.downloadFile.empty() && !options_.sink) {
         // Written beside the destination and moved over it only when complete, so a failed
         // download never replaces a good file.
         partFile_ = options_.downloadFile;
@@ -85,6 +85,12 @@ CURL* Transfer::Begin() {
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT, static_cast<long>(options_.timeoutSeconds));
+    if (options_.stallSeconds > 0) {
+        // A server that accepts and then goes silent must not hold the request for the whole run.
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.stallSeconds));
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallSeconds));
+    }
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
@@ -110,6 +116,7 @@ void Transfer::End(CURLcode result, bool aborted) {
     finalCode = code;
     responseCode.store(code, std::memory_order_relaxed);
     error = ErrorText(result, aborted);
+    if (error.empty() && options_.sink) error = options_.sink->Finish();
     CloseFile(error.empty());
     if (easy_) curl_easy_cleanup(easy_);
     easy_ = nullptr;
@@ -129,6 +136,7 @@ std::string Transfer::ErrorText(CURLcode result, bool aborted) const {
                " bytes";
     }
     if (outOfMemory_) return "Out of memory for the response body";
+    if (!sinkError_.empty()) return sinkError_;
     if (writeErrno_ != 0) {
         return "Cannot write file " + options_.downloadFile.string() + ": " +
                std::strerror(writeErrno_);
@@ -177,7 +185,11 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
         bodyTooLarge_ = true;
         return 0;  // makes curl stop the transfer
     }
-    if (file_) {
+    if (options_.sink) {
+        sinkError_ = options_.sink->Write(
+            std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+        if (!sinkError_.empty()) return 0;
+    } else if (file_) {
         if (std::fwrite(data, 1, size, file_) != size) {
             writeErrno_ = errno != 0 ? errno : EIO;
             return 0;

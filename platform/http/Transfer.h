@@ -8,10 +8,13 @@
 
 #include <curl/curl.h>
 
+#include "platform/http/BodySink.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +27,10 @@ struct TransferOptions {
     std::string url;
     HeaderList headers;
     int timeoutSeconds = 0;              // 0: no limit
+    int stallSeconds = 30;               // nothing received for this long fails it; 0: never
     std::uint64_t maxBodySize = 0;       // 0: no limit
     std::filesystem::path downloadFile;  // empty: the body is kept in memory
+    std::shared_ptr<BodySink> sink;      // set: the body goes here, not to memory or a file
 };
 
 class Transfer {
@@ -73,6 +78,7 @@ private:
     bool bodyTooLarge_ = false;
     bool outOfMemory_ = false;
     int writeErrno_ = 0;
+    std::string sinkError_;
 };
 
 }  // namespace detail

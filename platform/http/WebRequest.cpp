@@ -88,12 +88,24 @@ int WebRequest::timeout() const {
     return state_ ? state_->options.timeoutSeconds : 0;
 }
 
+void WebRequest::SetStallTimeout(int seconds) {
+    if (state_ && !state_->sent) state_->options.stallSeconds = std::max(seconds, 0);
+}
+
+int WebRequest::stallTimeout() const {
+    return state_ ? state_->options.stallSeconds : 0;
+}
+
 void WebRequest::SetMaxBodySize(std::uint64_t bytes) {
     if (state_ && !state_->sent) state_->options.maxBodySize = bytes;
 }
 
 void WebRequest::SetDownloadFile(std::filesystem::path path) {
     if (state_ && !state_->sent) state_->options.downloadFile = std::move(path);
+}
+
+void WebRequest::SetBodySink(std::shared_ptr<BodySink> sink) {
+    if (state_ && !state_->sent) state_->options.sink = std::move(sink);
 }
 
 void WebRequest::SetCompletedCallback(CompletedCallback callback) {
@@ -150,6 +162,10 @@ std::uint64_t WebRequest::downloadedBytes() const {
 
 const std::string& WebRequest::text() const {
     return state_ ? state_->body : kEmpty;
+}
+
+std::string WebRequest::TakeText() {
+    return state_ ? std::exchange(state_->body, std::string()) : std::string();
 }
 
 std::span<const std::uint8_t> WebRequest::data() const {

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+class BodySink;
 namespace detail {
 struct RequestState;
 }
@@ -54,11 +55,19 @@ public:
     // Whole seconds for the entire request; 0 means no limit.
     void SetTimeout(int seconds);
     int timeout() const;
+    // Whole seconds without a byte received (connecting, waiting for the answer or within the
+    // body) after which the request fails; 30 unless set; 0 means it may stall forever. Within a
+    // body the rate is averaged over a few seconds, so a stall there is noticed up to ~5 s later.
+    void SetStallTimeout(int seconds);
+    int stallTimeout() const;
     // A larger body fails the request; 0 means no limit.
     void SetMaxBodySize(std::uint64_t bytes);
     // Streams the body to this file instead of memory. The file is replaced only by a complete,
     // successful download; on failure an existing file is left as it was.
     void SetDownloadFile(std::filesystem::path path);
+    // Hands the body to this sink on the network thread instead of memory or a file; the sink
+    // is finished (on that thread) before the request is done. Takes the place of a download file.
+    void SetBodySink(std::shared_ptr<BodySink> sink);
     // Runs once, inside Pump(), when the request is done (also when it failed or was aborted).
     void SetCompletedCallback(CompletedCallback callback);
     // Runs inside Pump() whenever downloadProgress() changed while the request is running.
@@ -79,6 +88,8 @@ public:
     std::uint64_t downloadedBytes() const;
     // The body kept in memory (empty when it went to a file).
     const std::string& text() const;
+    // Moves the body out (text() is empty afterwards), for a caller that keeps it.
+    std::string TakeText();
     std::span<const std::uint8_t> data() const;
     // Of the final answer; case-insensitive; empty when absent.
     std::string GetResponseHeader(std::string_view name) const;

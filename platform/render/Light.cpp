@@ -21,6 +21,7 @@ LightData Light::ToData() const {
     d.spotAngle = spotAngle;
     d.innerSpotAngle = innerSpotAngle;
     d.shadows = shadows;
+    d.shadowStrength = shadowStrength;
     d.colorTemperature = colorTemperature;
     d.useColorTemperature = useColorTemperature;
     d.position = transform()->position();

@@ -41,6 +41,8 @@ void MeshRenderer::CollectDrawItems(std::vector<DrawItem>& out) const {
         item.layer = gameObject()->layer();
         item.sortingOrder = sortingOrder;
         item.properties = HasPropertyBlock() ? &propertyBlock() : nullptr;
+        item.castShadows = shadowCastingMode != ShadowCastingMode::Off;
+        item.receiveShadows = receiveShadows;
         out.push_back(item);
     }
 }

@@ -8,6 +8,9 @@ namespace {
 struct State {
     int vSyncCount = 1;
     int antiAliasing = 0;
+    ShadowQuality shadows = ShadowQuality::All;
+    int shadowResolution = 1024;
+    float shadowDistance = 20;
 };
 State& Storage() {
     static State s;
@@ -38,6 +41,30 @@ void QualitySettings::SetAntiAliasing(int samples) {
     for (int s : {2, 4, 8})
         if (samples >= s) allowed = s;
     Get().antiAliasing = allowed;
+}
+
+ShadowQuality QualitySettings::shadows() {
+    return Get().shadows;
+}
+
+void QualitySettings::SetShadows(ShadowQuality quality) {
+    Get().shadows = quality;
+}
+
+int QualitySettings::shadowResolution() {
+    return Get().shadowResolution;
+}
+
+void QualitySettings::SetShadowResolution(int texels) {
+    Get().shadowResolution = std::clamp(texels, 256, 4096);
+}
+
+float QualitySettings::shadowDistance() {
+    return Get().shadowDistance;
+}
+
+void QualitySettings::SetShadowDistance(float metres) {
+    if (metres > 0) Get().shadowDistance = metres;
 }
 
 void QualitySettings::Reset() {

@@ -17,9 +17,15 @@
 #include "platform/gfx/ShaderProperties.h"
 #include "platform/render/RenderFields.h"
 
+enum class ShadowCastingMode { Off = 0, On = 1 };
+
 class RendererComponent : public Behaviour {
 public:
     int sortingOrder = 0;
+    // Whether it darkens what lies behind it from the main light, and whether it shows the
+    // shadows falling on it.
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
 
     std::shared_ptr<Material> sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> m);
@@ -55,6 +61,8 @@ public:
     void Fields(V& v) {
         v("materials", materials_);
         v("sortingOrder", sortingOrder);
+        v("shadowCastingMode", shadowCastingMode);
+        v("receiveShadows", receiveShadows);
     }
 
 private:

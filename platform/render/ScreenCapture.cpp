@@ -1,16 +1,58 @@
 #include "platform/render/ScreenCapture.h"
 
-#include <filesystem>
-#include <fstream>
+#include <future>
+#include <vector>
 
+#include "platform/engine/Engine.h"
+#include "platform/gfx/FrameReadback.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
 
 namespace {
+
 bool Fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
 }
+
+// The last drawn frame, read once; drawn first only when there is none to read.
+bool ReadDrawnFrame(SceneRenderer& r, FrameRows& rows, std::string* error) {
+    const RenderTexture* target = r.screenTarget ? r.screenTarget.get() : r.device().headlessScreen();
+    const bool sizeMatches = !Engine::CurrentOrNull() || !target ||
+                             (target->width() == Screen::width() && target->height() == Screen::height());
+    if (!target || r.framesRendered() == 0 || !sizeMatches) r.RenderAll(false);
+    return ReadFrameRows(r.device(), r.screenTarget.get(), rows, error);
+}
+
+struct Photo {
+    std::future<std::string> writing;  // the error, empty on success
+    ScreenCapture::PhotoDone done;
+};
+
+std::vector<Photo>& Photos() {
+    static std::vector<Photo> photos;
+    return photos;
+}
+
+void Deliver(bool wait) {
+    auto& photos = Photos();
+    std::vector<Photo> finished;
+    for (auto it = photos.begin(); it != photos.end();) {
+        if (wait || it->writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            finished.push_back(std::move(*it));
+            it = photos.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Callbacks may take another photo.
+    for (Photo& p : finished) {
+        const std::string error = p.writing.get();
+        if (p.done) p.done(error);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture(std::string* error) {
@@ -25,8 +67,39 @@ std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture(std::string
 }
 
 bool ScreenCapture::CaptureScreenshot(const std::string& path, std::string* error) {
-    auto picture = CaptureScreenshotAsTexture(error);
-    return picture && WritePng(*picture, path, error);
+    SceneRenderer* r = SceneRenderer::Active();
+    if (!r) return Fail(error, "nothing renders in this run (no graphics device)");
+    FrameRows rows;
+    if (!ReadDrawnFrame(*r, rows, error)) return false;
+    return WritePngFile(path, rows.rgba.data(), rows.width, rows.height, {.bottomUp = true}, error);
+}
+
+bool ScreenCapture::CapturePhoto(const std::string& path, PhotoDone done, std::string* error) {
+    SceneRenderer* r = SceneRenderer::Active();
+    if (!r) return Fail(error, "nothing renders in this run (no graphics device)");
+    auto rows = std::make_shared<FrameRows>();
+    if (!ReadDrawnFrame(*r, *rows, error)) return false;
+    Photos().push_back({std::async(std::launch::async,
+                                   [path, rows] {
+                                       std::string why;
+                                       WritePngFile(path, rows->rgba.data(), rows->width, rows->height,
+                                                    {.bottomUp = true}, &why);
+                                       return why;
+                                   }),
+                        std::move(done)});
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        static const char key = 0;
+        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { Deliver(false); });
+    }
+    return true;
+}
+
+int ScreenCapture::photosInProgress() {
+    return static_cast<int>(Photos().size());
+}
+
+void ScreenCapture::FinishPhotos() {
+    while (!Photos().empty()) Deliver(true);
 }
 
 bool ScreenCapture::CaptureCamera(Camera& camera, int width, int height, Texture2D& into,
@@ -49,30 +122,8 @@ bool ScreenCapture::CaptureCamera(Camera& camera, int width, int height, Texture
 
 bool ScreenCapture::WritePng(const Texture2D& picture, const std::string& path,
                              std::string* error) {
-    namespace fs = std::filesystem;
-    std::string why;
-    std::vector<uint8_t> png = picture.EncodeToPNG(&why);
-    if (png.empty()) return Fail(error, "cannot encode " + path + ": " + why);
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Fail(error, "cannot write " + path);
-        out.write(reinterpret_cast<const char*>(png.data()),
-                  static_cast<std::streamsize>(png.size()));
-        if (!out.flush()) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return Fail(error, "cannot write " + path);
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return Fail(error, "cannot write " + path + ": " + ec.message());
-    }
-    return true;
+    const auto pixels = picture.pixels();
+    if (pixels.empty()) return Fail(error, "cannot encode " + path + ": nothing to encode");
+    return WritePngFile(path, pixels.data(), picture.width(), picture.height(),
+                        {.withAlpha = picture.format() == TextureFormat::RGBA32}, error);
 }

@@ -28,17 +28,20 @@ float Canvas::effectiveScaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) return false;
+    for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        bool found = false;
+        t->gameObject()->ForEachComponent<Canvas>([&](Canvas* c) { found = found || c->enabled(); });
+        if (found) return false;
+    }
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>())
+        t->gameObject()->ForEachComponent<Canvas>([&](Canvas* c) {
             if (c->enabled()) root = c;
+        });
     return root;
 }
 
@@ -46,14 +49,19 @@ glm::vec2 Canvas::canvasSize() const {
     return ScreenSize() / effectiveScaleFactor();
 }
 
+Canvas::Canvas() { RectTransform::InvalidateLayout(); }
+Canvas::~Canvas() { RectTransform::InvalidateLayout(); }
+
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
+    RectTransform::InvalidateLayout();
     detail::World().AddCanvas(this);
 }
 
 void Canvas::OnDisable() {
+    RectTransform::InvalidateLayout();
     detail::World().RemoveCanvas(this);
 }

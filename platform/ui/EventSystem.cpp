@@ -225,10 +225,12 @@ void EventSystem::Process() {
     const auto touches = Input::touches();
     // Fingers that vanished without an end (input reset) let go without a click.
     std::vector<int> gone;
-    for (auto& [id, data] : S().pointers)
+    for (auto& pointer : S().pointers) {
+        const int id = pointer.first;  // a plain local: clang 14 cannot capture a structured binding
         if (id >= 0 && std::none_of(touches.begin(), touches.end(),
                                     [&](const Touch& t) { return t.fingerId == id; }))
             gone.push_back(id);
+    }
     for (int id : gone) {
         PointerEventData& data = S().pointers[id];
         Release(data, true);

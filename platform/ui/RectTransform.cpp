@@ -6,10 +6,50 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 
-Canvas* RectTransform::drivingCanvas() const {
+namespace {
+unsigned generation = 0;
+}  // namespace
+
+RectTransform::RectTransform() { InvalidateLayout(); }
+RectTransform::~RectTransform() { InvalidateLayout(); }
+
+void RectTransform::InvalidateLayout() { ++generation; }
+unsigned RectTransform::layoutGeneration() { return generation; }
+
+void RectTransform::Changed() const { InvalidateLayout(); }
+
+const RectTransform::Cache& RectTransform::cache() const {
+    const Transform* parent = transform()->parent();
+    if (cache_.generation == generation && cache_.parent == parent) {
+        if (!cache_.driving) return cache_;
+        // A root follows the screen and its canvas's scaling directly.
+        if (cache_.driving->canvasSize() == cache_.canvasSize &&
+            cache_.driving->effectiveScaleFactor() == cache_.canvasScale)
+            return cache_;
+        InvalidateLayout();
+    }
+    if (cache_.parent != parent) InvalidateLayout();  // reparented: whatever hangs below moves too
+    Cache next;
+    next.parent = parent;
     Canvas* c = GetComponent<Canvas>();
-    return c && c->isRootCanvas() ? c : nullptr;
+    next.driving = c && c->isRootCanvas() ? c : nullptr;
+    glm::vec2 s, p;
+    if (next.driving) {
+        next.canvasSize = next.driving->canvasSize();
+        next.canvasScale = next.driving->effectiveScaleFactor();
+        s = next.canvasSize;
+        p = glm::vec2(0.5f);
+    } else {
+        s = parentLocalRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+        p = pivot_;
+    }
+    next.rect = {-p.x * s.x, -p.y * s.y, s.x, s.y};
+    next.generation = generation;
+    cache_ = next;
+    return cache_;
 }
+
+Canvas* RectTransform::drivingCanvas() const { return cache().driving; }
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
@@ -21,16 +61,9 @@ Rect RectTransform::parentLocalRect() const {
     return p ? p->rect() : Rect{};
 }
 
-glm::vec2 RectTransform::size() const {
-    if (Canvas* c = drivingCanvas()) return c->canvasSize();
-    return parentLocalRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-}
+glm::vec2 RectTransform::size() const { return cache().rect.size(); }
 
-Rect RectTransform::rect() const {
-    const glm::vec2 s = size();
-    const glm::vec2 p = drivingCanvas() ? glm::vec2(0.5f) : pivot_;
-    return {-p.x * s.x, -p.y * s.y, s.x, s.y};
-}
+Rect RectTransform::rect() const { return cache().rect; }
 
 glm::vec2 RectTransform::anchorReference() const {
     const Rect pr = parentLocalRect();
@@ -40,7 +73,16 @@ glm::vec2 RectTransform::anchorReference() const {
 
 void RectTransform::Sync() const {
     Transform* t = transform();
-    if (Canvas* c = drivingCanvas()) {
+    Canvas* c = drivingCanvas();
+    if (syncedGeneration_ == generation && syncedVersion_ == t->worldVersion()) return;
+    SyncNow(c);
+    syncedGeneration_ = generation;
+    syncedVersion_ = t->worldVersion();
+}
+
+void RectTransform::SyncNow(Canvas* c) const {
+    Transform* t = transform();
+    if (c) {
         const float k = c->effectiveScaleFactor();
         const glm::vec2 s = c->canvasSize();
         anchorMin_ = anchorMax_ = glm::vec2(0);
@@ -95,12 +137,14 @@ glm::vec2 RectTransform::anchoredPosition() const {
 void RectTransform::SetAnchorMin(glm::vec2 v) {
     Sync();
     anchorMin_ = v;
+    Changed();
     Apply();
 }
 
 void RectTransform::SetAnchorMax(glm::vec2 v) {
     Sync();
     anchorMax_ = v;
+    Changed();
     Apply();
 }
 
@@ -108,18 +152,21 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     Sync();
     anchorMin_ = min;
     anchorMax_ = max;
+    Changed();
     Apply();
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
     Sync();
     pivot_ = v;
+    Changed();
     Apply();
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     Sync();
     sizeDelta_ = v;
+    Changed();
     Apply();
 }
 
@@ -141,6 +188,7 @@ void RectTransform::SetOffsetMin(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMin();
     sizeDelta_ -= offset;
     anchoredPosition_ += offset * (glm::vec2(1) - pivot_);
+    Changed();
     Apply();
 }
 
@@ -148,6 +196,7 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMax();
     sizeDelta_ += offset;
     anchoredPosition_ += offset * pivot_;
+    Changed();
     Apply();
 }
 
@@ -155,6 +204,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
     Sync();
     const int i = static_cast<int>(axis);
     sizeDelta_[i] = s - parentLocalRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    Changed();
     Apply();
 }
 

@@ -6,6 +6,10 @@
 // SetParent) is read back as a new anchored position, and a parent that changes size moves
 // its children as their anchors ask. In scene data the anchored position decides where a rect
 // sits; the object's position only gives its depth.
+//
+// Computed rects are cached against a layout generation that moves whenever any rect's own
+// values change, a rect or canvas is added, removed, enabled or reparented, or a root canvas's
+// size changes (seen when the root is next asked, which every layout pass does first).
 #include <array>
 #include <glm/glm.hpp>
 #include <optional>
@@ -18,6 +22,9 @@ class Canvas;
 
 class RectTransform final : public Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
+
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     glm::vec2 anchorMin() const { return anchorMin_; }
@@ -60,7 +67,12 @@ public:
 
     // Brings the Transform and the stored rect in line (see the top of this file). Readers
     // call it; the frame loop calls it for every element before pointer events and drawing.
+    // Nothing to do (and cheap) when neither the layout nor the Transform changed since.
     void Sync() const;
+
+    // Moves the layout generation: every cached rect is worked out again when next asked.
+    static void InvalidateLayout();
+    static unsigned layoutGeneration();
 
     template <class V>
     void Fields(V& v) {
@@ -70,15 +82,27 @@ public:
         v("pivot", pivot_);
         v("sizeDelta", sizeDelta_);
         v("anchoredPosition", anchoredPosition_);
+        Changed();
         Apply();
     }
 
 private:
+    struct Cache {
+        unsigned generation = ~0u;
+        const Transform* parent = nullptr;
+        Canvas* driving = nullptr;
+        Rect rect;
+        glm::vec2 canvasSize{0};
+        float canvasScale = 0;
+    };
+    const Cache& cache() const;
+    void Changed() const;
     Canvas* drivingCanvas() const;
     Rect parentLocalRect() const;
     glm::vec2 anchorReference() const;
     void SyncAncestors() const;
     void Apply() const;
+    void SyncNow(Canvas* driving) const;
 
     mutable glm::vec2 anchorMin_{0.5f};
     mutable glm::vec2 anchorMax_{0.5f};
@@ -87,6 +111,10 @@ private:
     mutable glm::vec2 anchoredPosition_{0};
     // The local x, y this rect last wrote into its Transform; none until the first sync.
     mutable std::optional<glm::vec2> written_;
+    mutable Cache cache_;
+    // The generation and Transform version of the last Sync that found nothing to do.
+    mutable unsigned syncedGeneration_ = ~0u;
+    mutable unsigned syncedVersion_ = 0;
 };
 
 // A new active object with a rect transform, under `parent` (keeping the parent's layout).

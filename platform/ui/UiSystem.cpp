@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -18,25 +19,40 @@ void SyncTree(Transform* t) {
 }
 
 bool StartsOwnSorting(const GameObject* go) {
-    for (Canvas* c : go->GetComponents<Canvas>())
-        if (c->enabled() && (c->overrideSorting || c->isRootCanvas())) return true;
-    return false;
+    bool own = false;
+    go->ForEachComponent<Canvas>([&](Canvas* c) {
+        own = own || (c->enabled() && (c->overrideSorting || c->isRootCanvas()));
+    });
+    return own;
 }
 
 void CollectTree(Transform* t, bool top, std::vector<Graphic*>& out) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy() || (!top && StartsOwnSorting(go))) return;
-    for (Graphic* g : go->GetComponents<Graphic>())
+    go->ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->isActiveAndEnabled()) out.push_back(g);
+    });
     for (Transform* child : t->children()) CollectTree(child, false, out);
 }
 }  // namespace
 
 void UiSystem::UpdateLayout() {
     auto& world = detail::World();
+    // Once a frame; again only when a rect's size changed since (a moved Transform is read
+    // back by whoever asks for its rect, so it needs no pass).
+    Engine* engine = Engine::CurrentOrNull();
+    const int frame = engine ? engine->time().frameCount : -1;
+    // Asking each root for its rect notices a changed screen or canvas scaling first.
+    for (auto& c : world.canvases)
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas())
+            if (auto* rt = c->GetComponent<RectTransform>()) rt->rect();
+    const bool laidOut = world.layoutFrame == frame && world.layoutGeneration == RectTransform::layoutGeneration();
     auto canvases = world.canvases;  // a copy: syncing never adds canvases, but be safe
-    for (auto& c : canvases)
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) SyncTree(c->transform());
+    if (!laidOut)
+        for (auto& c : canvases)
+            if (c && c->isActiveAndEnabled() && c->isRootCanvas()) SyncTree(c->transform());
+    world.layoutFrame = frame;
+    world.layoutGeneration = RectTransform::layoutGeneration();
     auto selectables = world.selectables;
     for (auto& s : selectables)
         if (s) s->RefreshVisuals();

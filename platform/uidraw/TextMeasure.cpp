@@ -1,31 +1,14 @@
 #include "platform/uidraw/TextMeasure.h"
 
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/gfx/TextEngine.h"
 
 namespace TextMeasure {
 namespace {
-
-// Lead bytes decide the length; malformed bytes count as one character and are skipped.
-char32_t NextCodepoint(std::string_view s, size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t c = b;
-    if (b >= 0xF0) {
-        extra = 3;
-        c = b & 0x07;
-    } else if (b >= 0xE0) {
-        extra = 2;
-        c = b & 0x0F;
-    } else if (b >= 0xC0) {
-        extra = 1;
-        c = b & 0x1F;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) c = (c << 6) | (s[i] & 0x3F);
-    return c;
-}
 
 bool IsHangul(char32_t c) {
     return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) ||
@@ -62,12 +45,11 @@ std::string KeyFor(std::string_view utf8, const TextStyle& s, float maxWidth) {
 
 std::string LanguageFor(std::string_view utf8, const std::string& styleLanguage) {
     bool kana = false;
-    for (size_t i = 0; i < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const char32_t c = NextCodepoint(utf8, i);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t length = static_cast<int32_t>(std::min<size_t>(utf8.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT_OR_FFFD(bytes, i, length, c);
         if (IsHangul(c)) return "ko";
         kana = kana || IsKana(c);
     }

@@ -104,6 +104,8 @@ void AppendText(const Text& text, const Placement& p, std::vector<UiItem>& out) 
 void Append(const Graphic& graphic, std::vector<UiItem>& out) {
     const Placement p = Place(graphic);
     if (p.rect.width <= 0 || p.rect.height <= 0) return;
+    // Wholly transparent (a faded-out group): nothing to see, nothing to upload.
+    if (graphic.effectiveColor().w <= 0) return;
     if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
         AppendImage(*image, p, out);
     } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {

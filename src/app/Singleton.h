@@ -27,6 +27,16 @@ public:
 
     static bool IsInstantiated() { return static_cast<bool>(_instance); }
 
+    // The registered instance, else an active one in the scene; never makes one.
+    static T* Existing() {
+        if (T* live = _instance.get()) return live;
+        if (T* found = FindObjectOfType<T>()) {
+            _instance = found;
+            return found;
+        }
+        return nullptr;
+    }
+
     void Awake() override { RegisterInstance(); }
 
 protected:

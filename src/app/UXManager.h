@@ -18,9 +18,9 @@ namespace Vexo {
 
 class UXManager : public Util::Singleton<UXManager> {
 public:
-    // Raised on every section change with the new section. Shared by every manager so that a
-    // host can listen before the main scene exists; subscribers remove themselves when done.
-    static inline Event<SectionType> SectionChanged;
+    // Raised on every section change of this manager with the new section; listeners reach it
+    // through Instance() (or Existing()) and remove themselves from the same manager.
+    Event<SectionType> SectionChanged;
 
     std::vector<Ref<SectionController>> sectionControllers;
     Ref<PopupController> popupControllerPrefab;

@@ -29,14 +29,18 @@ void KestoAudioManager::Awake() {
 }
 
 void KestoAudioManager::OnEnable() {
-    UXManager::SectionChanged += {this, &KestoAudioManager::OnSectionChanged};
+    sectionSource = UXManager::Existing();
+    if (UXManager* ux = sectionSource.get())
+        ux->SectionChanged += {this, &KestoAudioManager::OnSectionChanged};
     if (!loadingSectionUI) loadingSectionUI = FindObjectOfType<UI::LoadingSectionUI>(true);
     if (loadingSectionUI)
         loadingSectionUI->TorvaneAppeared += {this, &KestoAudioManager::OnTorvaneAppeared};
 }
 
 void KestoAudioManager::OnDisable() {
-    UXManager::SectionChanged -= {this, &KestoAudioManager::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get())
+        ux->SectionChanged -= {this, &KestoAudioManager::OnSectionChanged};
+    sectionSource = nullptr;
     if (loadingSectionUI)
         loadingSectionUI->TorvaneAppeared -= {this, &KestoAudioManager::OnTorvaneAppeared};
 }

@@ -4,6 +4,7 @@
 // brand in the intro and then follows the sections. Main thread only.
 #include "src/app/SectionType.h"
 #include "src/app/Singleton.h"
+#include "src/app/UXManager.h"
 #include "src/audio/FadingAudioSource.h"
 #include "src/audio/KestoAudioLibrary.h"
 #include "src/sections/LoadingSectionUI.h"
@@ -31,6 +32,8 @@ public:
     }
 
 private:
+    // The section flow subscribed to, so the same one is left again.
+    Ref<UXManager> sectionSource;
     void OnSectionChanged(SectionType section);
     void OnTorvaneAppeared();
 };

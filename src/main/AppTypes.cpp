@@ -4,6 +4,7 @@
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/model/ModelAsset.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
@@ -14,6 +15,7 @@
 #include "src/app/SplashSceneController.h"
 #include "src/app/UXManager.h"
 #include "src/app/WebPages.h"
+#include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
@@ -21,6 +23,8 @@
 #include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
+#include "src/storage/StoredLanguage.h"
+#include "src/localization/LocaleDebugSelector.h"
 #include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {
@@ -37,7 +41,9 @@ void RegisterAppTypes() {
     RegisterVexoUiTypes();
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
+    RegisterArTypes();
     RegisterModelTypes();
+    RegisterPhysicsTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");
@@ -54,4 +60,13 @@ void RegisterAppTypes() {
     r.RegisterMethod("LoadNextScene", &SceneControllerP01::LoadNextScene);
     r.RegisterMethod("LoadPrevScene", &SceneControllerP01::LoadPrevScene);
     r.RegisterMethod("loadMenu", &SceneControllerP01::loadMenu);
+    AttachLanguageHooks();
+}
+
+void AttachLanguageHooks() {
+    // The configuration and the localization library sit below storage: the stored language
+    // reaches them through these.
+    Vexo::Data::AppConfigManager::localeRoutineSteps = &Vexo::Storage::StoredLanguage::ApplyAtStart;
+    LocaleDebugSelector::storedLanguage = &Vexo::Storage::StoredLanguage::Get;
+    LocaleDebugSelector::chooseLanguage = &Vexo::Storage::StoredLanguage::Choose;
 }

@@ -50,4 +50,19 @@ std::string ServerConfig::Description() const {
            "\ndeviceModel: " + deviceModel;
 }
 
+std::vector<std::string> ServerConfig::KeepFrameratesInRange(const ServerConfig& fallback) {
+    std::vector<std::string> warnings;
+    auto keep = [&](const char* name, int& rate, int previous) {
+        if (TargetFramerateInRange(rate)) return;
+        warnings.push_back("Ignoring " + std::string(name) + " " + std::to_string(rate) +
+                           ": it must lie between " + std::to_string(kMinTargetFramerate) +
+                           " and " + std::to_string(kMaxTargetFramerate) + "; keeping " +
+                           std::to_string(previous) + ".");
+        rate = previous;
+    };
+    keep("appTargetFramerate", appTargetFramerate, fallback.appTargetFramerate);
+    keep("uiTargetFramerate", uiTargetFramerate, fallback.uiTargetFramerate);
+    return warnings;
+}
+
 }  // namespace Vexo::Data

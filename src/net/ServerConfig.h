@@ -2,6 +2,7 @@
 // The remote per-device configuration: graphics tiers, frame rates and feature switches. A plain
 // record; its field order is the key order of the server document and of the stored copy.
 #include <string>
+#include <vector>
 
 #include "src/storage/ARQuality.h"
 
@@ -62,6 +63,13 @@ struct QualitySettingsConfig {
     }
 };
 
+// Target frame rates a configuration may ask for; beyond them a rate is a busy loop or a stall.
+inline constexpr int kMinTargetFramerate = 1;
+inline constexpr int kMaxTargetFramerate = 240;
+inline bool TargetFramerateInRange(int fps) {
+    return fps >= kMinTargetFramerate && fps <= kMaxTargetFramerate;
+}
+
 // Held by value, so every record owns its own three tiers.
 struct ServerConfig {
     Data::QualitySettingsConfig lowSettings;
@@ -76,6 +84,8 @@ struct ServerConfig {
     // The tier for the user's quality choice; any value other than HIGH or MEDIUM reads LOW.
     const Data::QualitySettingsConfig& QualitySettingsConfig(Storage::ARQuality quality) const;
     std::string Description() const;
+    // Puts `fallback`'s value in place of each frame rate out of range; one warning text each.
+    std::vector<std::string> KeepFrameratesInRange(const ServerConfig& fallback);
 
     template <class V>
     void Fields(V& v) {

@@ -61,6 +61,9 @@ void ServerConfigManager::Awake() {
     // A later duplicate is on its way out and must not download.
     if (Instance() != this) return;
     activeConfig = Storage::LocalStorageManager::Instance()->ExperienceData().serverConfig;
+    // A copy stored by an earlier version may hold what a download is no longer allowed to.
+    for (const std::string& warning : activeConfig.KeepFrameratesInRange(ServerConfig()))
+        Debug::LogWarning("[ServerConfigManager] Stored config: " + warning);
     Log("Loaded ServerConfig from LocalStorage: " + activeConfig.Description());
     ConfigUpdated.Invoke();
     StartCoroutine(DownloadConfig(0));
@@ -114,6 +117,8 @@ void ServerConfigManager::OnConfigFetched(bool success, const std::optional<std:
             "); keeping the active one and not asking again.");
         return;
     }
+    for (const std::string& warning : downloaded.KeepFrameratesInRange(activeConfig))
+        Debug::LogWarning("[ServerConfigManager] Downloaded config: " + warning);
     activeConfig = std::move(downloaded);
     auto* storage = Storage::LocalStorageManager::Instance();
     storage->ExperienceData().serverConfig = activeConfig;

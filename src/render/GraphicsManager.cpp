@@ -83,14 +83,16 @@ void GraphicsManager::OnDisable() {
 void GraphicsManager::Subscribe() {
     Data::ServerConfigManager::Instance()->ConfigUpdated +=
         {this, &GraphicsManager::OnConfigUpdated};
-    UXManager::SectionChanged += {this, &GraphicsManager::OnSectionChanged};
+    sectionSource = UXManager::Existing();
+    if (UXManager* ux = sectionSource.get()) ux->SectionChanged += {this, &GraphicsManager::OnSectionChanged};
 }
 
 void GraphicsManager::Unsubscribe() {
     if (Data::ServerConfigManager::IsInstantiated())
         Data::ServerConfigManager::Instance()->ConfigUpdated -=
             {this, &GraphicsManager::OnConfigUpdated};
-    UXManager::SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get()) ux->SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
+    sectionSource = nullptr;
 }
 
 void GraphicsManager::OnConfigUpdated() {
@@ -107,6 +109,9 @@ void GraphicsManager::ApplyConfig() {
     UpdateFramerate();
     SetResolutionRatio(ActiveTier().masterResolution);
     UpdateVSync();
+    // The tier decides whether the main light's shadows are drawn at all; scenes choose which
+    // lights cast them.
+    QualitySettings::SetShadows(ActiveTier().realTimeShadow ? ShadowQuality::All : ShadowQuality::Disable);
     configset = true;
 }
 
@@ -115,6 +120,13 @@ void GraphicsManager::UpdateFramerate() {
     const bool ar = section == SectionType::Placement || section == SectionType::Experience;
     const int rate = ar ? config.appTargetFramerate : config.uiTargetFramerate;
     if (rate == currentFramerate) return;
+    // The rate comes from a downloaded document: one outside the range is a busy loop or a stall.
+    if (!Data::TargetFramerateInRange(rate)) {
+        Debug::LogWarning("[GraphicsManager] Ignoring target frame rate " + std::to_string(rate) +
+                          ": it must lie between " + std::to_string(Data::kMinTargetFramerate) +
+                          " and " + std::to_string(Data::kMaxTargetFramerate) + ".");
+        return;
+    }
     Application::SetTargetFrameRate(rate);
     currentFramerate = rate;
     Log("Set framerate to: " + std::to_string(rate));

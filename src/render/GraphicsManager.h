@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "src/app/SectionType.h"
 #include "src/app/Singleton.h"
+#include "src/app/UXManager.h"
 #include "src/render/GraphicsConfig.h"
 
 namespace Vexo::EngineGraphics {
@@ -65,6 +66,8 @@ public:
     }
 
 private:
+    // The section flow subscribed to, so the same one is left again.
+    Ref<UXManager> sectionSource;
     float currentScreenResolutionRatio = 1;
     bool configset = false;
     float counter = 0;     // seconds since the last dynamic-resolution check

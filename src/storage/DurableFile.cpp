@@ -62,7 +62,14 @@ std::string WriteFileDurably(const std::filesystem::path& path, std::string_view
     std::filesystem::path temp = path;
     temp += ".tmp";
 
-    const int fd = calls.Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made afresh and never through a link, so whatever sits at the temporary name (a leftover
+    // of a crash, or a link planted to make the save write elsewhere) is removed, not written.
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = calls.Open(temp.c_str(), kCreate, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlink(temp.c_str()) != 0) return Failure("cannot remove the old", temp, errno);
+        fd = calls.Open(temp.c_str(), kCreate, 0644);
+    }
     if (fd < 0) return Failure("cannot create", temp, errno);
 
     auto abandon = [&](const std::string& what, int error) {

@@ -23,7 +23,8 @@ public:
     static FileSystemCalls& System();
 };
 
-// Replaces `path` with `bytes` through "<path>.tmp". Returns an error text, empty on success;
+// Replaces `path` with `bytes` through "<path>.tmp", created anew (anything already at that name
+// is removed first, and a link there is never followed). Returns an error text, empty on success;
 // on failure the old file is untouched and the temporary file removed.
 std::string WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
                              FileSystemCalls& calls = FileSystemCalls::System());

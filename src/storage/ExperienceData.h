@@ -1,6 +1,7 @@
 #pragma once
 // Everything the app remembers between launches. The field order is the key order of the data
 // file; every field is always written.
+#include <array>
 #include <string>
 
 #include "src/net/ServerConfig.h"
@@ -36,6 +37,16 @@ public:
 
     // True when UserId is set; otherwise gives it a new id and returns false.
     bool CheckIfValid();
+
+    // The five scene entries in order.
+    std::array<ExperienceBase*, 5> Scenes() {
+        return {&experience1, &experience2, &experience3, &experience4, &experience5};
+    }
+
+    // Takes over `fresh`'s values without moving the record: the scene entries stay where they
+    // are, and an action list of unchanged length keeps its storage, so references into the
+    // record taken before stay valid.
+    void ReplaceWith(ExperienceData&& fresh);
 
     // The scene entry, or none (with the warning "No experience found for:<name>").
     ExperienceBase* GetExperience(Storage::ExperienceId id);

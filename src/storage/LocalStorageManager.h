@@ -15,7 +15,9 @@ public:
     // Raised after the user changed a setting.
     Event<> SettingsUpdated;
 
-    // The record in memory. Load and Reset replace it, so take references again after them.
+    // The record in memory. Load and Reset change it in place: the record and its scene entries
+    // never move, and references into action lists stay valid while a list keeps its length
+    // (ActionRef is a handle that never dangles).
     Storage::ExperienceData& ExperienceData() { return experienceData; }
 
     // Reads the data file, or starts a fresh record when there is none. A file that cannot be
@@ -40,12 +42,16 @@ public:
 
 private:
     void UseFilePath();
+    void RemoveLeftoverTemporaryFile();
+    void LoadInto(Storage::ExperienceData& record);
     void SetAsideUnreadableFile(const std::string& problem);
 
     Storage::ExperienceData experienceData;
     std::string filePath;
     // A damaged file that could not be moved aside; it must not be written over.
     bool damagedFileInPlace = false;
+    // The file lacked a user id: the repaired record is written once it is in place.
+    bool pendingRepairSave = false;
 };
 
 }  // namespace Vexo::Storage

@@ -3,12 +3,12 @@
 namespace Vexo::UI {
 
 void ProgressItem::SetAction(Storage::ExperienceAction* experienceAction) {
-    action = experienceAction;
-    SetHasComplete(action && action->HasCompleted);
+    action = Storage::ActionRef::To(experienceAction);
+    SetHasComplete(experienceAction && experienceAction->HasCompleted);
 }
 
 void ProgressItem::SetHasComplete(bool completed) {
-    if (action) action->HasCompleted = completed;
+    if (Storage::ExperienceAction* stored = action.get()) stored->HasCompleted = completed;
     if (FilledIcon) FilledIcon->SetEnabled(completed);
     if (EmptyIcon) EmptyIcon->SetEnabled(!completed);
 }

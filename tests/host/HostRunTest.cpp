@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -43,4 +44,67 @@ TEST(HostRun, HeadlessRenderRunEndsCleanlyWithOrWithoutGraphics) {
     if (r.out.find("--render:") != std::string::npos) {
         EXPECT_NE(r.out.find("running without rendering"), std::string::npos) << r.out;
     }
+}
+
+TEST(HostRun, LandscapeScreenExitsTwoBeforeStarting) {
+    RunOutcome r = Kestrani("--headless --fast --seconds 1 --screen 2340x1080 --data-dir " + TempDir());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("landscape"), std::string::npos) << r.out;
+}
+
+namespace {
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+        fclose(f);
+    }
+    return text;
+}
+constexpr const char* kInfoLine = "[ServerConfigManager] Loaded ServerConfig";
+}  // namespace
+
+// The console gets warnings and errors; the whole log goes to the data folder or to --log.
+TEST(HostRun, ConsoleIsQuietAndTheFullLogGoesToAFile) {
+    const std::string dir = TempDir() + "/quiet";
+    std::filesystem::remove_all(dir);
+    RunOutcome quiet = Kestrani("--headless --fast --seconds 1 --data-dir " + dir);
+    ASSERT_EQ(quiet.code, 0) << quiet.out;
+    EXPECT_EQ(quiet.out.find(kInfoLine), std::string::npos) << quiet.out;
+    EXPECT_NE(ReadText(dir + "/kestrani.log").find(kInfoLine), std::string::npos);
+
+    const std::string chosen = TempDir() + "/chosen.log";
+    RunOutcome verbose = Kestrani("--headless --fast --seconds 1 --verbose --log " + chosen + " --data-dir " + dir);
+    ASSERT_EQ(verbose.code, 0) << verbose.out;
+    EXPECT_NE(verbose.out.find(kInfoLine), std::string::npos) << verbose.out;
+    EXPECT_NE(ReadText(chosen).find(kInfoLine), std::string::npos);
+}
+
+TEST(HostRun, UnwritableLogFileIsABadOption) {
+    RunOutcome r = Kestrani("--headless --seconds 0 --log " + TempDir() + "/no/such/folder/x.log --data-dir " + TempDir());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("--log: cannot write the log file"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+}
+
+// An installed tree finds its content beside the executable, wherever it is moved.
+TEST(HostRun, InstalledTreeRunsFromAnywhere) {
+    const std::string prefix = TempDir() + "/installed";
+    const std::string moved = TempDir() + "/moved";
+    std::filesystem::remove_all(prefix);
+    std::filesystem::remove_all(moved);
+    const std::string install = std::string(CMAKE_COMMAND) + " --install " KESTRANI_BUILD_DIR " --prefix " + prefix + " >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    std::filesystem::rename(prefix, moved);
+    const std::string exe = moved + "/bin/kestrani";
+    const std::string cmd = "cd / && " + exe + " --headless --fast --trace --script " + moved +
+                            "/share/kestrani/content/scripts/demo.txt --data-dir " + moved + "/data 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_NE(out.find("section=Menu"), std::string::npos) << out;
+    std::filesystem::remove_all(moved);
 }

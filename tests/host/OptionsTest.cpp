@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/Options.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 struct BadArgs {
@@ -40,4 +41,16 @@ INSTANTIATE_TEST_SUITE_P(Table, BadOptions,
                                            BadArgs{{"--seed", "abc"}, "--seed"},
                                            BadArgs{{"--environment", "qa"}, "'qa'"},
                                            BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             std::string args;
+                             for (const auto& a : info.param.args) args += a + " ";
+                             return CaseName(args);
+                         });
+
+TEST(Options, RefusesALandscapeScreen) {
+    ParseResult landscape = ParseOptions({"--screen", "2340x1080"});
+    EXPECT_NE(landscape.error.find("landscape"), std::string::npos) << landscape.error;
+    EXPECT_NE(landscape.error.find("1080x2340"), std::string::npos) << landscape.error;
+    ParseResult square = ParseOptions({"--screen", "800x800"});
+    EXPECT_EQ(square.error, "");
+}

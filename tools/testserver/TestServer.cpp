@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -93,6 +94,12 @@ TestServer::Behaviour TestServer::Behaviour::Trickle(std::uint64_t bytes,
 TestServer::Behaviour TestServer::Behaviour::DropAfter(std::uint64_t bytes) {
     Behaviour b;
     b.dropAfter = bytes;
+    return b;
+}
+
+TestServer::Behaviour TestServer::Behaviour::Paced(std::uint64_t bytes) {
+    Behaviour b;
+    b.pacedBytes = std::max<std::uint64_t>(bytes, 1);
     return b;
 }
 
@@ -182,6 +189,10 @@ public:
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+    std::uint64_t pieceCredits_ = 0;  // guarded by stopMutex_; the maximum means unlimited
+
+    // False when the server is stopping before a piece is allowed.
+    bool WaitForPiece();
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
@@ -283,6 +294,14 @@ bool TestServer::Impl::WaitFor(std::chrono::milliseconds delay) {
     return !stopSignal_.wait_for(lock, delay, [this] { return stopping_; });
 }
 
+bool TestServer::Impl::WaitForPiece() {
+    std::unique_lock lock(stopMutex_);
+    stopSignal_.wait(lock, [this] { return stopping_ || pieceCredits_ > 0; });
+    if (stopping_) return false;
+    if (pieceCredits_ != std::numeric_limits<std::uint64_t>::max()) --pieceCredits_;
+    return true;
+}
+
 void TestServer::Impl::WaitUntilStopped() {
     std::unique_lock lock(stopMutex_);
     stopSignal_.wait(lock, [this] { return stopping_; });
@@ -356,6 +375,10 @@ bool TestServer::Impl::WriteStep(detail::BodySource& body, const Behaviour& shap
         chunk = std::min(chunk, shape.trickleBytes);
         if (offset > 0 && !WaitFor(shape.trickleInterval)) return false;
     }
+    if (shape.pacedBytes > 0) {
+        chunk = std::min(chunk, shape.pacedBytes);
+        if (!WaitForPiece()) return false;
+    }
     buffer.resize(static_cast<std::size_t>(chunk));
     if (!body.Read(offset, buffer.data(), buffer.size())) return false;
     return sink.write(buffer.data(), buffer.size());
@@ -413,6 +436,21 @@ void TestServer::ClearBehaviour(const std::string& path) {
 void TestServer::ClearBehaviours() {
     std::lock_guard lock(impl_->mutex_);
     impl_->behaviours_.clear();
+}
+
+void TestServer::AllowPieces(std::uint64_t count) {
+    {
+        std::lock_guard lock(impl_->stopMutex_);
+        auto& credits = impl_->pieceCredits_;
+        credits = credits > std::numeric_limits<std::uint64_t>::max() - count
+                      ? std::numeric_limits<std::uint64_t>::max()
+                      : credits + count;
+    }
+    impl_->stopSignal_.notify_all();
+}
+
+void TestServer::AllowAllPieces() {
+    AllowPieces(std::numeric_limits<std::uint64_t>::max());
 }
 
 std::vector<TestServer::Request> TestServer::Requests() const {

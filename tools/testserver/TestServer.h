@@ -33,6 +33,7 @@ public:
         std::optional<std::uint64_t> dropAfter;   // then the connection is closed
         std::uint64_t trickleBytes = 0;           // 0: send as fast as the socket takes it
         std::chrono::milliseconds trickleInterval{0};
+        std::uint64_t pacedBytes = 0;  // >0: pieces of this size, each only when allowed
         bool withoutLength = false;  // chunked, so the client cannot know the size
         int forRequests = 0;         // 0: every request; n: only the next n
 
@@ -44,6 +45,9 @@ public:
         static Behaviour StallAfter(std::uint64_t bytes);
         static Behaviour Trickle(std::uint64_t bytes, std::chrono::milliseconds interval);
         static Behaviour DropAfter(std::uint64_t bytes);
+        // The body in pieces of `bytes`, each sent only after AllowPieces lets it go: the test,
+        // not the clock, decides when the next bytes arrive.
+        static Behaviour Paced(std::uint64_t bytes);
         static Behaviour Redirect(std::string location, int code = 302);
 
         Behaviour& WithStatus(int code);
@@ -90,6 +94,11 @@ public:
     void SetBehaviour(std::string path, Behaviour behaviour);
     void ClearBehaviour(const std::string& path);
     void ClearBehaviours();
+
+    // Lets `count` more pieces of paced answers go (shared by every paced answer).
+    void AllowPieces(std::uint64_t count);
+    // Every paced answer runs to its end from now on.
+    void AllowAllPieces();
 
     std::vector<Request> Requests() const;
     std::vector<Request> RequestsFor(std::string_view path) const;

@@ -3,6 +3,7 @@
 //   videotool OUTDIR [CLIP...]          make every clip (or the named ones) in OUTDIR
 //   videotool --list                    list the clips
 //   videotool --still CLIP SECONDS FILE write one frame as a binary PPM, for checking a design
+//   videotool --help                    show the usage
 
 #include <cmath>
 #include <cstdio>
@@ -17,11 +18,14 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: videotool OUTDIR [CLIP...]             make every clip (or the named ones) in OUTDIR\n"
+    "       videotool --list                       list the clips\n"
+    "       videotool --still CLIP SECONDS FILE.ppm  write one frame, for checking a design\n"
+    "       videotool --help                       show this text\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: videotool OUTDIR [CLIP...]\n"
-                 "       videotool --list\n"
-                 "       videotool --still CLIP SECONDS FILE.ppm\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -87,6 +91,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::vector<ClipScript> clips = AllClips();
     if (args.empty()) return Usage();
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Anything else that looks like an option is a mistake, never a folder or clip name
+    // (--still takes a number that may be negative, so its arguments are left to it).
+    const bool still = args[0] == "--still";
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool known = i == 0 && ((args[0] == "--list" && args.size() == 1) || still);
+        if (args[i].rfind("-", 0) == 0 && !known && !(still && i > 0)) {
+            std::fprintf(stderr, "videotool: unknown option '%s'\n", args[i].c_str());
+            return Usage();
+        }
+    }
 
     if (args[0] == "--list") {
         for (const ClipScript& clip : clips) {

@@ -65,6 +65,9 @@ struct UiWorld {
     std::vector<Ref<Canvas>> canvases;
     std::vector<Ref<Selectable>> selectables;
     std::vector<Ref<Graphic>> drawn;  // by the last draw-order pass
+    // The frame and layout generation of the last layout pass.
+    int layoutFrame = -1;
+    unsigned layoutGeneration = 0;
 
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);

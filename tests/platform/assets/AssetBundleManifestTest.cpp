@@ -57,6 +57,7 @@ TEST(AssetBundleManifestTest, BadManifestsAreRejectedWithTheReason) {
     };
     for (const Case& c : {
              Case{"{", "not valid JSON"},
+             Case{R"({"bundles": [], "size": 1e400})", "not valid JSON"},
              Case{"[]", "is not a JSON object"},
              Case{R"({"bundles": {}})", "no \"bundles\" array"},
              Case{R"({"bundles": [{"name": "menu"}]})", "bundle #0 has no \"hash\" string"},

@@ -145,6 +145,19 @@ TEST_F(WebRequestAssetBundleTest, PlainPackLoadsFromMemoryAndCachesNothing) {
     EXPECT_EQ(FilesUnder(cacheFolder), 0u);
 }
 
+// Without a version the pack is held in memory: only a small one is taken.
+TEST_F(WebRequestAssetBundleTest, APlainPackOverTheInMemoryLimitFails) {
+    server.SetBehaviour("/Linux", Serve::Generated(WebRequestAssetBundle::kMaxInMemoryBytes + 1));
+    auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("Linux"));
+    request.Send();
+    ASSERT_TRUE(RunUntilDone(request));
+    EXPECT_NE(request.error().find("larger than the limit of " +
+                                   std::to_string(WebRequestAssetBundle::kMaxInMemoryBytes)),
+              std::string::npos)
+        << request.error();
+    EXPECT_EQ(request.assetBundle(), nullptr);
+}
+
 TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
     const auto good = PackBytes("good", 64 * 1024);
     const Hash128 version = Publish("scene2", good);
@@ -277,3 +290,31 @@ TEST_F(WebRequestAssetBundleTest, VersionedRequestsNeedACacheAndAUsableName) {
 }
 
 }  // namespace
+
+TEST_F(WebRequestAssetBundleTest, DownloadStreamsIntoTheReservedFileItself) {
+    const auto bytes = PackBytes("streamed", 64 * 1024);
+    const Hash128 version = Publish("scene1", bytes);
+    server.SetBehaviour("/scene1", Serve::StallAfter(20000));
+    auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene1"), version);
+    request.Send();
+    const fs::path incoming = cacheFolder / Caching::kIncomingFolderName;
+    auto incomingFiles = [&] {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(incoming)) files.push_back(entry.path());
+        return files;
+    };
+    for (int i = 0; i < 20000 && request.downloadedBytes() < 20000; ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    // One file, the name the cache reserved, holding what arrived: no second name beside it.
+    const auto files = incomingFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().find("scene1-" + version.ToString()), 0u) << files[0];
+    EXPECT_EQ(files[0].extension(), ".part");
+    EXPECT_EQ(fs::file_size(files[0]), 20000u);
+    request.Abort();
+    ASSERT_TRUE(RunUntilDone(request));
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
+    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+}

@@ -110,3 +110,26 @@ TEST_F(Lifecycle, TimeAdvancesWithScaleAndFixedSteps) {
     EXPECT_NEAR(Time::deltaTime(), 0.05, 1e-6);
     EXPECT_EQ(Time::frameCount(), 12);
 }
+
+// Destroyed before its first frame, whether the object, a parent or the behaviour itself was
+// named: no Start, so none of its frames run, and it still gets its OnDestroy.
+TEST_F(Lifecycle, DestroyedBeforeItsFirstFrameNeverStarts) {
+    enum class Target { Object, Parent, Behaviour };
+    for (Target target : {Target::Object, Target::Parent, Target::Behaviour}) {
+        ProbeLog().clear();
+        GameObject* parent = GameObject::Create("P");
+        Ref<GameObject> left(parent);
+        GameObject* go = GameObject::Create("D");
+        go->transform()->SetParent(parent->transform());
+        Probe* probe = go->AddComponent<Probe>();
+        Object* doomed = target == Target::Object ? static_cast<Object*>(go)
+                         : target == Target::Parent ? static_cast<Object*>(parent)
+                                                    : static_cast<Object*>(probe);
+        Destroy(doomed);
+        RunFrames(2, 0.02);
+        EXPECT_EQ(ProbeLog(), (Lines{"awake:D", "enable:D", "disable:D", "destroy:D"}))
+            << static_cast<int>(target);
+        if (left) Destroy(left.get());
+        RunFrames(1);
+    }
+}

@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadDoc{R"({"objects":[{"id":1,"parent":9}]})", "no parent with id 9"},
         BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Pointer","fields":{"target":{"object":5}}}]}]})",
                "field 'target'"},
-        BadDoc{R"({"things":[]})", "expected"}),
+        BadDoc{R"({"things":[]})", "expected"},
+        // Values of a type the document does not allow, after some objects were made.
+        BadDoc{R"({"objects":[{"id":1},{"id":2,"name":5}]})", "type must be string"},
+        BadDoc{R"({"objects":[{"id":1},{"id":2,"parent":"one"}]})", "type must be number"},
+        BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Pointer","enabled":"yes"}]}]})",
+               "type must be boolean"}),
     [](const auto& info) { return "doc" + std::to_string(info.index); });
 
 TEST_F(PrefabScene, SingleModeLoadReplacesObjectsAtEndOfFrame) {

@@ -1,6 +1,7 @@
 // PNG and JPEG through the codec and Texture2D; bad files are refused with a reason.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/gfx/Texture2D.h"
 
 namespace {
@@ -115,7 +117,8 @@ TEST(ImageCodec, LoadFromFileNamesTheFileOnFailure) {
     EXPECT_EQ(Texture2D::LoadFromFile("/nonexistent/card.png", &error), nullptr);
     EXPECT_NE(error.find("/nonexistent/card.png"), std::string::npos);
 
-    auto path = std::filesystem::temp_directory_path() / "gfx_codec_test.png";
+    auto path = std::filesystem::temp_directory_path() /
+                ("gfx_codec_test_" + std::to_string(::getpid()) + ".png");
     Texture2D tex(3, 1);
     tex.SetPixel32(2, 0, {0, 255, 0, 255});
     auto png = tex.EncodeToPNG();
@@ -125,6 +128,82 @@ TEST(ImageCodec, LoadFromFileNamesTheFileOnFailure) {
     ASSERT_NE(loaded, nullptr) << error;
     EXPECT_EQ(loaded->GetPixel32(2, 0), glm::u8vec4(0, 255, 0, 255));
     std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Texture2DBackground, SizeAtOncePixelsAsADirectDecodeGives) {
+    Texture2D source(640, 480);
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 640; x += 5) source.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 200, 255});
+    const std::vector<uint8_t> png = source.EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+
+    Texture2D direct(1, 1), background(1, 1);
+    ASSERT_TRUE(direct.LoadImage(png));
+    ASSERT_TRUE(background.LoadImageInBackground(png));
+    EXPECT_EQ(background.width(), 640);
+    EXPECT_EQ(background.height(), 480);
+    EXPECT_TRUE(std::equal(direct.pixels().begin(), direct.pixels().end(), background.pixels().begin(),
+                           background.pixels().end()));
+    EXPECT_FALSE(background.decoding());
+
+    // Only the header is read at once: a header with a broken body loads, and shows nothing.
+    std::vector<uint8_t> broken = png;
+    broken.resize(broken.size() / 2);
+    Texture2D cut(1, 1);
+    ASSERT_TRUE(cut.LoadImageInBackground(broken));
+    EXPECT_EQ(cut.width(), 640);
+    EXPECT_EQ(cut.GetPixel32(320, 400), glm::u8vec4(0));
+
+    std::string error;
+    Texture2D notPng(1, 1);
+    EXPECT_FALSE(notPng.LoadImageInBackground({'n', 'o', 'p', 'e'}, &error));
+    EXPECT_NE(error, "");
+    EXPECT_EQ(notPng.width(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngFile, BandsCompressedSideBySideMakeOnePictureInEveryLayout) {
+    const int w = 301, h = 700;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        rgba[i] = static_cast<uint8_t>((i % 4 == 0 ? (i / 4) % w : 0) + (seed >> 28));
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("kestrani-pngfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const int threads : {1, 3, 4}) {
+        for (const bool bottomUp : {false, true}) {
+            for (const bool withAlpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, bottomUp " << bottomUp << ", alpha " << withAlpha);
+                const std::string path = (dir / "p.png").string();
+                std::string error;
+                ASSERT_TRUE(WritePngFile(path, rgba.data(), w, h, {bottomUp, withAlpha, threads}, &error)) << error;
+                auto png = Texture2D::LoadFromFile(path, &error);
+                ASSERT_NE(png, nullptr) << error;
+                ASSERT_EQ(png->width(), w);
+                ASSERT_EQ(png->height(), h);
+                for (const auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {150, 349}, {150, 350}, {0, h - 1}, {w - 1, h - 1}}) {
+                    const int row = bottomUp ? h - 1 - y : y;
+                    const uint8_t* p = &rgba[(static_cast<size_t>(row) * w + x) * 4];
+                    const glm::u8vec4 expected(p[0], p[1], p[2], withAlpha ? p[3] : 255);
+                    EXPECT_EQ(png->GetPixel32(x, y), expected) << x << "," << y;
+                }
+                EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+            }
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(WritePngFile((dir / "missing" / "p.png").string(), rgba.data(), w, h, {}, &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // fonts (fonts-noto-core, fonts-noto-cjk), but no graphics device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/gfx/TextEngine.h"
 
@@ -110,6 +112,51 @@ TEST(TextLayout, AlignsInsideTheRectAndSurvivesBadUtf8) {
     const char bad[] = {
         'O', 'K', static_cast<char>(0xE2), static_cast<char>(0x28), static_cast<char>(0xC3), 0};
     EXPECT_GT(text.Measure(bad, s).x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextWrap, JapaneseLinesNeverStartWithClosingMarks) {
+    TextEngine& text = TextEngine::Shared();
+    TextStyle s = Style(20);
+    s.language = "ja";
+    const std::string sentences[] = {
+        "インターネットに接続されていません。接続を確認して、もう一度お試しください。",
+        "トラッキングが途切れました。スマートフォンをゆっくり動かしてください。",
+        "ケストラーニの物語はまだまだ続きます。新しいシーンをお楽しみに！「雪の中の合図」を見てね。",
+    };
+    for (const std::string& sentence : sentences) {
+        const std::vector<char32_t> closing = {U'。', U'、', U'！', U'」', U'ー'};
+        for (int width = 100; width <= 360; ++width) {
+            TextEngine::Shaped shaped = text.Shape(sentence, s, static_cast<float>(width));
+            ASSERT_FALSE(shaped.lines.empty());
+            for (size_t li = 1; li < shaped.lines.size(); ++li) {
+                const auto& line = shaped.lines[li];
+                ASSERT_LT(line.begin, line.end) << width;
+                const char32_t first = shaped.glyphs[line.begin].codepoint;
+                EXPECT_EQ(std::count(closing.begin(), closing.end(), first), 0)
+                    << "line " << li << " at width " << width << " starts with U+" << std::hex
+                    << static_cast<uint32_t>(first) << " in " << sentence;
+                EXPECT_LE(line.width, width + 0.5f) << width;
+            }
+        }
+    }
+}
+
+TEST(Fonts, FoundThroughFontconfigAndCjkFacesOpenOnlyForCjkText) {
+    auto fonts = FontLibrary::FromFontconfig();
+    ASSERT_FALSE(fonts->empty()) << "fonts-noto-core and fonts-noto-cjk installed?";
+    EXPECT_EQ(fonts->loadedCount(), 0);
+    TextEngine engine(*fonts);
+    EXPECT_GT(engine.Measure("Continue and play", Style()).x, 0);
+    EXPECT_EQ(fonts->loadedCount(), 1) << "Latin text opens the Latin face alone";
+    EXPECT_GT(engine.Measure("続ける", Style()).x, 20);
+    EXPECT_GT(fonts->loadedCount(), 1);
+    const Font* latin = fonts->Find("Noto Sans");
+    ASSERT_NE(latin, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(latin->path())) << latin->path();
 }
 
 }  // namespace

@@ -191,6 +191,19 @@ TEST_F(WebRequestTest, TimeLimitEndsAnAnswerThatNeverComes) {
     EXPECT_EQ(request.responseCode(), 0);
 }
 
+// A server that accepts the request and then says nothing ends it once the stall time passed,
+// though no whole-request limit is set.
+TEST_F(WebRequestTest, StallTimeEndsARequestThatReceivesNothing) {
+    EXPECT_EQ(WebRequest::Get(server_.Url("x")).stallTimeout(), 30);
+    server_.SetBehaviour("/silent", Behaviour::DelayHeaders(600s));
+    WebRequest request = WebRequest::Get(server_.Url("silent"));
+    request.SetStallTimeout(1);
+    request.Send();
+    ASSERT_TRUE(PumpUntilDone(request));
+    EXPECT_NE(request.error(), "");
+    EXPECT_EQ(request.responseCode(), 0);
+}
+
 TEST_F(WebRequestTest, ProgressFollowsContentLength) {
     server_.SetBehaviour("/stalled", Behaviour::StallAfter(1000).WithGenerated(4000));
     std::vector<float> reported;
@@ -217,11 +230,16 @@ TEST_F(WebRequestTest, ProgressStaysZeroWhileTheLengthIsUnknown) {
 }
 
 TEST_F(WebRequestTest, TrickledBodyReportsRisingProgressAndArrivesWhole) {
-    server_.SetBehaviour("/trickle", Behaviour::Trickle(1000, 15ms).WithGenerated(5000));
+    // Each piece is let go once the one before it has been seen, so the body spans pumps.
+    server_.SetBehaviour("/trickle", Behaviour::Paced(1000).WithGenerated(5000));
     std::vector<float> reported;
     WebRequest request = WebRequest::Get(server_.Url("trickle"));
     request.SetProgressCallback([&](float progress) { reported.push_back(progress); });
     request.Send();
+    for (std::uint64_t piece = 1; piece <= 5; ++piece) {
+        server_.AllowPieces(1);
+        ASSERT_TRUE(PumpUntil([&] { return request.isDone() || request.downloadedBytes() >= piece * 1000; }));
+    }
     ASSERT_TRUE(PumpUntilDone(request));
     ASSERT_EQ(request.error(), "");
     EXPECT_EQ(request.text(), TestServer::GeneratedBytes(0, 5000));

@@ -31,6 +31,7 @@ const char* const kAppKeys[] = {
     "menu.scene.title.scene4",
     "menu.scene.title.scene5",
     "tracking.lostTracking",
+    "tracking.rescan",
     "tracking.lost.insufficientlight",
     "tracking.lost.insufficientfeatures",
     "tracking.lost.excessivemotion",
@@ -40,6 +41,13 @@ const char* const kAppKeys[] = {
     "experience.complete",
     "experience.nextUnlocked",
     "experience.secretFound",
+    // The brand intro's and title screen's labels.
+    "brand.inAssociationWith",
+    "start.header",
+    "start.tagline",
+    "start.continue",
+    "start.privacyPolicy",
+    "start.termsAndConditions",
 };
 
 StringTable LoadTable(const std::string& code) {

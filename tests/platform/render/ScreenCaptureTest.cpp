@@ -12,8 +12,9 @@ protected:
     void SetUp() override {
         // Transparent clear colour: screenshots still come out opaque.
         AddCamera({0, 0, -3}, {0.2f, 0.4f, 0.6f, 0});
-        AddMesh(PrimitiveType::Quad, {0, 0, 0}, Colour({1, 0, 0, 1}));
+        quad = AddMesh(PrimitiveType::Quad, {0, 0, 0}, Colour({1, 0, 0, 1}));
     }
+    MeshRenderer* quad = nullptr;
 };
 
 TEST_F(ScreenCaptureTest, ScreenshotIsAPngOfTheScreenAsItStandsNow) {
@@ -59,6 +60,41 @@ TEST_F(ScreenCaptureTest, CameraCaptureRendersAtTheAskedSizeAndRestoresTheTarget
     ASSERT_TRUE(ScreenCapture::CaptureCamera(*cam, 30, 30, withAlpha, &error)) << error;
     EXPECT_EQ(Px(withAlpha, 0, 0).w, 0) << "RGBA32 keeps the clear colour's alpha";
     EXPECT_FALSE(ScreenCapture::CaptureCamera(*cam, 0, 30, picture, &error));
+}
+
+TEST_F(ScreenCaptureTest, PhotoIsTheFrameAlreadyDrawnWrittenOnAWorkerAndReportedLater) {
+    REQUIRE_RENDERER();
+    RunFrames(1);
+    // Changed after the frame was drawn: the photo shows the frame, not a fresh drawing.
+    quad->SetSharedMaterial(Colour({0, 1, 0, 1}));
+    const std::string path = (dataDir() / "photo.png").string();
+    std::vector<std::string> results;
+    std::string error;
+    ASSERT_TRUE(ScreenCapture::CapturePhoto(path, [&](const std::string& e) { results.push_back(e); }, &error))
+        << error;
+    EXPECT_TRUE(results.empty()) << "reported from the frame loop, not inside the call";
+    ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{""});
+    EXPECT_EQ(ScreenCapture::photosInProgress(), 0);
+
+    auto png = Texture2D::LoadFromFile(path, &error);
+    ASSERT_NE(png, nullptr) << error;
+    EXPECT_EQ(png->width(), kScreen);
+    EXPECT_EQ(png->height(), kScreen);
+    EXPECT_TRUE(Near(Px(*png, kScreen / 2, kScreen / 2), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(Px(*png, 1, 1), {51, 102, 153, 255}, 1));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST_F(ScreenCaptureTest, APhotoThatCannotBeWrittenReportsWhyAndLeavesNoFile) {
+    REQUIRE_RENDERER();
+    RunFrames(1);
+    const std::string path = (dataDir() / "no-such-folder" / "photo.png").string();
+    std::string result = "not yet";
+    ASSERT_TRUE(ScreenCapture::CapturePhoto(path, [&](const std::string& e) { result = e; }));
+    ScreenCapture::FinishPhotos();
+    EXPECT_NE(result.find(path), std::string::npos) << result;
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "no-such-folder"));
 }
 
 }  // namespace

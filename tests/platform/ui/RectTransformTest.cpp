@@ -5,6 +5,7 @@
 #include "platform/engine/Prefab.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
@@ -213,3 +214,29 @@ TEST_F(RectTransformTest, SceneFieldsAndClonesKeepTheAnchoredPosition) {
 }
 
 }  // namespace
+
+// The layout runs once a frame; a size change after that pass (in Update, a tween) still
+// reaches the children's Transforms by the time the frame is drawn, and a new screen size
+// reaches rects that were cached before it.
+TEST_F(RectTransformTest, ChangesAfterTheFramePassReachChildrenBeforeDrawing) {
+    RectTransform* canvas = MakeCanvas();
+    RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {200, 100});
+    RectTransform* corner = MakeRect("Corner", panel, {0, 0}, {10, 10});
+    corner->SetAnchors({1, 1}, {1, 1});
+    corner->SetAnchoredPosition({-5, -5});
+    RectTransform* fill = MakeRect("Fill", canvas, {0, 0}, {0, 0});
+    fill->SetAnchors({0, 0}, {1, 1});
+    RunFrames(1);
+    EXPECT_NEAR(corner->transform()->localPosition().x, 95, 1e-3);
+
+    panel->SetSizeDelta({300, 100});  // as a behaviour's Update would
+    UiSystem::CollectGraphics();      // what the renderer asks for
+    EXPECT_NEAR(corner->transform()->localPosition().x, 145, 1e-3);
+    EXPECT_NEAR(corner->transform()->position().x, 200 + 145, 1e-3);
+
+    ExpectRect(fill->rect(), {-200, -400, 400, 800}, "before the screen change");
+    engine->screen().width = 600;
+    RunFrames(1);
+    ExpectRect(fill->rect(), {-300, -400, 600, 800}, "after the next frame's pass");
+    EXPECT_NEAR(canvas->transform()->position().x, 300, 1e-3);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/app/Singleton.h"
+#include "src/app/UXManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -54,4 +55,40 @@ TEST_F(Singletons, ServiceWithOwnWakeUpIsFoundLazilyAndKeepsDuplicates) {
     EXPECT_EQ(Lazy::Instance(), a);
     EXPECT_EQ(FindObjectsOfType<Lazy>().size(), 2u);
     EXPECT_FALSE(log.Contains("Destroying"));
+}
+
+namespace {
+struct Counted : Vexo::Util::Singleton<Counted> {
+    static inline int starts = 0;
+    static inline int updates = 0;
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+};
+}  // namespace
+
+// The duplicate is gone at the end of its first frame and must not run any of it.
+TEST_F(Singletons, ADuplicateNeverRunsItsFirstFrame) {
+    Counted::starts = Counted::updates = 0;
+    GameObject::Create("First")->AddComponent<Counted>();
+    GameObject::Create("Second")->AddComponent<Counted>();
+    RunFrames(2);
+    EXPECT_EQ(Counted::starts, 1);
+    EXPECT_EQ(Counted::updates, 2);
+}
+
+// A second section flow in the scene neither enters a second Loading section nor speaks
+// through the first one's listeners.
+TEST_F(Singletons, ADuplicateSectionFlowEntersNoSectionAndHasItsOwnListeners) {
+    using Vexo::SectionType;
+    auto* first = GameObject::Create("UXManager")->AddComponent<Vexo::UXManager>();
+    std::vector<SectionType> seenByFirst;
+    first->SectionChanged += [&](SectionType s) { seenByFirst.push_back(s); };
+    auto* second = GameObject::Create("UXManager (1)")->AddComponent<Vexo::UXManager>();
+    std::vector<SectionType> seenBySecond;
+    second->SectionChanged += [&](SectionType s) { seenBySecond.push_back(s); };
+
+    RunFrames(2);
+    EXPECT_EQ(seenByFirst, std::vector<SectionType>{SectionType::Loading});
+    EXPECT_TRUE(seenBySecond.empty());
+    EXPECT_EQ(Vexo::UXManager::Instance(), first);
 }

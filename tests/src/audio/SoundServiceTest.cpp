@@ -74,6 +74,9 @@ class SoundService : public AudioFixture {
 protected:
     SoundService() {
         MakeMainCamera();
+        // The section flow the audio follows; it never enters a section of its own here.
+        sections = GameObject::Create("UXManager")->AddComponent<UXManager>();
+        sections->SetEnabled(false);
         GameObject* go = GameObject::Create("KestoAudioManager");
         go->SetActive(false);
         audio = go->AddComponent<KestoAudioManager>();
@@ -97,6 +100,7 @@ protected:
     AudioSource* Music() { return audio->menuAudio->Source(); }
 
     KestoAudioManager* audio = nullptr;
+    UXManager* sections = nullptr;
 };
 }  // namespace
 
@@ -119,7 +123,7 @@ TEST_F(SoundService, MenuMusicFollowsTheSections) {
                           {SectionType::Experience, 0, false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(Vexo::ToString(step.section));
-        UXManager::SectionChanged.Invoke(step.section);
+        sections->SectionChanged.Invoke(step.section);
         RunFor(0.5, kDt);
         if (step.volume == 1 && Music()->volume < 1) {
             EXPECT_GT(Music()->volume, 0.3f);  // on its way up
@@ -133,10 +137,10 @@ TEST_F(SoundService, MenuMusicFollowsTheSections) {
 }
 
 TEST_F(SoundService, FadeOutMidFadeInComesDownFromWhereItWas) {
-    UXManager::SectionChanged.Invoke(SectionType::Start);
+    sections->SectionChanged.Invoke(SectionType::Start);
     RunFor(0.5, kDt);
     const float reached = Music()->volume;
-    UXManager::SectionChanged.Invoke(SectionType::CameraPermission);
+    sections->SectionChanged.Invoke(SectionType::CameraPermission);
     EXPECT_NEAR(Music()->volume, reached, 0.02f);
     EXPECT_LT(Music()->volume, reached);
 }
@@ -155,7 +159,7 @@ TEST_F(SoundService, TheIntroBrandStartsTheMusicAndADisabledServiceIgnoresAll) {
     EXPECT_EQ(Music()->volume, 1.0f);
 
     audio->SetEnabled(false);
-    UXManager::SectionChanged.Invoke(SectionType::Experience);
+    sections->SectionChanged.Invoke(SectionType::Experience);
     RunFor(1.05, kDt);
     EXPECT_EQ(Music()->volume, 1.0f);
     audio->SetEnabled(true);

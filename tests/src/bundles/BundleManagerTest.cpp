@@ -544,21 +544,20 @@ TEST_F(BundleManagerTest, StalledDownloadIsAbortedOnceCountedFromTheFrameOfSendi
 
 TEST_F(BundleManagerTest, SlowButMovingDownloadIsNeverAborted) {
     config->devConfig.downloadRequestTimeout = 1;
-    server.SetBehaviour("/scene1", Serve::Trickle(256, 2ms));
+    server.SetBehaviour("/scene1", Serve::Paced(256));
     auto out = Download(Listed("scene1"));
     ASSERT_TRUE(RunNet([&] { return out->location.has_value(); }));
-    // The clock moves by 0.3 s in the frame after each change of progress and stands still
-    // while bytes are awaited, so the download spans many stall limits without one stall.
-    double dt = 0.3;
+    // One piece of the body at a time: the clock stands still while it is awaited and moves by
+    // 0.3 s once it has been seen, so the download spans many stall limits without one stall.
     int changes = 0;
-    for (int frame = 0; frame < 200000 && !out->done(); ++frame) {
-        RunFrames(1, dt);
-        const auto& p = out->progress;
-        const bool changed = p.size() >= 2 && p.back() != p[p.size() - 2];
-        changes += changed;
-        dt = changed ? 0.3 : 0.0;
-        std::this_thread::sleep_for(100us);
+    while (!out->done() && changes < 10000) {
+        const float before = out->progress.empty() ? 0.0f : out->progress.back();
+        server.AllowPieces(1);
+        ASSERT_TRUE(RunNet([&] { return out->done() || (!out->progress.empty() && out->progress.back() != before); }, 0.0));
+        ++changes;
+        RunFrames(1, 0.3);
     }
+    server.AllowAllPieces();
     ASSERT_TRUE(out->done());
     EXPECT_FALSE(out->error) << out->error.value_or("");
     EXPECT_EQ(Marker(out->bundle), "one");

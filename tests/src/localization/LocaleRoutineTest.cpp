@@ -1,4 +1,5 @@
 #include "tests/src/localization/LocaleFixture.h"
+#include "tests/support/CaseName.h"
 
 using Vexo::Data::AppVersion;
 using Vexo::Localization::LocalizationServiceHolder;
@@ -54,6 +55,13 @@ struct SetterCase {
     const char* selected;
 };
 
+std::string SetterCaseName(const ::testing::TestParamInfo<SetterCase>& info) {
+    static const char* const versions[] = {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX"};
+    const SetterCase& c = info.param;
+    return CaseName(std::string(versions[static_cast<int>(c.version)]) + " " + (c.given ? c.given : "none") +
+                    " selects " + c.selected);
+}
+
 class LanguageSetter : public LocaleFixture, public ::testing::WithParamInterface<SetterCase> {};
 
 TEST_P(LanguageSetter, StoresTheGivenLocaleAndSelectsItOnlyWhenOffered) {
@@ -74,6 +82,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LanguageSetter,
                                            SetterCase{AppVersion::SIX, "ko", "ko"},
                                            SetterCase{AppVersion::THREE, "fr", "en"},
                                            SetterCase{AppVersion::SIX, nullptr, "en"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         SetterCaseName);
 
 }  // namespace

@@ -151,6 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unsupported protocol"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The caller may still be setting up what the callback touches: never inside the call.
+TEST_F(NetworkManagerTest, FetchThatFailsAtOnceCallsBackOnALaterFrame) {
+    for (const char* url : {"ftp://127.0.0.1/doc.txt", "no address at all", ""}) {
+        SCOPED_TRACE(url);
+        auto out = std::make_shared<TextOutcome>();
+        const int sentFrame = Time::frameCount();
+        int calledInFrame = -1;
+        network->Fetch(url, [out, &calledInFrame](bool success, const std::optional<std::string>& text) {
+            ++out->calls;
+            out->success = success;
+            out->text = text;
+            calledInFrame = Time::frameCount();
+        });
+        EXPECT_EQ(out->calls, 0) << "called back inside Fetch";
+        RunFrames(2);
+        EXPECT_EQ(out->calls, 1);
+        EXPECT_GT(calledInFrame, sentFrame);
+        EXPECT_FALSE(out->success);
+    }
+}
+
 TEST_F(NetworkManagerTest, FetchWithoutCallbackStillRequestsAndLogs) {
     Serve("doc.txt", "hello");
     network->Fetch(server.Url("doc.txt"));
@@ -228,12 +249,16 @@ TEST_F(NetworkManagerTest, UnwritableDestinationStopsWithoutCallingBack) {
 }
 
 TEST_F(NetworkManagerTest, DownloadAssetBundleReportsProgressThenTheLoadedPack) {
-    // Slow enough that the download spans frames.
+    // The first piece arrives, is seen as progress, and only then does the rest follow, so the
+    // download spans frames however busy the machine is.
     const std::string pack = PackBytes("scene1", 60000);
     Serve("scene1", pack);
-    server.SetBehaviour("/scene1", Serve::Trickle(8000, std::chrono::milliseconds(2)));
+    server.SetBehaviour("/scene1", Serve::Paced(20000));
     const int sentFrame = Time::frameCount();
     auto out = DownloadBundle(server.Url("scene1"));
+    server.AllowPieces(1);
+    ASSERT_TRUE(RunNet([&] { return !out->progress.empty() && out->progress.back() > 0.0f; }));
+    server.AllowAllPieces();
     ASSERT_TRUE(RunNet([&] { return out->calls > 0; }));
     RunFrames(3);
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Json.h"
 #include "src/storage/LocalStorageManager.h"
 #include "tests/src/net/NetFixture.h"
+#include "tests/support/CaseName.h"
 
 using Vexo::Data::ServerConfig;
 using Vexo::Data::ServerConfigManager;
@@ -135,7 +136,8 @@ TEST_P(DeviceDocument, IsAskedForWithTheUserAgent) {
 INSTANTIATE_TEST_SUITE_P(Table, DeviceDocument,
                          ::testing::Values(ModelCase{"Quarn 4a (5G)", "/config_quarn_4a_5g.json",
                                                      "quarn"},
-                                           ModelCase{"Phone X2", "/config.json", "generic"}));
+                                           ModelCase{"Phone X2", "/config.json", "generic"}),
+                         [](const auto& info) { return CaseName(info.param.model); });
 
 TEST_F(ServerConfigManagerTest, FailuresAreRetriedWithAGrowingDelay) {
     server.SetBehaviour("/config.json", Serve::Status(500).ForRequests(3));
@@ -154,6 +156,18 @@ TEST_F(ServerConfigManagerTest, FailuresAreRetriedWithAGrowingDelay) {
                   1)
             << delay;
     EXPECT_FLOAT_EQ(manager->retryDelay, 3.375f);
+    EXPECT_EQ(announced, (std::vector<std::string>{"default_local", "generic"}));
+}
+
+// A server that accepts the request and then goes silent: the stalled attempt fails like any
+// other and the next one brings the document.
+TEST_F(ServerConfigManagerTest, AStalledRequestFailsAndIsRetried) {
+    network->stallTimeoutSeconds = 1;
+    server.SetBehaviour("/config.json", Serve::DelayHeaders(std::chrono::seconds(600)).ForRequests(1));
+    Wake();
+    Advance(3);
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(log.Contains("[ServerConfigManager] Failed to download config. Retrying in 1 seconds."));
     EXPECT_EQ(announced, (std::vector<std::string>{"default_local", "generic"}));
 }
 
@@ -214,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongNestedType",
             R"({"deviceModel": "bad", "lowSettings": {"arCameraConfig": {"TargetFps": true}}})",
             false},
+        BadDocument{"NumberBeyondADouble", R"({"deviceModel": "bad", "version": 1e400})", false},
+        BadDocument{"FloatOutOfRange",
+                    R"({"deviceModel": "bad", "mediumSettings": {"masterResolution": 1e39}})",
+                    false},
         BadDocument{"Oversized",
                     R"({"deviceModel": ")" +
                         std::string(ServerConfigManager::kMaxDocumentBytes, 'x') + R"("})",
@@ -250,3 +268,29 @@ TEST_F(ServerConfigManagerTest, SettingsChangeReannouncesWithoutDownloadingWhile
     EXPECT_EQ(announced.size(), 4u);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
+
+// A frame rate out of range would make a busy loop (or a stall) that the stored copy carries into
+// every later run: it is ignored with a warning and the rate in force is kept and stored.
+class DownloadedFrameRate : public ServerConfigManagerTest,
+                            public ::testing::WithParamInterface<int> {};
+
+TEST_P(DownloadedFrameRate, OutOfRangeIsIgnoredAndNotStored) {
+    const int rate = GetParam();
+    const bool inRange = rate >= 1 && rate <= 240;
+    StoreConfig("stored");
+    Serve("config.json", Document("generic", rate));
+    Wake();
+    Advance(1);
+    EXPECT_EQ(manager->ActiveConfig().deviceModel, "generic");
+    EXPECT_EQ(manager->ActiveConfig().appTargetFramerate, inRange ? rate : 45);
+    EXPECT_EQ(StoredConfig()["appTargetFramerate"], inRange ? rate : 45);
+    EXPECT_EQ(log.Contains("Downloaded config: Ignoring appTargetFramerate " + std::to_string(rate)),
+              !inRange);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadedFrameRate,
+                         ::testing::Values(2147483647, 241, 0, -1, 240, 1),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "minus" : "") +
+                                    std::to_string(std::abs(info.param));
+                         });

@@ -16,6 +16,7 @@
 #include "platform/http/WebRequestSystem.h"
 #include "platform/render/DisplaySettings.h"
 #include "src/app/AppConfigManager.h"
+#include "src/app/UXManager.h"
 #include "src/net/NetworkManager.h"
 #include "src/net/ServerConfigManager.h"
 #include "src/render/GraphicsManager.h"
@@ -60,6 +61,9 @@ protected:
         storage->ExperienceData().settingsData.quality = quality;
         Make<Vexo::Networking::NetworkManager>();
         configs = Make<Vexo::Data::ServerConfigManager>();
+        // The section flow the graphics follow; it never enters a section of its own here.
+        sections = GameObject::Create("UXManager")->AddComponent<Vexo::UXManager>();
+        sections->SetEnabled(false);
         graphics = Make<GraphicsManager>([&](GraphicsManager* g) {
             g->logLevel = GraphicsManager::LogLevel::Debug;
             if (setup) setup(g);
@@ -108,5 +112,6 @@ protected:
     TestServer server{{served}};
     Vexo::Storage::LocalStorageManager* storage = nullptr;
     Vexo::Data::ServerConfigManager* configs = nullptr;
+    Vexo::UXManager* sections = nullptr;
     GraphicsManager* graphics = nullptr;
 };

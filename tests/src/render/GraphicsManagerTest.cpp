@@ -37,7 +37,7 @@ protected:
     // The server has no configuration document (404), so the stored copy stays in force.
     void SetUp() override { DisplaySettings::SetNativeSize(1080, 2340); }
 
-    void Enter(SectionType section) { Vexo::UXManager::SectionChanged.Invoke(section); }
+    void Enter(SectionType section) { sections->SectionChanged.Invoke(section); }
 };
 
 TEST_F(GraphicsManagerTest, FrameRateAndVSyncFollowTheSection) {
@@ -81,6 +81,19 @@ TEST_F(GraphicsManagerTest, TheStoredQualityPicksTheTier) {
     EXPECT_EQ(QualitySettings::vSyncCount(), 4);
     Enter(SectionType::Menu);
     EXPECT_EQ(QualitySettings::vSyncCount(), 3);
+}
+
+TEST_F(GraphicsManagerTest, TheTierSwitchesRealTimeShadows) {
+    for (bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows);
+        Vexo::Data::ServerConfig config = Tiers();
+        config.lowSettings.realTimeShadow = shadows;
+        config.mediumSettings.realTimeShadow = !shadows;
+        Wake(config, ARQuality::LOW);
+        RunFrames(1);
+        EXPECT_EQ(QualitySettings::shadows(), shadows ? ShadowQuality::All : ShadowQuality::Disable);
+        FreshWorld();
+    }
 }
 
 TEST_F(GraphicsManagerTest, RenderResolutionIsTheFloorOfTheNativeSizeTimesTheRatio) {
@@ -249,4 +262,23 @@ TEST_F(GraphicsManagerTest, ReappliesOnEveryConfigurationUpdate) {
     graphics->SetEnabled(true);
     storage->SetSettingsUpdated();
     EXPECT_EQ(QualitySettings::vSyncCount(), 2);
+}
+
+// A stored copy from before the bound (or edited by hand) with a frame rate out of range: the
+// rate is not applied, with a warning, and the engine keeps a sane one.
+TEST_F(GraphicsManagerTest, AFrameRateOutOfRangeIsNeverApplied) {
+    for (int rate : {2147483647, 0, -3}) {
+        SCOPED_TRACE(rate);
+        FreshWorld();
+        log.Clear();
+        Vexo::Data::ServerConfig config = Tiers();
+        config.uiTargetFramerate = rate;
+        config.appTargetFramerate = rate;
+        Wake(config);
+        RunFrames(1);
+        Enter(SectionType::Placement);
+        EXPECT_GE(Application::targetFrameRate(), 1);
+        EXPECT_LE(Application::targetFrameRate(), 240);
+        EXPECT_TRUE(log.Contains("Ignoring")) << "the bad rate is reported";
+    }
 }

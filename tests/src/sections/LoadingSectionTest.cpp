@@ -40,12 +40,12 @@ protected:
 
         ux = GameObject::Create("UXManager")->AddComponent<Vexo::UXManager>();
         ux->sectionControllers.emplace_back(controller);
-        changed = Vexo::UXManager::SectionChanged.Add([this](SectionType s) {
+        changed = ux->SectionChanged.Add([this](SectionType s) {
             if (s == SectionType::Start) completedAt = Time::timeAsDouble();
         });
         ui->TorvaneAppeared += [this] { torvaneAt.push_back(Time::timeAsDouble()); };
     }
-    ~Loading() override { Vexo::UXManager::SectionChanged -= changed; }
+    ~Loading() override { if (ux) ux->SectionChanged -= changed; }
 
     // Runs frames until the video reports it is ready; the time it did.
     double RunUntilPrepared() {

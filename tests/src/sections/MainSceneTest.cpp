@@ -19,13 +19,14 @@ protected:
         EXPECT_EQ(RegisterAppScenes(KESTRANI_CONTENT_DIR), "");
         previousOpener = OS::SetUrlOpener([](const std::string&) { return true; });
         OS::ClearOpenedUrls();
-        changed = UXManager::SectionChanged.Add([this](SectionType s) {
+        EXPECT_TRUE(SceneLoader::LoadSceneNow("Main"));
+        // The flow enters its first section on its first frame, after this.
+        changed = UXManager::Instance()->SectionChanged.Add([this](SectionType s) {
             changes.push_back({s, Time::timeAsDouble()});
         });
-        EXPECT_TRUE(SceneLoader::LoadSceneNow("Main"));
     }
     ~MainScene() override {
-        UXManager::SectionChanged -= changed;
+        if (UXManager::IsInstantiated()) UXManager::Instance()->SectionChanged -= changed;
         OS::SetUrlOpener(previousOpener);
         OS::ClearOpenedUrls();
         SceneLoader::ClearRegistry();

@@ -59,7 +59,7 @@ protected:
 
         ux = GameObject::Create("UXManager")->AddComponent<Vexo::UXManager>();
         ux->sectionControllers.emplace_back(controller);
-        changed = Vexo::UXManager::SectionChanged.Add([this](SectionType s) {
+        changed = ux->SectionChanged.Add([this](SectionType s) {
             if (s == SectionType::Menu) menuAt = Time::timeAsDouble() - startedAt;
         });
         RunFrames(1, dt);  // enters Loading, which has no controller here
@@ -67,7 +67,7 @@ protected:
         startedAt = Time::timeAsDouble();
     }
     ~StartScreen() override {
-        Vexo::UXManager::SectionChanged -= changed;
+        if (ux) ux->SectionChanged -= changed;
         Vexo::SoundHooks::playPrimaryButtonSfx = nullptr;
         OS::SetUrlOpener(previousOpener);
         OS::ClearOpenedUrls();

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "src/storage/DurableFile.h"
@@ -133,9 +135,12 @@ TEST_F(Durability, AFailedSaveKeepsTheOldFileAndTheRecordInMemory) {
               std::string::npos);
 }
 
+enum class Standing { File, Folder, Fifo, Link };
+
 struct DamagedCase {
     const char* name;
-    const char* text;  // none: a folder stands where the file should be
+    const char* text;  // the file's bytes, or the link's target's
+    Standing standing = Standing::File;
 };
 
 class DamagedFile : public StorageFixture, public ::testing::WithParamInterface<DamagedCase> {
@@ -150,18 +155,28 @@ protected:
 };
 
 TEST_P(DamagedFile, IsKeptAsideAndTheAppStartsWithDefaults) {
-    if (GetParam().text)
-        WriteDataFile(GetParam().text);
-    else
-        fs::create_directory(DataFile());
+    const fs::path target = dataDir() / "elsewhere.json";
+    switch (GetParam().standing) {
+        case Standing::File: WriteDataFile(GetParam().text); break;
+        case Standing::Folder: fs::create_directory(DataFile()); break;
+        // Opening it to read would wait for a writer forever.
+        case Standing::Fifo: ASSERT_EQ(::mkfifo(DataFile().c_str(), 0600), 0); break;
+        case Standing::Link:
+            WriteFile(target, GetParam().text);
+            fs::create_symlink(target, DataFile());
+            break;
+    }
     LocalStorageManager* storage = Wake();
 
     EXPECT_TRUE(log.Contains("[LocalStorageManager]"));
     EXPECT_TRUE(log.Contains("unusable"));
     const auto aside = SetAside();
     ASSERT_EQ(aside.size(), 1u);
-    if (GetParam().text) {
+    if (GetParam().standing == Standing::File) {
         EXPECT_EQ(ReadFile(aside[0]), GetParam().text);
+    }
+    if (GetParam().standing == Standing::Link) {
+        EXPECT_EQ(ReadFile(target), GetParam().text);
     }
     EXPECT_FALSE(fs::exists(DataFile()));
     EXPECT_FALSE(storage->ExperienceData().UserId.empty());
@@ -180,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFile,
                                            DamagedCase{"binary",
                                                        "\x7f"
                                                        "ELF\x01\x02"},
-                                           DamagedCase{"folder", nullptr}),
+                                           DamagedCase{"numberBeyondADouble",
+                                                       R"({"UserId":"k","x":1e400})"},
+                                           DamagedCase{"folder", "", Standing::Folder},
+                                           DamagedCase{"fifo", "", Standing::Fifo},
+                                           DamagedCase{"link", R"({"UserId":"k"})",
+                                                       Standing::Link}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // When even moving it aside fails, the damaged file must survive the saves that follow.
@@ -202,3 +222,45 @@ TEST_F(Durability, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
 }
 
 }  // namespace
+
+// A link planted at the temporary name must not make the save write through it.
+TEST_F(Durability, ASaveNeverWritesThroughWhatSitsAtTheTemporaryName) {
+    WriteDataFile(R"({"UserId":"first"})");
+    LocalStorageManager* storage = Wake();
+    const fs::path victim = dataDir() / "victim.txt";
+    WriteFile(victim, "precious");
+    fs::create_symlink(victim, dataDir() / "data.json.tmp");
+
+    ASSERT_TRUE(storage->Save());
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(DataFile()));
+    EXPECT_NE(ReadDataFile().find(R"("UserId":"first")"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dataDir() / "data.json.tmp") || fs::is_symlink(dataDir() / "data.json.tmp"));
+}
+
+TEST_F(Durability, AnUnfinishedSaveLeftByACrashIsRemovedAtStart) {
+    WriteDataFile(R"({"UserId":"first"})");
+    WriteFile(dataDir() / "data.json.tmp", R"({"UserId":"hal)");
+    LocalStorageManager* storage = Wake();
+    EXPECT_FALSE(fs::exists(dataDir() / "data.json.tmp"));
+    EXPECT_EQ(storage->ExperienceData().UserId, "first");
+    EXPECT_EQ(ReadDataFile(), R"({"UserId":"first"})");
+}
+
+// The first save of an installation has no earlier file to fall back on, and says so.
+TEST_F(Durability, AFailedFirstSaveDoesNotClaimAnEarlierFileWasKept) {
+    LocalStorageManager* storage = Wake();
+    FaultyCalls full(Step::Write, Fault::Error);
+    storage->fileSystem = &full;
+    EXPECT_FALSE(storage->Save());
+    storage->fileSystem = &FileSystemCalls::System();
+    EXPECT_TRUE(log.Contains("Could not save"));
+    EXPECT_FALSE(log.Contains("The previous file is kept"));
+    EXPECT_FALSE(fs::exists(DataFile()));
+
+    WriteDataFile(R"({"UserId":"first"})");
+    storage->fileSystem = &full;
+    EXPECT_FALSE(storage->Save());
+    storage->fileSystem = &FileSystemCalls::System();
+    EXPECT_TRUE(log.Contains("The previous file is kept"));
+}

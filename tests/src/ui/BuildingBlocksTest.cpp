@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -253,4 +254,36 @@ TEST_F(BuildingBlocks, CarouselTurnsInEighthTurns) {
     rotation->RotateRight();  // keeps the tilt
     EXPECT_NEAR(t->forward().y, before.y, 1e-5);
     EXPECT_NEAR(yawOf(), 75, 1e-3);
+}
+
+// The icons hold on to the stored record across a reset and a reload; under a memory checker
+// this is where a dangling reference into the old action lists would show.
+TEST_F(Progress, IconsStayBoundToTheRecordAcrossResetAndReload) {
+    AddIcons(7);
+    Storage::ExperienceBase* scene1 = &experience();
+    scene->SetExperience(scene1);
+    Storage::ExperienceAction* third = &scene1->experienceActions[2];
+
+    storage->Reset();
+    EXPECT_EQ(&experience(), scene1);
+    EXPECT_EQ(&experience().experienceActions[2], third) << "an unchanged list keeps its storage";
+    scene->SetAction(Experience1Actions::Action3, true, true);
+    EXPECT_TRUE(storage->ExperienceData().experience1.experienceActions[2].HasCompleted);
+    EXPECT_TRUE(scene->progressItems[2]->FilledIcon->enabled());
+
+    // The saved file now lists three actions only: the items past them hold none.
+    std::ofstream(dataDir() / "data.json")
+        << R"({"experience1":{"experienceActions":[{"Id":"Action1","HasCompleted":true},)"
+           R"({"Id":"Action2","HasCompleted":false},{"Id":"Action3","HasCompleted":false}]},)"
+           R"("UserId":"u"})";
+    storage->Load();
+    ASSERT_EQ(experience().experienceActions.size(), 3u);
+    EXPECT_FALSE(scene->progressItems[5]->action);
+    scene->SetAction(Experience1Actions::Action6, true, true);  // nothing to write into
+    scene->SetAction(Experience1Actions::Action1, false, false);
+    EXPECT_FALSE(experience().experienceActions[0].HasCompleted);
+    scene->progressItems[1]->SetHasComplete(true);
+    EXPECT_TRUE(experience().experienceActions[1].HasCompleted);
+    scene->ToggleCompletedAll();
+    EXPECT_FALSE(text->gameObject()->activeSelf());
 }

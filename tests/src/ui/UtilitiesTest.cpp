@@ -5,6 +5,7 @@
 #include "src/ui/StringUtil.h"
 #include "src/ui/VectorExtensions.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 struct ReverseCase {
@@ -25,8 +26,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ReverseFormat,
                                            ReverseCase{"a.b {0}", "axb 12", {}},
                                            ReverseCase{"({1}) {0}?", "(x) y?", {"x", "y"}},
                                            ReverseCase{"[{0}]", "[z]", {}},  // brackets are not escaped
-                                           ReverseCase{"no match", "other", {}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                                           ReverseCase{"no match", "other", {}},
+                                           // Braces that are no placeholder are plain text.
+                                           ReverseCase{"{name} has {0}", "{name} has 5", {"5"}},
+                                           ReverseCase{"}{0}{", "}x{", {"x"}},
+                                           ReverseCase{"{0} {}", "7 {}", {"7"}},
+                                           ReverseCase{"{{0}}", "{42}", {"42"}},
+                                           ReverseCase{"{x {0}", "{x 1", {"1"}}),
+                         [](const auto& info) { return CaseName(std::string(info.param.templ) + " " + info.param.text); });
 
 TEST(PolygonTest, HalfOpenEdges) {
     std::vector<glm::vec2> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};

@@ -1,0 +1,20 @@
+#pragma once
+
+// Where a response body goes when neither memory nor a plain file will do: the sink sees each
+// block as it arrives, so it can write, hash or flush while the body streams.
+//
+// Threads: Write and Finish run on the network thread. Whatever the sink keeps may be read on
+// the main thread once the request is done (the transfer's `finished` hand-off orders it).
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class BodySink {
+public:
+    virtual ~BodySink() = default;
+    // One block of the body; an error text fails the request and stops the transfer.
+    virtual std::string Write(std::span<const std::uint8_t> bytes) = 0;
+    // The whole body is in and the request succeeded so far; an error text fails it.
+    virtual std::string Finish() = 0;
+};
