@@ -13,11 +13,13 @@ void ARPlaneToggle::OnEnable() {
     const bool inExperience =
         UXManager::IsInstantiated() && UXManager::Instance()->CurrentSection() == SectionType::Experience;
     Toggle(!inExperience);
-    UXManager::SectionChanged += Delegate<SectionType>(this, &ARPlaneToggle::OnSectionChanged);
+    sectionSource = UXManager::Existing();
+    if (UXManager* ux = sectionSource.get()) ux->SectionChanged += {this, &ARPlaneToggle::OnSectionChanged};
 }
 
 void ARPlaneToggle::OnDisable() {
-    UXManager::SectionChanged -= Delegate<SectionType>(this, &ARPlaneToggle::OnSectionChanged);
+    if (UXManager* ux = sectionSource.get()) ux->SectionChanged -= {this, &ARPlaneToggle::OnSectionChanged};
+    sectionSource = nullptr;
 }
 
 void ARPlaneToggle::OnSectionChanged(SectionType type) { Toggle(type != SectionType::Experience); }

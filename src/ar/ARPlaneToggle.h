@@ -6,6 +6,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/render/RendererComponent.h"
 #include "src/app/SectionType.h"
+#include "src/app/UXManager.h"
 
 namespace Vexo::AR {
 
@@ -29,6 +30,7 @@ public:
     }
 
 private:
+    Ref<UXManager> sectionSource;  // the flow subscribed to while enabled
     void OnSectionChanged(SectionType type);
 };
 
