@@ -380,7 +380,7 @@ private:
                 if (std::string e = Attribute(p, "TANGENT", 4, f, n); !e.empty()) return at + ": " + e;
                 hasTangents |= !f.empty();
                 for (size_t i = 0; i < n; ++i)
-                    tan.push_back(f.empty() ? glm::vec4(1, 0, 0, 1) : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2], -f[4 * i + 3]));
+                    tan.push_back(f.empty() ? glm::vec4(0) : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2], -f[4 * i + 3]));
                 std::vector<float> joints, weights;
                 if (std::string e = Attribute(p, "JOINTS_0", 4, joints, n); !e.empty()) return at + ": " + e;
                 if (std::string e = Attribute(p, "WEIGHTS_0", 4, weights, n); !e.empty()) return at + ": " + e;
