@@ -112,9 +112,9 @@ def figure():
     # Wave: 1 s. The right arm rises and waves.
     g.animation("Wave", [
         (nodes["UpperArm.R"], "rotation", "LINEAR", [0, 0.5, 1],
-         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), 150), quat_axis((0, 0, 1), 120)]),
+         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), -100), quat_axis((0, 0, 1), -80)]),
         (nodes["LowerArm.R"], "rotation", "LINEAR", [0, 0.5, 0.75, 1],
-         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), 30), quat_axis((0, 0, 1), -10), quat_axis((0, 0, 1), 30)]),
+         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), -30), quat_axis((0, 0, 1), 10), quat_axis((0, 0, 1), -30)]),
     ])
     return g
 
