@@ -132,9 +132,10 @@ constexpr std::string_view kLit = "@shader Lit\n" LIT_BODY;
 constexpr std::string_view kLitTransparent =
     "@shader Lit/Transparent\n@queue Transparent\n@blend alpha\n@zwrite off\n" LIT_BODY;
 
-// Particles and glows: vertex colour times tint times texture, alpha blended or added.
-#define PARTICLE_BODY                                                             \
-    "@property _Color color 1 1 1 1\n"                                            \
+// Particles and glows: vertex colour times tint times texture, alpha blended or added. The
+// particle shaders take their tint as "_TintColor", as particle materials name it.
+#define PARTICLE_BODY(TINT)                                                       \
+    "@property " TINT " color 1 1 1 1\n"                                          \
     "@property _MainTex texture white\n"                                          \
     "@zwrite off\n"                                                               \
     "@cull off\n"                                                                 \
@@ -149,16 +150,16 @@ constexpr std::string_view kLitTransparent =
     "    gl_Position = k_ObjectToClip(a_Position);\n"                             \
     "}\n"                                                                         \
     "@fragment\n"                                                                 \
-    "uniform vec4 _Color;\n"                                                      \
+    "uniform vec4 " TINT ";\n"                                                    \
     "uniform sampler2D _MainTex;\n"                                               \
-    "void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }\n"
+    "void main() { k_Target = texture(_MainTex, v_UV) * v_Color * " TINT "; }\n"
 
 constexpr std::string_view kParticlesAlpha =
-    "@shader Particles/Alpha\n@queue Transparent\n@blend alpha\n" PARTICLE_BODY;
+    "@shader Particles/Alpha Blended\n@queue Transparent\n@blend alpha\n" PARTICLE_BODY("_TintColor");
 constexpr std::string_view kParticlesAdditive =
-    "@shader Particles/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY;
+    "@shader Particles/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY("_TintColor");
 constexpr std::string_view kUnlitAdditive =
-    "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY;
+    "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY("_Color");
 
 // Depth only, from the main light; both faces, so thin and open meshes still cast. Cut-out
 // materials ("_Cutoff" above 0) cast only where their texture is solid enough.
