@@ -14,6 +14,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DioramaStage.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/RendererComponent.h"
 #include "platform/ui/Input.h"
 
@@ -128,6 +129,7 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
         view.distance = std::max(across / std::tan(halfH), std::max(b.extents.y, 0.05f) / std::tan(halfV)) * 1.1f + across;
     }
     DioramaStage stage = BuildDioramaStage(view);
+    PostProcessing::settings().antialiasing = AntialiasingMode::FastApproximateAntialiasing;
     auto* orbit = stage.camera->gameObject()->AddComponent<PreviewOrbit>();
     orbit->target = view.target;
     orbit->yaw = orbit->homeYaw = view.yaw;

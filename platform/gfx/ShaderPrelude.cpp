@@ -243,7 +243,34 @@ vec3 k_ApplyFog(vec3 color, vec3 worldPos) {
     return mix(k_FogColor.rgb, color, f);
 }
 
-// The scene's hologram look from the app-wide values the hologram controller sets
+// A normal map's tangent-space normal on the surface: with the mesh's tangents when it has
+// them, else with a frame built from the screen-space change of position and uv.
+vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
+    vec3 dp1 = dFdx(worldPos), dp2 = dFdy(worldPos);
+    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+    // A flat map (the default one among them: 128/255 is not quite a half) changes nothing.
+    if (abs(tn.x) < 0.01 && abs(tn.y) < 0.01) return n;
+    vec3 t, b;
+    if (abs(tangent.w) > 0.5) {
+        t = normalize(tangent.xyz - n * dot(n, tangent.xyz));
+        b = cross(n, t) * tangent.w;
+    } else {
+        vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+        t = dp2perp * duv1.x + dp1perp * duv2.x;
+        b = dp2perp * duv1.y + dp1perp * duv2.y;
+        float m = max(dot(t, t), dot(b, b));
+        if (m < 1e-20) return n;
+        float s = inversesqrt(m);
+        t *= s;
+        b *= s;
+    }
+    return normalize(t * tn.x + b * tn.y + n * tn.z);
+}
+)";
+
+// Only in fragment stages that call k_Hologram, so pack shaders may declare these values
+// themselves.
+const char* kHologram = R"(// The scene's hologram look from the app-wide values the hologram controller sets
 // ("G_Hologram_..."): Intensity 1 shows the surface as a light-coloured projection with scan
 // lines and a bright rim, 0 as itself; Alpha is how much of it shows (dithered, so opaque
 // passes fade too); Radius fades the projection out from the root. Gives the colour to show,
@@ -278,38 +305,16 @@ vec3 k_Hologram(vec3 color, vec3 worldPos, vec3 n) {
     return mix(color, holo, amount);
 }
 
-// A normal map's tangent-space normal on the surface: with the mesh's tangents when it has
-// them, else with a frame built from the screen-space change of position and uv.
-vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
-    vec3 dp1 = dFdx(worldPos), dp2 = dFdy(worldPos);
-    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
-    // A flat map (the default one among them: 128/255 is not quite a half) changes nothing.
-    if (abs(tn.x) < 0.01 && abs(tn.y) < 0.01) return n;
-    vec3 t, b;
-    if (abs(tangent.w) > 0.5) {
-        t = normalize(tangent.xyz - n * dot(n, tangent.xyz));
-        b = cross(n, t) * tangent.w;
-    } else {
-        vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
-        t = dp2perp * duv1.x + dp1perp * duv2.x;
-        b = dp2perp * duv1.y + dp1perp * duv2.y;
-        float m = max(dot(t, t), dot(b, b));
-        if (m < 1e-20) return n;
-        float s = inversesqrt(m);
-        t *= s;
-        b *= s;
-    }
-    return normalize(t * tn.x + b * tn.y + n * tn.z);
-}
 )";
 
 }  // namespace
 
-std::string ShaderPrelude(bool vertexStage) {
+std::string ShaderPrelude(bool vertexStage, bool hologram) {
     std::string s = "#version 300 es\n";
     s += vertexStage ? "#define KESTRANI_VERTEX 1\n" : "#define KESTRANI_FRAGMENT 1\n";
     s += kCommon;
     s += vertexStage ? kVertex : kFragment;
+    if (hologram && !vertexStage) s += kHologram;
     return s;
 }
 

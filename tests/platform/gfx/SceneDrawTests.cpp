@@ -359,6 +359,15 @@ TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
     EXPECT_EQ(shown(0, 0).first, 0.0f) << "alpha 0 hides it";
     EXPECT_NEAR(shown(0, 0.5f).first, 0.5f, 0.07f) << "half of it shows, evenly";
     Shader::Globals().Clear();
+
+    // A pack's own hologram shader declares the values itself.
+    std::string error;
+    auto own = Shader::Parse("@shader Test/OwnHologram\n@vertex\nvoid main() { gl_Position = k_ObjectToClip(a_Position); }\n"
+                             "@fragment\nuniform float G_Hologram_Alpha;\nuniform vec4 G_Hologram_Color;\n"
+                             "void main() { k_Target = G_Hologram_Color * G_Hologram_Alpha; }\n",
+                             &error);
+    ASSERT_NE(own, nullptr) << error;
+    EXPECT_TRUE(Gfx().renderer->PrepareShader(*own, &error)) << error;
 }
 
 }  // namespace
