@@ -161,6 +161,31 @@ constexpr std::string_view kParticlesAdditive =
 constexpr std::string_view kUnlitAdditive =
     "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY("_Color");
 
+// Shows only the main light's shadow, as a tint over whatever lies behind: a floor under a
+// placed scene darkens the real floor seen through the camera. "_ShadowColor" alpha is how
+// dark a full shadow gets.
+constexpr std::string_view kShadowCatcher = R"(@shader Lit/Shadow Catcher
+@queue Transparent-100
+@property _ShadowColor color 0.08 0.1 0.16 0.55
+@blend alpha
+@zwrite off
+@common
+VARYING vec3 v_WorldPos;
+VARYING vec3 v_Normal;
+@vertex
+void main() {
+    v_WorldPos = k_ObjectToWorldPos(a_Position);
+    v_Normal = k_ObjectToWorldNormal(a_Normal);
+    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);
+}
+@fragment
+uniform vec4 _ShadowColor;
+void main() {
+    float lit = k_MainLightDirection.w > 0.5 ? k_MainLightShadow(v_WorldPos, normalize(v_Normal)) : 1.0;
+    k_Target = vec4(_ShadowColor.rgb, _ShadowColor.a * (1.0 - lit));
+}
+)";
+
 // Depth only, from the main light; both faces, so thin and open meshes still cast. Cut-out
 // materials ("_Cutoff" above 0) cast only where their texture is solid enough.
 constexpr std::string_view kShadowCaster = R"(@shader Hidden/ShadowCaster
@@ -378,7 +403,7 @@ const std::vector<std::string_view>& BuiltinShaderSources() {
         kLitTransparent,    kSkybox,         kUiDefault,        kUiText,
         kError,             kBlit,           kBloom,            kComposite,
         kFxaa,              kParticlesAlpha, kParticlesAdditive, kUnlitAdditive,
-        kShadowCaster};
+        kShadowCaster,      kShadowCatcher};
     return sources;
 }
 

@@ -217,6 +217,17 @@ TEST(SceneDraw, TheMainLightsShadowFallsAwayFromItAndFollowsTheSwitches) {
     EXPECT_LT(s.At(1.0f), 0.2f * 255 + 8);
 }
 
+TEST(SceneDraw, AShadowCatcherShowsOnlyTheShadowOverWhatIsBehind) {
+    REQUIRE_GFX();
+    ShadowScene s;
+    Material catcher("Lit/Shadow Catcher");
+    catcher.SetColor("_ShadowColor", {0, 0, 0, 0.5f});
+    s.frame.items[0].material = &catcher;
+    s.frame.camera.backgroundColor = {1, 1, 1, 1};
+    EXPECT_NEAR(s.At(-1.0f), 255, 2) << "lit: the background as it is";
+    EXPECT_NEAR(s.At(1.0f), 128, 6) << "in the shadow: darkened by half";
+}
+
 TEST(SceneDraw, SoftShadowsHaveAWiderEdgeThanHardOnes) {
     REQUIRE_GFX();
     ShadowScene s;
