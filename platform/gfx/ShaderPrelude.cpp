@@ -260,7 +260,9 @@ vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
         b = dp2perp * duv1.y + dp1perp * duv2.y;
         float m = max(dot(t, t), dot(b, b));
         if (m < 1e-20) return n;
-        float s = inversesqrt(m);
+        // The frame was solved for screens whose x-by-y faces along the normal; a left-handed
+        // world's front faces look the other way.
+        float s = inversesqrt(m) * (dot(cross(dp1, dp2), n) < 0.0 ? -1.0 : 1.0);
         t *= s;
         b *= s;
     }

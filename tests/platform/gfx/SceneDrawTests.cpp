@@ -1,5 +1,6 @@
 // The scene passes: what is culled, how items group into draws and in which order, shadows.
 #include <GLES3/gl3.h>
+#include <functional>
 #include <optional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -416,6 +417,69 @@ TEST(SceneDraw, RealTimeProbesReflectTheSceneAroundThem) {
     EXPECT_GT(right.y, middle.y + 60) << "the right edge glances towards the green wall";
     EXPECT_GT(left.z, middle.z + 60) << "the left edge towards the blue one";
     EXPECT_LT(right.z, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// Each map of the lit material changes what it should: a quad facing the camera, a light from
+// the front right and above, flat white ambient.
+TEST(SceneDraw, LitMaterialMapsShadeAsTheirNamesSay) {
+    REQUIRE_GFX();
+    auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    f.renderSettings.ambientLight = {0.3f, 0.3f, 0.3f, 1};
+    LightData sun;
+    sun.direction = glm::normalize(glm::vec3(-1, -0.6f, 1));  // from +X, above and the camera side
+    sun.intensity = 0.6f;
+    f.lights.push_back(sun);
+    auto shade = [&](const std::function<void(Material&)>& setup) {
+        Material m("Lit");
+        m.SetColor({0.8f, 0.8f, 0.8f, 1});
+        m.SetFloat("_Glossiness", 0);
+        setup(m);
+        f.items = {{quad.get(), 0, &m, At({0, 0, 0}, glm::vec3(2))}};
+        Gfx().renderer->Render(f);
+        return Px(Read(target), 32, 32);
+    };
+    const glm::ivec4 flat = shade([](Material&) {});
+    auto tilted = [&](glm::vec3 n) {
+        return [n](Material& m) { m.SetTexture("_BumpMap", Texture2D::FromColor(glm::vec4(n * 0.5f + 0.5f, 1))); };
+    };
+    EXPECT_GT(Luma(shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f))))), Luma(flat) + 20) << "normal towards the light";
+    EXPECT_LT(Luma(shade(tilted(glm::normalize(glm::vec3(-0.7f, 0, 0.7f))))), Luma(flat) - 20) << "normal away from it";
+    // The same with the mesh's own tangents (u along +X, v along +Y).
+    const glm::ivec4 towards = shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f))));
+    const glm::ivec4 up = shade(tilted(glm::normalize(glm::vec3(0, 0.7f, 0.7f))));
+    EXPECT_GT(Luma(up), Luma(flat) + 10) << "the light is a little above";
+    quad->SetTangents(std::vector<glm::vec4>(4, glm::vec4(1, 0, 0, -1)));
+    EXPECT_TRUE(Near(shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f)))), towards, 3));
+    EXPECT_TRUE(Near(shade(tilted(glm::normalize(glm::vec3(0, 0.7f, 0.7f)))), up, 3));
+    quad->SetTangents({});
+    const glm::ivec4 occluded = shade([](Material& m) { m.SetTexture("_OcclusionMap", Texture2D::FromColor({0, 0, 0, 1})); });
+    EXPECT_NEAR(Luma(occluded), Luma(flat) - 0.3f * 0.8f * 255, 6) << "no ambient where fully occluded";
+    const glm::ivec4 glowing = shade([](Material& m) {
+        m.SetColor("_EmissionColor", {1, 1, 1, 1});
+        m.SetTexture("_EmissionMap", Texture2D::FromColor({0.2f, 0, 0, 1}));
+    });
+    EXPECT_NEAR(glowing.x - flat.x, 51, 3);
+    EXPECT_EQ(glowing.y, flat.y);
+    f.renderSettings.customReflection = Cubemap::FromColor({0, 0, 1, 1});
+    const glm::ivec4 metal = shade([](Material& m) {
+        m.SetColor({1, 0.2f, 0.2f, 1});
+        m.SetFloat("_Metallic", 1);
+        m.SetFloat("_Glossiness", 1);
+        m.SetTexture("_MetallicGlossMap", Texture2D::FromColor({1, 1, 1, 0}));  // smoothness 0
+    });
+    const glm::ivec4 shiny = shade([](Material& m) {
+        m.SetColor({1, 0.2f, 0.2f, 1});
+        m.SetFloat("_Metallic", 1);
+        m.SetFloat("_Glossiness", 1);
+    });
+    EXPECT_LT(metal.x, flat.x) << "metal has no diffuse colour";
+    EXPECT_GT(shiny.z, metal.z + 20) << "the map's smoothness scales the slider's";
 }
 
 }  // namespace
