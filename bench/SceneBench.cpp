@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
     QualitySettings::SetShadows(ShadowQuality::All);
     Measure(scene, frames, "one draw each, soft shadows");
     scene.instancing = true;
-    if (std::getenv("SCENE_BENCH_NOSHADOW_PNG")) ScreenCapture::CaptureScreenshot(std::getenv("SCENE_BENCH_NOSHADOW_PNG"), &error);
     QualitySettings::SetShadows(ShadowQuality::All);
     return 0;
 }
