@@ -124,6 +124,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "    vec3 c = k_LightSurfacePBR(v_WorldPos, n, albedo.rgb, _Metallic * mg.r,\n"                \
     "                               1.0 - _Glossiness * mg.a, ao);\n"                              \
     "    c += _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb;\n"                             \
+    "    c = k_SoftHighlights(c);\n"                                                              \
     "    if (_Hologram > 0.5) c = k_Hologram(c, v_WorldPos, n);\n"                                 \
     "    k_Target = vec4(k_ApplyFog(c, v_WorldPos), albedo.a);\n"                                  \
     "}\n"

@@ -232,6 +232,12 @@ vec3 k_LightSurface(vec3 worldPos, vec3 n, vec3 albedo, float glossiness, float 
     return k_LightSurfacePBR(worldPos, n, albedo, metallic, 1.0 - glossiness, 1.0);
 }
 
+// Brightness past 0.8 eases towards 1 instead of clipping, so sunlit white keeps its shading.
+vec3 k_SoftHighlights(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over * 5.0));
+}
+
 // The scene's distance fog over a colour seen at worldPos.
 vec3 k_ApplyFog(vec3 color, vec3 worldPos) {
     if (k_FogParams.x < 0.5) return color;

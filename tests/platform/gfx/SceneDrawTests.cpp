@@ -254,7 +254,7 @@ TEST(SceneDraw, FogFadesDistantSurfacesToItsColour) {
     Material lit("Lit");
     auto target = Target();
     RenderFrame f = OrthoFrame(target);
-    f.renderSettings.ambientLight = {1, 1, 1, 1};
+    f.renderSettings.ambientLight = {0.6f, 0.6f, 0.6f, 1};
     lit.SetFloat("_Glossiness", 0);
     f.items.push_back({quad.get(), 0, &lit, At({0, 0, 5}, glm::vec3(4))});  // 10 m from the camera
     f.fog.enabled = true;
@@ -264,7 +264,7 @@ TEST(SceneDraw, FogFadesDistantSurfacesToItsColour) {
         float start, end;
         glm::ivec4 expected;
     };
-    for (const Case& c : {Case{20, 30, {255, 255, 255, 255}}, Case{0, 5, {255, 0, 0, 255}}, Case{0, 20, {255, 128, 128, 255}}}) {
+    for (const Case& c : {Case{20, 30, {155, 155, 155, 255}}, Case{0, 5, {255, 0, 0, 255}}, Case{0, 20, {205, 78, 78, 255}}}) {
         f.fog.startDistance = c.start;
         f.fog.endDistance = c.end;
         Gfx().renderer->Render(f);
@@ -337,7 +337,7 @@ TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
     lit.SetFloat("_Hologram", 1);
     auto target = Target();
     RenderFrame f = OrthoFrame(target);
-    f.renderSettings.ambientLight = {1, 1, 1, 1};
+    f.renderSettings.ambientLight = {0.6f, 0.6f, 0.6f, 1};
     f.items.push_back({quad.get(), 0, &lit, At({-0.5f, 0, 0}, glm::vec3(1))});
     f.items.push_back({quad.get(), 0, &plain, At({0.5f, 0, 0}, glm::vec3(1))});
     Shader::SetGlobalColor("G_Hologram_Color", {0.1f, 0.1f, 0.9f, 1});
@@ -364,7 +364,7 @@ TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
     };
     auto solid = shown(0, 1);
     EXPECT_EQ(solid.first, 1.0f);
-    EXPECT_NEAR(solid.second.x, 255, 3);
+    EXPECT_NEAR(solid.second.x, other->x, 3) << "at intensity 0 it looks like any lit surface";
     auto holo = shown(1, 1);
     EXPECT_EQ(holo.first, 1.0f);
     EXPECT_GT(holo.second.z, holo.second.x) << "the projection is blue";
