@@ -117,22 +117,21 @@ vec3 k_ShadeSH(vec3 n) {
 }
 
 // How much of the main light reaches the point: 1 lit, 0 in full shadow. Nine filtered taps
-// over a tent of the blur radius give soft edges.
+// over a tent of the blur radius give soft edges; five of them settle it away from edges.
 float k_MainLightShadow(vec3 worldPos, vec3 n) {
     if (k_ShadowParams.x <= 0.0) return 1.0;
     vec3 p = (k_ShadowMatrix * vec4(worldPos + n * k_ShadowParams.z, 1.0)).xyz;
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
     float r = k_ShadowParams.y * max(k_ShadowParams.w, 0.0);
-    float lit = 0.0;
-    lit += texture(k_ShadowMap, p) * 4.0;
-    lit += texture(k_ShadowMap, p + vec3(-r, 0.0, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(r, 0.0, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(0.0, -r, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(0.0, r, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(-r, -r, 0.0));
-    lit += texture(k_ShadowMap, p + vec3(r, -r, 0.0));
-    lit += texture(k_ShadowMap, p + vec3(-r, r, 0.0));
-    lit += texture(k_ShadowMap, p + vec3(r, r, 0.0));
+    float centre = texture(k_ShadowMap, p);
+    float corners = texture(k_ShadowMap, p + vec3(-r, -r, 0.0)) + texture(k_ShadowMap, p + vec3(r, -r, 0.0)) +
+                    texture(k_ShadowMap, p + vec3(-r, r, 0.0)) + texture(k_ShadowMap, p + vec3(r, r, 0.0));
+    // Wholly lit or wholly shadowed here: the rest of the tent cannot change that.
+    float quick = centre + corners;
+    if (quick < 0.001 || quick > 4.999) return mix(1.0, quick / 5.0, k_ShadowParams.x);
+    float edges = texture(k_ShadowMap, p + vec3(-r, 0.0, 0.0)) + texture(k_ShadowMap, p + vec3(r, 0.0, 0.0)) +
+                  texture(k_ShadowMap, p + vec3(0.0, -r, 0.0)) + texture(k_ShadowMap, p + vec3(0.0, r, 0.0));
+    float lit = centre * 4.0 + edges * 2.0 + corners;
     return mix(1.0, lit / 16.0, k_ShadowParams.x);
 }
 
@@ -213,7 +212,7 @@ vec3 k_LightSurfacePBR(vec3 worldPos, vec3 n, vec3 albedo, float metallic, float
     vec3 color = diffColor * k_ShadeSH(n) * occlusion;
     if (k_MainLightDirection.w > 0.5) {
         vec3 l = k_MainLightDirection.xyz;
-        float shadow = k_MainLightShadow(worldPos, n);
+        float shadow = dot(n, l) > 0.0 ? k_MainLightShadow(worldPos, n) : 1.0;
         color += k_DirectLight(n, v, l, k_MainLightColor.rgb * shadow, diffColor, f0, a);
     }
     for (int i = 0; i < 4; ++i) {
