@@ -23,11 +23,28 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     for (ScrollViewScene* c : cards()) EXPECT_FALSE(c->isOnline()) << c->bundleInfo().name;
     EXPECT_EQ(cards()[0]->bundleInfo().name, "scene1");
 
-    // Each failed listing is tried again 2 s later, quietly while no card waits.
-    ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") >= 1; }));
-    const double first = Time::timeAsDouble();
-    ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") >= 4; }, 60000));
-    EXPECT_NEAR(Time::timeAsDouble() - first, 6.0, 0.5);
+    // Each failed listing is tried again 2 s later, quietly while no card waits: the app time
+    // from a failure to the next listing's request.
+    std::vector<double> failedAt, requestedAt;
+    size_t requests = server.RequestsFor("/Linux").size();
+    ASSERT_TRUE(RunNet(
+        [&] {
+            if (Count("Failed to list AssetBundles") > static_cast<int>(failedAt.size()))
+                failedAt.push_back(Time::timeAsDouble());
+            if (server.RequestsFor("/Linux").size() > requests) {
+                requests = server.RequestsFor("/Linux").size();
+                requestedAt.push_back(Time::timeAsDouble());
+            }
+            return failedAt.size() >= 4 && requestedAt.size() >= 4;
+        },
+        60000));
+    for (size_t i = 0; i + 1 < failedAt.size() && i < requestedAt.size(); ++i) {
+        // The request after failure i (requests before the first failure are not counted).
+        auto next = std::find_if(requestedAt.begin(), requestedAt.end(), [&](double t) { return t > failedAt[i]; });
+        if (next == requestedAt.end()) break;
+        EXPECT_GE(*next - failedAt[i], 2.0 - 1e-6) << "retry " << i;
+        EXPECT_LT(*next - failedAt[i], 2.5) << "retry " << i;
+    }
     RunFrames(2);
     EXPECT_TRUE(Popups().empty());
 
@@ -45,7 +62,11 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") > before; }));
     server.ClearBehaviour("/Linux");
     card("scene1")->LoadPack();
-    ASSERT_TRUE(RunNet([&] { return card("scene1")->CurrentState() == SceneCardState::IsDownloaded; }));
+    ASSERT_TRUE(RunNet([&] { return card("scene1")->CurrentState() == SceneCardState::IsDownloaded; })) << [&] {
+        std::string all;
+        for (const LogLine& l : log.lines()) all += l.text + "\n";
+        return all;
+    }();
     EXPECT_TRUE(Online());
     EXPECT_TRUE(record().experience1.isDownloaded);
     EXPECT_EQ(card("scene2")->CurrentState(), SceneCardState::Inactive);
