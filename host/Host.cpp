@@ -10,6 +10,7 @@
 #include "host/ContentServer.h"
 #include "host/Script.h"
 #include "host/HostDisplay.h"
+#include "host/HostXR.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
@@ -110,6 +111,13 @@ int RunHost(const HostOptions& o) {
     FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
     SystemScreens::Attach();
 
+    // The simulated phone the AR platform runs on.
+    HostXR xr;
+    if (std::string error = xr.Start(o); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);
     if (std::string error = display.Start(engine); !error.empty()) {
@@ -162,6 +170,9 @@ int RunHost(const HostOptions& o) {
     };
     if (display.rendering())
         hooks.screenshot = [&display](const std::string& file, std::string& error) { return display.Screenshot(file, error); };
+    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) { return xr.Command(words, error); };
+    hooks.deviceBusy = [&xr] { return xr.busy(); };
+    hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
         engine.QueuePause(paused);
         engine.QueueFocus(!paused);
@@ -187,6 +198,7 @@ int RunHost(const HostOptions& o) {
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         engine.Frame();
+        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(), display.TakeTurnDelta());
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
             if (state == Script::State::Failed) {

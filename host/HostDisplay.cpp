@@ -194,16 +194,19 @@ bool HostDisplay::PumpEvents(Engine& engine) {
                     SystemScreens::Press(ToScreen(e.position));
                     break;
                 }
+                if (e.button == 3) turning_ = true, turnFrom_ = e.position;
                 if (e.button == 1 && !fingerDown_) {
                     fingerDown_ = true;
                     InputSystem::InjectTouch(0, TouchPhase::Began, ToScreen(e.position));
                 }
                 break;
             case WindowEventType::MouseMove:
+                if (turning_) turnDelta_ += e.position - turnFrom_, turnFrom_ = e.position;
                 if (fingerDown_)
                     InputSystem::InjectTouch(0, TouchPhase::Moved, ToScreen(e.position));
                 break;
             case WindowEventType::MouseUp:
+                if (e.button == 3) turning_ = false;
                 if (e.button == 1 && fingerDown_) {
                     fingerDown_ = false;
                     InputSystem::InjectTouch(0, TouchPhase::Ended, ToScreen(e.position));

@@ -76,4 +76,15 @@ private:
     int renderHook_ = 0;
     glm::ivec2 drawable_{0};  // the window's size as last followed
     bool fingerDown_ = false;
+    // The right button held turns the phone: window pixels moved since the last take.
+    bool turning_ = false;
+    glm::vec2 turnFrom_{0};
+    glm::vec2 turnDelta_{0};
+
+public:
+    glm::vec2 TakeTurnDelta() {
+        glm::vec2 d = turnDelta_;
+        turnDelta_ = {};
+        return d;
+    }
 };

@@ -31,6 +31,9 @@ std::string Usage() {
            "                        the phone's camera permission at the start (default: as\n"
            "                        the simulated OS remembers it in the data folder)\n"
            "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
+           "  --room NAME           the simulated room from content/rooms (default: living)\n"
+           "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
+           "  --replay-pose FILE    move the simulated phone along a saved path\n"
            "  --help                show this text\n";
 }
 
@@ -121,6 +124,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
                 return r;
             }
+        } else if (a == "--room") {
+            if (!value(o.room)) return r;
+        } else if (a == "--record-pose") {
+            if (!value(o.recordPose)) return r;
+        } else if (a == "--replay-pose") {
+            if (!value(o.replayPose)) return r;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {
@@ -163,6 +172,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && o.window) r.error = "--headless and --window cannot be used together";
+    if (!o.recordPose.empty() && !o.replayPose.empty())
+        r.error = "--record-pose and --replay-pose cannot be used together";
     if (const auto& a = o.safeArea; a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
         r.error = "--safe-area must lie within the screen (" + std::to_string(o.screenWidth) + "x" +
                   std::to_string(o.screenHeight) + ")";

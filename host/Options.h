@@ -33,6 +33,10 @@ struct HostOptions {
     // none keeps the one the OS remembers) and a free space to report instead of the disk's.
     std::optional<std::string> cameraPermission;
     std::optional<long long> freeSpaceMb;
+    // The simulated phone: the room it stands in, and a path to save or play back.
+    std::string room = "living";
+    std::string recordPose;
+    std::string replayPose;
 };
 
 struct ParseResult {

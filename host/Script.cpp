@@ -11,6 +11,33 @@ bool Number(const std::string& s, double& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
 }
 
+bool SignedNumber(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// Device commands and how many numbers each takes (-1: its own words).
+int DeviceArity(const std::string& command) {
+    if (command == "move" || command == "walk" || command == "look") return 4;
+    if (command == "turn") return 3;
+    if (command == "shake" || command == "light") return 1;
+    if (command == "drag") return 5;
+    if (command == "force" || command == "clear" || command == "session" || command == "arview") return -1;
+    return -2;
+}
+
+bool IsDeviceMotion(const std::string& command) {
+    return command == "move" || command == "walk" || command == "turn" || command == "look" ||
+           command == "shake" || command == "drag";
+}
+
+const char* kTrackingStates[] = {"NotTracking", "TrackingInInsufficientSpace", "Tracking"};
+bool IsTrackingState(const std::string& s) {
+    for (const char* t : kTrackingStates)
+        if (s == t) return true;
+    return false;
+}
+
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return {};
@@ -48,6 +75,11 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             std::string rest;
             std::getline(words, rest);
             rest = Trim(rest);
+            if (what == "tracking" && IsTrackingState(rest)) {
+                l.args = {what, rest};
+                lines.push_back(std::move(l));
+                continue;
+            }
             if (what != "log" || rest.empty()) return bad("expected 'expect log TEXT'");
             l.args = {rest};
         } else {
@@ -58,9 +90,10 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             } else if (l.command == "tap" || l.command == "screenshot") {
                 if (l.args.size() != 1) return bad("expected '" + l.command + " " + (l.command == "tap" ? "PATH'" : "FILE'"));
             } else if (l.command == "until") {
-                if (l.args.size() < 2 || l.args.size() > 3 || l.args[0] != "section" ||
+                if (l.args.size() < 2 || l.args.size() > 3 || (l.args[0] != "section" && l.args[0] != "tracking") ||
+                    (l.args[0] == "tracking" && !IsTrackingState(l.args[1])) ||
                     (l.args.size() == 3 && !Number(l.args[2], n)))
-                    return bad("expected 'until section NAME [TIMEOUT]'");
+                    return bad("expected 'until section NAME [TIMEOUT]' or 'until tracking STATE [TIMEOUT]'");
             } else if (l.command == "dialog") {
                 if (l.args.empty() || l.args.size() > 2 || (l.args[0] != "allow" && l.args[0] != "deny") ||
                     (l.args.size() == 2 && !Number(l.args[1], n)))
@@ -71,6 +104,21 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                                   (l.args[1] == "on" || l.args[1] == "off") &&
                                   (l.args.size() == 2 || Number(l.args[2], n));
                 if (!close && !flip) return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
+            } else if (int arity = DeviceArity(l.command); arity >= -1) {
+                bool ok = true;
+                if (arity >= 0) {
+                    ok = static_cast<int>(l.args.size()) == arity;
+                    for (const auto& a : l.args) ok = ok && SignedNumber(a, n);
+                } else if (l.command == "force") {
+                    ok = l.args.size() == 1;
+                } else if (l.command == "clear") {
+                    ok = l.args.empty();
+                } else if (l.command == "arview") {
+                    ok = l.args.size() == 1;
+                } else {
+                    ok = l.args.size() == 1 && (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");
+                }
+                if (!ok) return bad("bad arguments for '" + l.command + "' (see the README)");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
                 if (!l.args.empty()) return bad("'" + l.command + "' takes no arguments");
             } else {
@@ -143,6 +191,31 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             if (hooks.closeSettings) hooks.closeSettings();
             ++next_;
             return State::Running;  // the return reaches the app in the next frame
+        } else if (l.command == "until" && l.args[0] == "tracking") {
+            double timeout = 30;
+            if (l.args.size() == 3) Number(l.args[2], timeout);
+            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
+            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
+            if (now != l.args[1]) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, "tracking " + l.args[1] + " not reached within " + (l.args.size() == 3 ? l.args[2] : "30") +
+                                   " s (current: " + (now.empty() ? "none" : now) + ")");
+            }
+            waitUntil_ = -1;
+        } else if (l.command == "expect" && l.args.size() == 2 && l.args[0] == "tracking") {
+            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
+            if (now != l.args[1]) return Fail(l, "tracking is " + (now.empty() ? std::string("none") : now) + ", not " + l.args[1]);
+        } else if (DeviceArity(l.command) >= -1) {
+            if (!hooks.device) return Fail(l, "there is no simulated phone");
+            if (!deviceStarted_) {
+                std::vector<std::string> words{l.command};
+                words.insert(words.end(), l.args.begin(), l.args.end());
+                std::string error;
+                if (!hooks.device(words, error)) return Fail(l, error);
+                deviceStarted_ = true;
+            }
+            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy()) return State::Running;
+            deviceStarted_ = false;
         } else if (l.command == "until") {
             double timeout = 30;
             if (l.args.size() == 3) Number(l.args[2], timeout);

@@ -3,7 +3,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Prefab.h"
-#include "src/app/SessionHooks.h"
+#include "src/ar/ARSessionToggle.h"
+#include "src/ar/TrackingManager.h"
 
 namespace Vexo {
 
@@ -116,8 +117,8 @@ void UXManager::OnApplicationPause(bool paused) {
     SectionController* controller = currentSectionController.get();
     if (!controller || controller->CausedAppPause()) return;
     if (!paused) {
-        SessionHooks::SetShouldBeTracking(false);
-        SessionHooks::ToggleARSession(false);
+        AR::TrackingManager::Instance()->SetShouldBeTracking(false);
+        AR::ARSessionToggle::Instance()->Toggle(false);
         return;
     }
     switch (currentSection) {

@@ -13,10 +13,13 @@
 #include "src/app/SplashSceneController.h"
 #include "src/app/UXManager.h"
 #include "src/app/WebPages.h"
+#include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
+#include "platform/os/CameraPermission.h"
+#include "platform/xr/XRRuntime.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
@@ -38,6 +41,9 @@ void RegisterAppTypes() {
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
     RegisterMenuTypes();
+    RegisterArTypes();
+    // The AR camera sees only what the phone's OS allows.
+    XRRuntime::SetCameraPermissionSource([] { return CameraPermission::IsGranted(); });
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

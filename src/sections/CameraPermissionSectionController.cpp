@@ -22,10 +22,9 @@ void CameraPermissionSectionController::EnableCamera() {
     PermissionsManager::Instance()->SetShouldHaveCameraPermission(true);
     ArSession::SetShouldBeTracking(false);
     ArSession::Toggle(true);
-#if !KESTRANI_HAS_AR_SESSION
-    // Starting the session is what asks the system for the camera; without one, ask directly.
+    // On a phone the session's start asks the system; the simulated AR platform leaves the
+    // asking to the app. Once asked, the system shows nothing more.
     ::CameraPermission::Request();
-#endif
 }
 
 void CameraPermissionSectionController::StartSection() {

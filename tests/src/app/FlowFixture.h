@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "src/app/SessionHooks.h"
+#include "platform/xr/ScriptedXRProvider.h"
+#include "src/ar/TrackingManager.h"
 #include "src/app/UXManager.h"
 #include "tests/src/app/SectionProbe.h"
 #include "tests/support/EngineFixture.h"
@@ -29,17 +30,17 @@ protected:
         }
         changed =
             Vexo::UXManager::SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
-        Vexo::SessionHooks::setShouldBeTracking = [this](bool on) {
-            session.push_back(std::string("tracking:") + (on ? "on" : "off"));
-        };
-        Vexo::SessionHooks::toggleARSession = [this](bool on) {
-            session.push_back(std::string("session:") + (on ? "on" : "off"));
-        };
+        // The real tracking service and session toggle, over a hand-driven device whose resets
+        // show the session being switched off.
+        auto device = std::make_shared<ScriptedXRProvider>();
+        device->onReset = [this] { session.push_back("session:off"); };
+        XRRuntime::SetProvider(device);
+        GameObject::Create("ARSession")->AddComponent<ARSession>();
+        Vexo::AR::TrackingManager::Instance()->ShouldBeTrackingUpdated.Add(
+            [this](bool on) { session.push_back(std::string("tracking:") + (on ? "on" : "off")); });
     }
     ~FlowFixture() override {
         Vexo::UXManager::SectionChanged -= changed;
-        Vexo::SessionHooks::setShouldBeTracking = nullptr;
-        Vexo::SessionHooks::toggleARSession = nullptr;
     }
 
     SectionProbe* Probe(SectionType type) {

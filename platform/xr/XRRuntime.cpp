@@ -1,0 +1,146 @@
+#include "platform/xr/XRRuntime.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/xr/ARSession.h"
+
+namespace {
+struct Listener {
+    int id;
+    XRRuntime::Stage stage;
+    XRRuntime::FrameListener run;
+};
+
+struct RuntimeState {
+    std::shared_ptr<XRProvider> provider;
+    ARSessionState state = ARSessionState::None;
+    NotTrackingReason reason = NotTrackingReason::None;
+    Event<ARSessionStateChangedEventArgs> stateChanged;
+    Event<> reset;
+    std::vector<Ref<ARSession>> sessions;
+    std::vector<Listener> listeners;
+    int nextId = 1;
+    bool availabilityChecked = false;
+    bool running = false;
+    std::function<bool()> permission;
+};
+
+RuntimeState& S() {
+    static RuntimeState state;
+    return state;
+}
+
+const int kPumpKey = 0;
+const int kShutdownKey = 0;
+
+bool AnySessionEnabled() {
+    auto& s = S();
+    std::erase_if(s.sessions, [](const Ref<ARSession>& r) { return !r; });
+    return std::any_of(s.sessions.begin(), s.sessions.end(),
+                       [](const Ref<ARSession>& r) { return r->isActiveAndEnabled(); });
+}
+}  // namespace
+
+void XRRuntime::SetProvider(std::shared_ptr<XRProvider> provider) {
+    S().provider = std::move(provider);
+    S().availabilityChecked = false;
+    S().running = false;
+    EnsurePump();
+}
+
+XRProvider* XRRuntime::provider() { return S().provider.get(); }
+ARSessionState XRRuntime::sessionState() { return S().state; }
+NotTrackingReason XRRuntime::notTrackingReason() { return S().reason; }
+Event<ARSessionStateChangedEventArgs>& XRRuntime::sessionStateChanged() { return S().stateChanged; }
+Event<>& XRRuntime::sessionReset() { return S().reset; }
+
+void XRRuntime::SetCameraPermissionSource(std::function<bool()> source) { S().permission = std::move(source); }
+bool XRRuntime::cameraPermissionGranted() { return !S().permission || S().permission(); }
+
+void XRRuntime::Register(ARSession* session) {
+    auto& s = S();
+    if (std::none_of(s.sessions.begin(), s.sessions.end(), [&](const Ref<ARSession>& r) { return r.get() == session; }))
+        s.sessions.emplace_back(session);
+    if (s.state == ARSessionState::None) SetState(ARSessionState::CheckingAvailability);
+    EnsurePump();
+}
+
+void XRRuntime::Unregister(ARSession* session) {
+    std::erase_if(S().sessions, [&](const Ref<ARSession>& r) { return !r || r.get() == session; });
+}
+
+int XRRuntime::AddListener(Stage stage, FrameListener listener) {
+    auto& s = S();
+    int id = s.nextId++;
+    s.listeners.push_back({id, stage, std::move(listener)});
+    EnsurePump();
+    return id;
+}
+
+void XRRuntime::RemoveListener(int id) {
+    std::erase_if(S().listeners, [&](const Listener& l) { return l.id == id; });
+}
+
+void XRRuntime::ResetSession() {
+    auto& s = S();
+    if (s.provider) s.provider->Reset();
+    s.reset.Invoke();
+    if (s.state == ARSessionState::SessionTracking) SetState(ARSessionState::SessionInitializing);
+}
+
+void XRRuntime::SetState(ARSessionState state) {
+    auto& s = S();
+    if (s.state == state) return;
+    s.state = state;
+    s.stateChanged.Invoke({state});
+}
+
+void XRRuntime::Pump() {
+    auto& s = S();
+    const bool wanted = AnySessionEnabled();
+    // Availability is known one frame after the first session asked.
+    if (s.state == ARSessionState::CheckingAvailability) {
+        s.availabilityChecked = true;
+        SetState(s.provider ? ARSessionState::Ready : ARSessionState::Unsupported);
+    }
+    if (s.state == ARSessionState::Unsupported && s.provider) SetState(ARSessionState::Ready);
+    if (!s.provider) {
+        s.reason = s.state == ARSessionState::None ? NotTrackingReason::None : NotTrackingReason::Unsupported;
+        if (s.state != ARSessionState::None && s.state != ARSessionState::CheckingAvailability)
+            SetState(ARSessionState::Unsupported);
+        return;
+    }
+    const bool run = wanted && s.state != ARSessionState::None && s.state != ARSessionState::CheckingAvailability;
+    if (run != s.running) {
+        s.running = run;
+        s.provider->SetRunning(run);
+    }
+    if (run) s.provider->Update(Time::timeAsDouble(), Time::deltaTime());
+    s.reason = s.provider->notTrackingReason();
+    if (s.state == ARSessionState::Ready || s.state == ARSessionState::SessionInitializing ||
+        s.state == ARSessionState::SessionTracking) {
+        if (!run)
+            SetState(ARSessionState::Ready);
+        else
+            SetState(s.provider->isTracking() ? ARSessionState::SessionTracking : ARSessionState::SessionInitializing);
+    }
+    for (int stage = 0; stage < static_cast<int>(Stage::Count); ++stage) {
+        auto snapshot = s.listeners;
+        for (const Listener& l : snapshot)
+            if (static_cast<int>(l.stage) == stage && l.run) l.run();
+    }
+}
+
+void XRRuntime::Shutdown() {
+    auto& s = S();
+    s = RuntimeState{};
+}
+
+void XRRuntime::EnsurePump() {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return;
+    engine->EnsureHook(&kPumpKey, FramePhase::PlatformEvents, [] { Pump(); });
+    engine->EnsureHook(&kShutdownKey, FramePhase::Shutdown, [] { Shutdown(); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The AR platform's frame pump. Once per frame, before any behaviour updates, it moves the
+// session along its states, advances the device (the provider) while the session runs, and
+// hands what changed to the live AR components: the session state, then camera frames, then
+// plane changes, then environment depth. Everything happens on the main thread; a session
+// state change is raised inside this pump, never from another thread.
+//
+// The provider is set by whoever assembles the run (the host, a test) after the engine exists;
+// without one every session reports Unsupported. Engine shutdown forgets it.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Event.h"
+#include "platform/xr/XRProvider.h"
+
+class ARSession;
+
+struct ARSessionStateChangedEventArgs {
+    ARSessionState state;
+};
+
+class XRRuntime {
+public:
+    static void SetProvider(std::shared_ptr<XRProvider> provider);
+    static XRProvider* provider();
+
+    static ARSessionState sessionState();
+    static NotTrackingReason notTrackingReason();
+    static Event<ARSessionStateChangedEventArgs>& sessionStateChanged();
+    // Raised when the session was reset (anchors go).
+    static Event<>& sessionReset();
+
+    // The camera permission as the OS reports it; a device without a permission model answers
+    // granted. Set by the OS layer's owner.
+    static void SetCameraPermissionSource(std::function<bool()> source);
+    static bool cameraPermissionGranted();
+
+    // Components take part while enabled.
+    static void Register(ARSession* session);
+    static void Unregister(ARSession* session);
+    using FrameListener = std::function<void()>;
+    // Runs after the device advanced, in registration order, in the given stage.
+    enum class Stage { Camera, Planes, Occlusion, Count };
+    static int AddListener(Stage stage, FrameListener listener);
+    static void RemoveListener(int id);
+
+    // Runs the pump now (tests that have no frame loop of their own call Frame instead).
+    static void Pump();
+    // Discards session state and listeners (engine shutdown).
+    static void Shutdown();
+    // The session asked for a reset; takes effect on the device at once.
+    static void ResetSession();
+
+private:
+    static void EnsurePump();
+    static void SetState(ARSessionState state);
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Switches the platform's AR session on and off and resets it; follows the camera permission
+// (the session runs only while the app wants the camera and has it).
+#include "platform/xr/ARSession.h"
+#include "src/app/Singleton.h"
+
+namespace Vexo::AR {
+
+class ARSessionToggle : public Util::Singleton<ARSessionToggle> {
+public:
+    // The platform's session component; looked up in the scene when enabled if not set.
+    Ref<ARSession> arSession;
+
+    // Enabled flag := on; switching off also resets (tracked state, anchors and planes go).
+    void Toggle(bool on);
+    // Resets without touching the enabled flag.
+    void Reset();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("arSession", arSession);
+    }
+
+private:
+    void OnPermissionsUpdated(int permissionType, bool granted);
+};
+
+// Settings and debug entry points that forward to the toggle.
+class ARSessionSettings : public Behaviour {
+public:
+    void ToggleARSession(bool on);
+    void ResetARSession();
+
+    template <class V>
+    void Fields(V&) {}
+};
+
+}  // namespace Vexo::AR
