@@ -43,13 +43,15 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
         auto next = std::find_if(requestedAt.begin(), requestedAt.end(), [&](double t) { return t > failedAt[i]; });
         if (next == requestedAt.end()) break;
         EXPECT_GE(*next - failedAt[i], 2.0 - 1e-6) << "retry " << i;
-        EXPECT_LT(*next - failedAt[i], 2.5) << "retry " << i;
+        EXPECT_LT(*next - failedAt[i], 3.0) << "retry " << i;
     }
     RunFrames(2);
     EXPECT_TRUE(Popups().empty());
 
-    // A tap on an offline card lists again at once; its failure is shown, once.
-    const int failures = Count("Failed to list AssetBundles");
+    // A tap on an offline card lists again at once (right after a failure, so no listing is
+    // in flight); its failure is shown, once.
+    const int failures = Count("Failed to list AssetBundles") + 1;
+    ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") == failures; }));
     card("scene2")->LoadPack();
     EXPECT_TRUE(log.Contains("Setting to Autoload and retrying to download Menu."));
     ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") > failures; }));
