@@ -1,5 +1,6 @@
 // Where the menu's cards come from (built-in, cached, online), how a failed listing is
 // retried, and when a ready scene is handed over.
+#include "src/menu/LoadingScene.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -148,4 +149,33 @@ TEST_F(MenuFixture, EnteringTheMenuAgainListsNothingAndShowsTheSameCards) {
     EXPECT_FLOAT_EQ(ui->header->alpha, 1.0f);
     EXPECT_TRUE(ui->scrollView->scrollingEnabled());
     EXPECT_EQ(ui->currentScene(), first[0]);
+}
+
+TEST_F(MenuFixture, TheRunningAppSetsUpThePackCacheOnItsFirstFrame) {
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("Main"));
+    RunFrames(1);
+    const Cache cache = Caching::currentCacheForWriting();
+    ASSERT_TRUE(cache.valid());
+    EXPECT_EQ(fs::path(cache.path()).lexically_normal(), (dataDir() / "packs-dev").lexically_normal());
+}
+
+TEST_F(MenuFixture, TheLoaderPageDownloadsAPackAndMakesItsObjects) {
+    LoadMain();
+    auto* page = Make<Vexo::Kestrani::LoadingScene>([](Vexo::Kestrani::LoadingScene* p) {
+        p->title = GameObject::Create("Title")->AddComponent<Text>();
+        p->progressBar = GameObject::Create("Bar")->AddComponent<Slider>();
+        p->downloadButton = GameObject::Create("Download")->AddComponent<Button>();
+    });
+    page->SetBundleInfo(Vexo::AssetBundles::BundleInfo("scene2", server.Url("scene2"), server.Url("Linux")));
+    std::vector<GameObject*> made;
+    page->DidInstantiateObjects += [&](std::vector<GameObject*> objects) { made = objects; };
+    page->downloadButton->onClick.Invoke();
+    EXPECT_FALSE(page->downloadButton->gameObject()->activeSelf());
+    ASSERT_TRUE(RunNet([&] { return !made.empty(); }));
+    EXPECT_EQ(page->title->text, "Scene: scene2");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->transform()->parent(), nullptr);
+    EXPECT_TRUE(page->downloadButton->gameObject()->activeSelf());
+    EXPECT_FALSE(page->progressBar->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(page->progressBar->value(), 1.0f);
 }
