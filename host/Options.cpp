@@ -27,13 +27,13 @@ std::string Usage() {
            "  --screen WxH          screen size in pixels (default: 540x1170)\n"
            "  --safe-area X,Y,W,H   the part of the screen clear of a notch, in pixels from the\n"
            "                        lower left (default: the whole screen)\n"
+           "  --room NAME           the simulated room from content/rooms (default: living)\n"
+           "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
+           "  --replay-pose FILE    move the simulated phone along a saved path\n"
            "  --camera-permission ask|granted|denied\n"
            "                        the phone's camera permission at the start (default: as\n"
            "                        the simulated OS remembers it in the data folder)\n"
            "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
-           "  --room NAME           the simulated room from content/rooms (default: living)\n"
-           "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
-           "  --replay-pose FILE    move the simulated phone along a saved path\n"
            "  --help                show this text\n";
 }
 

@@ -29,14 +29,14 @@ struct HostOptions {
     int screenWidth = 540;
     int screenHeight = 1170;
     std::optional<std::array<int, 4>> safeArea;
-    // The simulated phone OS: the camera permission to start from (ask, granted, denied;
-    // none keeps the one the OS remembers) and a free space to report instead of the disk's.
-    std::optional<std::string> cameraPermission;
-    std::optional<long long> freeSpaceMb;
     // The simulated phone: the room it stands in, and a path to save or play back.
     std::string room = "living";
     std::string recordPose;
     std::string replayPose;
+    // The simulated phone OS: the camera permission to start from (ask, granted, denied;
+    // none keeps the one the OS remembers) and a free space to report instead of the disk's.
+    std::optional<std::string> cameraPermission;
+    std::optional<long long> freeSpaceMb;
 };
 
 struct ParseResult {

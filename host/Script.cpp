@@ -94,16 +94,6 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                     (l.args[0] == "tracking" && !IsTrackingState(l.args[1])) ||
                     (l.args.size() == 3 && !Number(l.args[2], n)))
                     return bad("expected 'until section NAME [TIMEOUT]' or 'until tracking STATE [TIMEOUT]'");
-            } else if (l.command == "dialog") {
-                if (l.args.empty() || l.args.size() > 2 || (l.args[0] != "allow" && l.args[0] != "deny") ||
-                    (l.args.size() == 2 && !Number(l.args[1], n)))
-                    return bad("expected 'dialog allow|deny [TIMEOUT]'");
-            } else if (l.command == "settings") {
-                const bool close = l.args.size() == 1 && l.args[0] == "close";
-                const bool flip = (l.args.size() == 2 || l.args.size() == 3) && l.args[0] == "camera" &&
-                                  (l.args[1] == "on" || l.args[1] == "off") &&
-                                  (l.args.size() == 2 || Number(l.args[2], n));
-                if (!close && !flip) return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
             } else if (int arity = DeviceArity(l.command); arity >= -1) {
                 bool ok = true;
                 if (arity >= 0) {
@@ -119,6 +109,16 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                     ok = l.args.size() == 1 && (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");
                 }
                 if (!ok) return bad("bad arguments for '" + l.command + "' (see the README)");
+            } else if (l.command == "dialog") {
+                if (l.args.empty() || l.args.size() > 2 || (l.args[0] != "allow" && l.args[0] != "deny") ||
+                    (l.args.size() == 2 && !Number(l.args[1], n)))
+                    return bad("expected 'dialog allow|deny [TIMEOUT]'");
+            } else if (l.command == "settings") {
+                const bool close = l.args.size() == 1 && l.args[0] == "close";
+                const bool flip = (l.args.size() == 2 || l.args.size() == 3) && l.args[0] == "camera" &&
+                                  (l.args[1] == "on" || l.args[1] == "off") &&
+                                  (l.args.size() == 2 || Number(l.args[2], n));
+                if (!close && !flip) return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
                 if (!l.args.empty()) return bad("'" + l.command + "' takes no arguments");
             } else {
@@ -163,6 +163,31 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             }
             if (appTime + 1e-9 < waitUntil_) return State::Running;
             waitUntil_ = -1;
+        } else if (l.command == "until" && l.args[0] == "tracking") {
+            double timeout = 30;
+            if (l.args.size() == 3) Number(l.args[2], timeout);
+            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
+            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
+            if (now != l.args[1]) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, "tracking " + l.args[1] + " not reached within " + (l.args.size() == 3 ? l.args[2] : "30") +
+                                   " s (current: " + (now.empty() ? "none" : now) + ")");
+            }
+            waitUntil_ = -1;
+        } else if (l.command == "expect" && l.args.size() == 2 && l.args[0] == "tracking") {
+            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
+            if (now != l.args[1]) return Fail(l, "tracking is " + (now.empty() ? std::string("none") : now) + ", not " + l.args[1]);
+        } else if (DeviceArity(l.command) >= -1) {
+            if (!hooks.device) return Fail(l, "there is no simulated phone");
+            if (!deviceStarted_) {
+                std::vector<std::string> words{l.command};
+                words.insert(words.end(), l.args.begin(), l.args.end());
+                std::string error;
+                if (!hooks.device(words, error)) return Fail(l, error);
+                deviceStarted_ = true;
+            }
+            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy()) return State::Running;
+            deviceStarted_ = false;
         } else if (l.command == "until" && l.args[0] == "log") {
             if (waitUntil_ < 0) waitUntil_ = appTime + 30;
             bool found = false;
@@ -191,31 +216,6 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             if (hooks.closeSettings) hooks.closeSettings();
             ++next_;
             return State::Running;  // the return reaches the app in the next frame
-        } else if (l.command == "until" && l.args[0] == "tracking") {
-            double timeout = 30;
-            if (l.args.size() == 3) Number(l.args[2], timeout);
-            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
-            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
-            if (now != l.args[1]) {
-                if (appTime + 1e-9 < waitUntil_) return State::Running;
-                return Fail(l, "tracking " + l.args[1] + " not reached within " + (l.args.size() == 3 ? l.args[2] : "30") +
-                                   " s (current: " + (now.empty() ? "none" : now) + ")");
-            }
-            waitUntil_ = -1;
-        } else if (l.command == "expect" && l.args.size() == 2 && l.args[0] == "tracking") {
-            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
-            if (now != l.args[1]) return Fail(l, "tracking is " + (now.empty() ? std::string("none") : now) + ", not " + l.args[1]);
-        } else if (DeviceArity(l.command) >= -1) {
-            if (!hooks.device) return Fail(l, "there is no simulated phone");
-            if (!deviceStarted_) {
-                std::vector<std::string> words{l.command};
-                words.insert(words.end(), l.args.begin(), l.args.end());
-                std::string error;
-                if (!hooks.device(words, error)) return Fail(l, error);
-                deviceStarted_ = true;
-            }
-            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy()) return State::Running;
-            deviceStarted_ = false;
         } else if (l.command == "until") {
             double timeout = 30;
             if (l.args.size() == 3) Number(l.args[2], timeout);

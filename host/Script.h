@@ -48,17 +48,17 @@ struct ScriptHooks {
     std::function<std::string()> currentSection;
     std::function<bool(const std::string& file, std::string& error)> screenshot;
     std::function<void(bool paused)> setPaused;
+    // The simulated phone's commands (false with a reason), whether one is still running, and
+    // the app's tracking state.
+    std::function<bool(const std::vector<std::string>& words, std::string& error)> device;
+    std::function<bool()> deviceBusy;
+    std::function<std::string()> trackingState;
     // The simulated phone OS: its permission dialog and the app's settings page.
     std::function<bool()> dialogShowing;
     std::function<void(bool allow)> answerDialog;
     std::function<bool()> settingsOpen;
     std::function<void(bool on)> setSettingsCamera;
     std::function<void()> closeSettings;
-    // The simulated phone's commands (false with a reason), whether one is still running, and
-    // the app's tracking state.
-    std::function<bool(const std::vector<std::string>& words, std::string& error)> device;
-    std::function<bool()> deviceBusy;
-    std::function<std::string()> trackingState;
 };
 
 class Script {

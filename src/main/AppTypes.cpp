@@ -18,8 +18,6 @@
 #include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
-#include "platform/os/CameraPermission.h"
-#include "platform/xr/XRRuntime.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
@@ -42,8 +40,6 @@ void RegisterAppTypes() {
     RegisterVexoAudioTypes();
     RegisterMenuTypes();
     RegisterArTypes();
-    // The AR camera sees only what the phone's OS allows.
-    XRRuntime::SetCameraPermissionSource([] { return CameraPermission::IsGranted(); });
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

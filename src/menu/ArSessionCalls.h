@@ -1,5 +1,6 @@
 #pragma once
-// The AR session calls of the menu and the onboarding sections, on the real services.
+// The AR session calls of the menu and the onboarding sections, made on the real services:
+// ARSessionToggle and TrackingManager.
 #include "src/ar/ARSessionToggle.h"
 #include "src/ar/TrackingManager.h"
 

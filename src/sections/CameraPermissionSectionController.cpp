@@ -42,10 +42,8 @@ void CameraPermissionSectionController::OnSessionStateChanged(ARSessionStateChan
 void CameraPermissionSectionController::EnableCamera() {
     PermissionsManager::Instance()->SetShouldHaveCameraPermission(true);
     ArSession::SetShouldBeTracking(false);
+    // Switching the session on is what asks the phone for the camera.
     ArSession::Toggle(true);
-    // On a phone the session's start asks the system; the simulated AR platform leaves the
-    // asking to the app. Once asked, the system shows nothing more.
-    ::CameraPermission::Request();
 }
 
 void CameraPermissionSectionController::StartSection() {

@@ -173,3 +173,37 @@ TEST_F(DragTest, PlaceOnFloorSnapsOnceToThePlaneHeight) {
 }
 
 }  // namespace
+
+#include "platform/os/CameraPermission.h"
+#include "src/ar/ArTypes.h"
+#include "src/sections/PermissionsManager.h"
+
+namespace {
+
+// The assembled app links the session toggle to the camera permission service.
+class SessionPermissionTest : public ArFixture {};
+
+TEST_F(SessionPermissionTest, TheSessionRunsWhileTheCameraIsGrantedAndWanted) {
+    RegisterArTypes();
+    ASSERT_TRUE(Vexo::AR::ARSessionToggle::permissionLink.subscribe);
+    CameraPermission::Forget();
+    CameraPermission::SetStatus(PermissionStatus::Granted);
+    auto* permissions = Make<Vexo::OS::PermissionsManager>();
+    auto* toggle = Make<Vexo::AR::ARSessionToggle>([&](Vexo::AR::ARSessionToggle* t) { t->arSession = session; });
+    RunFrames(1);  // the permission service announces the cached state: not wanted yet
+    EXPECT_FALSE(session->enabled());
+    permissions->SetShouldHaveCameraPermission(true);
+    EXPECT_TRUE(session->enabled());
+    const int resets = device->resets;
+    CameraPermission::SetStatus(PermissionStatus::Denied);
+    RunFrames(1);
+    EXPECT_FALSE(session->enabled());
+    EXPECT_GT(device->resets, resets);
+    toggle->gameObject()->SetActive(false);  // unsubscribed: changes no longer reach it
+    CameraPermission::SetStatus(PermissionStatus::Granted);
+    permissions->SetShouldHaveCameraPermission(true);
+    EXPECT_FALSE(session->enabled());
+    CameraPermission::Forget();
+}
+
+}  // namespace

@@ -149,3 +149,35 @@ TEST_F(PlaneGeometryTest, RayCastsFilterAndSortByDistance) {
 }
 
 }  // namespace
+
+#include "platform/xr/ARAnchorManager.h"
+
+namespace {
+
+TEST_F(PlaneManagerTest, AnchorsFollowTheirPlaneItsSubsumerAndGoWithAReset) {
+    auto* anchors = planes->gameObject()->AddComponent<ARAnchorManager>();
+    device->AddPlane(Plane(1, {1, 0, 1}, {1, 1}));
+    device->AddPlane(Plane(2, {3, 0, 1}, {1, 1}));
+    RunFrames(1);
+    ARAnchor* free = anchors->AddAnchor({{0, 1, 0}, {}});
+    ARAnchor* onPlane = anchors->AttachAnchor(Find(1), {{1.2f, 0, 1}, {}});
+    RunFrames(1);
+    // The device refines plane 1: it sits 5 cm higher than first thought.
+    XRPlaneData moved = Plane(1, {1, 0.05f, 1}, {1.2f, 1});
+    device->UpdatePlane(moved);
+    RunFrames(1);
+    EXPECT_NEAR(onPlane->pose().position.y, 0.05f, 1e-5f);
+    EXPECT_EQ(free->pose().position, glm::vec3(0, 1, 0));
+    // Plane 1 is merged into plane 2: the anchor stays where it is and moves with plane 2.
+    device->RemovePlane({1, 0}, {2, 0});
+    RunFrames(1);
+    EXPECT_EQ(onPlane->attachedPlane(), Find(2));
+    device->UpdatePlane(Plane(2, {3, 0.1f, 1}, {3, 1}));
+    RunFrames(1);
+    EXPECT_NEAR(onPlane->pose().position.y, 0.15f, 1e-5f);
+    XRRuntime::ResetSession();
+    RunFrames(1);
+    EXPECT_TRUE(anchors->trackables().empty());
+}
+
+}  // namespace

@@ -21,6 +21,7 @@ protected:
         ASSERT_TRUE(sim->LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", room, error)) << error;
         sim->SetRenderImages(render);
         XRRuntime::SetProvider(sim);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->cullingMask = ~(1 << SimCameraImage::kLayer);
@@ -149,6 +150,7 @@ TEST_F(SimulatorTest, ForcedReasonsAndResets) {
 TEST(SimulatorRoom, FeaturelessFloorNeverMaps) {
     ManualClock clock;
     Engine engine(clock);
+    XRRuntime::SetCameraPermissionSource([] { return true; });
     SimDevice sim;
     std::string error;
     ASSERT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", "featureless", error)) << error;
@@ -213,6 +215,59 @@ TEST_F(SimulatorRepeatTest, OnePathTwiceGivesTheSameEventsAndImages) {
         EXPECT_NE(runs[0].images.front(), 0u);
         EXPECT_NE(runs[0].images[2], runs[0].images[3]);  // the view moved
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimulatorTest, TheLightEstimateFollowsTheRoom) {
+    auto brightness = [&](const std::string& room) {
+        engine.reset();
+        clock.Set(0);
+        engine = std::make_unique<Engine>(clock);
+        Open(room);
+        float seen = -1;
+        std::optional<SphericalHarmonicsL2> sh;
+        FindObjectOfType<ARCameraManager>()->frameReceived.Add([&](ARCameraFrameEventArgs a) {
+            seen = a.lightEstimation.averageBrightness.value_or(-1);
+            sh = a.lightEstimation.ambientSphericalHarmonics;
+            EXPECT_TRUE(a.displayMatrix.has_value());
+            EXPECT_TRUE(a.projectionMatrix.has_value());
+        });
+        RunFor(1);
+        EXPECT_TRUE(sh.has_value());
+        return seen;
+    };
+    const float living = brightness("living");
+    const float dim = brightness("dim");
+    EXPECT_GT(living, 0.1f);
+    EXPECT_LT(dim, 0.05f);
+    EXPECT_GT(living, dim * 4);
+}
+
+TEST_F(SimulatorTest, DepthIsMissingOnFeaturelessSurfacesAndFarAway) {
+    auto depthOf = [&](const std::string& room, float pitch) {
+        engine.reset();
+        clock.Set(0);
+        engine = std::make_unique<Engine>(clock);
+        Open(room);
+        sim->SetEnvironmentDepthRequested(true);
+        sim->motion().TurnTo(0, pitch, 0.1);
+        RunFor(0.5);
+        const XRDepthImage* d = sim->environmentDepth();
+        EXPECT_NE(d, nullptr);
+        int known = 0;
+        float nearest = 1e9f, farthest = 0;
+        for (float z : d->depth)
+            if (z > 0) ++known, nearest = std::min(nearest, z), farthest = std::max(farthest, z);
+        EXPECT_LE(farthest, SimDevice::kDepthRange + 0.2f);
+        return std::pair(static_cast<float>(known) / static_cast<float>(d->depth.size()), nearest);
+    };
+    const auto [livingShare, livingNearest] = depthOf("living", -70);
+    EXPECT_GT(livingShare, 0.9f);
+    EXPECT_NEAR(livingNearest, 1.4f, 0.4f);  // the floor below, seen along the optical axis
+    EXPECT_LT(depthOf("featureless", -70).first, 0.1f);  // a plain sheet gives nothing
 }
 
 }  // namespace
