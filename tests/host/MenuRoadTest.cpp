@@ -118,7 +118,8 @@ TEST(MenuRoad, InAWindowUnderAVirtualDisplayWithScreenshots) {
     };
     ExpectFirstRoad(run(first));
     ExpectSecondRoad(run(again));
-    for (const char* shot : {"menu-cards.png", "menu-downloading.png", "education.png", "tutorial.png",
+    for (const char* shot : {"menu-cards.png", "menu-card2.png", "menu-card3.png", "menu-card4.png",
+                             "menu-card5.png", "menu-downloading.png", "education.png", "tutorial.png",
                              "connecting.png", "dialog.png", "menu-cards-again.png"}) {
         EXPECT_TRUE(fs::exists(shots / shot)) << shot;
         EXPECT_GT(fs::file_size(shots / shot), 2000u) << shot;
