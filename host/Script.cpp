@@ -92,7 +92,7 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             error = "script line " + std::to_string(number) + ": " + why + ": " + Echo(line);
             return false;
         };
-        if (l.command == "until" && line.find(" log ") != std::string::npos) {
+        if (l.command == "until" && (line == "until log" || line.rfind("until log ", 0) == 0)) {
             std::string what, rest;
             words >> what;
             std::getline(words, rest);

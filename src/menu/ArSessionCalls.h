@@ -4,9 +4,6 @@
 #include "src/ar/ARSessionToggle.h"
 #include "src/ar/TrackingManager.h"
 
-// Starting the session is what asks the system for the camera.
-#define KESTRANI_HAS_AR_SESSION 1
-
 namespace Vexo::Kestrani::ArSession {
 
 inline void Toggle(bool on) {

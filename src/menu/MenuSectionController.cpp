@@ -107,10 +107,16 @@ void MenuSectionController::StartDownload(bool showImmediately) {
                 menu->Log("Failed to list AssetBundles: " + *error);
                 if (menu->sceneIdToAutoload) PresentErrorPopup("error.noConnection", error);
                 // The retry belongs to the shown section; it ends when the section is hidden.
+                // One at a time: a tap's listing can fail while an earlier retry still waits.
+                if (menu->retry_.running()) menu->StopCoroutine(menu->retry_);
                 if (menu->gameObject()->activeInHierarchy())
-                    menu->StartCoroutine(menu->StartDownloadAfter(2));
+                    menu->retry_ = menu->StartCoroutine(menu->StartDownloadAfter(2));
                 return;
             }
+            // A retry still pending from an earlier failure would list again and, with no
+            // cached menu, forget the card waiting to autoload.
+            if (menu->retry_.running()) menu->StopCoroutine(menu->retry_);
+            menu->retry_ = {};
             if (!list) return;
             menu->bundlesInfos = std::move(*list);
             for (const BundleInfo& info : menu->bundlesInfos)

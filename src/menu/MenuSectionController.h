@@ -76,6 +76,7 @@ public:
 private:
     void RaisePageChanged();
     bool wired_ = false;
+    Coroutine retry_;
 };
 
 }  // namespace Vexo::Kestrani

@@ -10,6 +10,7 @@
 #include "platform/gfx/Shader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RendererComponent.h"
+#include "platform/xr/ARAnchorManager.h"
 
 namespace Vexo::Kestrani {
 
@@ -31,7 +32,22 @@ GameObject* SceneManager::FindTagged(GameObject* root, const std::string& tag) {
     return nullptr;
 }
 
+void SceneManager::RemoveAnchor() {
+    if (ARAnchor* a = anchor_.get())
+        if (ARAnchorManager* anchors = FindObjectOfType<ARAnchorManager>()) anchors->RemoveAnchor(a);
+    anchor_ = nullptr;
+}
+
+void SceneManager::LateUpdate() {
+    ARAnchor* a = anchor_.get();
+    GameObject* scene = sceneInstance_.get();
+    if (!a || !scene || !bundleContainer_ || !bundleContainer_->gameObject()->activeSelf()) return;
+    const Pose pose = a->pose();
+    scene->transform()->SetPositionAndRotation(pose.position, pose.rotation);
+}
+
 void SceneManager::CleanupScene() {
+    RemoveAnchor();
     if (Transform* root = container.get()) {
         for (int i = root->childCount(); i-- > 0;) {
             GameObject* child = root->GetChild(i)->gameObject();
@@ -122,8 +138,15 @@ GameObject* SceneManager::Instantiate(GameObject* original, glm::vec3 position, 
 void SceneManager::ToggleBundle(bool visible) {
     if (!bundleContainer_) return;
     bundleContainer_->gameObject()->SetActive(visible);
-    // The AR platform has no anchors yet; the scene stays where it was moved.
-    if (visible && sceneInstance_) Debug::Log("[SceneManager] Showing " + sceneInstance_->name());
+    if (!visible || !sceneInstance_) return;
+    RemoveAnchor();
+    ARAnchorManager* anchors = FindObjectOfType<ARAnchorManager>();
+    if (!anchors) {
+        Debug::LogWarning("[SceneManager] No AR anchor manager; the scene is not anchored.");
+        return;
+    }
+    Transform* root = sceneInstance_->transform();
+    anchor_ = anchors->AddAnchor(Pose{root->position(), root->rotation()});
 }
 
 void SceneManager::MoveBundle(glm::vec3 position, bool rotate) {

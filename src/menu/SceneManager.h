@@ -13,6 +13,8 @@
 #include "platform/engine/Event.h"
 #include "platform/render/Camera.h"
 #include "src/app/Singleton.h"
+
+class ARAnchor;
 #include "src/storage/ExperienceAction.h"
 #include "src/storage/ExperienceBase.h"
 #include "src/storage/ExperienceTypes.h"
@@ -59,6 +61,9 @@ public:
     static inline float distanceOffset = 0;
 
     void Start() override;
+    // Keeps a shown scene on its anchor as the AR platform refines the anchor's pose.
+    void LateUpdate() override;
+    ARAnchor* anchor() const { return anchor_.get(); }
 
     template <class V>
     void Fields(V& v) {
@@ -82,6 +87,8 @@ private:
     Ref<GameObject> forwardSceneObject_;
     Storage::ExperienceId currentExperience_ = Storage::ExperienceId::None;
     Coroutine building_;
+    Ref<ARAnchor> anchor_;
+    void RemoveAnchor();
 };
 
 }  // namespace Vexo::Kestrani

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/os/CameraPermission.h"
+#include "platform/xr/ARSession.h"
 #include "src/menu/ArSessionCalls.h"
 #include "src/sections/PermissionsManager.h"
 #include "src/sections/PermissionsUI.h"
@@ -16,16 +17,33 @@ void CameraPermissionSectionController::OnEnable() {
 
 void CameraPermissionSectionController::OnDisable() {
     if (ui) ui->TurnOnCamera -= {this, &CameraPermissionSectionController::EnableCamera};
+    Subscribe(false);
+}
+
+void CameraPermissionSectionController::Subscribe(bool on) {
+    if (on == subscribed_) return;
+    subscribed_ = on;
+    if (on)
+        ARSession::stateChanged() += {this, &CameraPermissionSectionController::OnSessionStateChanged};
+    else
+        ARSession::stateChanged() -= {this, &CameraPermissionSectionController::OnSessionStateChanged};
+}
+
+// The platform installing its support component may stop the session; once it reports again,
+// the session is switched back on.
+void CameraPermissionSectionController::OnSessionStateChanged(ARSessionStateChangedEventArgs args) {
+    if (args.state == ARSessionState::Installing) {
+        installing = true;
+        return;
+    }
+    if (installing) ArSession::Toggle(true);
 }
 
 void CameraPermissionSectionController::EnableCamera() {
     PermissionsManager::Instance()->SetShouldHaveCameraPermission(true);
     ArSession::SetShouldBeTracking(false);
+    // Switching the session on is what asks the phone for the camera.
     ArSession::Toggle(true);
-#if !KESTRANI_HAS_AR_SESSION
-    // Starting the session is what asks the system for the camera; without one, ask directly.
-    ::CameraPermission::Request();
-#endif
 }
 
 void CameraPermissionSectionController::StartSection() {
@@ -50,12 +68,14 @@ Routine CameraPermissionSectionController::Flow() {
     if (ui) ui->ShowPermissionScreen();
     co_await Seconds(1);
     isRequestingPermissions = true;
+    Subscribe(true);
     EnableCamera();
     PermissionsManager* permissions = PermissionsManager::Instance();
     co_await Until([permissions] {
         return permissions->ShouldHaveCameraPermission() &&
                permissions->HasPermissions(PermissionsManager::PermissionType::Camera);
     });
+    Subscribe(false);
     if (auto* overlay = FindObjectOfType<OS::PermissionsUI>()) overlay->ForceCheckCamera();
     isRequestingPermissions = false;
     if (ui) ui->ShowOutroScreen();

@@ -3,6 +3,7 @@
 // operating system reports the camera permission as granted; completes at once when it is
 // granted already. While it waits, the app going to the background (the system dialog, the
 // settings page) is its own doing and leaves the flow alone.
+#include "platform/xr/XRRuntime.h"
 #include "src/app/SectionController.h"
 #include "src/sections/CameraPermissionSectionUI.h"
 
@@ -31,6 +32,9 @@ public:
 
 private:
     Routine Flow();
+    void OnSessionStateChanged(ARSessionStateChangedEventArgs args);
+    void Subscribe(bool on);
+    bool subscribed_ = false;
 };
 
 }  // namespace Vexo::Kestrani

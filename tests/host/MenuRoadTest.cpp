@@ -78,6 +78,22 @@ TEST(MenuRoad, FreshPhoneToPlacementThenAgainFromTheCache) {
     EXPECT_TRUE(fs::exists(data / "os-state.json"));
     ExpectSecondRoad(Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR
                               "/scripts/menu-road-again.txt --data-dir " + data.string()));
+
+    // The camera refused in the phone's settings since: the overlay's button opens the settings
+    // page, where the script switches the camera back on.
+    const fs::path script = data / "denied.txt";
+    std::ofstream(script) << "until section Start 15\nwait 2\ntap Start/completeSectionButton\n"
+                             "until section Menu 10\nuntil log Created new Card.\nwait 2.5\n"
+                             "tap Menu/Card_scene1/SceneCard\nuntil section CameraPermission 20\nwait 5\n"
+                             "tap PermissionsUI/grantButton\nsettings camera on 5\nsettings close\n"
+                             "until section Placement 10\nquit\n";
+    RunOutcome denied = Kestrani("--headless --fast --trace --camera-permission denied --script " +
+                                 script.string() + " --data-dir " + data.string());
+    ASSERT_EQ(denied.code, 0) << denied.out;
+    EXPECT_FALSE(Contains(denied.out, "[OS] Camera permission dialog")) << denied.out;
+    EXPECT_TRUE(Contains(denied.out, "[OS] Settings page of the app: camera switch off")) << denied.out;
+    EXPECT_TRUE(Contains(denied.out, "[OS] Back from the settings page to the app")) << denied.out;
+    EXPECT_EQ(Sections(denied.out).back(), "Placement");
     fs::remove_all(data);
 }
 
@@ -102,7 +118,8 @@ TEST(MenuRoad, InAWindowUnderAVirtualDisplayWithScreenshots) {
     };
     ExpectFirstRoad(run(first));
     ExpectSecondRoad(run(again));
-    for (const char* shot : {"menu-cards.png", "menu-downloading.png", "education.png", "tutorial.png",
+    for (const char* shot : {"menu-cards.png", "menu-card2.png", "menu-card3.png", "menu-card4.png",
+                             "menu-card5.png", "menu-downloading.png", "education.png", "tutorial.png",
                              "connecting.png", "dialog.png", "menu-cards-again.png"}) {
         EXPECT_TRUE(fs::exists(shots / shot)) << shot;
         EXPECT_GT(fs::file_size(shots / shot), 2000u) << shot;

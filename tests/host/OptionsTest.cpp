@@ -28,6 +28,14 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_TRUE(r.options.trace);
 }
 
+TEST(Options, ThePhoneOsStartingState) {
+    ParseResult r = ParseOptions({"--camera-permission", "denied", "--free-space-mb", "299"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.cameraPermission, "denied");
+    EXPECT_EQ(r.options.freeSpaceMb, 299);
+    EXPECT_FALSE(ParseOptions({}).options.cameraPermission);
+}
+
 TEST_P(BadOptions, NameTheProblem) {
     ParseResult r = ParseOptions(GetParam().args);
     EXPECT_NE(r.error.find(GetParam().fragment), std::string::npos) << r.error;
@@ -40,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BadOptions,
                                            BadArgs{{"--seconds", "1x"}, "'1x'"},
                                            BadArgs{{"--seed", "abc"}, "--seed"},
                                            BadArgs{{"--environment", "qa"}, "'qa'"},
-                                           BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"}),
+                                           BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"},
+                                           BadArgs{{"--camera-permission", "maybe"}, "ask, granted or denied"},
+                                           BadArgs{{"--free-space-mb", "-5"}, "--free-space-mb"}),
                          [](const auto& info) {
                              std::string args;
                              for (const auto& a : info.param.args) args += a + " ";

@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptParseErrors,
                                            BadLine{"until section menu", "no such section"},
                                            BadLine{"until Start", "until section NAME"},
                                            BadLine{"expect Start", "expect log TEXT"},
-                                           BadLine{"quit now", "takes no arguments"}),
+                                           BadLine{"quit now", "takes no arguments"},
+                                           BadLine{"dialog maybe", "dialog allow|deny"},
+                                           BadLine{"settings camera sideways", "settings camera on|off"},
+                                           BadLine{"until log", "until log TEXT"}),
                          [](const auto& info) { return CaseName(info.param.text); });
 
 TEST(ScriptRun, WaitsUntilsTapsAndExpects) {
@@ -141,4 +144,40 @@ TEST(ScriptParse, LoadFileTakesOnlyARegularFileOfASaneSize) {
     std::ofstream(good) << "wait 1\nuntil section Menu\nquit\n";
     EXPECT_TRUE(script.LoadFile(good.string(), error)) << error;
     std::filesystem::remove_all(dir);
+}
+
+// The phone OS's screens: a dialog that comes up after a while, a settings page opened by it.
+TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
+    Harness h;
+    bool dialog = false, page = false;
+    h.hooks.dialogShowing = [&] { return dialog; };
+    h.hooks.answerDialog = [&](bool allow) {
+        h.events.push_back(allow ? "allow" : "deny");
+        dialog = false;
+        page = !allow;
+    };
+    h.hooks.settingsOpen = [&] { return page; };
+    h.hooks.setSettingsCamera = [&](bool on) { h.events.push_back(on ? "camera on" : "camera off"); };
+    h.hooks.closeSettings = [&] {
+        h.events.push_back("close");
+        page = false;
+    };
+    h.log = {"[OS] Camera permission dialog: Allow / Don't allow"};
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.LoadText("until log Camera permission dialog\ndialog deny 5\nsettings camera on\nsettings close\n", error)) << error;
+    Script::State st = Script::State::Running;
+    double t = 0;
+    for (int i = 0; i < 100 && st == Script::State::Running; ++i, t += 0.1) {
+        if (t > 1.0) dialog = dialog || h.events.empty();
+        st = s.Step(t, h.log, h.hooks);
+    }
+    EXPECT_EQ(st, Script::State::Finished) << s.failure();
+    EXPECT_EQ(h.events, (std::vector<std::string>{"deny", "camera on", "close"}));
+    EXPECT_GT(t, 1.0);
+
+    Script none;
+    ASSERT_TRUE(none.LoadText("dialog allow 1\n", error));
+    for (t = 0; t < 2 && st != Script::State::Failed; t += 0.1) st = none.Step(t, h.log, h.hooks);
+    EXPECT_NE(none.failure().find("no permission dialog within"), std::string::npos) << none.failure();
 }

@@ -222,6 +222,29 @@ void Muted(Painter& p) {
     Veil(p);
 }
 
+// Drawn at the card's layout size, then averaged down to the picture's own size: the menu
+// decodes ten of these when it opens, so they carry no more pixels than the phone shows.
+template <void (*Scene)(Painter&)>
+void Reduced(Painter& p) {
+    Painter full(kCardW, kCardH);
+    Scene(full);
+    const std::vector<uint8_t> px = full.Pixels();
+    const float sx = static_cast<float>(kCardW) / static_cast<float>(p.width());
+    const float sy = static_cast<float>(kCardH) / static_cast<float>(p.height());
+    p.Wash([&, sx, sy](glm::vec2 q) {
+        const int x0 = static_cast<int>(std::floor(q.x - 0.5f) * sx), y0 = static_cast<int>(std::floor(q.y - 0.5f) * sy);
+        const int x1 = std::min(kCardW, x0 + static_cast<int>(std::ceil(sx))), y1 = std::min(kCardH, y0 + static_cast<int>(std::ceil(sy)));
+        glm::vec4 sum(0);
+        int n = 0;
+        for (int y = std::max(0, y0); y < y1; ++y)
+            for (int x = std::max(0, x0); x < x1; ++x, ++n) {
+                const uint8_t* c = &px[(static_cast<size_t>(y) * kCardW + x) * 4];
+                sum += glm::vec4(c[0], c[1], c[2], c[3]);
+            }
+        return n ? sum / (255.0f * static_cast<float>(n)) : glm::vec4(0);
+    });
+}
+
 void Pill(Painter& p, uint32_t top, uint32_t bottom) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     const glm::vec2 c(w * 0.5f, h * 0.5f), half(w * 0.5f - 12, h * 0.5f - 12);
@@ -312,21 +335,21 @@ void CameraIcon(Painter& p) {
 
 std::vector<Artwork> MenuArtwork() {
     return {
-        {"card_scene1.png", "scene card: a radio mast in a snowy night", kCardW, kCardH, SignalInTheSnow},
-        {"card_scene1_second.png", "scene card, second picture: the snowy night veiled", kCardW, kCardH,
-         Muted<SignalInTheSnow>},
-        {"card_scene2.png", "scene card: a pram on a dusk lane", kCardW, kCardH, WanderingPram},
-        {"card_scene2_second.png", "scene card, second picture: the dusk lane veiled", kCardW, kCardH,
-         Muted<WanderingPram>},
-        {"card_scene3.png", "scene card: a teapot by a lily pond", kCardW, kCardH, TeaByThePond},
-        {"card_scene3_second.png", "scene card, second picture: the pond veiled", kCardW, kCardH,
-         Muted<TeaByThePond>},
-        {"card_scene4.png", "scene card: birds over a campfire in the pines", kCardW, kCardH, CampfireBirds},
-        {"card_scene4_second.png", "scene card, second picture: the campfire veiled", kCardW, kCardH,
-         Muted<CampfireBirds>},
-        {"card_scene5.png", "scene card: a fledgling leaving the cliff at sunrise", kCardW, kCardH, FirstFlight},
-        {"card_scene5_second.png", "scene card, second picture: the sunrise veiled", kCardW, kCardH,
-         Muted<FirstFlight>},
+        {"card_scene1.jpg", "scene card: a radio mast in a snowy night", 512, 656, Reduced<SignalInTheSnow>},
+        {"card_scene1_second.jpg", "scene card, second picture: the snowy night veiled", 256, 328,
+         Reduced<Muted<SignalInTheSnow>>},
+        {"card_scene2.jpg", "scene card: a pram on a dusk lane", 512, 656, Reduced<WanderingPram>},
+        {"card_scene2_second.jpg", "scene card, second picture: the dusk lane veiled", 256, 328,
+         Reduced<Muted<WanderingPram>>},
+        {"card_scene3.jpg", "scene card: a teapot by a lily pond", 512, 656, Reduced<TeaByThePond>},
+        {"card_scene3_second.jpg", "scene card, second picture: the pond veiled", 256, 328,
+         Reduced<Muted<TeaByThePond>>},
+        {"card_scene4.jpg", "scene card: birds over a campfire in the pines", 512, 656, Reduced<CampfireBirds>},
+        {"card_scene4_second.jpg", "scene card, second picture: the campfire veiled", 256, 328,
+         Reduced<Muted<CampfireBirds>>},
+        {"card_scene5.jpg", "scene card: a fledgling leaving the cliff at sunrise", 512, 656, Reduced<FirstFlight>},
+        {"card_scene5_second.jpg", "scene card, second picture: the sunrise veiled", 256, 328,
+         Reduced<Muted<FirstFlight>>},
         {"card_paper.png", "scene card: the paper under picture and title", 760, 1240, CardPaper},
         {"card_download.png", "scene card: the download button, a red pill", 420, 130, DownloadButton},
         {"card_view.png", "scene card: the view button, a blue pill", 420, 130, ViewButton},

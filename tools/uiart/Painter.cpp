@@ -1,5 +1,7 @@
 #include "tools/uiart/Painter.h"
 
+#include "tools/uiart/JpegFile.h"
+
 #include <fstream>
 
 #include "platform/gfx/ImageCodec.h"
@@ -156,6 +158,12 @@ std::vector<uint8_t> Painter::Pixels() const {
             out[i * 4 + k] =
                 static_cast<uint8_t>(std::lround(std::clamp(straight[i][k], 0.0f, 1.0f) * 255));
     return out;
+}
+
+bool Painter::Write(const std::string& path, std::string& error) const {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0)
+        return WriteJpeg(path, Pixels(), width_, height_, 92, error);
+    return WritePng(path, error);
 }
 
 bool Painter::WritePng(const std::string& path, std::string& error) const {

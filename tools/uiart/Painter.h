@@ -54,6 +54,8 @@ public:
     // filtering at a shape's edge never pulls in black.
     std::vector<uint8_t> Pixels() const;
     bool WritePng(const std::string& path, std::string& error) const;
+    // By the file's name: ".jpg" as JPEG (opaque pictures), anything else as PNG.
+    bool Write(const std::string& path, std::string& error) const;
 
 private:
     void Blend(int x, int y, glm::vec4 straight, float coverage);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         Painter painter(a.width, a.height);
         a.draw(painter);
         std::string error;
-        if (!painter.WritePng((out / a.file).string(), error)) {
+        if (!painter.Write((out / a.file).string(), error)) {
             std::fprintf(stderr, "uiart: %s: %s\n", a.file.c_str(), error.c_str());
             return 1;
         }

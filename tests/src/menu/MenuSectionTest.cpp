@@ -1,5 +1,6 @@
 // Where the menu's cards come from (built-in, cached, online), how a failed listing is
 // retried, and when a ready scene is handed over.
+#include "src/menu/LoadingScene.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -23,16 +24,35 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     for (ScrollViewScene* c : cards()) EXPECT_FALSE(c->isOnline()) << c->bundleInfo().name;
     EXPECT_EQ(cards()[0]->bundleInfo().name, "scene1");
 
-    // Each failed listing is tried again 2 s later, quietly while no card waits.
-    ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") >= 1; }));
-    const double first = Time::timeAsDouble();
-    ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") >= 4; }, 60000));
-    EXPECT_NEAR(Time::timeAsDouble() - first, 6.0, 0.5);
+    // Each failed listing is tried again 2 s later, quietly while no card waits: the app time
+    // from a failure to the next listing's request.
+    std::vector<double> failedAt, requestedAt;
+    size_t requests = server.RequestsFor("/Linux").size();
+    ASSERT_TRUE(RunNet(
+        [&] {
+            if (Count("Failed to list AssetBundles") > static_cast<int>(failedAt.size()))
+                failedAt.push_back(Time::timeAsDouble());
+            if (server.RequestsFor("/Linux").size() > requests) {
+                requests = server.RequestsFor("/Linux").size();
+                requestedAt.push_back(Time::timeAsDouble());
+            }
+            return failedAt.size() >= 4 && requestedAt.size() >= 4;
+        },
+        60000));
+    for (size_t i = 0; i + 1 < failedAt.size() && i < requestedAt.size(); ++i) {
+        // The request after failure i (requests before the first failure are not counted).
+        auto next = std::find_if(requestedAt.begin(), requestedAt.end(), [&](double t) { return t > failedAt[i]; });
+        if (next == requestedAt.end()) break;
+        EXPECT_GE(*next - failedAt[i], 2.0 - 1e-6) << "retry " << i;
+        EXPECT_LT(*next - failedAt[i], 3.0) << "retry " << i;
+    }
     RunFrames(2);
     EXPECT_TRUE(Popups().empty());
 
-    // A tap on an offline card lists again at once; its failure is shown, once.
-    const int failures = Count("Failed to list AssetBundles");
+    // A tap on an offline card lists again at once (right after a failure, so no listing is
+    // in flight); its failure is shown, once.
+    const int failures = Count("Failed to list AssetBundles") + 1;
+    ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") == failures; }));
     card("scene2")->LoadPack();
     EXPECT_TRUE(log.Contains("Setting to Autoload and retrying to download Menu."));
     ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") > failures; }));
@@ -45,7 +65,11 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") > before; }));
     server.ClearBehaviour("/Linux");
     card("scene1")->LoadPack();
-    ASSERT_TRUE(RunNet([&] { return card("scene1")->CurrentState() == SceneCardState::IsDownloaded; }));
+    ASSERT_TRUE(RunNet([&] { return card("scene1")->CurrentState() == SceneCardState::IsDownloaded; })) << [&] {
+        std::string all;
+        for (const LogLine& l : log.lines()) all += l.text + "\n";
+        return all;
+    }();
     EXPECT_TRUE(Online());
     EXPECT_TRUE(record().experience1.isDownloaded);
     EXPECT_EQ(card("scene2")->CurrentState(), SceneCardState::Inactive);
@@ -125,4 +149,33 @@ TEST_F(MenuFixture, EnteringTheMenuAgainListsNothingAndShowsTheSameCards) {
     EXPECT_FLOAT_EQ(ui->header->alpha, 1.0f);
     EXPECT_TRUE(ui->scrollView->scrollingEnabled());
     EXPECT_EQ(ui->currentScene(), first[0]);
+}
+
+TEST_F(MenuFixture, TheRunningAppSetsUpThePackCacheOnItsFirstFrame) {
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("Main"));
+    RunFrames(1);
+    const Cache cache = Caching::currentCacheForWriting();
+    ASSERT_TRUE(cache.valid());
+    EXPECT_EQ(fs::path(cache.path()).lexically_normal(), (dataDir() / "packs-dev").lexically_normal());
+}
+
+TEST_F(MenuFixture, TheLoaderPageDownloadsAPackAndMakesItsObjects) {
+    LoadMain();
+    auto* page = Make<Vexo::Kestrani::LoadingScene>([](Vexo::Kestrani::LoadingScene* p) {
+        p->title = GameObject::Create("Title")->AddComponent<Text>();
+        p->progressBar = GameObject::Create("Bar")->AddComponent<Slider>();
+        p->downloadButton = GameObject::Create("Download")->AddComponent<Button>();
+    });
+    page->SetBundleInfo(Vexo::AssetBundles::BundleInfo("scene2", server.Url("scene2"), server.Url("Linux")));
+    std::vector<GameObject*> made;
+    page->DidInstantiateObjects += [&](std::vector<GameObject*> objects) { made = objects; };
+    page->downloadButton->onClick.Invoke();
+    EXPECT_FALSE(page->downloadButton->gameObject()->activeSelf());
+    ASSERT_TRUE(RunNet([&] { return !made.empty(); }));
+    EXPECT_EQ(page->title->text, "Scene: scene2");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->transform()->parent(), nullptr);
+    EXPECT_TRUE(page->downloadButton->gameObject()->activeSelf());
+    EXPECT_FALSE(page->progressBar->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(page->progressBar->value(), 1.0f);
 }

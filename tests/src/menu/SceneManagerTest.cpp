@@ -4,6 +4,7 @@
 
 #include "platform/assets/GameObjectAsset.h"
 #include "platform/render/Camera.h"
+#include "platform/xr/ARAnchorManager.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -120,4 +121,26 @@ TEST_F(SceneBuilding, APackWithoutObjectsBuildsNothingAndMovingIsHarmless) {
     manager->MoveBundle({1, 0, 1}, true);
     manager->ToggleBundle(true);
     EXPECT_EQ(manager->TargetBundleTransform, glm::vec3(0));
+}
+
+TEST_F(SceneBuilding, AShownSceneHangsOnAnAnchorUntilItIsCleared) {
+    auto* anchors = GameObject::Create("AR Session Origin")->AddComponent<ARAnchorManager>();
+    manager->InstantiateBundle(Pack("scene1"), Vexo::Storage::ExperienceId::Experience1);
+    ASSERT_TRUE(Built());
+    manager->MoveBundle({0.5f, 0, 2}, true);
+    const glm::vec3 placed = manager->sceneInstance()->transform()->position();
+    manager->ToggleBundle(true);
+    ASSERT_NE(manager->anchor(), nullptr);
+    EXPECT_EQ(anchors->trackables().size(), 1u);
+    EXPECT_NEAR(glm::distance(manager->anchor()->pose().position, placed), 0, 1e-5f);
+
+    // The platform refines the anchor: the scene follows.
+    manager->anchor()->transform()->SetPosition(placed + glm::vec3(0, 0.02f, 0));
+    RunFrames(1);
+    EXPECT_NEAR(glm::distance(manager->sceneInstance()->transform()->position(), placed + glm::vec3(0, 0.02f, 0)), 0, 1e-5f);
+
+    manager->CleanupScene();
+    RunFrames(1);
+    EXPECT_EQ(manager->anchor(), nullptr);
+    EXPECT_TRUE(anchors->trackables().empty());
 }
