@@ -15,6 +15,7 @@
 #include "host/HostXR.h"
 #include "host/Preview.h"
 #include "platform/engine/Engine.h"
+#include "platform/http/WebRequestSystem.h"
 #include "platform/engine/InstallPaths.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
@@ -225,6 +226,7 @@ int RunHost(const HostOptions& o) {
     std::optional<double> runFor = o.seconds;
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
+    double fastWallAt = realClock.Now();
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         sectionTrace.Follow();
@@ -239,9 +241,14 @@ int RunHost(const HostOptions& o) {
             if (state == Script::State::Finished) break;
         }
         if (runFor && Time::timeAsDouble() >= *runFor - 1e-9) break;
-        if (o.fast)
-            manualClock.Advance(1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60));
-        else
+        if (o.fast) {
+            const double step = 1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60);
+            // Fast runs skip idle time, but a download in flight takes real time: app time
+            // must not outrun it, or a script's time-out ends before the server could answer.
+            if (WebRequestSystem::ActiveCount() > 0) WaitForNextFrame(realClock, fastWallAt, engine.targetFrameRate);
+            else fastWallAt = realClock.Now();
+            manualClock.Advance(step);
+        } else
             WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);
     }
     return engine.quitRequested ? engine.exitCode : 0;

@@ -73,10 +73,10 @@ void ExpectSecondRoad(const RunOutcome& r) {
 
 TEST(MenuRoad, FreshPhoneToPlacementThenAgainFromTheCache) {
     const fs::path data = Fresh("headless");
-    ExpectFirstRoad(Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR
+    ExpectFirstRoad(Kestrani("--headless --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
                              "/scripts/menu-road.txt --data-dir " + data.string()));
     EXPECT_TRUE(fs::exists(data / "os-state.json"));
-    ExpectSecondRoad(Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR
+    ExpectSecondRoad(Kestrani("--headless --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
                               "/scripts/menu-road-again.txt --data-dir " + data.string()));
 
     // The camera refused in the phone's settings since: the overlay's button opens the settings
@@ -87,7 +87,7 @@ TEST(MenuRoad, FreshPhoneToPlacementThenAgainFromTheCache) {
                              "tap Menu/Card_scene1/SceneCard\nuntil section CameraPermission 20\nwait 5\n"
                              "tap PermissionsUI/grantButton\nsettings camera on 5\nsettings close\n"
                              "until section Placement 10\nquit\n";
-    RunOutcome denied = Kestrani("--headless --fast --trace --camera-permission denied --script " +
+    RunOutcome denied = Kestrani("--headless --fast --trace --verbose --camera-permission denied --script " +
                                  script.string() + " --data-dir " + data.string());
     ASSERT_EQ(denied.code, 0) << denied.out;
     EXPECT_FALSE(Contains(denied.out, "[OS] Camera permission dialog")) << denied.out;
@@ -107,7 +107,7 @@ TEST(MenuRoad, InAWindowUnderAVirtualDisplayWithScreenshots) {
                                               shots, shots / "again.txt");
     const std::string window = std::string("xvfb-run -a -s '-screen 0 600x1240x24' ") + KESTRANI_BIN;
     auto run = [&](const std::string& script) {
-        const std::string cmd = window + " --window --fast --trace --script " + script +
+        const std::string cmd = window + " --window --fast --trace --verbose --script " + script +
                                 " --data-dir " + data.string() + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;

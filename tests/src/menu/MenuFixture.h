@@ -51,10 +51,9 @@ protected:
         previousOpener = OS::SetUrlOpener([](const std::string&) { return true; });
         CameraPermission::Forget();
         FreeSpace::SetOverride(100000);
-        changed = UXManager::SectionChanged.Add([this](SectionType s) { sections.push_back(s); });
     }
     ~MenuFixture() override {
-        UXManager::SectionChanged -= changed;
+        if (UXManager* ux = flow.get()) ux->SectionChanged -= changed;
         server.Stop();
         AssetBundle::UnloadAllAssetBundles(false);
         SceneLoader::ClearRegistry();
@@ -70,6 +69,9 @@ protected:
     // Loads the main scene and lets its services wake.
     void LoadMain() {
         ASSERT_TRUE(SceneLoader::LoadSceneNow("Main"));
+        flow = UXManager::Existing();
+        ASSERT_TRUE(flow);
+        changed = flow->SectionChanged.Add([this](SectionType s) { sections.push_back(s); });
         RunFrames(2);
         // Short enough that a stalled download ends within the test.
         Vexo::Data::AppConfigManager::Instance()->devConfig.downloadRequestTimeout = 1;
@@ -159,6 +161,7 @@ protected:
 
     TestServer server{{served(), fs::path(KESTRANI_BUILD_CONTENT_DIR) / "server"}};
     OS::UrlOpener previousOpener;
+    Ref<UXManager> flow;  // the main scene's section flow, once loaded
     Delegate<SectionType> changed;
     std::vector<SectionType> sections;
 };
