@@ -1,5 +1,8 @@
 #include "src/ar/ARHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -80,6 +83,22 @@ void AssetSpawningController::SetLayerRecursively(GameObject* object, int layer)
     if (!object) return;
     object->SetLayer(layer);
     for (Transform* child : object->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
+}
+
+}  // namespace Vexo::AR
+
+namespace Vexo::AR {
+
+void DeviceGyroController::Update() {
+    // A phone would add its unbiased rotation rates here: target.x -= rate about y,
+    // target.y += rate about x.
+    current = current + (target - current) * std::clamp(smoothing, 0.0f, 1.0f);
+    current.x = std::fmod(current.x, 360.0f) / 360.0f;
+    current.y = std::fmod(current.y, 360.0f) / 360.0f;
+    if (!Material) return;
+    const float s = inverted ? 1.0f : -1.0f;
+    Material->SetFloat("_XOffset", s * speed * current.x);
+    Material->SetFloat("_YOffset", s * speed * current.y);
 }
 
 }  // namespace Vexo::AR

@@ -5,6 +5,8 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Event.h"
+#include "platform/gfx/Material.h"
+#include "platform/render/RenderFields.h"
 #include "platform/ui/Text.h"
 #include "platform/xr/ARRaycastManager.h"
 
@@ -62,6 +64,31 @@ public:
 
 private:
     void ShowName();
+};
+
+}  // namespace Vexo::AR
+
+namespace Vexo::AR {
+
+// Scrolls a material's "_XOffset" / "_YOffset" with the phone's rotation (a gyroscope-driven
+// backdrop). The desktop phone has no gyroscope, so the target stays where it is.
+class DeviceGyroController : public Behaviour {
+public:
+    std::shared_ptr<::Material> Material;
+    float smoothing = 0.1f;
+    float speed = 100;
+    bool inverted = false;
+    glm::vec2 current{0};
+    glm::vec2 target{0};
+
+    void Update() override;
+    template <class V>
+    void Fields(V& v) {
+        v("Material", Material);
+        v("smoothing", smoothing);
+        v("speed", speed);
+        v("inverted", inverted);
+    }
 };
 
 }  // namespace Vexo::AR
