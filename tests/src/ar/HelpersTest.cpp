@@ -244,3 +244,39 @@ TEST_F(SpawningTest, TemplatesWrapBothWaysAndSpawnWhereTheCentreMeetsAPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+class CharacterControllerTest : public ArFixture {};
+
+TEST_F(CharacterControllerTest, KeysMoveAndShiftWithTheMouseLooks) {
+    GameObject* body = GameObject::Create("Body");
+    GameObject* head = GameObject::Create("Head");
+    head->transform()->SetParent(body->transform());
+    auto* control = Make<Vexo::AR::ARCharacterController>([&](Vexo::AR::ARCharacterController* c) {
+        c->movementObject = body->transform();
+        c->lookAtXObject = body->transform();
+        c->lookAtYObject = head->transform();
+    });
+    RunFrames(1);
+    InputSystem::InjectKey(KeyCode::W, true);
+    RunFor(1);
+    InputSystem::InjectKey(KeyCode::W, false);
+    RunFrames(1);
+    EXPECT_NEAR(body->transform()->localPosition().z, 3.0f, 0.1f);
+    // The mouse alone does not turn the view while PressToLook is on.
+    InputSystem::InjectMouseMove({100, 100});
+    RunFrames(1);
+    InputSystem::InjectMouseMove({110, 100});
+    RunFrames(1);
+    EXPECT_EQ(control->mouseLook, glm::vec2(0));
+    InputSystem::InjectKey(KeyCode::LeftShift, true);
+    RunFrames(1);
+    InputSystem::InjectMouseMove({130, 100});
+    RunFrames(1);
+    EXPECT_GT(control->mouseLook.x, 0);
+    EXPECT_NE(body->transform()->localRotation(), glm::quat(1, 0, 0, 0));
+    InputSystem::Reset();
+}
+
+}  // namespace
