@@ -50,6 +50,8 @@ void RegisterArTypes() {
     r.RegisterComponent<Vexo::AR::PlaceOnFloor>("PlaceOnFloor");
     r.RegisterComponent<Vexo::AR::ARPlacementController>("ARPlacementController");
     r.RegisterComponent<Vexo::AR::AssetSpawningController>("AssetSpawningController");
+    r.RegisterComponent<Vexo::AR::DeviceGyroController>("DeviceGyroController");
+    r.RegisterComponent<Vexo::AR::ARCharacterController>("ARCharacterController");
     r.RegisterMethod("Next", &Vexo::AR::AssetSpawningController::Next);
     r.RegisterMethod("Previous", &Vexo::AR::AssetSpawningController::Previous);
     r.RegisterMethod("Spawn", &Vexo::AR::AssetSpawningController::Spawn);

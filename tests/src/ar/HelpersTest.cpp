@@ -207,3 +207,76 @@ TEST_F(SessionPermissionTest, TheSessionRunsWhileTheCameraIsGrantedAndWanted) {
 }
 
 }  // namespace
+
+namespace {
+
+class SpawningTest : public ArFixture {};
+
+TEST_F(SpawningTest, TemplatesWrapBothWaysAndSpawnWhereTheCentreMeetsAPlane) {
+    camera->transform()->SetRotation(glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)));
+    device->AddPlane(Plane(1, {0, 0, 1}, {3, 3}));
+    std::vector<Ref<GameObject>> templates;
+    for (const char* name : {"Chair", "Lamp", "Rug"}) {
+        GameObject* t = GameObject::Create(name);
+        t->SetActive(false);
+        templates.emplace_back(t);
+    }
+    GameObject* labelObject = GameObject::Create("Label");
+    Text* label = labelObject->AddComponent<Text>();
+    auto* viewer = Make<Vexo::AR::AssetSpawningController>([&](Vexo::AR::AssetSpawningController* v) {
+        v->templates = templates;
+        v->raycastManager = raycaster;
+        v->label = label;
+    });
+    RunFrames(2);
+    EXPECT_EQ(label->text, "Chair");
+    viewer->Previous();
+    EXPECT_EQ(label->text, "Rug");  // back from the first shows the last
+    viewer->Next();
+    viewer->Next();
+    EXPECT_EQ(label->text, "Lamp");
+    viewer->Spawn();
+    viewer->Spawn();  // the earlier one goes
+    ASSERT_EQ(viewer->container->childCount(), 1);
+    const glm::vec3 at = viewer->container->GetChild(0)->position();
+    EXPECT_NEAR(at.y, 0, 1e-4f);
+    EXPECT_NEAR(at.z, 1.4f / std::tan(glm::radians(60.0f)), 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+class CharacterControllerTest : public ArFixture {};
+
+TEST_F(CharacterControllerTest, KeysMoveAndShiftWithTheMouseLooks) {
+    GameObject* body = GameObject::Create("Body");
+    GameObject* head = GameObject::Create("Head");
+    head->transform()->SetParent(body->transform());
+    auto* control = Make<Vexo::AR::ARCharacterController>([&](Vexo::AR::ARCharacterController* c) {
+        c->movementObject = body->transform();
+        c->lookAtXObject = body->transform();
+        c->lookAtYObject = head->transform();
+    });
+    RunFrames(1);
+    InputSystem::InjectKey(KeyCode::W, true);
+    RunFor(1);
+    InputSystem::InjectKey(KeyCode::W, false);
+    RunFrames(1);
+    EXPECT_NEAR(body->transform()->localPosition().z, 3.0f, 0.1f);
+    // The mouse alone does not turn the view while PressToLook is on.
+    InputSystem::InjectMouseMove({100, 100});
+    RunFrames(1);
+    InputSystem::InjectMouseMove({110, 100});
+    RunFrames(1);
+    EXPECT_EQ(control->mouseLook, glm::vec2(0));
+    InputSystem::InjectKey(KeyCode::LeftShift, true);
+    RunFrames(1);
+    InputSystem::InjectMouseMove({130, 100});
+    RunFrames(1);
+    EXPECT_GT(control->mouseLook.x, 0);
+    EXPECT_NE(body->transform()->localRotation(), glm::quat(1, 0, 0, 0));
+    InputSystem::Reset();
+}
+
+}  // namespace

@@ -271,3 +271,56 @@ TEST_F(SimulatorTest, DepthIsMissingOnFeaturelessSurfacesAndFarAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plane discovery on its own: two patches of one floor, then the floor between them.
+TEST(SimPlaneFinderTest, PatchesAppearGrowAndMergeWithSubsumption) {
+    SimRoomDefinition d;
+    d.floor = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    SimRoom room;
+    std::string error;
+    ASSERT_TRUE(room.LoadDefinition(d, error)) << error;
+    SimPlaneFinder finder;
+    finder.SetRoom(&room);
+    const SimSurface& floor = room.surfaces().front();
+    int frame = 0;
+    double time = 0;
+    // Looks at a rectangle of the floor (in the floor's own u, v) for `seconds`.
+    auto look = [&](glm::vec2 lo, glm::vec2 hi, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            ++frame;
+            time += 1.0 / 60;
+            for (float u = lo.x + 0.05f; u < hi.x; u += 0.1f)
+                for (float v = lo.y + 0.05f; v < hi.y; v += 0.1f) finder.Observe(floor, {u, v}, 1.0f, 1.0f / 60, frame);
+            finder.Update(time, true, true, true);
+        }
+    };
+    const glm::vec2 base = floor.min;
+    look(base + glm::vec2(0.2f, 0.2f), base + glm::vec2(0.4f, 0.4f), 1);  // too small for a plane
+    XRPlaneChanges c = finder.TakeChanges();
+    EXPECT_TRUE(c.added.empty());
+    look(base + glm::vec2(0.2f, 0.2f), base + glm::vec2(1.0f, 1.0f), 1);
+    look(base + glm::vec2(2.0f, 0.2f), base + glm::vec2(2.6f, 1.0f), 1);
+    c = finder.TakeChanges();
+    ASSERT_EQ(c.added.size(), 2u);
+    ASSERT_EQ(finder.planes().size(), 2u);
+    EXPECT_NEAR(finder.planes()[0].size.x * finder.planes()[0].size.y, 0.64f, 1e-4f);
+    const TrackableId first = c.added[0], second = c.added[1];
+    // Seeing the floor between them joins the parts: the larger keeps it, the other is subsumed.
+    look(base + glm::vec2(0.2f, 0.2f), base + glm::vec2(2.6f, 1.0f), 1);
+    c = finder.TakeChanges();
+    ASSERT_EQ(c.removed.size(), 1u);
+    EXPECT_EQ(c.removed[0], second);
+    EXPECT_EQ(c.removedSubsumedBy[0], first);
+    ASSERT_EQ(finder.planes().size(), 1u);
+    EXPECT_NEAR(finder.planes()[0].size.x, 2.4f, 1e-4f);
+    EXPECT_NEAR(finder.planes()[0].pose.position.y, 0, 1e-5f);
+    // A reset removes everything.
+    finder.Clear();
+    c = finder.TakeChanges();
+    EXPECT_EQ(c.removed.size(), 1u);
+    EXPECT_TRUE(finder.planes().empty());
+}
+
+}  // namespace
