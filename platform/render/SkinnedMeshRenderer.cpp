@@ -1,6 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -129,6 +130,30 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
     }
     for (size_t k = 0; k < n; ++k)
         if (!now[k]) joints_[k] = glm::mat4(1);
+
+    // How far any vertex lies from the joint that moves it most, once per mesh.
+    if (reachFor_ != sharedMesh.get()) {
+        reachFor_ = sharedMesh.get();
+        reach_ = 0;
+        const auto& skin = sharedMesh->boneWeights();
+        const auto& verts = sharedMesh->vertices();
+        for (size_t i = 0; i < verts.size() && i < skin.size(); ++i) {
+            int top = 0;
+            for (int w = 1; w < 4; ++w)
+                if (skin[i].weights[w] > skin[i].weights[top]) top = w;
+            const size_t j = skin[i].joints[top];
+            if (j >= n) continue;
+            const glm::vec3 joint = glm::vec3(glm::inverse(bind[j])[3]);
+            reach_ = std::max(reach_, glm::length(verts[i] - joint));
+        }
+    }
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (size_t k = 0; k < n; ++k) {
+        const glm::vec3 at = glm::vec3(MulAffine(toLocal, world_[k])[3]);
+        lo = glm::min(lo, at), hi = glm::max(hi, at);
+    }
+    posed_ = Bounds::FromMinMax(lo - glm::vec3(reach_), hi + glm::vec3(reach_));
+    posedValid_ = true;
     return joints_;
 }
 
@@ -156,8 +181,9 @@ std::vector<glm::vec3> SkinnedMeshRenderer::BakeVertices() const {
 
 Bounds SkinnedMeshRenderer::localBounds() const {
     if (!sharedMesh) return {};
+    if (posedValid_) return posed_;
     Bounds b = sharedMesh->bounds();
-    // Posed limbs reach past the bind pose's box; allow for it rather than skin every frame.
+    // Not posed yet: posed limbs reach past the bind pose's box.
     if (!bones.empty()) b.extents += glm::vec3(glm::length(b.size()) * 0.25f);
     return b;
 }

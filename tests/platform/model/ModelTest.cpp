@@ -236,6 +236,13 @@ TEST_F(ModelTest, SkinnedVerticesFollowTheirBonesAndBlendAtTheElbow) {
         if (w.weights[1] > 0) ++blended;
     }
     EXPECT_GT(blended, 0) << "the fixture blends two bones at the elbows";
+    // The box for culling holds the posed vertices (the raised arm is outside the bind pose's).
+    const Bounds box = renderer->localBounds();
+    for (const glm::vec3& p : posed)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(p[k], box.min()[k] - 1e-4f);
+            EXPECT_LE(p[k], box.max()[k] + 1e-4f);
+        }
 }
 
 TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
