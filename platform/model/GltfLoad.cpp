@@ -561,7 +561,7 @@ private:
                                            : -1);
 
                 // Morph targets: every primitive of a mesh has the same number.
-                if (pi == 0) {
+                if (submeshes.size() == 1) {  // the first one drawn
                     targets = p.targets.size();
                     shapes.resize(targets);
                 } else if (p.targets.size() != targets) {
