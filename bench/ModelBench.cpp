@@ -39,7 +39,8 @@ void BM_AnimateAndSkin10Characters60Bones(benchmark::State& state) {
     ManualClock clock;
     Engine engine(clock);
     std::ifstream in(KESTRANI_FIXTURES_DIR "/models/rig60.glb", std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     std::string error;
     auto model = ModelAsset::Load(bytes, "rig60.glb", error);
     if (!model) {

@@ -56,7 +56,8 @@ void AnimationChannel::Sample(float time, std::span<float> out) const {
         const float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2,
                     h11 = t3 - t2;
         for (size_t i = 0; i < w; ++i)
-            out[i] = h00 * a[w + i] + h10 * s.dt * a[2 * w + i] + h01 * b[w + i] + h11 * s.dt * b[i];
+            out[i] =
+                h00 * a[w + i] + h10 * s.dt * a[2 * w + i] + h01 * b[w + i] + h11 * s.dt * b[i];
         if (property == AnimatedProperty::Rotation) Normalise(out.first(4));
         return;
     }
@@ -73,6 +74,7 @@ void AnimationClip::RecalculateLength() {
     length = 0;
     for (const AnimationChannel& c : channels)
         if (!c.times.empty()) length = std::max(length, c.times.back());
-    std::stable_sort(events.begin(), events.end(),
-                     [](const AnimationEvent& x, const AnimationEvent& y) { return x.time < y.time; });
+    std::stable_sort(
+        events.begin(), events.end(),
+        [](const AnimationEvent& x, const AnimationEvent& y) { return x.time < y.time; });
 }

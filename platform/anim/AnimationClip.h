@@ -17,12 +17,13 @@
 #include "platform/engine/TypeRegistry.h"  // Json values in records
 
 enum class AnimatedProperty { Translation, Rotation, Scale, Weights, Count };
-inline constexpr std::array<std::string_view, 4> kAnimatedPropertyNames = {"translation", "rotation",
-                                                                           "scale", "weights"};
+inline constexpr std::array<std::string_view, 4> kAnimatedPropertyNames = {
+    "translation", "rotation", "scale", "weights"};
 static_assert(kAnimatedPropertyNames.size() == static_cast<size_t>(AnimatedProperty::Count));
 
 enum class Interpolation { Step, Linear, CubicSpline, Count };
-inline constexpr std::array<std::string_view, 3> kInterpolationNames = {"STEP", "LINEAR", "CUBICSPLINE"};
+inline constexpr std::array<std::string_view, 3> kInterpolationNames = {"STEP", "LINEAR",
+                                                                        "CUBICSPLINE"};
 static_assert(kInterpolationNames.size() == static_cast<size_t>(Interpolation::Count));
 
 struct AnimationChannel {
@@ -42,7 +43,7 @@ struct AnimationChannel {
 struct AnimationEvent {
     float time = 0;
     std::string functionName;
-    Json argument;  // null: no argument; {"asset": path} names an asset of the pack
+    Json argument;                 // null: no argument; {"asset": path} names an asset of the pack
     std::shared_ptr<Asset> asset;  // that asset, found when the controller is resolved
     template <class V>
     void Fields(V& v) {

@@ -20,7 +20,9 @@ std::vector<Ref<Animator>>& Active() {
     return active;
 }
 
-glm::quat ReadQuat(const float* v) { return glm::normalize(glm::quat(v[3], v[0], v[1], v[2])); }
+glm::quat ReadQuat(const float* v) {
+    return glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
+}
 
 void BlendInto(float* into, const float* from, int width, AnimatedProperty property, float weight) {
     if (weight >= 1) {
@@ -39,7 +41,8 @@ void BlendInto(float* into, const float* from, int width, AnimatedProperty prope
 class EventArgument final : public FieldContext {
 public:
     explicit EventArgument(std::shared_ptr<Asset> asset) : asset_(std::move(asset)) {}
-    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index, std::string& error) override {
+    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index,
+                                     std::string& error) override {
         if (asset_) return asset_;
         error = "asset '" + path + "' was not found when the controller was read";
         return nullptr;
@@ -92,7 +95,9 @@ void Animator::SetTrigger(const std::string& name) {
     if (!IsTriggerSet(name)) pending_.push_back(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { std::erase(pending_, name); }
+void Animator::ResetTrigger(const std::string& name) {
+    std::erase(pending_, name);
+}
 
 bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(pending_.begin(), pending_.end(), name) != pending_.end();
@@ -102,7 +107,8 @@ void Animator::SetFloat(const std::string& name, float value) {
     if (controller != running_) Initialize();
     const int i = ParameterIndex(name);
     if (i < 0 || static_cast<size_t>(i) >= values_.size()) {
-        Debug::LogWarning("Animator on '" + gameObject()->name() + "': parameter '" + name + "' does not exist");
+        Debug::LogWarning("Animator on '" + gameObject()->name() + "': parameter '" + name +
+                          "' does not exist");
         return;
     }
     values_[static_cast<size_t>(i)] = value;
@@ -111,14 +117,23 @@ void Animator::SetFloat(const std::string& name, float value) {
 float Animator::GetFloat(const std::string& name) const {
     const int i = ParameterIndex(name);
     if (i < 0) return 0;
-    if (static_cast<size_t>(i) < values_.size() && running_ == controller) return values_[static_cast<size_t>(i)];
+    if (static_cast<size_t>(i) < values_.size() && running_ == controller)
+        return values_[static_cast<size_t>(i)];
     return controller->parameters[static_cast<size_t>(i)].defaultValue;
 }
 
-void Animator::SetBool(const std::string& name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
-bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }
-void Animator::SetInteger(const std::string& name, int value) { SetFloat(name, static_cast<float>(value)); }
-int Animator::GetInteger(const std::string& name) const { return static_cast<int>(std::lround(GetFloat(name))); }
+void Animator::SetBool(const std::string& name, bool value) {
+    SetFloat(name, value ? 1.0f : 0.0f);
+}
+bool Animator::GetBool(const std::string& name) const {
+    return GetFloat(name) != 0;
+}
+void Animator::SetInteger(const std::string& name, int value) {
+    SetFloat(name, static_cast<float>(value));
+}
+int Animator::GetInteger(const std::string& name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
 
 // ---- set-up
 
@@ -153,15 +168,18 @@ void Animator::Initialize() {
                 if (b)
                     r.states[s].behaviours.push_back(std::move(b));
                 else
-                    Debug::LogError("Animator on '" + gameObject()->name() + "' state '" + layer.states[s].name +
-                                    "': " + error);
+                    Debug::LogError("Animator on '" + gameObject()->name() + "' state '" +
+                                    layer.states[s].name + "': " + error);
             }
         layers_.push_back(std::move(r));
     }
     Rebind();
     for (size_t l = 0; l < layers_.size(); ++l) {
         layers_[l].current = Playing{running_->layers[l].defaultIndex, 0, true};
-        notices_.push_back({NoticeKind::Enter, static_cast<int>(l), layers_[l].current.state, {},
+        notices_.push_back({NoticeKind::Enter,
+                            static_cast<int>(l),
+                            layers_[l].current.state,
+                            {},
                             Info(static_cast<int>(l), layers_[l].current)});
     }
 }
@@ -184,9 +202,11 @@ void Animator::Rebind() {
                 const AnimationChannel& ch = clip->channels[c];
                 Transform* t = ch.path.empty() ? transform() : transform()->Find(ch.path);
                 MorphWeightsTarget* morph = nullptr;
-                if (t && ch.property == AnimatedProperty::Weights) morph = FindMorphTarget(t->gameObject());
+                if (t && ch.property == AnimatedProperty::Weights)
+                    morph = FindMorphTarget(t->gameObject());
                 if (!t || (ch.property == AnimatedProperty::Weights && !morph)) {
-                    if (std::find(missing.begin(), missing.end(), ch.path) == missing.end()) missing.push_back(ch.path);
+                    if (std::find(missing.begin(), missing.end(), ch.path) == missing.end())
+                        missing.push_back(ch.path);
                     continue;
                 }
                 auto key = std::make_pair(t, ch.property);
@@ -197,12 +217,14 @@ void Animator::Rebind() {
                     it = found.emplace(key, static_cast<int>(slots_.size())).first;
                     slots_.push_back(slot);
                 }
-                if (slots_[static_cast<size_t>(it->second)].width == ch.width) sr.channelSlots[c] = it->second;
+                if (slots_[static_cast<size_t>(it->second)].width == ch.width)
+                    sr.channelSlots[c] = it->second;
             }
         }
     }
     for (const std::string& path : missing)
-        Debug::LogWarning("Animator on '" + gameObject()->name() + "': nothing to animate at '" + path + "'");
+        Debug::LogWarning("Animator on '" + gameObject()->name() + "': nothing to animate at '" +
+                          path + "'");
 
     rest_.assign(static_cast<size_t>(offset), 0);
     for (const Slot& s : slots_) {
@@ -239,7 +261,8 @@ void Animator::Rebind() {
         const std::string& path = ikBones.ForGoal(static_cast<AvatarIKGoal>(g));
         ikEnds_[g] = path.empty() ? nullptr : transform()->Find(path);
         if (!path.empty() && !ikEnds_[g])
-            Debug::LogWarning("Animator on '" + gameObject()->name() + "': no IK bone at '" + path + "'");
+            Debug::LogWarning("Animator on '" + gameObject()->name() + "': no IK bone at '" + path +
+                              "'");
     }
     head_ = ikBones.head.empty() ? nullptr : transform()->Find(ikBones.head);
 }
@@ -247,7 +270,8 @@ void Animator::Rebind() {
 // ---- the state machine
 
 float Animator::StateLength(int layer, int state) const {
-    const auto& clip = running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].clip;
+    const auto& clip =
+        running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].clip;
     // A state without a clip (or a one-key pose) counts as one second long.
     return clip && clip->length > 0 ? clip->length : 1.0f;
 }
@@ -256,7 +280,8 @@ AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
     AnimatorStateInfo info;
     info.layer = layer;
     if (!running_ || p.state < 0) return info;
-    const AnimatorState& s = running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
+    const AnimatorState& s =
+        running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
     info.name = s.name;
     info.length = StateLength(layer, p.state);
     info.normalizedTime = p.time / info.length;
@@ -295,7 +320,8 @@ void Animator::StepLayer(int layer, float dt) {
 }
 
 void Animator::AdvancePlaying(int layer, Playing& p, float dt) {
-    const AnimatorState& s = running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
+    const AnimatorState& s =
+        running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
     const float from = p.time;
     p.time += dt * s.speed;
     const bool fresh = p.fresh;
@@ -321,24 +347,38 @@ bool Animator::TryTransitions(int layer, float prevNormalized) {
     const float now = r.current.time / StateLength(layer, r.current.state);
     auto holds = [&](const AnimatorTransition& t) {
         if (t.hasExitTime) {
-            const bool reached = state.loop && t.exitTime < 1
-                                     ? std::floor(now - t.exitTime) > std::floor(prevNormalized - t.exitTime)
-                                     : now >= t.exitTime;
+            const bool reached =
+                state.loop && t.exitTime < 1
+                    ? std::floor(now - t.exitTime) > std::floor(prevNormalized - t.exitTime)
+                    : now >= t.exitTime;
             if (!reached) return false;
         }
         for (const AnimatorCondition& c : t.conditions) {
             const int i = ParameterIndex(c.parameter);
             const AnimatorParameter& p = running_->parameters[static_cast<size_t>(i)];
             const float v = values_[static_cast<size_t>(i)];
-            const bool flag = p.type == AnimatorParameterType::Trigger ? IsTriggerSet(p.name) : v != 0;
+            const bool flag =
+                p.type == AnimatorParameterType::Trigger ? IsTriggerSet(p.name) : v != 0;
             bool ok = false;
             switch (c.mode) {
-                case ConditionMode::If: ok = flag; break;
-                case ConditionMode::IfNot: ok = !flag; break;
-                case ConditionMode::Greater: ok = v > c.threshold; break;
-                case ConditionMode::Less: ok = v < c.threshold; break;
-                case ConditionMode::Equals: ok = v == c.threshold; break;
-                default: ok = v != c.threshold; break;
+                case ConditionMode::If:
+                    ok = flag;
+                    break;
+                case ConditionMode::IfNot:
+                    ok = !flag;
+                    break;
+                case ConditionMode::Greater:
+                    ok = v > c.threshold;
+                    break;
+                case ConditionMode::Less:
+                    ok = v < c.threshold;
+                    break;
+                case ConditionMode::Equals:
+                    ok = v == c.threshold;
+                    break;
+                default:
+                    ok = v != c.threshold;
+                    break;
             }
             if (!ok) return false;
         }
@@ -358,7 +398,8 @@ bool Animator::TryTransitions(int layer, float prevNormalized) {
             }
     if (!chosen) return false;
     for (const AnimatorCondition& c : chosen->conditions)
-        if (running_->FindParameter(c.parameter)->type == AnimatorParameterType::Trigger) ResetTrigger(c.parameter);
+        if (running_->FindParameter(c.parameter)->type == AnimatorParameterType::Trigger)
+            ResetTrigger(c.parameter);
     StartTransition(layer, chosen->toIndex, chosen->duration, chosen->offset);
     return true;
 }
@@ -395,11 +436,13 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
         if (target >= 0) layer = static_cast<int>(l);
     }
     if (target < 0) {
-        Debug::LogWarning("Animator on '" + gameObject()->name() + "': no state '" + state + "' to play");
+        Debug::LogWarning("Animator on '" + gameObject()->name() + "': no state '" + state +
+                          "' to play");
         return;
     }
     LayerRuntime& r = layers_[static_cast<size_t>(layer)];
-    if (r.next.state >= 0) notices_.push_back({NoticeKind::Exit, layer, r.next.state, {}, Info(layer, r.next)});
+    if (r.next.state >= 0)
+        notices_.push_back({NoticeKind::Exit, layer, r.next.state, {}, Info(layer, r.next)});
     r.next = Playing{};
     notices_.push_back({NoticeKind::Exit, layer, r.current.state, {}, Info(layer, r.current)});
     const float start = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
@@ -418,7 +461,8 @@ void Animator::CrossFade(const std::string& state, float duration, int layer) {
         StartTransition(static_cast<int>(l), target, duration, 0);
         return;
     }
-    Debug::LogWarning("Animator on '" + gameObject()->name() + "': no state '" + state + "' to fade to");
+    Debug::LogWarning("Animator on '" + gameObject()->name() + "': no state '" + state +
+                      "' to fade to");
 }
 
 void Animator::Dispatch() {
@@ -432,11 +476,13 @@ void Animator::Dispatch() {
                 bool taken = false;
                 EventArgument argument(n.event.asset);
                 for (const Ref<Component>& c : receivers)
-                    if (c && TypeRegistry::Instance().Invoke(c.get(), n.event.functionName, n.event.argument, &argument))
+                    if (c && TypeRegistry::Instance().Invoke(c.get(), n.event.functionName,
+                                                             n.event.argument, &argument))
                         taken = true;
                 if (!taken)
-                    Debug::LogError("Animator on '" + gameObject()->name() + "': no component has '" +
-                                    n.event.functionName + "' for the event of state '" + n.info.name + "'");
+                    Debug::LogError("Animator on '" + gameObject()->name() +
+                                    "': no component has '" + n.event.functionName +
+                                    "' for the event of state '" + n.info.name + "'");
                 continue;
             }
             if (static_cast<size_t>(n.layer) >= layers_.size()) continue;
@@ -455,7 +501,8 @@ void Animator::Dispatch() {
 // ---- the pose
 
 void Animator::SampleState(int layer, const Playing& p, float weight, std::vector<float>& pose) {
-    const AnimatorState& s = running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
+    const AnimatorState& s =
+        running_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
     if (!s.clip) return;
     const float length = s.clip->length;
     float t = p.time;
@@ -463,7 +510,8 @@ void Animator::SampleState(int layer, const Playing& p, float weight, std::vecto
         t = s.loop ? std::fmod(t, length) : std::clamp(t, 0.0f, length);
         if (t < 0) t += length;
     }
-    const auto& slots = layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)].channelSlots;
+    const auto& slots =
+        layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)].channelSlots;
     for (size_t c = 0; c < slots.size(); ++c) {
         const int si = slots[c];
         if (si < 0) continue;
@@ -488,15 +536,16 @@ void Animator::WritePose() {
         std::fill(layerTouched_.begin(), layerTouched_.end(), 0);
         SampleState(static_cast<int>(l), r.current, 1, layerPose_);
         if (r.next.state >= 0) {
-            const float b = r.blendDuration > 0 ? std::clamp(r.blendTime / r.blendDuration, 0.0f, 1.0f) : 1.0f;
+            const float b =
+                r.blendDuration > 0 ? std::clamp(r.blendTime / r.blendDuration, 0.0f, 1.0f) : 1.0f;
             // The next state fades in over whatever the current one (or the layers below) left.
             SampleState(static_cast<int>(l), r.next, b, layerPose_);
         }
         for (size_t i = 0; i < slots_.size(); ++i) {
             if (!layerTouched_[i]) continue;
             const Slot& s = slots_[i];
-            BlendInto(&pose_[static_cast<size_t>(s.offset)], &layerPose_[static_cast<size_t>(s.offset)], s.width,
-                      s.property, w);
+            BlendInto(&pose_[static_cast<size_t>(s.offset)],
+                      &layerPose_[static_cast<size_t>(s.offset)], s.width, s.property, w);
             touched_[i] = 1;
         }
     }
@@ -507,17 +556,27 @@ void Animator::WritePose() {
         if (!t) continue;
         const float* v = &pose_[static_cast<size_t>(s.offset)];
         switch (s.property) {
-            case AnimatedProperty::Translation: t->SetLocalPosition({v[0], v[1], v[2]}); break;
-            case AnimatedProperty::Rotation: t->SetLocalRotation(ReadQuat(v)); break;
-            case AnimatedProperty::Scale: t->SetLocalScale({v[0], v[1], v[2]}); break;
-            default: s.weights->SetMorphWeights(std::span<const float>(v, static_cast<size_t>(s.width))); break;
+            case AnimatedProperty::Translation:
+                t->SetLocalPosition({v[0], v[1], v[2]});
+                break;
+            case AnimatedProperty::Rotation:
+                t->SetLocalRotation(ReadQuat(v));
+                break;
+            case AnimatedProperty::Scale:
+                t->SetLocalScale({v[0], v[1], v[2]});
+                break;
+            default:
+                s.weights->SetMorphWeights(std::span<const float>(v, static_cast<size_t>(s.width)));
+                break;
         }
     }
 }
 
 // ---- IK
 
-Transform* Animator::GetIKBone(AvatarIKGoal goal) const { return ikEnds_[static_cast<size_t>(goal)].get(); }
+Transform* Animator::GetIKBone(AvatarIKGoal goal) const {
+    return ikEnds_[static_cast<size_t>(goal)].get();
+}
 
 void Animator::RestoreIK() {
     for (auto it = ikRestore_.rbegin(); it != ikRestore_.rend(); ++it)
@@ -543,7 +602,8 @@ void Animator::RunIK() {
             remember(root), remember(mid), remember(end);
             anim::SolveTwoBone(*root, *mid, *end, goal.position, goal.positionWeight);
             if (goal.rotationWeight > 0)
-                end->SetRotation(glm::slerp(end->rotation(), goal.rotation, std::clamp(goal.rotationWeight, 0.0f, 1.0f)));
+                end->SetRotation(glm::slerp(end->rotation(), goal.rotation,
+                                            std::clamp(goal.rotationWeight, 0.0f, 1.0f)));
         }
         goal = IKGoal{};
     }
@@ -572,7 +632,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    if (layer < 0 || running_ != controller || static_cast<size_t>(layer) >= layers_.size()) return {};
+    if (layer < 0 || running_ != controller || static_cast<size_t>(layer) >= layers_.size())
+        return {};
     return Info(layer, layers_[static_cast<size_t>(layer)].next);
 }
 
@@ -589,7 +650,8 @@ float Animator::GetLayerWeight(int layer) const {
 
 void Animator::SetLayerWeight(int layer, float weight) {
     if (controller != running_) Initialize();
-    if (layer > 0 && static_cast<size_t>(layer) < layers_.size()) layers_[static_cast<size_t>(layer)].weight = weight;
+    if (layer > 0 && static_cast<size_t>(layer) < layers_.size())
+        layers_[static_cast<size_t>(layer)].weight = weight;
 }
 
 // ---- registration
@@ -599,6 +661,7 @@ void RegisterAnimTypes() {
     AssetLoaders::Register<AnimatorController>(
         [](std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
             return AnimatorController::Parse(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, error);
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path,
+                error);
         });
 }

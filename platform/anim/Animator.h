@@ -90,9 +90,13 @@ public:
     void SetLookAtPosition(glm::vec3 position) { lookAt_.position = position; }
     void SetLookAtWeight(float weight) { lookAt_.weight = weight; }
     void SetIKPosition(AvatarIKGoal goal, glm::vec3 position) { Goal(goal).position = position; }
-    void SetIKPositionWeight(AvatarIKGoal goal, float weight) { Goal(goal).positionWeight = weight; }
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+        Goal(goal).positionWeight = weight;
+    }
     void SetIKRotation(AvatarIKGoal goal, glm::quat rotation) { Goal(goal).rotation = rotation; }
-    void SetIKRotationWeight(AvatarIKGoal goal, float weight) { Goal(goal).rotationWeight = weight; }
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+        Goal(goal).rotationWeight = weight;
+    }
     // The end bone of a goal, once bound; null when not named or not found.
     Transform* GetIKBone(AvatarIKGoal goal) const;
 
@@ -105,7 +109,8 @@ public:
 private:
     struct Slot {
         Ref<Transform> transform;
-        MorphWeightsTarget* weights = nullptr;  // for weight channels (a component of transform's object)
+        MorphWeightsTarget* weights =
+            nullptr;  // for weight channels (a component of transform's object)
         AnimatedProperty property = AnimatedProperty::Translation;
         int width = 3;
         int offset = 0;  // into the pose buffers
@@ -116,7 +121,7 @@ private:
     };
     struct Playing {
         int state = -1;
-        float time = 0;  // seconds into the state, loops included
+        float time = 0;     // seconds into the state, loops included
         bool fresh = true;  // events at the start time still count
     };
     struct LayerRuntime {

@@ -11,7 +11,8 @@ Json WriteName(E v, const std::array<std::string_view, N>& names) {
 }
 
 template <class E, size_t N>
-bool ReadName(const Json& j, E& v, const std::array<std::string_view, N>& names, std::string& error) {
+bool ReadName(const Json& j, E& v, const std::array<std::string_view, N>& names,
+              std::string& error) {
     if (j.is_string()) {
         for (size_t i = 0; i < N; ++i)
             if (names[i] == j.get<std::string>()) {
@@ -29,8 +30,8 @@ std::map<std::string, AnimationClipSources::Finder>& Finders() {
     return finders;
 }
 
-std::string CheckTransition(const AnimatorLayer& layer, AnimatorTransition& t, const std::string& where,
-                            const AnimatorController& c) {
+std::string CheckTransition(const AnimatorLayer& layer, AnimatorTransition& t,
+                            const std::string& where, const AnimatorController& c) {
     t.toIndex = layer.FindState(t.to);
     if (t.toIndex < 0) return where + ": no state '" + t.to + "' in layer '" + layer.name + "'";
     if (!t.hasExitTime && t.conditions.empty())
@@ -38,10 +39,12 @@ std::string CheckTransition(const AnimatorLayer& layer, AnimatorTransition& t, c
     for (const AnimatorCondition& cond : t.conditions) {
         const AnimatorParameter* p = c.FindParameter(cond.parameter);
         if (!p) return where + " to '" + t.to + "': no parameter '" + cond.parameter + "'";
-        const bool flag = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
+        const bool flag =
+            p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
         const bool test = cond.mode == ConditionMode::If || cond.mode == ConditionMode::IfNot;
         if (flag != test)
-            return where + " to '" + t.to + "': parameter '" + cond.parameter + "' cannot be tested with " +
+            return where + " to '" + t.to + "': parameter '" + cond.parameter +
+                   "' cannot be tested with " +
                    std::string(kConditionModeNames[static_cast<size_t>(cond.mode)]);
     }
     return {};
@@ -56,8 +59,11 @@ bool JsonIO<AnimatorParameterType>::Read(const Json& j, AnimatorParameterType& v
                                          std::string& error) {
     return ReadName(j, v, kAnimatorParameterTypeNames, error);
 }
-Json JsonIO<ConditionMode>::Write(const ConditionMode& v, FieldContext*) { return WriteName(v, kConditionModeNames); }
-bool JsonIO<ConditionMode>::Read(const Json& j, ConditionMode& v, FieldContext*, std::string& error) {
+Json JsonIO<ConditionMode>::Write(const ConditionMode& v, FieldContext*) {
+    return WriteName(v, kConditionModeNames);
+}
+bool JsonIO<ConditionMode>::Read(const Json& j, ConditionMode& v, FieldContext*,
+                                 std::string& error) {
     return ReadName(j, v, kConditionModeNames, error);
 }
 
@@ -89,15 +95,19 @@ std::string AnimatorController::Validate() {
             return "layer '" + layer.name + "': no default state '" + layer.defaultState + "'";
         for (AnimatorState& s : layer.states) {
             for (AnimatorTransition& t : s.transitions)
-                if (auto e = CheckTransition(layer, t, "transition from '" + s.name + "'", *this); !e.empty()) return e;
+                if (auto e = CheckTransition(layer, t, "transition from '" + s.name + "'", *this);
+                    !e.empty())
+                    return e;
         }
         for (AnimatorTransition& t : layer.anyStateTransitions)
-            if (auto e = CheckTransition(layer, t, "any-state transition", *this); !e.empty()) return e;
+            if (auto e = CheckTransition(layer, t, "any-state transition", *this); !e.empty())
+                return e;
     }
     return {};
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& path,
+std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
+                                                              const std::string& path,
                                                               std::string& error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AnimatorController> {
         error = "animator controller '" + path + "': " + why;
@@ -118,7 +128,8 @@ std::string AnimatorController::Resolve(const AnimAssetResolver& resolve) {
             const std::string where = "animator controller '" + path + "' state '" + s.name + "'";
             for (AnimationEvent& e : s.events) {
                 const Json& a = e.argument;
-                if (e.asset || !a.is_object() || !a.contains("asset") || !a["asset"].is_string()) continue;
+                if (e.asset || !a.is_object() || !a.contains("asset") || !a["asset"].is_string())
+                    continue;
                 std::string error;
                 e.asset = resolve(a["asset"].get<std::string>(), typeid(Asset), error);
                 if (!e.asset) return where + " event '" + e.functionName + "': " + error;
@@ -132,9 +143,12 @@ std::string AnimatorController::Resolve(const AnimAssetResolver& resolve) {
     return {};
 }
 
-void AnimationClipSources::Register(const std::string& suffix, Finder finder) { Finders()[suffix] = std::move(finder); }
+void AnimationClipSources::Register(const std::string& suffix, Finder finder) {
+    Finders()[suffix] = std::move(finder);
+}
 
-std::shared_ptr<AnimationClip> AnimationClipSources::Find(const std::string& path, const AnimAssetResolver& resolve,
+std::shared_ptr<AnimationClip> AnimationClipSources::Find(const std::string& path,
+                                                          const AnimAssetResolver& resolve,
                                                           std::string& error) {
     const auto hash = path.rfind('#');
     if (hash == std::string::npos) {
@@ -143,21 +157,23 @@ std::shared_ptr<AnimationClip> AnimationClipSources::Find(const std::string& pat
     }
     const std::string file = path.substr(0, hash), clip = path.substr(hash + 1);
     for (const auto& [suffix, finder] : Finders())
-        if (file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (file.size() >= suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
             return finder(file, clip, resolve, error);
     error = "clip '" + path + "': no clips can be read from '" + file + "'";
     return nullptr;
 }
 
-Json JsonIO<std::shared_ptr<AnimatorController>>::Write(const std::shared_ptr<AnimatorController>& v,
-                                                         FieldContext* ctx) {
+Json JsonIO<std::shared_ptr<AnimatorController>>::Write(
+    const std::shared_ptr<AnimatorController>& v, FieldContext* ctx) {
     if (!v) return Json(nullptr);
     if (ctx) return ctx->WriteAsset(v);
     return Json{{"asset", v->path}};
 }
 
-bool JsonIO<std::shared_ptr<AnimatorController>>::Read(const Json& j, std::shared_ptr<AnimatorController>& v,
-                                                        FieldContext* ctx, std::string& error) {
+bool JsonIO<std::shared_ptr<AnimatorController>>::Read(const Json& j,
+                                                       std::shared_ptr<AnimatorController>& v,
+                                                       FieldContext* ctx, std::string& error) {
     if (j.is_null()) {
         v = nullptr;
         return true;

@@ -31,14 +31,15 @@
 #include "platform/engine/Json.h"
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger, Count };
-inline constexpr std::array<std::string_view, 4> kAnimatorParameterTypeNames = {"Float", "Int", "Bool",
-                                                                                "Trigger"};
-static_assert(kAnimatorParameterTypeNames.size() == static_cast<size_t>(AnimatorParameterType::Count));
+inline constexpr std::array<std::string_view, 4> kAnimatorParameterTypeNames = {"Float", "Int",
+                                                                                "Bool", "Trigger"};
+static_assert(kAnimatorParameterTypeNames.size() ==
+              static_cast<size_t>(AnimatorParameterType::Count));
 
 // If / IfNot test a bool or trigger; the others compare a number with the threshold.
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual, Count };
-inline constexpr std::array<std::string_view, 6> kConditionModeNames = {"If",   "IfNot",  "Greater",
-                                                                        "Less", "Equals", "NotEqual"};
+inline constexpr std::array<std::string_view, 6> kConditionModeNames = {
+    "If", "IfNot", "Greater", "Less", "Equals", "NotEqual"};
 static_assert(kConditionModeNames.size() == static_cast<size_t>(ConditionMode::Count));
 
 template <>
@@ -81,8 +82,8 @@ struct AnimatorTransition {
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
     float exitTime = 1;
-    float duration = 0;  // seconds
-    float offset = 0;    // normalized start time of the next state
+    float duration = 0;               // seconds
+    float offset = 0;                 // normalized start time of the next state
     bool canTransitionToSelf = true;  // any-state transitions only
     int toIndex = -1;                 // filled by Validate
     template <class V>
@@ -131,7 +132,7 @@ struct AnimatorState {
 
 struct AnimatorLayer {
     std::string name = "Base Layer";
-    float weight = 1;  // the first layer always counts fully
+    float weight = 1;    // the first layer always counts fully
     bool ikPass = true;  // the IK pass runs for this layer
     std::string defaultState;
     std::vector<AnimatorState> states;
@@ -150,8 +151,8 @@ struct AnimatorLayer {
 };
 
 // Resolves an asset by path and type, as a scene file or pack does.
-using AnimAssetResolver =
-    std::function<std::shared_ptr<Asset>(const std::string& path, std::type_index type, std::string& error)>;
+using AnimAssetResolver = std::function<std::shared_ptr<Asset>(
+    const std::string& path, std::type_index type, std::string& error)>;
 
 class AnimatorController final : public Asset {
 public:
@@ -182,9 +183,11 @@ private:
 class AnimationClipSources {
 public:
     using Finder = std::function<std::shared_ptr<AnimationClip>(
-        const std::string& file, const std::string& clip, const AnimAssetResolver& resolve, std::string& error)>;
+        const std::string& file, const std::string& clip, const AnimAssetResolver& resolve,
+        std::string& error)>;
     static void Register(const std::string& suffix, Finder finder);
-    static std::shared_ptr<AnimationClip> Find(const std::string& path, const AnimAssetResolver& resolve,
+    static std::shared_ptr<AnimationClip> Find(const std::string& path,
+                                               const AnimAssetResolver& resolve,
                                                std::string& error);
 };
 
@@ -192,5 +195,6 @@ public:
 template <>
 struct JsonIO<std::shared_ptr<AnimatorController>> {
     static Json Write(const std::shared_ptr<AnimatorController>& v, FieldContext* ctx);
-    static bool Read(const Json& j, std::shared_ptr<AnimatorController>& v, FieldContext* ctx, std::string& error);
+    static bool Read(const Json& j, std::shared_ptr<AnimatorController>& v, FieldContext* ctx,
+                     std::string& error);
 };

@@ -29,10 +29,14 @@ glm::quat FromTo(glm::vec3 from, glm::vec3 to) {
 
 const std::string& AnimatorIKBones::ForGoal(AvatarIKGoal goal) const {
     switch (goal) {
-        case AvatarIKGoal::LeftFoot: return leftFoot;
-        case AvatarIKGoal::RightFoot: return rightFoot;
-        case AvatarIKGoal::LeftHand: return leftHand;
-        default: return rightHand;
+        case AvatarIKGoal::LeftFoot:
+            return leftFoot;
+        case AvatarIKGoal::RightFoot:
+            return rightFoot;
+        case AvatarIKGoal::LeftHand:
+            return leftHand;
+        default:
+            return rightHand;
     }
 }
 
@@ -48,18 +52,22 @@ void SolveTwoBone(Transform& root, Transform& mid, Transform& end, glm::vec3 tar
     const float lat = std::clamp(glm::length(t - a), kEpsilon, lab + lcb - kEpsilon);
 
     const float abNow = AngleBetween(c - a, b - a), bNow = AngleBetween(a - b, c - b);
-    const float abWant = std::acos(std::clamp((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat), -1.0f, 1.0f));
-    const float bWant = std::acos(std::clamp((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb), -1.0f, 1.0f));
+    const float abWant =
+        std::acos(std::clamp((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat), -1.0f, 1.0f));
+    const float bWant =
+        std::acos(std::clamp((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb), -1.0f, 1.0f));
 
     glm::vec3 bendAxis = glm::cross(c - a, b - a);
     if (glm::length(bendAxis) < kEpsilon) bendAxis = glm::cross(c - a, root.forward());
     if (glm::length(bendAxis) < kEpsilon) return;
     bendAxis = glm::normalize(bendAxis);
 
-    const glm::quat rootWorld = root.rotation(), midWorld = mid.rotation(), endWorld = end.rotation();
+    const glm::quat rootWorld = root.rotation(), midWorld = mid.rotation(),
+                    endWorld = end.rotation();
     const glm::quat r0 = glm::angleAxis(abWant - abNow, bendAxis);
     const glm::quat r1 = glm::angleAxis(bWant - bNow, bendAxis);
-    const glm::quat r2 = glm::length(t - a) > kEpsilon ? FromTo(c - a, t - a) : glm::quat(1, 0, 0, 0);
+    const glm::quat r2 =
+        glm::length(t - a) > kEpsilon ? FromTo(c - a, t - a) : glm::quat(1, 0, 0, 0);
     root.SetRotation(r2 * r0 * rootWorld);
     mid.SetRotation(r2 * r0 * r1 * midWorld);
     end.SetRotation(endWorld);  // the hand or foot keeps its world orientation

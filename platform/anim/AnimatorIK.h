@@ -14,8 +14,8 @@
 class Transform;
 
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand, Count };
-inline constexpr std::array<std::string_view, 4> kAvatarIKGoalNames = {"LeftFoot", "RightFoot", "LeftHand",
-                                                                       "RightHand"};
+inline constexpr std::array<std::string_view, 4> kAvatarIKGoalNames = {"LeftFoot", "RightFoot",
+                                                                       "LeftHand", "RightHand"};
 static_assert(kAvatarIKGoalNames.size() == static_cast<size_t>(AvatarIKGoal::Count));
 
 class AnimatorIKReceiver {

@@ -7,9 +7,12 @@ std::map<std::string, StateMachineBehaviours::Factory>& Table() {
 }
 }  // namespace
 
-void StateMachineBehaviours::Add(const std::string& name, Factory factory) { Table()[name] = std::move(factory); }
+void StateMachineBehaviours::Add(const std::string& name, Factory factory) {
+    Table()[name] = std::move(factory);
+}
 
-std::unique_ptr<StateMachineBehaviour> StateMachineBehaviours::Create(const std::string& name, const Json& fields,
+std::unique_ptr<StateMachineBehaviour> StateMachineBehaviours::Create(const std::string& name,
+                                                                      const Json& fields,
                                                                       std::string& error) {
     auto it = Table().find(name);
     if (it == Table().end()) {

@@ -28,26 +28,30 @@ struct AnimatorStateInfo {
 class StateMachineBehaviour {
 public:
     virtual ~StateMachineBehaviour() = default;
-    virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*state*/, int /*layer*/) {}
-    virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/, int /*layer*/) {}
+    virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*state*/,
+                              int /*layer*/) {}
+    virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/,
+                             int /*layer*/) {}
 };
 
 class StateMachineBehaviours {
 public:
-    using Factory = std::function<std::unique_ptr<StateMachineBehaviour>(const Json& fields, std::string& error)>;
+    using Factory = std::function<std::unique_ptr<StateMachineBehaviour>(const Json& fields,
+                                                                         std::string& error)>;
 
     template <class T>
     static void Register(const std::string& name) {
-        Add(name, [](const Json& fields, std::string& error) -> std::unique_ptr<StateMachineBehaviour> {
-            auto b = std::make_unique<T>();
-            if constexpr (HasFields<T>) {
-                if (!fields.is_null()) error = FromJson(fields, *b);
-            }
-            return error.empty() ? std::move(b) : nullptr;
-        });
+        Add(name,
+            [](const Json& fields, std::string& error) -> std::unique_ptr<StateMachineBehaviour> {
+                auto b = std::make_unique<T>();
+                if constexpr (HasFields<T>) {
+                    if (!fields.is_null()) error = FromJson(fields, *b);
+                }
+                return error.empty() ? std::move(b) : nullptr;
+            });
     }
     static void Add(const std::string& name, Factory factory);
     // None with an error when the type is unknown or its fields are bad.
-    static std::unique_ptr<StateMachineBehaviour> Create(const std::string& name, const Json& fields,
-                                                         std::string& error);
+    static std::unique_ptr<StateMachineBehaviour> Create(const std::string& name,
+                                                         const Json& fields, std::string& error);
 };

@@ -22,23 +22,31 @@ constexpr size_t kMaxVertices = 4'000'000;
 constexpr size_t kMaxFloats = size_t{1} << 24;  // per accessor
 
 // glTF -> engine axes: mirror X.
-glm::vec3 Flip(glm::vec3 v) { return {-v.x, v.y, v.z}; }
-glm::quat Flip(glm::quat q) { return {q.w, q.x, -q.y, -q.z}; }
+glm::vec3 Flip(glm::vec3 v) {
+    return {-v.x, v.y, v.z};
+}
+glm::quat Flip(glm::quat q) {
+    return {q.w, q.x, -q.y, -q.z};
+}
 glm::mat4 Flip(const glm::mat4& m) {
     const glm::mat4 mirror = glm::scale(glm::mat4(1), glm::vec3(-1, 1, 1));
     return mirror * m * mirror;
 }
 
 // Keeps encoded image bytes for the engine's own decoder.
-bool KeepImageBytes(tg::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
-                    int size, void*) {
+bool KeepImageBytes(tg::Image* image, const int, std::string*, std::string*, int, int,
+                    const unsigned char* bytes, int size, void*) {
     image->image.assign(bytes, bytes + size);
     image->as_is = true;
     return true;
 }
 
-bool NoFileExists(const std::string&, void*) { return false; }
-std::string SamePath(const std::string& p, void*) { return p; }
+bool NoFileExists(const std::string&, void*) {
+    return false;
+}
+std::string SamePath(const std::string& p, void*) {
+    return p;
+}
 bool NoFileRead(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
     if (err) *err += "a .glb must be self-contained; it names the outside file '" + path + "'\n";
     return false;
@@ -50,24 +58,34 @@ bool NoFileWrite(std::string* err, const std::string&, const std::vector<unsigne
 
 int ComponentCount(int type) {
     switch (type) {
-        case TINYGLTF_TYPE_SCALAR: return 1;
-        case TINYGLTF_TYPE_VEC2: return 2;
-        case TINYGLTF_TYPE_VEC3: return 3;
-        case TINYGLTF_TYPE_VEC4: return 4;
-        case TINYGLTF_TYPE_MAT4: return 16;
-        default: return 0;
+        case TINYGLTF_TYPE_SCALAR:
+            return 1;
+        case TINYGLTF_TYPE_VEC2:
+            return 2;
+        case TINYGLTF_TYPE_VEC3:
+            return 3;
+        case TINYGLTF_TYPE_VEC4:
+            return 4;
+        case TINYGLTF_TYPE_MAT4:
+            return 16;
+        default:
+            return 0;
     }
 }
 
 int ComponentSize(int componentType) {
     switch (componentType) {
         case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
         case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -78,7 +96,8 @@ float ReadComponent(const unsigned char* p, int componentType, bool normalized) 
             std::memcpy(&v, p, 1);
             return normalized ? std::max(v / 127.0f, -1.0f) : v;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : *p;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return normalized ? *p / 255.0f : *p;
         case TINYGLTF_COMPONENT_TYPE_SHORT: {
             int16_t v;
             std::memcpy(&v, p, 2);
@@ -113,19 +132,21 @@ public:
         size_t stride = 0;
         if (std::string e = Locate(index, a, base, stride); !e.empty()) return e;
         if (ComponentCount(a->type) != width)
-            return "accessor " + std::to_string(index) + " holds " + std::to_string(ComponentCount(a->type)) +
-                   " values per element, " + std::to_string(width) + " expected";
+            return "accessor " + std::to_string(index) + " holds " +
+                   std::to_string(ComponentCount(a->type)) + " values per element, " +
+                   std::to_string(width) + " expected";
         const size_t size = static_cast<size_t>(ComponentSize(a->componentType));
         out.resize(a->count * static_cast<size_t>(width));
         if (!base) {  // no buffer view: zeros
             std::fill(out.begin(), out.end(), 0.0f);
-            return {};
+        } else {
+            for (size_t i = 0; i < a->count; ++i)
+                for (int c = 0; c < width; ++c)
+                    out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] =
+                        ReadComponent(base + i * stride + static_cast<size_t>(c) * size,
+                                      a->componentType, a->normalized);
         }
-        for (size_t i = 0; i < a->count; ++i)
-            for (int c = 0; c < width; ++c)
-                out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] =
-                    ReadComponent(base + i * stride + static_cast<size_t>(c) * size, a->componentType, a->normalized);
-        return {};
+        return a->sparse.isSparse ? Sparse(index, *a, width, out) : std::string();
     }
 
     std::string Indices(int index, std::vector<uint32_t>& out) const {
@@ -133,11 +154,16 @@ public:
         const unsigned char* base = nullptr;
         size_t stride = 0;
         if (std::string e = Locate(index, a, base, stride); !e.empty()) return e;
-        if (a->type != TINYGLTF_TYPE_SCALAR || a->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT || !base)
+        if (a->sparse.isSparse)
+            return "accessor " + std::to_string(index) +
+                   " is a sparse list of indices, which is not supported";
+        if (a->type != TINYGLTF_TYPE_SCALAR || a->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+            !base)
             return "accessor " + std::to_string(index) + " is not a list of indices";
         out.resize(a->count);
         for (size_t i = 0; i < a->count; ++i)
-            out[i] = static_cast<uint32_t>(ReadComponent(base + i * stride, a->componentType, false));
+            out[i] =
+                static_cast<uint32_t>(ReadComponent(base + i * stride, a->componentType, false));
         // Four-byte indices above 2^24 lose precision through float; read them exactly.
         if (a->componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
             for (size_t i = 0; i < a->count; ++i) std::memcpy(&out[i], base + i * stride, 4);
@@ -145,15 +171,69 @@ public:
     }
 
     size_t Count(int index) const {
-        return index >= 0 && static_cast<size_t>(index) < m_.accessors.size() ? m_.accessors[static_cast<size_t>(index)].count : 0;
+        return index >= 0 && static_cast<size_t>(index) < m_.accessors.size()
+                   ? m_.accessors[static_cast<size_t>(index)].count
+                   : 0;
     }
 
 private:
-    std::string Locate(int index, const tg::Accessor*& a, const unsigned char*& base, size_t& stride) const {
+    // `bytes` bytes at `offset` into a buffer view, or none when they are not all inside it.
+    const unsigned char* ViewBytes(int view, size_t offset, size_t bytes) const {
+        if (view < 0 || static_cast<size_t>(view) >= m_.bufferViews.size()) return nullptr;
+        const tg::BufferView& v = m_.bufferViews[static_cast<size_t>(view)];
+        if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size()) return nullptr;
+        const auto& data = m_.buffers[static_cast<size_t>(v.buffer)].data;
+        const size_t end = offset + bytes;
+        if (end < offset || end > v.byteLength || v.byteOffset + v.byteLength > data.size())
+            return nullptr;
+        return data.data() + v.byteOffset + offset;
+    }
+
+    // Sparse accessors (exporters write morph targets this way): listed elements replace the base.
+    std::string Sparse(int index, const tg::Accessor& a, int width, std::vector<float>& out) const {
         const std::string name = "accessor " + std::to_string(index);
-        if (index < 0 || static_cast<size_t>(index) >= m_.accessors.size()) return name + " does not exist";
+        const size_t count = a.sparse.count > 0 ? static_cast<size_t>(a.sparse.count) : 0;
+        const int indexType = a.sparse.indices.componentType;
+        const size_t indexSize = static_cast<size_t>(ComponentSize(indexType));
+        if (count == 0 || count > a.count || indexType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+            indexSize == 0 || indexType == TINYGLTF_COMPONENT_TYPE_BYTE ||
+            indexType == TINYGLTF_COMPONENT_TYPE_SHORT)
+            return name + " has a bad sparse part";
+        const size_t valueSize = static_cast<size_t>(ComponentSize(a.componentType));
+        const size_t element = valueSize * static_cast<size_t>(width);
+        const unsigned char* indices = ViewBytes(
+            a.sparse.indices.bufferView,
+            static_cast<size_t>(std::max(0, a.sparse.indices.byteOffset)), count * indexSize);
+        const unsigned char* values = ViewBytes(
+            a.sparse.values.bufferView,
+            static_cast<size_t>(std::max(0, a.sparse.values.byteOffset)), count * element);
+        if (!indices || !values) return name + "'s sparse part reaches past the end of its buffer";
+        for (size_t k = 0; k < count; ++k) {
+            uint32_t target = 0;
+            if (indexSize == 1) target = indices[k];
+            if (indexSize == 2) {
+                uint16_t v;
+                std::memcpy(&v, indices + 2 * k, 2);
+                target = v;
+            }
+            if (indexSize == 4) std::memcpy(&target, indices + 4 * k, 4);
+            if (target >= a.count)
+                return name + "'s sparse part names element " + std::to_string(target) + " of " +
+                       std::to_string(a.count);
+            for (int c = 0; c < width; ++c)
+                out[target * static_cast<size_t>(width) + static_cast<size_t>(c)] =
+                    ReadComponent(values + k * element + static_cast<size_t>(c) * valueSize,
+                                  a.componentType, a.normalized);
+        }
+        return {};
+    }
+
+    std::string Locate(int index, const tg::Accessor*& a, const unsigned char*& base,
+                       size_t& stride) const {
+        const std::string name = "accessor " + std::to_string(index);
+        if (index < 0 || static_cast<size_t>(index) >= m_.accessors.size())
+            return name + " does not exist";
         a = &m_.accessors[static_cast<size_t>(index)];
-        if (a->sparse.isSparse) return name + " is sparse, which is not supported";
         const int components = ComponentCount(a->type), size = ComponentSize(a->componentType);
         if (components == 0 || size == 0) return name + " has an unsupported type";
         if (a->count == 0) return name + " is empty";
@@ -165,15 +245,18 @@ private:
             stride = element;
             return {};
         }
-        if (static_cast<size_t>(a->bufferView) >= m_.bufferViews.size()) return name + " names a missing buffer view";
+        if (static_cast<size_t>(a->bufferView) >= m_.bufferViews.size())
+            return name + " names a missing buffer view";
         const tg::BufferView& v = m_.bufferViews[static_cast<size_t>(a->bufferView)];
-        if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size()) return name + " names a missing buffer";
+        if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size())
+            return name + " names a missing buffer";
         const std::vector<unsigned char>& data = m_.buffers[static_cast<size_t>(v.buffer)].data;
         stride = v.byteStride ? v.byteStride : element;
         if (stride < element) return name + " has a stride shorter than its elements";
         const size_t viewEnd = v.byteOffset + v.byteLength;
         const size_t first = v.byteOffset + a->byteOffset;
-        const size_t last = first + stride * (a->count - 1) + element;  // one past the last byte read
+        const size_t last =
+            first + stride * (a->count - 1) + element;  // one past the last byte read
         if (viewEnd > data.size() || viewEnd < v.byteOffset || last > viewEnd || last < first)
             return name + " reaches past the end of its buffer";
         base = data.data() + first;
@@ -208,14 +291,17 @@ private:
         for (size_t i = 0; i < m_.images.size(); ++i) {
             const tg::Image& img = m_.images[i];
             std::vector<unsigned char> bytes = img.image;
-            if (bytes.empty() && img.bufferView >= 0 && static_cast<size_t>(img.bufferView) < m_.bufferViews.size()) {
+            if (bytes.empty() && img.bufferView >= 0 &&
+                static_cast<size_t>(img.bufferView) < m_.bufferViews.size()) {
                 const tg::BufferView& v = m_.bufferViews[static_cast<size_t>(img.bufferView)];
                 if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size() ||
-                    v.byteOffset + v.byteLength > m_.buffers[static_cast<size_t>(v.buffer)].data.size())
+                    v.byteOffset + v.byteLength >
+                        m_.buffers[static_cast<size_t>(v.buffer)].data.size())
                     return "image " + std::to_string(i) + " reaches past the end of its buffer";
                 const auto& data = m_.buffers[static_cast<size_t>(v.buffer)].data;
-                bytes.assign(data.begin() + static_cast<std::ptrdiff_t>(v.byteOffset),
-                             data.begin() + static_cast<std::ptrdiff_t>(v.byteOffset + v.byteLength));
+                bytes.assign(
+                    data.begin() + static_cast<std::ptrdiff_t>(v.byteOffset),
+                    data.begin() + static_cast<std::ptrdiff_t>(v.byteOffset + v.byteLength));
             }
             std::string error;
             if (!ImageCodec::Decode(bytes, decoded_[i], &error))
@@ -229,31 +315,38 @@ private:
                                           float roughness = 1) {
         if (index < 0) return nullptr;
         if (static_cast<size_t>(index) >= m_.textures.size()) return nullptr;
-        const auto key = std::make_pair(index, std::string(metalRough ? "mr" + std::to_string(metallic) + "/" +
-                                                                            std::to_string(roughness)
-                                                                      : ""));
+        const auto key =
+            std::make_pair(index, std::string(metalRough ? "mr" + std::to_string(metallic) + "/" +
+                                                               std::to_string(roughness)
+                                                         : ""));
         if (auto it = made_.find(key); it != made_.end()) return it->second;
         const tg::Texture& t = m_.textures[static_cast<size_t>(index)];
         if (t.source < 0 || static_cast<size_t>(t.source) >= decoded_.size()) return nullptr;
         ImageData image = decoded_[static_cast<size_t>(t.source)];
         if (metalRough) {
             for (size_t p = 0; p + 3 < image.rgba.size(); p += 4) {
-                const float rough = image.rgba[p + 1] / 255.0f * roughness, metal = image.rgba[p + 2] / 255.0f * metallic;
-                image.rgba[p] = static_cast<uint8_t>(std::lround(std::clamp(metal, 0.0f, 1.0f) * 255));
+                const float rough = image.rgba[p + 1] / 255.0f * roughness,
+                            metal = image.rgba[p + 2] / 255.0f * metallic;
+                image.rgba[p] =
+                    static_cast<uint8_t>(std::lround(std::clamp(metal, 0.0f, 1.0f) * 255));
                 image.rgba[p + 1] = image.rgba[p + 2] = 0;
-                image.rgba[p + 3] = static_cast<uint8_t>(std::lround(std::clamp(1 - rough, 0.0f, 1.0f) * 255));
+                image.rgba[p + 3] =
+                    static_cast<uint8_t>(std::lround(std::clamp(1 - rough, 0.0f, 1.0f) * 255));
             }
         }
         auto tex = Texture2D::FromImage(std::move(image));
-        tex->name = (m_.images[static_cast<size_t>(t.source)].name.empty() ? std::string("texture") + std::to_string(index)
-                                                                         : m_.images[static_cast<size_t>(t.source)].name) +
+        tex->name = (m_.images[static_cast<size_t>(t.source)].name.empty()
+                         ? std::string("texture") + std::to_string(index)
+                         : m_.images[static_cast<size_t>(t.source)].name) +
                     (metalRough ? "_MetallicGloss" : "");
         if (t.sampler >= 0 && static_cast<size_t>(t.sampler) < m_.samplers.size()) {
             const tg::Sampler& s = m_.samplers[static_cast<size_t>(t.sampler)];
-            tex->wrapMode = s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE     ? TextureWrapMode::Clamp
-                            : s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT ? TextureWrapMode::Mirror
-                                                                               : TextureWrapMode::Repeat;
-            tex->filterMode = s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear;
+            tex->wrapMode = s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp
+                            : s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT
+                                ? TextureWrapMode::Mirror
+                                : TextureWrapMode::Repeat;
+            tex->filterMode = s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point
+                                                                             : FilterMode::Bilinear;
         } else {
             tex->wrapMode = TextureWrapMode::Repeat;  // glTF's default sampler
         }
@@ -270,14 +363,17 @@ private:
             auto mat = std::make_shared<Material>("Lit");
             mat->name = g.name.empty() ? "material" + std::to_string(i) : g.name;
             glm::vec4 base(1);
-            for (size_t c = 0; c < 4 && c < pbr.baseColorFactor.size(); ++c) base[static_cast<int>(c)] = static_cast<float>(pbr.baseColorFactor[c]);
+            for (size_t c = 0; c < 4 && c < pbr.baseColorFactor.size(); ++c)
+                base[static_cast<int>(c)] = static_cast<float>(pbr.baseColorFactor[c]);
             mat->SetColor("_Color", base);
             mat->SetColor("_BaseColor", base);
-            const float metallic = static_cast<float>(pbr.metallicFactor), roughness = static_cast<float>(pbr.roughnessFactor);
+            const float metallic = static_cast<float>(pbr.metallicFactor),
+                        roughness = static_cast<float>(pbr.roughnessFactor);
             mat->SetFloat("_Metallic", metallic);
             mat->SetFloat("_Smoothness", 1 - roughness);
             mat->SetFloat("_Glossiness", 1 - roughness);
-            if (auto t = TextureFor(pbr.baseColorTexture.index, false)) mat->SetTexture("_MainTex", t);
+            if (auto t = TextureFor(pbr.baseColorTexture.index, false))
+                mat->SetTexture("_MainTex", t);
             if (auto t = TextureFor(pbr.metallicRoughnessTexture.index, true, metallic, roughness))
                 mat->SetTexture("_MetallicGlossMap", t);
             if (auto t = TextureFor(g.normalTexture.index, false)) {
@@ -286,14 +382,18 @@ private:
             }
             if (auto t = TextureFor(g.occlusionTexture.index, false)) {
                 mat->SetTexture("_OcclusionMap", t);
-                mat->SetFloat("_OcclusionStrength", static_cast<float>(g.occlusionTexture.strength));
+                mat->SetFloat("_OcclusionStrength",
+                              static_cast<float>(g.occlusionTexture.strength));
             }
-            if (auto t = TextureFor(g.emissiveTexture.index, false)) mat->SetTexture("_EmissionMap", t);
+            if (auto t = TextureFor(g.emissiveTexture.index, false))
+                mat->SetTexture("_EmissionMap", t);
             glm::vec4 emission(0, 0, 0, 1);
-            for (size_t c = 0; c < 3 && c < g.emissiveFactor.size(); ++c) emission[static_cast<int>(c)] = static_cast<float>(g.emissiveFactor[c]);
-            if (auto ext = g.extensions.find("KHR_materials_emissive_strength"); ext != g.extensions.end() &&
-                                                                            ext->second.Has("emissiveStrength")) {
-                const float strength = static_cast<float>(ext->second.Get("emissiveStrength").GetNumberAsDouble());
+            for (size_t c = 0; c < 3 && c < g.emissiveFactor.size(); ++c)
+                emission[static_cast<int>(c)] = static_cast<float>(g.emissiveFactor[c]);
+            if (auto ext = g.extensions.find("KHR_materials_emissive_strength");
+                ext != g.extensions.end() && ext->second.Has("emissiveStrength")) {
+                const float strength =
+                    static_cast<float>(ext->second.Get("emissiveStrength").GetNumberAsDouble());
                 for (int c = 0; c < 3; ++c) emission[c] *= strength;
             }
             mat->SetColor("_EmissionColor", emission);
@@ -313,23 +413,27 @@ private:
         return {};
     }
 
-    std::string Attribute(const tg::Primitive& p, const char* name, int width, std::vector<float>& out,
-                          size_t vertices) const {
+    std::string Attribute(const tg::Primitive& p, const char* name, int width,
+                          std::vector<float>& out, size_t vertices) const {
         auto it = p.attributes.find(name);
         if (it == p.attributes.end()) {
             out.clear();
             return {};
         }
-        if (std::string e = read_.Floats(it->second, width, out); !e.empty()) return std::string(name) + ": " + e;
+        if (std::string e = read_.Floats(it->second, width, out); !e.empty())
+            return std::string(name) + ": " + e;
         if (out.size() != vertices * static_cast<size_t>(width))
-            return std::string(name) + " has " + std::to_string(out.size() / static_cast<size_t>(width)) +
-                   " entries for " + std::to_string(vertices) + " vertices";
+            return std::string(name) + " has " +
+                   std::to_string(out.size() / static_cast<size_t>(width)) + " entries for " +
+                   std::to_string(vertices) + " vertices";
         return {};
     }
 
     int AccessorWidth(const tg::Primitive& p, const char* attribute) const {
         auto it = p.attributes.find(attribute);
-        if (it == p.attributes.end() || it->second < 0 || static_cast<size_t>(it->second) >= m_.accessors.size()) return 0;
+        if (it == p.attributes.end() || it->second < 0 ||
+            static_cast<size_t>(it->second) >= m_.accessors.size())
+            return 0;
         return ComponentCount(m_.accessors[static_cast<size_t>(it->second)].type);
     }
 
@@ -344,7 +448,8 @@ private:
             std::vector<glm::vec2> uv;
             std::vector<glm::vec4> col, tan;
             std::vector<BoneWeights> skin;
-            bool hasNormals = false, hasUV = false, hasColors = false, hasTangents = false, hasSkin = false;
+            bool hasNormals = false, hasUV = false, hasColors = false, hasTangents = false,
+                 hasSkin = false;
             std::vector<std::vector<uint32_t>> submeshes;
             size_t targets = 0;
             std::vector<BlendShape> shapes;
@@ -359,32 +464,47 @@ private:
                 const size_t n = read_.Count(position->second), first = pos.size();
                 if (n == 0 || first + n > kMaxVertices) return at + " has too many or no vertices";
                 std::vector<float> f;
-                if (std::string e = Attribute(p, "POSITION", 3, f, n); !e.empty()) return at + ": " + e;
-                for (size_t i = 0; i < n; ++i) pos.push_back(Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
+                if (std::string e = Attribute(p, "POSITION", 3, f, n); !e.empty())
+                    return at + ": " + e;
+                for (size_t i = 0; i < n; ++i)
+                    pos.push_back(Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
 
-                if (std::string e = Attribute(p, "NORMAL", 3, f, n); !e.empty()) return at + ": " + e;
+                if (std::string e = Attribute(p, "NORMAL", 3, f, n); !e.empty())
+                    return at + ": " + e;
                 hasNormals |= !f.empty();
                 for (size_t i = 0; i < n; ++i)
-                    nrm.push_back(f.empty() ? glm::vec3(0, 1, 0) : Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
-                if (std::string e = Attribute(p, "TEXCOORD_0", 2, f, n); !e.empty()) return at + ": " + e;
+                    nrm.push_back(f.empty()
+                                      ? glm::vec3(0, 1, 0)
+                                      : Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
+                if (std::string e = Attribute(p, "TEXCOORD_0", 2, f, n); !e.empty())
+                    return at + ": " + e;
                 hasUV |= !f.empty();
-                for (size_t i = 0; i < n; ++i) uv.push_back(f.empty() ? glm::vec2(0) : glm::vec2(f[2 * i], 1 - f[2 * i + 1]));
+                for (size_t i = 0; i < n; ++i)
+                    uv.push_back(f.empty() ? glm::vec2(0) : glm::vec2(f[2 * i], 1 - f[2 * i + 1]));
                 const int colourWidth = AccessorWidth(p, "COLOR_0") == 3 ? 3 : 4;  // RGB or RGBA
-                if (std::string e = Attribute(p, "COLOR_0", colourWidth, f, n); !e.empty()) return at + ": " + e;
+                if (std::string e = Attribute(p, "COLOR_0", colourWidth, f, n); !e.empty())
+                    return at + ": " + e;
                 hasColors |= !f.empty();
                 for (size_t i = 0; i < n; ++i) {
                     glm::vec4 c(1);
-                    for (int k = 0; k < colourWidth && !f.empty(); ++k) c[k] = f[i * static_cast<size_t>(colourWidth) + static_cast<size_t>(k)];
+                    for (int k = 0; k < colourWidth && !f.empty(); ++k)
+                        c[k] = f[i * static_cast<size_t>(colourWidth) + static_cast<size_t>(k)];
                     col.push_back(c);
                 }
-                if (std::string e = Attribute(p, "TANGENT", 4, f, n); !e.empty()) return at + ": " + e;
+                if (std::string e = Attribute(p, "TANGENT", 4, f, n); !e.empty())
+                    return at + ": " + e;
                 hasTangents |= !f.empty();
                 for (size_t i = 0; i < n; ++i)
-                    tan.push_back(f.empty() ? glm::vec4(0) : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2], -f[4 * i + 3]));
+                    tan.push_back(f.empty() ? glm::vec4(0)
+                                            : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2],
+                                                        -f[4 * i + 3]));
                 std::vector<float> joints, weights;
-                if (std::string e = Attribute(p, "JOINTS_0", 4, joints, n); !e.empty()) return at + ": " + e;
-                if (std::string e = Attribute(p, "WEIGHTS_0", 4, weights, n); !e.empty()) return at + ": " + e;
-                if (joints.empty() != weights.empty()) return at + " needs both JOINTS_0 and WEIGHTS_0";
+                if (std::string e = Attribute(p, "JOINTS_0", 4, joints, n); !e.empty())
+                    return at + ": " + e;
+                if (std::string e = Attribute(p, "WEIGHTS_0", 4, weights, n); !e.empty())
+                    return at + ": " + e;
+                if (joints.empty() != weights.empty())
+                    return at + " needs both JOINTS_0 and WEIGHTS_0";
                 hasSkin |= !joints.empty();
                 for (size_t i = 0; i < n; ++i) {
                     BoneWeights b;
@@ -404,51 +524,67 @@ private:
 
                 std::vector<uint32_t> idx;
                 if (p.indices >= 0) {
-                    if (std::string e = read_.Indices(p.indices, idx); !e.empty()) return at + ": " + e;
+                    if (std::string e = read_.Indices(p.indices, idx); !e.empty())
+                        return at + ": " + e;
                 } else {
                     idx.resize(n);
                     for (size_t i = 0; i < n; ++i) idx[i] = static_cast<uint32_t>(i);
                 }
                 for (uint32_t i : idx)
-                    if (i >= n) return at + " names vertex " + std::to_string(i) + " of " + std::to_string(n);
+                    if (i >= n)
+                        return at + " names vertex " + std::to_string(i) + " of " +
+                               std::to_string(n);
                 std::vector<uint32_t> tris;
                 auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
-                    // Mirroring X turns counter-clockwise into the engine's winding: swap two corners.
-                    tris.insert(tris.end(), {static_cast<uint32_t>(first) + a, static_cast<uint32_t>(first) + c,
-                                             static_cast<uint32_t>(first) + b});
+                    // Mirroring X turns counter-clockwise into the engine's winding: swap two
+                    // corners.
+                    tris.insert(tris.end(),
+                                {static_cast<uint32_t>(first) + a, static_cast<uint32_t>(first) + c,
+                                 static_cast<uint32_t>(first) + b});
                 };
                 if (p.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
                     for (size_t i = 2; i < idx.size(); ++i)
-                        i % 2 ? add(idx[i - 1], idx[i - 2], idx[i]) : add(idx[i - 2], idx[i - 1], idx[i]);
+                        i % 2 ? add(idx[i - 1], idx[i - 2], idx[i])
+                              : add(idx[i - 2], idx[i - 1], idx[i]);
                 } else if (p.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
                     for (size_t i = 2; i < idx.size(); ++i) add(idx[0], idx[i - 1], idx[i]);
                 } else {
-                    if (idx.size() % 3) return at + " has an index count that is not a multiple of 3";
-                    for (size_t i = 0; i + 2 < idx.size(); i += 3) add(idx[i], idx[i + 1], idx[i + 2]);
+                    if (idx.size() % 3)
+                        return at + " has an index count that is not a multiple of 3";
+                    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+                        add(idx[i], idx[i + 1], idx[i + 2]);
                 }
                 submeshes.push_back(std::move(tris));
-                mm.materials.push_back(p.material >= 0 && static_cast<size_t>(p.material) < out_.materials.size() ? p.material : -1);
+                mm.materials.push_back(p.material >= 0 && static_cast<size_t>(p.material) <
+                                                              out_.materials.size()
+                                           ? p.material
+                                           : -1);
 
                 // Morph targets: every primitive of a mesh has the same number.
-                if (pi == 0) {
+                if (submeshes.size() == 1) {  // the first one drawn
                     targets = p.targets.size();
                     shapes.resize(targets);
                 } else if (p.targets.size() != targets) {
-                    return at + " has " + std::to_string(p.targets.size()) + " morph targets, the first primitive " +
-                           std::to_string(targets);
+                    return at + " has " + std::to_string(p.targets.size()) +
+                           " morph targets, the first primitive " + std::to_string(targets);
                 }
                 for (size_t t = 0; t < targets; ++t) {
                     for (const char* attr : {"POSITION", "NORMAL"}) {
                         auto it = p.targets[t].find(attr);
-                        auto& deltas = attr[0] == 'P' ? shapes[t].deltaVertices : shapes[t].deltaNormals;
+                        auto& deltas =
+                            attr[0] == 'P' ? shapes[t].deltaVertices : shapes[t].deltaNormals;
                         deltas.resize(first, glm::vec3(0));
                         if (it == p.targets[t].end()) {
                             deltas.resize(first + n, glm::vec3(0));
                             continue;
                         }
-                        if (std::string e = read_.Floats(it->second, 3, f); !e.empty()) return at + " morph target: " + e;
-                        if (f.size() != 3 * n) return at + " morph target " + std::to_string(t) + " has the wrong length";
-                        for (size_t i = 0; i < n; ++i) deltas.push_back(Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
+                        if (std::string e = read_.Floats(it->second, 3, f); !e.empty())
+                            return at + " morph target: " + e;
+                        if (f.size() != 3 * n)
+                            return at + " morph target " + std::to_string(t) +
+                                   " has the wrong length";
+                        for (size_t i = 0; i < n; ++i)
+                            deltas.push_back(Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
                     }
                 }
             }
@@ -458,7 +594,8 @@ private:
             if (hasTangents) mesh->SetTangents(std::move(tan));
             if (hasSkin) mesh->SetBoneWeights(std::move(skin));
             mesh->SetSubMeshCount(std::max<int>(1, static_cast<int>(submeshes.size())));
-            for (size_t s = 0; s < submeshes.size(); ++s) mesh->SetTriangles(std::move(submeshes[s]), static_cast<int>(s));
+            for (size_t s = 0; s < submeshes.size(); ++s)
+                mesh->SetTriangles(std::move(submeshes[s]), static_cast<int>(s));
             if (hasNormals)
                 mesh->SetNormals(std::move(nrm));
             else
@@ -466,7 +603,8 @@ private:
             for (size_t t = 0; t < shapes.size(); ++t) {
                 // Exporters keep the target names in the mesh's extras.
                 const tg::Value& names = gm.extras.Get("targetNames");
-                shapes[t].name = gm.extras.Has("targetNames") && names.IsArray() && t < names.ArrayLen() &&
+                shapes[t].name = gm.extras.Has("targetNames") && names.IsArray() &&
+                                         t < names.ArrayLen() &&
                                          names.Get(static_cast<int>(t)).IsString()
                                      ? names.Get(static_cast<int>(t)).Get<std::string>()
                                      : "target" + std::to_string(t);
@@ -490,13 +628,16 @@ private:
             const tg::Node& g = m_.nodes[i];
             ModelNode& n = out_.nodes[i];
             n.mesh = g.mesh >= 0 && static_cast<size_t>(g.mesh) < out_.meshes.size() ? g.mesh : -1;
-            if (g.mesh >= 0 && n.mesh < 0) return "node " + std::to_string(i) + " names a missing mesh";
+            if (g.mesh >= 0 && n.mesh < 0)
+                return "node " + std::to_string(i) + " names a missing mesh";
             n.skin = g.skin;
-            if (g.skin >= 0 && static_cast<size_t>(g.skin) >= m_.skins.size()) return "node " + std::to_string(i) + " names a missing skin";
+            if (g.skin >= 0 && static_cast<size_t>(g.skin) >= m_.skins.size())
+                return "node " + std::to_string(i) + " names a missing skin";
             for (double w : g.weights) n.weights.push_back(static_cast<float>(w));
             if (g.matrix.size() == 16) {
                 glm::mat4 m;
-                for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = static_cast<float>(g.matrix[static_cast<size_t>(k)]);
+                for (int k = 0; k < 16; ++k)
+                    m[k / 4][k % 4] = static_cast<float>(g.matrix[static_cast<size_t>(k)]);
                 glm::vec3 skew;
                 glm::vec4 perspective;
                 glm::quat r;
@@ -504,14 +645,17 @@ private:
                 n.rotation = glm::normalize(r);
             } else {
                 if (g.translation.size() == 3)
-                    n.position = Flip(glm::vec3(g.translation[0], g.translation[1], g.translation[2]));
+                    n.position =
+                        Flip(glm::vec3(g.translation[0], g.translation[1], g.translation[2]));
                 if (g.rotation.size() == 4)
-                    n.rotation = Flip(glm::normalize(glm::quat(static_cast<float>(g.rotation[3]), static_cast<float>(g.rotation[0]),
-                                                               static_cast<float>(g.rotation[1]), static_cast<float>(g.rotation[2]))));
+                    n.rotation = Flip(glm::normalize(glm::quat(
+                        static_cast<float>(g.rotation[3]), static_cast<float>(g.rotation[0]),
+                        static_cast<float>(g.rotation[1]), static_cast<float>(g.rotation[2]))));
                 if (g.scale.size() == 3) n.scale = glm::vec3(g.scale[0], g.scale[1], g.scale[2]);
             }
             for (int c : g.children) {
-                if (c < 0 || static_cast<size_t>(c) >= count) return "node " + std::to_string(i) + " names a missing child";
+                if (c < 0 || static_cast<size_t>(c) >= count)
+                    return "node " + std::to_string(i) + " names a missing child";
                 if (out_.nodes[static_cast<size_t>(c)].parent >= 0)
                     return "node " + std::to_string(c) + " has two parents";
                 out_.nodes[static_cast<size_t>(c)].parent = static_cast<int>(i);
@@ -521,14 +665,17 @@ private:
         // A child naming its ancestor would loop forever.
         for (size_t i = 0; i < count; ++i) {
             size_t steps = 0;
-            for (int p = out_.nodes[i].parent; p >= 0; p = out_.nodes[static_cast<size_t>(p)].parent)
+            for (int p = out_.nodes[i].parent; p >= 0;
+                 p = out_.nodes[static_cast<size_t>(p)].parent)
                 if (++steps > count) return "node " + std::to_string(i) + " is its own ancestor";
         }
         const int scene = m_.defaultScene >= 0 ? m_.defaultScene : (m_.scenes.empty() ? -1 : 0);
         if (scene >= 0 && static_cast<size_t>(scene) < m_.scenes.size()) {
             for (int r : m_.scenes[static_cast<size_t>(scene)].nodes) {
-                if (r < 0 || static_cast<size_t>(r) >= count || out_.nodes[static_cast<size_t>(r)].parent >= 0)
-                    return "the scene names node " + std::to_string(r) + ", which is missing or not a root";
+                if (r < 0 || static_cast<size_t>(r) >= count ||
+                    out_.nodes[static_cast<size_t>(r)].parent >= 0)
+                    return "the scene names node " + std::to_string(r) +
+                           ", which is missing or not a root";
                 out_.roots.push_back(r);
             }
         } else {
@@ -558,18 +705,22 @@ private:
             s.name = g.name;
             s.skeleton = g.skeleton;
             for (int j : g.joints) {
-                if (j < 0 || static_cast<size_t>(j) >= out_.nodes.size()) return where + " names a missing joint";
+                if (j < 0 || static_cast<size_t>(j) >= out_.nodes.size())
+                    return where + " names a missing joint";
                 s.joints.push_back(j);
             }
             if (s.joints.empty()) return where + " has no joints";
             s.inverseBindMatrices.assign(s.joints.size(), glm::mat4(1));
             if (g.inverseBindMatrices >= 0) {
                 std::vector<float> f;
-                if (std::string e = read_.Floats(g.inverseBindMatrices, 16, f); !e.empty()) return where + ": " + e;
-                if (f.size() != 16 * s.joints.size()) return where + " has one inverse bind matrix per joint too few or many";
+                if (std::string e = read_.Floats(g.inverseBindMatrices, 16, f); !e.empty())
+                    return where + ": " + e;
+                if (f.size() != 16 * s.joints.size())
+                    return where + " has one inverse bind matrix per joint too few or many";
                 for (size_t j = 0; j < s.joints.size(); ++j) {
                     glm::mat4 m;
-                    for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = f[16 * j + static_cast<size_t>(k)];
+                    for (int k = 0; k < 16; ++k)
+                        m[k / 4][k % 4] = f[16 * j + static_cast<size_t>(k)];
                     s.inverseBindMatrices[j] = Flip(m);
                 }
             }
@@ -579,11 +730,13 @@ private:
         for (const ModelNode& n : out_.nodes) {
             if (n.mesh < 0 || n.skin < 0) continue;
             const size_t joints = out_.skins[static_cast<size_t>(n.skin)].joints.size();
-            for (const BoneWeights& b : out_.meshes[static_cast<size_t>(n.mesh)].mesh->boneWeights())
+            for (const BoneWeights& b :
+                 out_.meshes[static_cast<size_t>(n.mesh)].mesh->boneWeights())
                 for (int k = 0; k < 4; ++k)
                     if (b.weights[k] > 0 && b.joints[k] >= joints)
-                        return "mesh " + std::to_string(n.mesh) + " names joint " + std::to_string(b.joints[k]) +
-                               " of a skin with " + std::to_string(joints);
+                        return "mesh " + std::to_string(n.mesh) + " names joint " +
+                               std::to_string(b.joints[k]) + " of a skin with " +
+                               std::to_string(joints);
         }
         return {};
     }
@@ -593,42 +746,58 @@ private:
         for (size_t ai = 0; ai < m_.animations.size(); ++ai) {
             const tg::Animation& g = m_.animations[ai];
             auto clip = std::make_shared<AnimationClip>();
-            clip->name = Uniquify(g.name.empty() ? "Animation" + std::to_string(ai) : g.name, names);
+            clip->name =
+                Uniquify(g.name.empty() ? "Animation" + std::to_string(ai) : g.name, names);
             const std::string where = "animation '" + clip->name + "'";
             for (size_t ci = 0; ci < g.channels.size(); ++ci) {
                 const tg::AnimationChannel& gc = g.channels[ci];
                 if (gc.target_node < 0) continue;  // targets named by extensions only
-                if (static_cast<size_t>(gc.target_node) >= out_.nodes.size()) return where + " animates a missing node";
+                if (static_cast<size_t>(gc.target_node) >= out_.nodes.size())
+                    return where + " animates a missing node";
                 if (gc.sampler < 0 || static_cast<size_t>(gc.sampler) >= g.samplers.size())
                     return where + " channel " + std::to_string(ci) + " names a missing sampler";
                 const tg::AnimationSampler& gs = g.samplers[static_cast<size_t>(gc.sampler)];
                 AnimationChannel c;
                 c.path = out_.NodePath(gc.target_node);
-                if (gc.target_path == "translation") c.property = AnimatedProperty::Translation;
-                else if (gc.target_path == "rotation") c.property = AnimatedProperty::Rotation;
-                else if (gc.target_path == "scale") c.property = AnimatedProperty::Scale;
-                else if (gc.target_path == "weights") c.property = AnimatedProperty::Weights;
-                else return where + " animates an unknown property '" + gc.target_path + "'";
-                if (gs.interpolation == "STEP") c.interpolation = Interpolation::Step;
-                else if (gs.interpolation == "CUBICSPLINE") c.interpolation = Interpolation::CubicSpline;
-                else c.interpolation = Interpolation::Linear;
-                if (std::string e = read_.Floats(gs.input, 1, c.times); !e.empty()) return where + " times: " + e;
+                if (gc.target_path == "translation")
+                    c.property = AnimatedProperty::Translation;
+                else if (gc.target_path == "rotation")
+                    c.property = AnimatedProperty::Rotation;
+                else if (gc.target_path == "scale")
+                    c.property = AnimatedProperty::Scale;
+                else if (gc.target_path == "weights")
+                    c.property = AnimatedProperty::Weights;
+                else
+                    return where + " animates an unknown property '" + gc.target_path + "'";
+                if (gs.interpolation == "STEP")
+                    c.interpolation = Interpolation::Step;
+                else if (gs.interpolation == "CUBICSPLINE")
+                    c.interpolation = Interpolation::CubicSpline;
+                else
+                    c.interpolation = Interpolation::Linear;
+                if (std::string e = read_.Floats(gs.input, 1, c.times); !e.empty())
+                    return where + " times: " + e;
                 for (size_t k = 1; k < c.times.size(); ++k)
-                    if (!(c.times[k] >= c.times[k - 1])) return where + " has key times that go back";
-                if (!(c.times.front() >= 0) || !std::isfinite(c.times.back())) return where + " has key times below zero";
+                    if (!(c.times[k] >= c.times[k - 1]))
+                        return where + " has key times that go back";
+                if (!(c.times.front() >= 0) || !std::isfinite(c.times.back()))
+                    return where + " has key times below zero";
                 const size_t perKey = c.interpolation == Interpolation::CubicSpline ? 3 : 1;
                 const size_t outputs = read_.Count(gs.output);
                 if (c.property == AnimatedProperty::Weights) {
                     const size_t keys = c.times.size() * perKey;
-                    if (outputs == 0 || outputs % keys) return where + " has a weights output that does not fit its keys";
+                    if (outputs == 0 || outputs % keys)
+                        return where + " has a weights output that does not fit its keys";
                     c.width = static_cast<int>(outputs / keys);
                 } else {
                     c.width = c.property == AnimatedProperty::Rotation ? 4 : 3;
                     if (outputs != c.times.size() * perKey)
-                        return where + " has " + std::to_string(outputs) + " values for " + std::to_string(c.times.size()) + " keys";
+                        return where + " has " + std::to_string(outputs) + " values for " +
+                               std::to_string(c.times.size()) + " keys";
                 }
                 if (c.property == AnimatedProperty::Weights) {
-                    if (std::string e = read_.Floats(gs.output, 1, c.values); !e.empty()) return where + " values: " + e;
+                    if (std::string e = read_.Floats(gs.output, 1, c.values); !e.empty())
+                        return where + " values: " + e;
                 } else if (std::string e = read_.Floats(gs.output, c.width, c.values); !e.empty()) {
                     return where + " values: " + e;
                 }
@@ -638,7 +807,8 @@ private:
                 if (c.property == AnimatedProperty::Translation)
                     for (size_t k = 0; k < c.values.size(); k += 3) c.values[k] = -c.values[k];
                 if (c.property == AnimatedProperty::Rotation)
-                    for (size_t k = 0; k < c.values.size(); k += 4) c.values[k + 1] = -c.values[k + 1], c.values[k + 2] = -c.values[k + 2];
+                    for (size_t k = 0; k < c.values.size(); k += 4)
+                        c.values[k + 1] = -c.values[k + 1], c.values[k + 2] = -c.values[k + 2];
                 clip->channels.push_back(std::move(c));
             }
             clip->RecalculateLength();
@@ -656,7 +826,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes,
+                                             const std::string& path, std::string& error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<ModelAsset> {
         error = "model '" + path + "': " + why;
         return nullptr;
@@ -665,22 +836,26 @@ std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes, con
         return fail("not a glTF binary (.glb): the file does not start with 'glTF'");
     uint32_t version = 0;
     std::memcpy(&version, bytes.data() + 4, 4);
-    if (version != 2) return fail("glTF version " + std::to_string(version) + " is not supported (2 is)");
+    if (version != 2)
+        return fail("glTF version " + std::to_string(version) + " is not supported (2 is)");
     if (bytes.size() > 0xffffffffu) return fail("the file is too large");
 
     tg::TinyGLTF reader;
     reader.SetImageLoader(KeepImageBytes, nullptr);
-    reader.SetFsCallbacks(tg::FsCallbacks{NoFileExists, SamePath, NoFileRead, NoFileWrite, nullptr});
+    reader.SetFsCallbacks(
+        tg::FsCallbacks{NoFileExists, SamePath, NoFileRead, NoFileWrite, nullptr});
     tg::Model model;
     std::string err, warn;
-    const bool ok = reader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), "");
+    const bool ok = reader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
+                                                static_cast<unsigned>(bytes.size()), "");
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         return fail(err.empty() ? "the file could not be read" : err);
     }
     // Quantized attributes are read like any other normalized or integer accessor.
     for (const std::string& ext : model.extensionsRequired)
-        if (ext != "KHR_mesh_quantization") return fail("it needs the extension '" + ext + "', which is not supported");
+        if (ext != "KHR_mesh_quantization")
+            return fail("it needs the extension '" + ext + "', which is not supported");
 
     auto asset = std::make_shared<ModelAsset>();
     Builder builder(model, *asset);

@@ -39,7 +39,8 @@ std::shared_ptr<Mesh> ModelAsset::MeshFor(int mesh, int skin) const {
 void ModelAsset::BuildInto(GameObject& root) const {
     std::vector<GameObject*> made(nodes.size(), nullptr);
     std::vector<std::pair<int, Transform*>> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, root.transform());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack.emplace_back(*it, root.transform());
     while (!stack.empty()) {
         auto [index, parent] = stack.back();
         stack.pop_back();
@@ -50,7 +51,8 @@ void ModelAsset::BuildInto(GameObject& root) const {
         go->transform()->SetLocalRotation(n.rotation);
         go->transform()->SetLocalScale(n.scale);
         made[static_cast<size_t>(index)] = go;
-        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.emplace_back(*c, go->transform());
+        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c)
+            stack.emplace_back(*c, go->transform());
     }
     for (size_t i = 0; i < nodes.size(); ++i) {
         const ModelNode& n = nodes[i];
@@ -58,7 +60,8 @@ void ModelAsset::BuildInto(GameObject& root) const {
         if (!go || n.mesh < 0) continue;
         const ModelMesh& mm = meshes[static_cast<size_t>(n.mesh)];
         std::vector<std::shared_ptr<Material>> list;
-        for (int m : mm.materials) list.push_back(m >= 0 ? materials[static_cast<size_t>(m)] : defaultMaterial);
+        for (int m : mm.materials)
+            list.push_back(m >= 0 ? materials[static_cast<size_t>(m)] : defaultMaterial);
         if (list.empty()) list.push_back(defaultMaterial);
         if (n.skin < 0 && mm.mesh->blendShapeCount() == 0) {
             go->AddComponent<MeshFilter>()->sharedMesh = mm.mesh;
@@ -71,9 +74,13 @@ void ModelAsset::BuildInto(GameObject& root) const {
         r->SetMorphWeights(n.weights.empty() ? mm.weights : n.weights);
         if (n.skin >= 0) {
             const ModelSkin& s = skins[static_cast<size_t>(n.skin)];
-            for (int j : s.joints) r->bones.emplace_back(made[static_cast<size_t>(j)] ? made[static_cast<size_t>(j)]->transform() : nullptr);
+            for (int j : s.joints)
+                r->bones.emplace_back(made[static_cast<size_t>(j)]
+                                          ? made[static_cast<size_t>(j)]->transform()
+                                          : nullptr);
             const int top = s.skeleton >= 0 ? s.skeleton : s.joints.front();
-            if (made[static_cast<size_t>(top)]) r->rootBone = made[static_cast<size_t>(top)]->transform();
+            if (made[static_cast<size_t>(top)])
+                r->rootBone = made[static_cast<size_t>(top)]->transform();
         }
     }
 }
@@ -89,7 +96,8 @@ GameObject* ModelAsset::Instantiate(Transform* parent) const {
 
 namespace {
 
-std::shared_ptr<ModelAsset> LoadModel(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+std::shared_ptr<ModelAsset> LoadModel(std::span<const uint8_t> bytes, const std::string& path,
+                                      std::string& error) {
     return ModelAsset::Load(bytes, path, error);
 }
 
@@ -103,14 +111,17 @@ std::shared_ptr<AnimationClip> FindModelClip(const std::string& file, const std:
     if (auto c = asset->FindClip(clip)) return c;
     std::string names;
     for (const auto& c : asset->clips) names += (names.empty() ? "" : ", ") + c->name;
-    error = "model '" + file + "' has no clip '" + clip + "' (it has: " + (names.empty() ? "none" : names) + ")";
+    error = "model '" + file + "' has no clip '" + clip +
+            "' (it has: " + (names.empty() ? "none" : names) + ")";
     return nullptr;
 }
 
-std::string BuildPrefabModel(GameObject& at, const std::string& path, const PrefabLoadOptions& options) {
+std::string BuildPrefabModel(GameObject& at, const std::string& path,
+                             const PrefabLoadOptions& options) {
     if (!options.assets) return "no pack to read model '" + path + "' from";
     std::string error;
-    auto asset = std::dynamic_pointer_cast<ModelAsset>(options.assets(path, typeid(ModelAsset), error));
+    auto asset =
+        std::dynamic_pointer_cast<ModelAsset>(options.assets(path, typeid(ModelAsset), error));
     if (!asset) return error.empty() ? "'" + path + "' is not a model" : error;
     asset->BuildInto(at);
     return {};

@@ -47,9 +47,9 @@ struct ModelNode {
 };
 
 struct ModelMesh {
-    std::shared_ptr<Mesh> mesh;    // bind poses of the skin it is drawn with, when skinned
-    std::vector<int> materials;    // per submesh; -1: the default material
-    std::vector<float> weights;    // default morph weights
+    std::shared_ptr<Mesh> mesh;  // bind poses of the skin it is drawn with, when skinned
+    std::vector<int> materials;  // per submesh; -1: the default material
+    std::vector<float> weights;  // default morph weights
 };
 
 struct ModelSkin {

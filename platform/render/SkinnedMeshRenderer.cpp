@@ -1,6 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -22,7 +23,8 @@ inline glm::mat4 MulAffine(const glm::mat4& a, const glm::mat4& b) {
     glm::mat4 r;
     for (int c = 0; c < 4; ++c) {
         const float b0 = b[c][0], b1 = b[c][1], b2 = b[c][2], b3 = b[c][3];
-        for (int k = 0; k < 3; ++k) r[c][k] = a[0][k] * b0 + a[1][k] * b1 + a[2][k] * b2 + a[3][k] * b3;
+        for (int k = 0; k < 3; ++k)
+            r[c][k] = a[0][k] * b0 + a[1][k] * b1 + a[2][k] * b2 + a[3][k] * b3;
         r[c][3] = b3;
     }
     return r;
@@ -35,25 +37,31 @@ bool AnyWeight(const std::vector<float>& w) {
 }  // namespace
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < weights_.size() ? weights_[static_cast<size_t>(index)] : 0;
+    return index >= 0 && static_cast<size_t>(index) < weights_.size()
+               ? weights_[static_cast<size_t>(index)]
+               : 0;
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= weights_.size()) weights_.resize(static_cast<size_t>(index) + 1, 0);
+    if (static_cast<size_t>(index) >= weights_.size())
+        weights_.resize(static_cast<size_t>(index) + 1, 0);
     if (weights_[static_cast<size_t>(index)] == weight) return;
     weights_[static_cast<size_t>(index)] = weight;
     morphDirty_ = true;
 }
 
 void SkinnedMeshRenderer::SetMorphWeights(std::span<const float> weights) {
-    if (weights.size() == weights_.size() && std::equal(weights.begin(), weights.end(), weights_.begin())) return;
+    if (weights.size() == weights_.size() &&
+        std::equal(weights.begin(), weights.end(), weights_.begin()))
+        return;
     weights_.assign(weights.begin(), weights.end());
     morphDirty_ = true;
 }
 
 const Mesh* SkinnedMeshRenderer::DrawnMesh() const {
-    if (!sharedMesh || sharedMesh->blendShapeCount() == 0 || !AnyWeight(weights_)) return sharedMesh.get();
+    if (!sharedMesh || sharedMesh->blendShapeCount() == 0 || !AnyWeight(weights_))
+        return sharedMesh.get();
     if (!morphed_ || morphDirty_) {
         if (!morphed_) morphed_ = std::make_unique<Mesh>();
         morphed_->CopyFrom(*sharedMesh);
@@ -99,7 +107,9 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
         }
         order_.resize(n);
         for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return depth[static_cast<size_t>(a)] < depth[static_cast<size_t>(b)]; });
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return depth[static_cast<size_t>(a)] < depth[static_cast<size_t>(b)];
+        });
     }
     world_.resize(n);
     const glm::mat4 toLocal = transform()->worldToLocalMatrix();
@@ -112,7 +122,7 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
             continue;
         }
         const int p = parentBone_[k];
-        world_[k] = MulAffine(p >= 0 ? world_[static_cast<size_t>(p)]
+        world_[k] = MulAffine(p >= 0        ? world_[static_cast<size_t>(p)]
                               : b->parent() ? b->parent()->localToWorldMatrix()
                                             : glm::mat4(1),
                               LocalMatrix(*b));
@@ -120,6 +130,30 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
     }
     for (size_t k = 0; k < n; ++k)
         if (!now[k]) joints_[k] = glm::mat4(1);
+
+    // How far any vertex lies from the joint that moves it most, once per mesh.
+    if (reachFor_ != sharedMesh.get()) {
+        reachFor_ = sharedMesh.get();
+        reach_ = 0;
+        const auto& skin = sharedMesh->boneWeights();
+        const auto& verts = sharedMesh->vertices();
+        for (size_t i = 0; i < verts.size() && i < skin.size(); ++i) {
+            int top = 0;
+            for (int w = 1; w < 4; ++w)
+                if (skin[i].weights[w] > skin[i].weights[top]) top = w;
+            const size_t j = skin[i].joints[top];
+            if (j >= n) continue;
+            const glm::vec3 joint = glm::vec3(glm::inverse(bind[j])[3]);
+            reach_ = std::max(reach_, glm::length(verts[i] - joint));
+        }
+    }
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (size_t k = 0; k < n; ++k) {
+        const glm::vec3 at = glm::vec3(MulAffine(toLocal, world_[k])[3]);
+        lo = glm::min(lo, at), hi = glm::max(hi, at);
+    }
+    posed_ = Bounds::FromMinMax(lo - glm::vec3(reach_), hi + glm::vec3(reach_));
+    posedValid_ = true;
     return joints_;
 }
 
@@ -147,8 +181,9 @@ std::vector<glm::vec3> SkinnedMeshRenderer::BakeVertices() const {
 
 Bounds SkinnedMeshRenderer::localBounds() const {
     if (!sharedMesh) return {};
+    if (posedValid_) return posed_;
     Bounds b = sharedMesh->bounds();
-    // Posed limbs reach past the bind pose's box; allow for it rather than skin every frame.
+    // Not posed yet: posed limbs reach past the bind pose's box.
     if (!bones.empty()) b.extents += glm::vec3(glm::length(b.size()) * 0.25f);
     return b;
 }

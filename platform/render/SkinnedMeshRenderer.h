@@ -54,6 +54,11 @@ private:
     // Bones in an order where each bone's parent bone comes first, and that parent's index.
     mutable std::vector<const Transform*> planFor_, boneScratch_;
     mutable std::vector<int> order_, parentBone_;
+    // The box around the posed bones, grown by how far a vertex sits from its bone.
+    mutable Bounds posed_;
+    mutable bool posedValid_ = false;
+    mutable const Mesh* reachFor_ = nullptr;
+    mutable float reach_ = 0;
     mutable std::unique_ptr<Mesh> morphed_;
     mutable bool morphDirty_ = true;
 };

@@ -95,8 +95,21 @@ class Gltf:
         prim = {"attributes": attrs, "indices": self.accessor(geometry["indices"], "SCALAR", USHORT, target=34963),
                 "material": material}
         if targets:
-            prim["targets"] = [{"POSITION": self.accessor(t, "VEC3", bounds=True)} for t in targets]
+            prim["targets"] = [{"POSITION": self.sparse_accessor(t)} for t in targets]
         return prim
+
+    def sparse_accessor(self, values):
+        """VEC3 floats stored as only their non-zero elements, as exporters store morph targets."""
+        moved = [i for i, v in enumerate(values) if any(v)]
+        flat = [c for i in moved for c in values[i]]
+        acc = {"componentType": FLOAT, "count": len(values), "type": "VEC3",
+               "min": [min(v[i] for v in values) for i in range(3)], "max": [max(v[i] for v in values) for i in range(3)],
+               "sparse": {"count": len(moved),
+                          "indices": {"bufferView": self._view(struct.pack("<%dH" % len(moved), *moved)),
+                                      "componentType": USHORT},
+                          "values": {"bufferView": self._view(struct.pack("<%df" % len(flat), *flat))}}}
+        self.doc["accessors"].append(acc)
+        return len(self.doc["accessors"]) - 1
 
     def skin(self, name, joints, inverse_binds):
         self.doc["skins"].append({"name": name, "joints": joints,

@@ -35,14 +35,18 @@ public:
     void Record(const std::string& line) { Log().push_back(line); }
     Animator* animator = nullptr;
     std::vector<std::pair<int, float>> marks;  // argument, normalized time of the state then
-    void OnMark(int n) { marks.emplace_back(n, animator->GetCurrentAnimatorStateInfo(0).normalizedTime); }
+    void OnMark(int n) {
+        marks.emplace_back(n, animator->GetCurrentAnimatorStateInfo(0).normalizedTime);
+    }
 };
 
 void OrderProbe::OnStateEnter(Animator& a, const AnimatorStateInfo& s, int layer) {
-    if (auto* p = a.GetComponent<EventProbe>()) p->Record("enter:" + s.name + tag + "@" + std::to_string(layer));
+    if (auto* p = a.GetComponent<EventProbe>())
+        p->Record("enter:" + s.name + tag + "@" + std::to_string(layer));
 }
 void OrderProbe::OnStateExit(Animator& a, const AnimatorStateInfo& s, int layer) {
-    if (auto* p = a.GetComponent<EventProbe>()) p->Record("exit:" + s.name + tag + "@" + std::to_string(layer));
+    if (auto* p = a.GetComponent<EventProbe>())
+        p->Record("exit:" + s.name + tag + "@" + std::to_string(layer));
 }
 
 class IKProbe : public Behaviour, public AnimatorIKReceiver {
@@ -139,13 +143,30 @@ TEST_F(AnimatorTest, TransitionsFollowTriggersExitTimesConditionsAndAnyState) {
     const TransitionCase cases[] = {
         {"nothing set: the default state loops", [](Animator&) {}, 2.5, "Idle", false},
         {"a trigger cuts at once", [](Animator& a) { a.SetTrigger("Go"); }, 0.0, "Walk", false},
-        {"exit time starts the cross-fade", [](Animator& a) { a.SetTrigger("Go"); }, 1.05, "Walk", true},
-        {"the cross-fade ends after its duration", [](Animator& a) { a.SetTrigger("Go"); }, 1.3, "End", false},
+        {"exit time starts the cross-fade", [](Animator& a) { a.SetTrigger("Go"); }, 1.05, "Walk",
+         true},
+        {"the cross-fade ends after its duration", [](Animator& a) { a.SetTrigger("Go"); }, 1.3,
+         "End", false},
         {"an int condition", [](Animator& a) { a.SetInteger("Level", 3); }, 0.0, "End", false},
-        {"a bool condition waits for its exit time", [](Animator& a) { a.Play("End"); a.SetBool("Calm", false); }, 0.4, "End", false},
-        {"... and then leaves", [](Animator& a) { a.Play("End"); a.SetBool("Calm", false); }, 0.55, "Idle", false},
+        {"a bool condition waits for its exit time",
+         [](Animator& a) {
+             a.Play("End");
+             a.SetBool("Calm", false);
+         },
+         0.4, "End", false},
+        {"... and then leaves",
+         [](Animator& a) {
+             a.Play("End");
+             a.SetBool("Calm", false);
+         },
+         0.55, "Idle", false},
         {"a held bool keeps the state", [](Animator& a) { a.Play("End"); }, 0.55, "End", false},
-        {"any-state reset from another state", [](Animator& a) { a.Play("Walk"); a.SetTrigger("Reset"); }, 0.0, "Idle", false},
+        {"any-state reset from another state",
+         [](Animator& a) {
+             a.Play("Walk");
+             a.SetTrigger("Reset");
+         },
+         0.0, "Idle", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +217,8 @@ TEST_F(AnimatorTest, EnterAndExitComeInOrderAndEventsAtTheirTimes) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"enter:Idle@0"}));
     animator->SetTrigger("Go");
     RunFrames(1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"enter:Idle@0", "exit:Idle@0", "enter:Walk@0"})) << "a cut exits first";
+    EXPECT_EQ(Log(), (std::vector<std::string>{"enter:Idle@0", "exit:Idle@0", "enter:Walk@0"}))
+        << "a cut exits first";
     RunUntil([&] { return animator->IsInTransition(0); });
     EXPECT_EQ(Log().back(), "enter:End!@0") << "a fade enters when it starts";
     RunUntil([&] { return !animator->IsInTransition(0); });
@@ -220,7 +242,8 @@ TEST_F(AnimatorTest, PlaySpeedAndDisablingControlTheClock) {
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f + 1.0f / 60, 1e-4);
     animator->speed = 2;
     RunFor(0.1);
-    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f + 1.0f / 60 + 0.2f, 0.04f);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f + 1.0f / 60 + 0.2f,
+                0.04f);
     animator->SetEnabled(false);
     const float held = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
     RunFor(1);
@@ -260,9 +283,11 @@ TEST_F(AnimatorTest, IKPassBendsTheLimbAndTurnsTheHead) {
     EXPECT_EQ(ik->layers, (std::vector<int>{0, 0}));
     const glm::vec3 reached = hand->transform()->position();
     EXPECT_NEAR(glm::length(reached - ik->hand), 0, 1e-3);
-    EXPECT_NEAR(glm::length(elbow->transform()->position()), 1, 1e-4) << "the bones keep their lengths";
+    EXPECT_NEAR(glm::length(elbow->transform()->position()), 1, 1e-4)
+        << "the bones keep their lengths";
     const glm::vec3 facing = head->transform()->forward();
-    EXPECT_NEAR(glm::dot(facing, glm::normalize(ik->look - head->transform()->position())), 1, 1e-4);
+    EXPECT_NEAR(glm::dot(facing, glm::normalize(ik->look - head->transform()->position())), 1,
+                1e-4);
 
     // Goals last one pass: with weight 0 the chain goes back to its pose.
     ik->weight = 0;
@@ -280,7 +305,8 @@ TEST_F(AnimatorTest, LayersOverrideByWeightAndLoopingExitTimesComeEachLoop) {
           {"name": "Loop", "loop": true,
            "transitions": [{"to": "Out", "hasExitTime": true, "exitTime": 0.5, "conditions": [{"parameter": "Leave"}]}]},
           {"name": "Out"}]},
-        {"name": "Top", "weight": 0.5, "states": [{"name": "Lift"}]}]})", "layered.controller.json", error);
+        {"name": "Top", "weight": 0.5, "states": [{"name": "Lift"}]}]})",
+                                             "layered.controller.json", error);
     ASSERT_EQ(error, "");
     layered->layers[0].states[0].clip = Slide("Loop", 0, 0, 1);
     layered->layers[0].states[1].clip = Slide("Out", 0, 0, 1);
@@ -310,17 +336,25 @@ TEST(AnimatorControllerTest, BadControllersNameTheirFault) {
     } cases[] = {
         {"{", "not valid JSON"},
         {R"({"layers": []})", "at least one layer"},
-        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "B", "hasExitTime": true}]}]}]})", "no state 'B'"},
-        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})", "neither an exit time nor a condition"},
-        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "X"}]}]}]}]})", "no parameter 'X'"},
-        {R"({"parameters": [{"name": "X", "type": "Float"}], "layers": [{"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "X"}]}]}]}]})", "cannot be tested with If"},
-        {R"({"parameters": [{"name": "X", "type": "Vector"}], "layers": [{"states": [{"name": "A"}]}]})", "expected one of Float, Int, Bool, Trigger"},
-        {R"({"layers": [{"defaultState": "Z", "states": [{"name": "A"}]}]})", "no default state 'Z'"},
+        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "B", "hasExitTime": true}]}]}]})",
+         "no state 'B'"},
+        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})",
+         "neither an exit time nor a condition"},
+        {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "X"}]}]}]}]})",
+         "no parameter 'X'"},
+        {R"({"parameters": [{"name": "X", "type": "Float"}], "layers": [{"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "X"}]}]}]}]})",
+         "cannot be tested with If"},
+        {R"({"parameters": [{"name": "X", "type": "Vector"}], "layers": [{"states": [{"name": "A"}]}]})",
+         "expected one of Float, Int, Bool, Trigger"},
+        {R"({"layers": [{"defaultState": "Z", "states": [{"name": "A"}]}]})",
+         "no default state 'Z'"},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(AnimatorController::Parse(c.text, "bad.controller.json", error), nullptr) << c.text;
-        EXPECT_NE(error.find("animator controller 'bad.controller.json'"), std::string::npos) << error;
+        EXPECT_EQ(AnimatorController::Parse(c.text, "bad.controller.json", error), nullptr)
+            << c.text;
+        EXPECT_NE(error.find("animator controller 'bad.controller.json'"), std::string::npos)
+            << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }

@@ -38,18 +38,23 @@ protected:
 };
 
 TEST_F(ModelDrawTest, FixtureSceneDrawsTheFigureOverTheFloor) {
-    if (!SharedSceneRenderer(kSize)) GTEST_SKIP() << "EGL could not start here: " << SharedGraphicsError();
+    if (!SharedSceneRenderer(kSize))
+        GTEST_SKIP() << "EGL could not start here: " << SharedGraphicsError();
     SceneRenderer::EnsureHooked();
     SceneLoader::SetContentRoot(KESTRANI_CONTENT_DIR);
-    SceneLoader::RegisterFile("ModelFixture", std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    SceneLoader::RegisterFile("ModelFixture",
+                              std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
     ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
     RunFrames(3);
     Texture2D screen(1, 1);
     std::string error;
     ASSERT_TRUE(Graphics::ReadPixels(nullptr, screen, &error)) << error;
-    if (const char* dump = std::getenv("KESTRANI_DUMP_PNG")) std::ofstream(dump, std::ios::binary).write(
-        reinterpret_cast<const char*>(screen.EncodeToPNG().data()), static_cast<std::streamsize>(screen.EncodeToPNG().size()));
-    // The background colour in the top corner (rows run top down); the figure's warm skin somewhere in the middle column.
+    if (const char* dump = std::getenv("KESTRANI_DUMP_PNG"))
+        std::ofstream(dump, std::ios::binary)
+            .write(reinterpret_cast<const char*>(screen.EncodeToPNG().data()),
+                   static_cast<std::streamsize>(screen.EncodeToPNG().size()));
+    // The background colour in the top corner (rows run top down); the figure's warm skin somewhere
+    // in the middle column.
     const glm::u8vec4 sky = screen.GetPixel32(0, 0);
     EXPECT_NEAR(sky.z, 0.75 * 255, 4);
     int warm = 0;

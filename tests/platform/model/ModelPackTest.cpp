@@ -56,13 +56,15 @@ protected:
             RegisterAnimTypes();
             RegisterModelTypes();
             TypeRegistry::Instance().RegisterComponent<Speaker>("Speaker");
-            TypeRegistry::Instance().RegisterMethod<Speaker, std::shared_ptr<TextAsset>>("Say", &Speaker::Say);
+            TypeRegistry::Instance().RegisterMethod<Speaker, std::shared_ptr<TextAsset>>(
+                "Say", &Speaker::Say);
             return true;
         }();
         (void)once;
         source = dataDir() / "packs";
         fs::create_directories(source / "scene1" / "models");
-        fs::copy_file(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb", source / "scene1/models/figure.glb");
+        fs::copy_file(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb",
+                      source / "scene1/models/figure.glb");
         Write(source / "scene1/anim/Hero.controller.json", kController);
         Write(source / "scene1/Scene.prefab.json", kPrefab);
         Write(source / "scene1/lines/hello.txt", "hello");
@@ -77,19 +79,22 @@ TEST_F(ModelPackTest, PackedFigurePlaysItsControllerFromThePrefab) {
     ASSERT_TRUE(built) << built.error();
     auto bundle = AssetBundle::LoadFromFile(dataDir() / "out" / "scene1");
     ASSERT_TRUE(bundle) << bundle.error();
-    EXPECT_TRUE((*bundle)->LoadAsset<ModelAsset>("figure")) << "a .glb entry is a model by its kind";
+    EXPECT_TRUE((*bundle)->LoadAsset<ModelAsset>("figure"))
+        << "a .glb entry is a model by its kind";
     auto prefab = (*bundle)->LoadAsset<GameObjectAsset>("Scene");
     ASSERT_TRUE(prefab);
     GameObject* scene = prefab->Instantiate();
     ASSERT_TRUE(scene);
     Transform* hero = scene->transform()->Find("Hero");
     ASSERT_TRUE(hero);
-    EXPECT_EQ(hero->Find("Body")->gameObject()->layer(), 4) << "the node entry changed the model's node";
+    EXPECT_EQ(hero->Find("Body")->gameObject()->layer(), 4)
+        << "the node entry changed the model's node";
     auto* animator = hero->gameObject()->GetComponent<Animator>();
     ASSERT_TRUE(animator && animator->controller);
     EXPECT_EQ(animator->GetIKBone(AvatarIKGoal::RightHand), nullptr) << "bound on first use";
     RunFrames(1);
-    EXPECT_EQ(animator->GetIKBone(AvatarIKGoal::RightHand), hero->Find("Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"));
+    EXPECT_EQ(animator->GetIKBone(AvatarIKGoal::RightHand),
+              hero->Find("Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"));
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
     RunFor(0.2);
     EXPECT_EQ(hero->gameObject()->GetComponent<Speaker>()->heard, std::vector<std::string>{"hello"})
@@ -118,7 +123,8 @@ TEST_F(ModelPackTest, PackToolRefusesBrokenModelsAndControllersNamingMissingClip
         {"scene1/anim/Hero.controller.json",
          R"({"layers": [{"states": [{"name": "Dance", "clip": "models/other.glb#Dance"}]}]})",
          "'models/other.glb' is not a model in the pack"},
-        {"scene1/anim/Hero.controller.json", R"({"layers": [{"states": []}]})", "layer 'Base Layer' has no states"},
+        {"scene1/anim/Hero.controller.json", R"({"layers": [{"states": []}]})",
+         "layer 'Base Layer' has no states"},
         {"scene1/anim/Hero.controller.json",
          R"({"layers": [{"states": [{"name": "A", "events": [{"function": "Say", "argument": {"asset": "lines/bye.txt"}}]}]}]})",
          "state 'A' event 'Say': 'lines/bye.txt' is not in the pack"},

@@ -78,12 +78,14 @@ struct Glb {
 };
 
 glm::mat4 Pivot(glm::vec3 at, const glm::quat& turn) {
-    return glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn) * glm::translate(glm::mat4(1), -at);
+    return glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn) *
+           glm::translate(glm::mat4(1), -at);
 }
 
 void ExpectMatrixNear(const glm::mat4& a, const glm::mat4& b, float tolerance = 1e-4f) {
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], tolerance) << "column " << c << " row " << r;
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(a[c][r], b[c][r], tolerance) << "column " << c << " row " << r;
 }
 
 class ModelTest : public EngineFixture {
@@ -150,7 +152,8 @@ TEST_F(ModelTest, FigureHasItsSubmeshesMaterialsSkinAndClips) {
     EXPECT_EQ(model->clips[1]->channels[0].path, "Armature/Hips/Spine/Chest/UpperArm.R");
 
     GameObject* root = model->Instantiate();
-    auto* renderer = root->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    auto* renderer =
+        root->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(renderer);
     EXPECT_EQ(renderer->bones.size(), 16u);
     EXPECT_EQ(renderer->sharedMaterials().size(), 2u);
@@ -177,16 +180,21 @@ TEST_F(ModelTest, BoneMatricesAtKnownTimes) {
         {"Idle", 0.5, "Armature/Hips/Spine", Pivot(spine, glm::angleAxis(glm::radians(5.0f), x))},
         // At 1 s the hips have stepped up too.
         {"Idle", 1.0, "Armature/Hips/Spine",
-         glm::translate(glm::mat4(1), glm::vec3(0, 0.02f, 0)) * Pivot(spine, glm::angleAxis(glm::radians(10.0f), x))},
+         glm::translate(glm::mat4(1), glm::vec3(0, 0.02f, 0)) *
+             Pivot(spine, glm::angleAxis(glm::radians(10.0f), x))},
         // The head turns on a cubic spline with flat tangents: halfway in time is halfway in angle.
         {"Idle", 0.5, "Armature/Hips/Spine/Chest/Head",
-         Pivot(spine, glm::angleAxis(glm::radians(5.0f), x)) * Pivot(head, glm::angleAxis(glm::radians(-10.0f), y))},
+         Pivot(spine, glm::angleAxis(glm::radians(5.0f), x)) *
+             Pivot(head, glm::angleAxis(glm::radians(-10.0f), y))},
         // The hips bob on steps: still at the first key until the second.
         {"Idle", 0.9, "Armature/Hips", glm::mat4(1)},
         {"Idle", 1.5, "Armature/Hips", glm::translate(glm::mat4(1), glm::vec3(0, 0.02f, 0))},
-        {"Idle", 2.5, "Armature/Hips/Spine", Pivot(spine, glm::angleAxis(glm::radians(5.0f), x))},  // loops
-        {"Wave", 0.25, "Armature/Hips/Spine/Chest/UpperArm.R", Pivot(upperArmR, glm::angleAxis(glm::radians(50.0f), z))},
-        {"Wave", 0.75, "Armature/Hips/Spine/Chest/UpperArm.R", Pivot(upperArmR, glm::angleAxis(glm::radians(90.0f), z))},
+        {"Idle", 2.5, "Armature/Hips/Spine",
+         Pivot(spine, glm::angleAxis(glm::radians(5.0f), x))},  // loops
+        {"Wave", 0.25, "Armature/Hips/Spine/Chest/UpperArm.R",
+         Pivot(upperArmR, glm::angleAxis(glm::radians(50.0f), z))},
+        {"Wave", 0.75, "Armature/Hips/Spine/Chest/UpperArm.R",
+         Pivot(upperArmR, glm::angleAxis(glm::radians(90.0f), z))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.clip) + " at " + std::to_string(c.time) + " " + c.bone);
@@ -194,7 +202,8 @@ TEST_F(ModelTest, BoneMatricesAtKnownTimes) {
         GameObject* root = PlaceFigure(c.clip, &animator);
         root->transform()->SetPosition({3, 0, -2});  // joint matrices are in the renderer's space
         animator->Evaluate(static_cast<float>(c.time));
-        auto* renderer = root->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+        auto* renderer =
+            root->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
         const auto joints = renderer->UpdateJointMatrices();
         const Transform* bone = root->transform()->Find(c.bone);
         ASSERT_TRUE(bone);
@@ -210,7 +219,8 @@ TEST_F(ModelTest, BoneMatricesAtKnownTimes) {
 TEST_F(ModelTest, SkinnedVerticesFollowTheirBonesAndBlendAtTheElbow) {
     Animator* animator = nullptr;
     GameObject* root = PlaceFigure("Wave", &animator);
-    auto* renderer = root->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    auto* renderer =
+        root->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     const auto& mesh = *renderer->sharedMesh;
     animator->Evaluate(0.5f);
     const auto posed = renderer->BakeVertices();
@@ -219,11 +229,20 @@ TEST_F(ModelTest, SkinnedVerticesFollowTheirBonesAndBlendAtTheElbow) {
     for (size_t i = 0; i < mesh.vertices().size(); ++i) {
         const BoneWeights& w = mesh.boneWeights()[i];
         glm::vec3 expected(0);
-        for (int k = 0; k < 4; ++k) expected += w.weights[k] * glm::vec3(joints[w.joints[k]] * glm::vec4(mesh.vertices()[i], 1));
+        for (int k = 0; k < 4; ++k)
+            expected +=
+                w.weights[k] * glm::vec3(joints[w.joints[k]] * glm::vec4(mesh.vertices()[i], 1));
         EXPECT_NEAR(glm::length(posed[i] - expected), 0, 1e-4);
         if (w.weights[1] > 0) ++blended;
     }
     EXPECT_GT(blended, 0) << "the fixture blends two bones at the elbows";
+    // The box for culling holds the posed vertices (the raised arm is outside the bind pose's).
+    const Bounds box = renderer->localBounds();
+    for (const glm::vec3& p : posed)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(p[k], box.min()[k] - 1e-4f);
+            EXPECT_LE(p[k], box.max()[k] + 1e-4f);
+        }
 }
 
 TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
@@ -243,7 +262,11 @@ TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
     EXPECT_EQ(gloss->GetPixel32(0, 0), glm::u8vec4(40, 0, 0, 55));
     EXPECT_EQ(crate->sharedMaterials()[1]->GetFloat("_Cull"), 0) << "the lid is two-sided";
     EXPECT_TRUE(root->transform()->Find("Lamp/Bulb"));
-    const Material& glass = *root->transform()->Find("Lamp/Bulb")->gameObject()->GetComponent<MeshRenderer>()->sharedMaterials()[0];
+    const Material& glass = *root->transform()
+                                 ->Find("Lamp/Bulb")
+                                 ->gameObject()
+                                 ->GetComponent<MeshRenderer>()
+                                 ->sharedMaterials()[0];
     EXPECT_EQ(glass.renderQueue(), 3000);
 
     auto* puck = root->transform()->Find("Puck")->gameObject()->GetComponent<SkinnedMeshRenderer>();
@@ -268,7 +291,8 @@ TEST_F(ModelTest, PrefabPlacesTheModelAndAddsComponentsByNodePath) {
     fs::create_directories(root / "models");
     fs::create_directories(root / "anim");
     fs::copy_file(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb", root / "models/figure.glb");
-    std::ofstream(root / "anim/figure.controller.json") << R"({"parameters": [{"name": "Wave", "type": "Trigger"}],
+    std::ofstream(root / "anim/figure.controller.json")
+        << R"({"parameters": [{"name": "Wave", "type": "Trigger"}],
       "layers": [{"states": [{"name": "Idle", "clip": "models/figure.glb#Idle", "loop": true,
                               "transitions": [{"to": "Wave", "conditions": [{"parameter": "Wave"}]}]},
                              {"name": "Wave", "clip": "models/figure.glb#Wave"}]}]})";
@@ -284,7 +308,8 @@ TEST_F(ModelTest, PrefabPlacesTheModelAndAddsComponentsByNodePath) {
        "components": [{"type": "Animator", "fields": {"controller": {"asset": "anim/figure.controller.json"}}}]})";
     const std::string hand = "Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R";
     PrefabLoadResult made = load(hero + R"(,
-      {"id": 2, "parent": 1, "node": ")" + hand + R"(",
+      {"id": 2, "parent": 1, "node": ")" +
+                                 hand + R"(",
        "components": [{"type": "Follower", "fields": {"target": {"object": 3, "type": "Transform"}}}]},
       {"id": 3, "parent": 2, "name": "Prop", "position": [0, 0.1, 0]})");
     ASSERT_EQ(made.error, "");
@@ -305,27 +330,38 @@ TEST_F(ModelTest, PrefabPlacesTheModelAndAddsComponentsByNodePath) {
     animator->SetTrigger("Wave");
     RunFor(0.5);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Wave");
-    EXPECT_NE(placed->transform()->Find("Armature/Hips/Spine/Chest/UpperArm.R")->localRotation(), glm::quat(1, 0, 0, 0));
+    EXPECT_NE(placed->transform()->Find("Armature/Hips/Spine/Chest/UpperArm.R")->localRotation(),
+              glm::quat(1, 0, 0, 0));
 
     // A copy is a whole new figure: its bones and references point into the copy.
     GameObject* copy = Instantiate(placed);
     ASSERT_TRUE(copy);
-    auto* copied = copy->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    auto* copied =
+        copy->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->bones[0]->IsChildOf(copy->transform()));
-    EXPECT_EQ(copy->transform()->Find(hand)->gameObject()->GetComponent<Follower>()->target->parent(),
-              copy->transform()->Find(hand));
-    EXPECT_EQ(copied->sharedMesh, placed->transform()->Find("Body")->gameObject()->GetComponent<SkinnedMeshRenderer>()->sharedMesh);
+    EXPECT_EQ(
+        copy->transform()->Find(hand)->gameObject()->GetComponent<Follower>()->target->parent(),
+        copy->transform()->Find(hand));
+    EXPECT_EQ(copied->sharedMesh, placed->transform()
+                                      ->Find("Body")
+                                      ->gameObject()
+                                      ->GetComponent<SkinnedMeshRenderer>()
+                                      ->sharedMesh);
 
     struct Bad {
         std::string objects;
         const char* message;
     } bad[] = {
-        {hero + R"(, {"id": 2, "parent": 1, "node": "Armature/Nope"})", "object id 2: no node 'Armature/Nope' below 'Hero'"},
+        {hero + R"(, {"id": 2, "parent": 1, "node": "Armature/Nope"})",
+         "object id 2: no node 'Armature/Nope' below 'Hero'"},
         {hero + R"(, {"id": 2, "node": "Armature"})", "needs a path text and a \"parent\""},
-        {R"({"id": 1, "name": "X", "model": {"asset": "anim/figure.controller.json"}})", "object 'X': model 'anim/figure.controller.json': not a glTF binary"},
-        {R"({"id": 1, "name": "X", "model": {"asset": "models/none.glb"}})", "'models/none.glb' cannot be read"},
-        {R"({"id": 1, "name": "X", "model": "models/figure.glb"})", "\"model\" must be {\"asset\": \"path\"}"},
+        {R"({"id": 1, "name": "X", "model": {"asset": "anim/figure.controller.json"}})",
+         "object 'X': model 'anim/figure.controller.json': not a glTF binary"},
+        {R"({"id": 1, "name": "X", "model": {"asset": "models/none.glb"}})",
+         "'models/none.glb' cannot be read"},
+        {R"({"id": 1, "name": "X", "model": "models/figure.glb"})",
+         "\"model\" must be {\"asset\": \"path\"}"},
     };
     for (const auto& b : bad) {
         PrefabLoadResult r = load(b.objects);
@@ -335,7 +371,8 @@ TEST_F(ModelTest, PrefabPlacesTheModelAndAddsComponentsByNodePath) {
 }
 
 TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
-    const std::vector<uint8_t> good = ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb");
+    const std::vector<uint8_t> good =
+        ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb");
     auto edited = [&](const std::function<void(Json&)>& edit) {
         Glb glb(good);
         edit(glb.json);
@@ -351,13 +388,37 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
         {"empty", {}, "does not start with 'glTF'"},
         {"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 0}, "does not start with 'glTF'"},
         {"version 1", v1, "glTF version 1 is not supported"},
-        {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)), "model 'bad.glb': "},
-        {"an accessor past its buffer", edited([](Json& j) { j["accessors"][0]["count"] = 100000; }), "reaches past the end of its buffer"},
-        {"an outside buffer", edited([](Json& j) { j["buffers"].push_back({{"uri", "../../secret.bin"}, {"byteLength", 4}}); }), "secret.bin"},
-        {"a required extension", edited([](Json& j) { j["extensionsRequired"] = {"KHR_draco_mesh_compression"}; j["extensionsUsed"] = {"KHR_draco_mesh_compression"}; }), "needs the extension 'KHR_draco_mesh_compression'"},
-        {"a skin too small for its vertices", edited([](Json& j) { j["skins"][0]["joints"] = {2, 3}; j["skins"][0].erase("inverseBindMatrices"); }), "of a skin with 2"},
-        {"rotations of the wrong width", edited([](Json& j) { j["animations"][0]["samplers"][0]["output"] = j["animations"][0]["samplers"][0]["input"]; }), "animation 'Idle'"},
-        {"indices that are floats", edited([](Json& j) { j["meshes"][0]["primitives"][0]["indices"] = j["meshes"][0]["primitives"][0]["attributes"]["POSITION"]; }), "is not a list of indices"},
+        {"cut in half",
+         std::vector<uint8_t>(good.begin(),
+                              good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
+         "model 'bad.glb': "},
+        {"an accessor past its buffer",
+         edited([](Json& j) { j["accessors"][0]["count"] = 100000; }),
+         "reaches past the end of its buffer"},
+        {"an outside buffer", edited([](Json& j) {
+             j["buffers"].push_back({{"uri", "../../secret.bin"}, {"byteLength", 4}});
+         }),
+         "secret.bin"},
+        {"a required extension", edited([](Json& j) {
+             j["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+             j["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+         }),
+         "needs the extension 'KHR_draco_mesh_compression'"},
+        {"a skin too small for its vertices", edited([](Json& j) {
+             j["skins"][0]["joints"] = {2, 3};
+             j["skins"][0].erase("inverseBindMatrices");
+         }),
+         "of a skin with 2"},
+        {"rotations of the wrong width", edited([](Json& j) {
+             j["animations"][0]["samplers"][0]["output"] =
+                 j["animations"][0]["samplers"][0]["input"];
+         }),
+         "animation 'Idle'"},
+        {"indices that are floats", edited([](Json& j) {
+             j["meshes"][0]["primitives"][0]["indices"] =
+                 j["meshes"][0]["primitives"][0]["attributes"]["POSITION"];
+         }),
+         "is not a list of indices"},
         {"a node loop", edited([](Json& j) { j["nodes"][1]["children"].push_back(1); }), "node"},
     };
     for (const auto& c : cases) {
@@ -370,30 +431,34 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
 }
 
 TEST_F(ModelTest, DamagedBytesGiveAModelOrAMessageNeverACrash) {
-    const std::vector<uint8_t> good = ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb");
-    uint32_t seed = 12345;
-    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    int refused = 0;
-    for (int round = 0; round < 400; ++round) {
-        std::vector<uint8_t> bytes = good;
-        for (int flips = 1 + static_cast<int>(next() % 4); flips > 0; --flips) {
-            // Half the damage in the JSON (where structure lives), half anywhere.
-            const size_t span = round % 2 ? bytes.size() : std::min<size_t>(bytes.size(), 2000);
-            bytes[next() % span] = static_cast<uint8_t>(next());
+    for (const char* file : {"models/figure.glb", "models/props.glb"}) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> good = ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / file);
+        uint32_t seed = 12345;
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        int refused = 0;
+        for (int round = 0; round < 400; ++round) {
+            std::vector<uint8_t> bytes = good;
+            for (int flips = 1 + static_cast<int>(next() % 4); flips > 0; --flips) {
+                // Half the damage in the JSON (where structure lives), half anywhere.
+                const size_t span = round % 2 ? bytes.size() : std::min<size_t>(bytes.size(), 2000);
+                bytes[next() % span] = static_cast<uint8_t>(next());
+            }
+            std::string error;
+            auto model = ModelAsset::Load(bytes, "damaged.glb", error);
+            if (!model) {
+                ++refused;
+                EXPECT_NE(error.find("model 'damaged.glb': "), std::string::npos) << error;
+            }
         }
-        std::string error;
-        auto model = ModelAsset::Load(bytes, "damaged.glb", error);
-        if (!model) {
-            ++refused;
-            EXPECT_NE(error.find("model 'damaged.glb': "), std::string::npos) << error;
-        }
+        EXPECT_GT(refused, 0);
     }
-    EXPECT_GT(refused, 0);
 }
 
 TEST_F(ModelTest, FixtureSceneLoadsFromTheContentFolderAndPlays) {
     SceneLoader::SetContentRoot(KESTRANI_CONTENT_DIR);
-    SceneLoader::RegisterFile("ModelFixture", std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    SceneLoader::RegisterFile("ModelFixture",
+                              std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
     ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
     GameObject* figure = FindObjectByName("Figure");
     ASSERT_TRUE(figure);
@@ -402,7 +467,8 @@ TEST_F(ModelTest, FixtureSceneLoadsFromTheContentFolderAndPlays) {
     RunFrames(2);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
     for (int g = 0; g < static_cast<int>(AvatarIKGoal::Count); ++g)
-        EXPECT_TRUE(animator->GetIKBone(static_cast<AvatarIKGoal>(g))) << kAvatarIKGoalNames[static_cast<size_t>(g)];
+        EXPECT_TRUE(animator->GetIKBone(static_cast<AvatarIKGoal>(g)))
+            << kAvatarIKGoalNames[static_cast<size_t>(g)];
     animator->SetTrigger("Wave");
     RunFor(0.5);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Wave");
