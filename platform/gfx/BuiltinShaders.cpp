@@ -65,7 +65,8 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
 // "_MetallicGlossMap" carries metallic in red and smoothness in alpha (both scale the sliders),
 // "_BumpMap" a tangent-space normal map, "_OcclusionMap" ambient occlusion in green. Vertex
 // colours tint the albedo. "_Cutoff" above 0 drops pixels whose alpha is below it.
-// "_Hologram" 1 lets the scene's hologram values show and dissolve the surface.
+// "_Hologram" 1 lets the scene's hologram values show and dissolve the surface; "_TerrainMask"
+// 1 shows it only inside the terrain reveal's circle.
 #define LIT_BODY                                                                                   \
     "@property _Color color 1 1 1 1\n"                                                             \
     "@property _MainTex texture white\n"                                                           \
@@ -80,6 +81,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "@property _EmissionMap texture white\n"                                                       \
     "@property _Cutoff float 0\n"                                                                  \
     "@property _Hologram float 0\n"                                                                \
+    "@property _TerrainMask float 0\n"                                                             \
     "@common\n"                                                                                    \
     "VARYING vec2 v_UV;\n"                                                                         \
     "VARYING vec3 v_WorldPos;\n"                                                                   \
@@ -111,9 +113,11 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "uniform sampler2D _EmissionMap;\n"                                                            \
     "uniform float _Cutoff;\n"                                                                     \
     "uniform float _Hologram;\n"                                                                   \
+    "uniform float _TerrainMask;\n"                                                                \
     "void main() {\n"                                                                              \
     "    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;\n"                              \
     "    if (_Cutoff > 0.0 && albedo.a < _Cutoff) discard;\n"                                      \
+    "    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos);\n"                                     \
     "    vec4 mg = texture(_MetallicGlossMap, v_UV);\n"                                            \
     "    vec3 n = normalize(v_Normal);\n"                                                          \
     "    if (!gl_FrontFacing) n = -n;\n"                                                           \

@@ -275,8 +275,8 @@ vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
 }
 )";
 
-// Only in fragment stages that call k_Hologram, so pack shaders may declare these values
-// themselves.
+// The extras below enter only fragment stages that call them, so pack shaders may declare
+// their values themselves.
 const char* kHologram = R"(// The scene's hologram look from the app-wide values the hologram controller sets
 // ("G_Hologram_..."): Intensity 1 shows the surface as a light-coloured projection with scan
 // lines and a bright rim, 0 as itself; Alpha is how much of it shows (dithered, so opaque
@@ -314,14 +314,31 @@ vec3 k_Hologram(vec3 color, vec3 worldPos, vec3 n) {
 
 )";
 
+// The terrain reveal: ground outside the circle the terrain controller publishes
+// ("G_Terrain_Mask_Position", "G_Terrain_Mask_Radius") is not drawn; the rim dithers over two
+// centimetres so the edge grows smoothly.
+const char* kTerrainMask = R"(uniform vec4 G_Terrain_Mask_Position;
+uniform float G_Terrain_Mask_Radius;
+void k_TerrainMask(vec3 worldPos) {
+    float r = length(worldPos.xz - G_Terrain_Mask_Position.xz);
+    float shown = clamp((G_Terrain_Mask_Radius - r) / 0.02, 0.0, 1.0);
+    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    if (shown < (float(bayer[p.x + p.y * 4]) + 0.5) / 16.0) discard;
+}
+)";
+
 }  // namespace
 
-std::string ShaderPrelude(bool vertexStage, bool hologram) {
+std::string ShaderPrelude(bool vertexStage, const std::string& fragmentCode) {
+    const bool hologram = fragmentCode.find("k_Hologram") != std::string::npos;
+    const bool terrain = fragmentCode.find("k_TerrainMask") != std::string::npos;
     std::string s = "#version 300 es\n";
     s += vertexStage ? "#define KESTRANI_VERTEX 1\n" : "#define KESTRANI_FRAGMENT 1\n";
     s += kCommon;
     s += vertexStage ? kVertex : kFragment;
     if (hologram && !vertexStage) s += kHologram;
+    if (terrain && !vertexStage) s += kTerrainMask;
     return s;
 }
 

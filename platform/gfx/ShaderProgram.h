@@ -136,7 +136,8 @@ private:
     std::vector<Uniform> uniforms_;
 };
 
-// The source text every stage starts with; `hologram` adds k_Hologram and its values.
-std::string ShaderPrelude(bool vertexStage, bool hologram = false);
+// The source text every stage starts with; the helpers that a stage's code calls by name
+// (k_Hologram, k_TerrainMask) come with their values.
+std::string ShaderPrelude(bool vertexStage, const std::string& stageCode = {});
 
 }  // namespace detail

@@ -1,5 +1,5 @@
-// Lighting the scene: the main light's shadow, fog, reflections, the lit material's maps and
-// the hologram values.
+// Lighting the scene: the main light's shadow, fog, reflections, the lit material's maps, the
+// hologram values and the terrain mask.
 #include <functional>
 #include <optional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -286,6 +286,28 @@ TEST(SceneDraw, LitMaterialMapsShadeAsTheirNamesSay) {
     });
     EXPECT_LT(metal.x, flat.x) << "metal has no diffuse colour";
     EXPECT_GT(shiny.z, metal.z + 20) << "the map's smoothness scales the slider's";
+}
+
+TEST(SceneDraw, TheTerrainMaskShowsGroundOnlyInsideItsCircle) {
+    REQUIRE_GFX();
+    auto plane = Mesh::CreatePrimitive(PrimitiveType::Plane);
+    Material ground("Lit");
+    ground.SetFloat("_TerrainMask", 1);
+    auto target = Target();
+    RenderFrame f = TopDownFrame(target);
+    f.renderSettings.ambientLight = {0.5f, 0.5f, 0.5f, 1};
+    f.items.push_back({plane.get(), 0, &ground, At({0, 0, 0}, glm::vec3(0.4f))});
+    Shader::SetGlobalVector("G_Terrain_Mask_Position", {0.5f, 0, 0, 0});
+    auto drawnAt = [&](float radius, float x) {
+        Shader::SetGlobalFloat("G_Terrain_Mask_Radius", radius);
+        Gfx().renderer->Render(f);
+        return Px(Read(target), static_cast<int>((x + 2) / 4 * kSize), kSize / 2).x > 20;
+    };
+    EXPECT_TRUE(drawnAt(1, 0.5f));
+    EXPECT_TRUE(drawnAt(1, -0.3f));
+    EXPECT_FALSE(drawnAt(1, -0.7f)) << "outside the circle round x = 0.5";
+    EXPECT_TRUE(drawnAt(1.5f, -0.7f)) << "the circle grew";
+    Shader::Globals().Clear();
 }
 
 }  // namespace
