@@ -2,8 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "src/app/SectionType.h"
 
 namespace {
 bool Number(const std::string& s, double& out) {
@@ -16,6 +20,31 @@ std::string Trim(const std::string& s) {
     if (a == std::string::npos) return {};
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
+}
+
+// A bad line as an error text shows it: at most a screen line, control bytes made visible.
+std::string Echo(const std::string& line) {
+    constexpr size_t kShown = 60;
+    std::string out;
+    for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    if (line.size() > kShown) out += "... (" + std::to_string(line.size()) + " characters)";
+    return out;
+}
+
+bool IsSectionName(const std::string& name) {
+    for (std::string_view known : Vexo::kSectionTypeNames)
+        if (name == known) return true;
+    return false;
+}
+
+std::string SectionNames() {
+    std::string names;
+    for (std::string_view known : Vexo::kSectionTypeNames)
+        names += (names.empty() ? "" : ", ") + std::string(known);
+    return names;
 }
 }  // namespace
 
@@ -31,8 +60,9 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
         ScriptLine l;
         l.number = number;
         words >> l.command;
+        // The line is echoed once, after the reason, which therefore repeats none of it.
         auto bad = [&](const std::string& why) {
-            error = "script line " + std::to_string(number) + ": " + why + ": " + line;
+            error = "script line " + std::to_string(number) + ": " + why + ": " + Echo(line);
             return false;
         };
         if (l.command == "expect") {
@@ -54,10 +84,12 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                 if (l.args.size() < 2 || l.args.size() > 3 || l.args[0] != "section" ||
                     (l.args.size() == 3 && !Number(l.args[2], n)))
                     return bad("expected 'until section NAME [TIMEOUT]'");
+                // A misspelt section would only fail after its whole time-out.
+                if (!IsSectionName(l.args[1])) return bad("no such section (one of " + SectionNames() + ")");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
-                if (!l.args.empty()) return bad("'" + l.command + "' takes no arguments");
+                if (!l.args.empty()) return bad("this command takes no arguments");
             } else {
-                return bad("unknown command '" + l.command + "'");
+                return bad("unknown command");
             }
         }
         lines.push_back(std::move(l));
@@ -71,14 +103,36 @@ bool Script::LoadText(const std::string& text, std::string& error) {
 }
 
 bool Script::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    // Only a regular file: a folder would read as an empty script, a FIFO would block the start.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "the script " + path +
+                (std::filesystem::is_directory(status) ? " is a folder" : " is not a regular file");
+        return false;
+    }
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
+        error = "the script " + path + " is " + std::to_string(size) +
+                " bytes, more than the limit of " + std::to_string(kMaxScriptBytes);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + path;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), error);
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " grew past the limit of " + std::to_string(kMaxScriptBytes) + " bytes";
+        return false;
+    }
+    return LoadText(text, error);
 }
 
 Script::State Script::Fail(const ScriptLine& line, const std::string& why) {

@@ -4,7 +4,8 @@
 //   # comment
 //   wait SECONDS                 app time
 //   tap PATH                     press and release at the centre of a UI element
-//   until section NAME [TIMEOUT] wait for the section (default timeout 30 s of app time)
+//   until section NAME [TIMEOUT] wait for the section (default timeout 30 s of app time); NAME is
+//                                a section type's name
 //   expect log TEXT              some line logged so far contains TEXT
 //   pause | resume               app to the background and back
 //   screenshot FILE              PNG of the current frame (needs rendering)
@@ -33,7 +34,11 @@ struct ScriptHooks {
 
 class Script {
 public:
-    // Parses the whole file first, so a typo fails before anything runs.
+    // Far beyond any hand-written script.
+    static constexpr size_t kMaxScriptBytes = 1 << 20;
+
+    // Parses the whole file first, so a typo (a misspelt section too) fails before anything
+    // runs. A bad line's error names it once, cut short.
     static bool Parse(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
     bool LoadText(const std::string& text, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);

@@ -72,6 +72,7 @@ Routine NetworkManager::TextRoutine(std::string url, std::optional<std::string> 
                                     TextCallback completed, std::uint64_t maxBodySize) {
     WebRequest request = WebRequest::Get(url);
     request.SetRequestHeader("User-Agent", GetUserAgent());
+    request.SetStallTimeout(stallTimeoutSeconds);
     if (maxBodySize > 0) request.SetMaxBodySize(maxBodySize);
     request.Send();
     // A request refused at once (a malformed address) still reports on a later frame, never
