@@ -82,6 +82,21 @@ int RunHost(const HostOptions& o) {
         std::fprintf(stderr, "kestrani: %s; the log is shown on the console only\n", error.c_str());
     }
 
+    // Every logged line is kept for the script's `expect log` and written to the log file; the
+    // console shows warnings and errors, or everything with --verbose (and always when there
+    // is no log file).
+    std::vector<std::string> logged;
+    Debug::Sink printer = Debug::SetSink(nullptr);
+    Debug::SetSink([&](const LogLine& line) {
+        if (!o.script.empty()) logged.push_back(line.text);
+        logFile.Write(line);
+        if (printer && (ShownOnConsole(line, o.verbose) || logFile.path().empty())) printer(line);
+    });
+    struct RestoreSink {
+        Debug::Sink& printer;
+        ~RestoreSink() { Debug::SetSink(std::move(printer)); }
+    } restoreSink{printer};
+
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
@@ -143,21 +158,6 @@ int RunHost(const HostOptions& o) {
 
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
-
-    // Every logged line is kept for the script's `expect log` and written to the log file; the
-    // console shows warnings and errors, or everything with --verbose (and always when there
-    // is no log file).
-    std::vector<std::string> logged;
-    Debug::Sink printer = Debug::SetSink(nullptr);
-    Debug::SetSink([&](const LogLine& line) {
-        if (!o.script.empty()) logged.push_back(line.text);
-        logFile.Write(line);
-        if (printer && (ShownOnConsole(line, o.verbose) || logFile.path().empty())) printer(line);
-    });
-    struct RestoreSink {
-        Debug::Sink& printer;
-        ~RestoreSink() { Debug::SetSink(std::move(printer)); }
-    } restoreSink{printer};
 
     // The section flow exists once the main scene is in; it is followed from its first frame on.
     Delegate<Vexo::SectionType> traceHandler([&](Vexo::SectionType section) {

@@ -1,6 +1,6 @@
-// The storage service killed with SIGKILL at random moments while it saves, again and again:
-// every start after a kill finds a readable data file with the first run's user id, and
-// nothing was ever set aside as unreadable.
+// The storage service, in a child process, killed with SIGKILL at random moments while it
+// saves, again and again: every start after a kill finds a readable data file with the first
+// run's user id, and nothing was ever set aside as unreadable.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,7 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
+#include "src/storage/LocalStorageManager.h"
 
 namespace fs = std::filesystem;
 
@@ -24,17 +28,34 @@ struct Started {
     std::string userId;  // from its "ready" line; empty when it never got ready
 };
 
-// Starts the save loop and waits for it to have loaded the data file.
+// The child: the app's storage service loads (or makes) the data file, saves it as every
+// launch does, says "ready USERID", then changes and saves the record until it is killed.
+[[noreturn]] void SaveLoop(const fs::path& dataDir, int out) {
+    ManualClock clock;
+    Engine engine(clock);
+    engine.facts().persistentDataPath = dataDir.string();
+    auto* storage = Vexo::Storage::LocalStorageManager::Instance();
+    auto& record = storage->ExperienceData();
+    if (!storage->Save()) _exit(1);
+    const std::string ready = "ready " + record.UserId + "\n";
+    if (write(out, ready.data(), ready.size()) != static_cast<ssize_t>(ready.size())) _exit(1);
+    for (unsigned n = 0;; ++n) {
+        record.IsTutorialComplete = n % 2 == 0;
+        record.settingsData.sound = n % 3 != 0;
+        if (!storage->Save()) _exit(1);
+    }
+}
+
+// Forks the save loop and waits for it to have loaded and saved the data file. A fork, not a
+// new program, so two hundred starts take seconds even in a sanitized build.
 Started StartSaveLoop(const fs::path& dataDir) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        close(out[1]);
-        execl(SAVE_LOOP_BIN, SAVE_LOOP_BIN, dataDir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        Debug::SetLogEnabled(false);
+        SaveLoop(dataDir, out[1]);
     }
     close(out[1]);
     std::string line;

@@ -96,7 +96,7 @@ void CheckJson(const SourceFile& source, const std::vector<std::uint8_t>& bytes,
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         problems.Add(source.file.string() + ": not valid JSON: " + e.what());
         return;
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Device.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/os/OS.h"
 #include "platform/ui/UiTestDriver.h"
 #include "src/main/AppTypes.h"
 #include "src/app/UXManager.h"
+#include "src/net/ServerConfig.h"
 #include "tests/support/EngineFixture.h"
 
 using Vexo::SectionType;
@@ -88,4 +90,14 @@ TEST_F(MainScene, PopupTemplateShowsAndDismissesOverTheSection) {
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(FindObjectByName("PopupTemplate(Clone)", true), nullptr);
     EXPECT_NE(FindObjectByName("PopupTemplate", true), nullptr);
+}
+
+// The services that follow the section flow listen to the scene's own flow: the graphics take
+// the AR frame rate as soon as the flow enters placement.
+TEST_F(MainScene, TheGraphicsFollowTheScenesSectionFlow) {
+    ASSERT_TRUE(RunUntilSection(SectionType::Start, 60 * 12));
+    const Vexo::Data::ServerConfig config;
+    EXPECT_EQ(Application::targetFrameRate(), config.uiTargetFramerate);
+    UXManager::Instance()->GoToSection(SectionType::Placement);
+    EXPECT_EQ(Application::targetFrameRate(), config.appTargetFramerate);
 }
