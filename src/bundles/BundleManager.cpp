@@ -239,6 +239,8 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
     while (true) {
         if (request.isDone()) {
             if (std::shared_ptr<AssetBundle> pack = request.assetBundle()) {
+                // A quick download can finish between two looks: listeners still see it whole.
+                if (progress && !Approximately(lastProgress, 1.0f)) progress(1.0f);
                 if (complete) complete(pack, std::nullopt);
             } else if (complete) {
                 complete(nullptr, "Bundle Error: " + request.error() + " (" +
