@@ -91,6 +91,11 @@ public:
     }
 };
 
+PrefabModelBuilder& ModelBuilder() {
+    static PrefabModelBuilder builder;
+    return builder;
+}
+
 glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
     auto it = e.find(key);
     if (it == e.end()) return fallback;
@@ -100,6 +105,8 @@ glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
 }
 
 }  // namespace
+
+void SetPrefabModelBuilder(PrefabModelBuilder builder) { ModelBuilder() = std::move(builder); }
 
 namespace {
 PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOptions& options,
@@ -129,6 +136,9 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
         result.roots.clear();
     };
 
+    // Per entry, the object it stands for (its own, or a model node found below).
+    std::vector<GameObject*> entryObjects;
+    std::vector<size_t> nodeEntries;
     for (const Json& e : document["objects"]) {
         if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) {
             cleanup();
@@ -140,10 +150,21 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             cleanup();
             return fail("object id " + std::to_string(id) + " is used twice");
         }
+        if (e.contains("node")) {
+            if (!e["node"].is_string() || e.value("parent", int64_t{0}) == 0) {
+                cleanup();
+                return fail("object id " + std::to_string(id) + ": \"node\" needs a path text and a \"parent\"");
+            }
+            ctx.objects[id] = nullptr;  // found once the models are built
+            nodeEntries.push_back(entryObjects.size());
+            entryObjects.push_back(nullptr);
+            continue;
+        }
         GameObject* go = GameObject::Create(name);
         go->SetBuilding(true);
         go->RefreshActivation();
         created.push_back(go);
+        entryObjects.push_back(go);
         ctx.objects[id] = go;
         go->SetActive(e.value("active", true));
         go->SetTag(e.value("tag", std::string("Untagged")));
@@ -158,13 +179,62 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
     }
 
+    // Models, then the nodes that entries name inside them (a node may sit below another node).
+    size_t at = 0;
+    for (const Json& e : document["objects"]) {
+        GameObject* go = entryObjects[at++];
+        auto model = e.find("model");
+        if (!go || model == e.end()) continue;
+        const bool named = model->is_object() && model->contains("asset") && (*model)["asset"].is_string();
+        std::string error = !named            ? "\"model\" must be {\"asset\": \"path\"}"
+                            : !ModelBuilder() ? "models cannot be placed here (no model library)"
+                                              : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options);
+        if (!error.empty()) {
+            cleanup();
+            return fail("object '" + go->name() + "': " + error);
+        }
+    }
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (size_t i : nodeEntries) {
+            const Json& e = document["objects"][i];
+            if (entryObjects[i]) continue;
+            auto parent = ctx.objects.find(e["parent"].get<int64_t>());
+            if (parent == ctx.objects.end() || !parent->second) continue;
+            Transform* found = parent->second->transform()->Find(e["node"].get<std::string>());
+            if (!found) {
+                cleanup();
+                return fail("object id " + std::to_string(e["id"].get<int64_t>()) + ": no node '" +
+                            e["node"].get<std::string>() + "' below '" + parent->second->name() + "'");
+            }
+            GameObject* go = found->gameObject();
+            entryObjects[i] = ctx.objects[e["id"].get<int64_t>()] = go;
+            if (e.contains("name")) go->SetName(e.value("name", go->name()));
+            if (e.contains("active")) go->SetActive(e.value("active", true));
+            if (e.contains("tag")) go->SetTag(e.value("tag", go->tag()));
+            if (e.contains("layer")) go->SetLayer(e.value("layer", 0));
+            Transform* t = found;
+            if (e.contains("position")) t->SetLocalPosition(ReadVec3(e, "position", t->localPosition()));
+            if (e.contains("scale")) t->SetLocalScale(ReadVec3(e, "scale", t->localScale()));
+            if (auto eu = e.find("euler"); eu != e.end()) t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+            progress = true;
+        }
+    }
+    for (size_t i : nodeEntries)
+        if (!entryObjects[i]) {
+            const Json& e = document["objects"][i];
+            cleanup();
+            return fail("object id " + std::to_string(e["id"].get<int64_t>()) + ": node '" +
+                        e["node"].get<std::string>() + "' has no parent with a model");
+        }
+
     // Parents and components once every object exists.
     size_t index = 0;
     for (const Json& e : document["objects"]) {
-        GameObject* go = created[index++];
+        GameObject* go = entryObjects[index++];
         std::string where = "object '" + go->name() + "'";
         int64_t parent = e.value("parent", int64_t{0});
-        if (parent != 0) {
+        if (parent != 0 && !e.contains("node")) {
             auto it = ctx.objects.find(parent);
             if (it == ctx.objects.end()) {
                 cleanup();

@@ -7,6 +7,11 @@
 // {"instance": n} (a live object outside the tree, used when cloning), or null.
 // A tree is built whole before anything in it wakes, so references between its objects are
 // in place by Awake.
+// Models: "model": {"asset": "models/figure.glb"} on an object builds the model's node tree
+// under it (through the builder a model library sets). An entry with "node":
+// "Armature/Hips/Spine" and a "parent" is the existing object at that path below its parent
+// rather than a new one: its components are added there, other entries may refer to its id,
+// and its name, placement and active flag change only where the entry gives them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +36,11 @@ struct PrefabLoadResult {
 };
 
 PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options = {});
+
+// Builds the model at `assetPath` (read through `options.assets`) under `at`; error text or empty.
+using PrefabModelBuilder =
+    std::function<std::string(GameObject& at, const std::string& assetPath, const PrefabLoadOptions& options)>;
+void SetPrefabModelBuilder(PrefabModelBuilder builder);
 
 // Writes a tree in the same form; references outside it are kept as {"instance": n}.
 Json SaveObjects(GameObject* root);

@@ -13,8 +13,27 @@ void Mesh::Clear() {
     normals_.clear();
     uvs_.clear();
     colors_.clear();
+    tangents_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
+    blendShapes_.clear();
     submeshes_.assign(1, {});
     bounds_ = {};
+    MarkDirty();
+}
+
+void Mesh::CopyFrom(const Mesh& other) {
+    if (&other == this) return;
+    positions_ = other.positions_;
+    normals_ = other.normals_;
+    uvs_ = other.uvs_;
+    colors_ = other.colors_;
+    tangents_ = other.tangents_;
+    boneWeights_ = other.boneWeights_;
+    bindposes_ = other.bindposes_;
+    blendShapes_ = other.blendShapes_;
+    submeshes_ = other.submeshes_;
+    bounds_ = other.bounds_;
     MarkDirty();
 }
 
@@ -36,6 +55,16 @@ void Mesh::SetUVs(std::vector<glm::vec2> uv) {
 
 void Mesh::SetColors(std::vector<glm::vec4> c) {
     colors_ = std::move(c);
+    MarkDirty();
+}
+
+void Mesh::SetTangents(std::vector<glm::vec4> t) {
+    tangents_ = std::move(t);
+    MarkDirty();
+}
+
+void Mesh::SetBoneWeights(std::vector<BoneWeights> w) {
+    boneWeights_ = std::move(w);
     MarkDirty();
 }
 
@@ -117,6 +146,11 @@ bool Mesh::Bind() const {
         v.uv = i < uvs_.size() ? uvs_[i] : glm::vec2(0);
         glm::vec4 c = i < colors_.size() ? glm::clamp(colors_[i], 0.0f, 1.0f) : glm::vec4(1);
         v.color = glm::u8vec4(c * 255.0f + 0.5f);
+        if (i < tangents_.size()) v.tangent = tangents_[i];
+        if (i < boneWeights_.size()) {
+            v.joints = boneWeights_[i].joints;
+            v.weights = boneWeights_[i].weights;
+        }
     }
     std::vector<uint32_t> indices;
     firstIndex_.clear();

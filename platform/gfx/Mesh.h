@@ -1,5 +1,7 @@
 #pragma once
-// Triangle meshes: positions, normals, uvs, colours and one index list per submesh.
+// Triangle meshes: positions, normals, uvs, colours, tangents, skin weights and one index list
+// per submesh. A skinned mesh also holds one bind pose per joint (the inverse of the joint's
+// world matrix at bind time, relative to the mesh), and may hold morph targets.
 // Front faces wind clockwise as seen from outside (left-handed world, +Z forward, Y up), so the
 // cross product (b - a) x (c - a) of a front triangle points along its outward normal.
 #include <cstdint>
@@ -14,15 +16,35 @@
 // sphere of diameter 1, cylinder of height 2 and diameter 1; disc of diameter 1 facing +Y.
 enum class PrimitiveType { Sphere = 0, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5, Disc = 6 };
 
+// Up to four joints per vertex; the weights sum to one on a skinned vertex.
+struct BoneWeights {
+    glm::u16vec4 joints{0};
+    glm::vec4 weights{0};
+};
+
+// Offsets added to the base vertices, scaled by the target's weight.
+struct BlendShape {
+    std::string name;
+    std::vector<glm::vec3> deltaVertices;
+    std::vector<glm::vec3> deltaNormals;  // empty: normals unchanged
+};
+
 class Mesh {
 public:
     std::string name;
 
     void Clear();
+    // Every attribute, submesh, bind pose and morph target of `other` (not its GPU buffers).
+    void CopyFrom(const Mesh& other);
     void SetVertices(std::vector<glm::vec3> v);
     void SetNormals(std::vector<glm::vec3> n);
     void SetUVs(std::vector<glm::vec2> uv);
     void SetColors(std::vector<glm::vec4> c);
+    // xyz along +u, w = +1 or -1: the bitangent is cross(normal, tangent.xyz) * w.
+    void SetTangents(std::vector<glm::vec4> t);
+    void SetBoneWeights(std::vector<BoneWeights> w);
+    void SetBindposes(std::vector<glm::mat4> b) { bindposes_ = std::move(b); }
+    void AddBlendShape(BlendShape shape) { blendShapes_.push_back(std::move(shape)); }
     // Grows the submesh count when needed. Indices past the vertex list are dropped at upload.
     void SetTriangles(std::vector<uint32_t> indices, int submesh = 0);
     void SetSubMeshCount(int count);
@@ -31,6 +53,11 @@ public:
     const std::vector<glm::vec3>& normals() const { return normals_; }
     const std::vector<glm::vec2>& uv() const { return uvs_; }
     const std::vector<glm::vec4>& colors() const { return colors_; }
+    const std::vector<glm::vec4>& tangents() const { return tangents_; }
+    const std::vector<BoneWeights>& boneWeights() const { return boneWeights_; }
+    const std::vector<glm::mat4>& bindposes() const { return bindposes_; }
+    const std::vector<BlendShape>& blendShapes() const { return blendShapes_; }
+    int blendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
     const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
     int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
     int vertexCount() const { return static_cast<int>(positions_.size()); }
@@ -54,6 +81,10 @@ private:
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uvs_;
     std::vector<glm::vec4> colors_;
+    std::vector<glm::vec4> tangents_;
+    std::vector<BoneWeights> boneWeights_;
+    std::vector<glm::mat4> bindposes_;
+    std::vector<BlendShape> blendShapes_;
     std::vector<std::vector<uint32_t>> submeshes_{1};
     Bounds bounds_;
 

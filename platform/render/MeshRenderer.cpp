@@ -8,14 +8,8 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (!sharedMesh || sharedMesh.get() == own_) return sharedMesh;
     const Mesh& from = *sharedMesh;
     auto copy = std::make_shared<Mesh>();
+    copy->CopyFrom(from);  // tangents, skin weights and morph targets too
     copy->name = from.name + " Instance";
-    copy->SetVertices(from.vertices());
-    copy->SetNormals(from.normals());
-    copy->SetUVs(from.uv());
-    copy->SetColors(from.colors());
-    copy->SetSubMeshCount(from.subMeshCount());
-    for (int s = 0; s < from.subMeshCount(); ++s) copy->SetTriangles(from.GetTriangles(s), s);
-    copy->RecalculateBounds();
     sharedMesh = std::move(copy);
     own_ = sharedMesh.get();
     return sharedMesh;

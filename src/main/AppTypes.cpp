@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/model/ModelAsset.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
@@ -38,6 +39,7 @@ void RegisterAppTypes() {
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
     RegisterArTypes();
+    RegisterModelTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -11,6 +12,8 @@
 #include "platform/assets/PackArchive.h"
 #include "platform/assets/PackNames.h"
 #include "platform/assets/PackWriter.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/model/ModelAsset.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +114,44 @@ void CheckJson(const SourceFile& source, const std::vector<std::uint8_t>& bytes,
     }
 }
 
+// Models must load, and controllers must parse and name clips that the pack's models have.
+class ModelChecks {
+public:
+    void Model(const SourceFile& source, const std::vector<std::uint8_t>& bytes, Problems& problems) {
+        std::string error;
+        auto model = ModelAsset::Load(bytes, source.entry, error);
+        if (!model) problems.Add(source.file.string() + ": " + error);
+        models_[source.entry] = std::move(model);
+    }
+
+    void Controller(const SourceFile& source, const std::vector<std::uint8_t>& bytes) {
+        controllers_.emplace_back(source, bytes);
+    }
+
+    // After every file is read, so clips may come from files listed later.
+    void CheckControllers(Problems& problems) {
+        for (const auto& [source, bytes] : controllers_) {
+            std::string error;
+            auto controller = AnimatorController::Parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source.entry, error);
+            if (!controller) {
+                problems.Add(source.file.string() + ": " + error);
+                continue;
+            }
+            error = controller->Resolve([this](const std::string& path, std::type_index, std::string& e) -> std::shared_ptr<Asset> {
+                auto it = models_.find(path);
+                if (it == models_.end()) e = "'" + path + "' is not a model in the pack";
+                return it == models_.end() ? nullptr : it->second;
+            });
+            if (!error.empty()) problems.Add(source.file.string() + ": " + error);
+        }
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<ModelAsset>> models_;
+    std::vector<std::pair<SourceFile, std::vector<std::uint8_t>>> controllers_;
+};
+
 // Reads and checks one pack source folder; nothing is written yet.
 std::optional<PackWriter> GatherPack(const std::string& name, const fs::path& folder,
                                      Problems& problems) {
@@ -120,6 +161,7 @@ std::optional<PackWriter> GatherPack(const std::string& name, const fs::path& fo
     for (const auto& f : files) entries.insert(f.entry);
 
     PackWriter writer(name);
+    ModelChecks models;
     const std::uint64_t maxEntry = PackArchive::Limits{}.maxEntrySize;
     for (const auto& f : files) {
         auto bytes = detail::ReadWholeFile(f.file, maxEntry);
@@ -128,10 +170,13 @@ std::optional<PackWriter> GatherPack(const std::string& name, const fs::path& fo
             continue;
         }
         if (EndsWith(f.entry, ".json")) CheckJson(f, *bytes, entries, local);
+        if (EndsWith(f.entry, ".glb")) models.Model(f, *bytes, local);
+        if (EndsWith(f.entry, ".controller.json")) models.Controller(f, *bytes);
         if (auto added = writer.Add(f.entry, std::move(bytes).value()); !added) {
             local.Add(f.file.string() + ": " + added.error());
         }
     }
+    models.CheckControllers(local);
     if (local.any()) {
         problems.Add(local.Text());
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
 #include "src/main/AppTypes.h"
@@ -101,4 +102,17 @@ TEST_F(Scenes, NumberedScenesStepByBuildIndex) {
     FindObjectOfType<SceneControllerP01>()->loadMenu();
     RunFrames(1);
     EXPECT_EQ(SceneLoader::GetActiveScene().buildIndex, 3);
+}
+
+// The assembled app's types place glTF models from scene data and run their animators.
+TEST_F(Scenes, ModelFixturePlaysThroughTheAppsTypes) {
+    SceneLoader::RegisterFile("ModelFixture", std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
+    RunFrames(2);
+    GameObject* figure = FindObjectByName("Figure");
+    ASSERT_NE(figure, nullptr);
+    auto* animator = figure->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
 }

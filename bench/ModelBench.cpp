@@ -1,0 +1,71 @@
+// Character animation on one core: 10 figures of 60 bones, each frame advancing the animator
+// (state machine, sampling, writing the pose) and making the joint matrices the vertex stage
+// skins with. Arg 0: one clip playing; arg 1: every figure mid cross-fade (two clips sampled).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/anim/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/model/ModelAsset.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace {
+
+std::shared_ptr<AnimatorController> Controller(const ModelAsset& model, bool fading) {
+    auto c = std::make_shared<AnimatorController>();
+    c->layers.emplace_back();
+    for (const char* name : {"Run", "RunAgain"}) {
+        AnimatorState s;
+        s.name = name;
+        s.clip = model.FindClip("Run");
+        s.loop = true;
+        // Each state fades into the other for most of its loop.
+        AnimatorTransition t;
+        t.to = name == std::string("Run") ? "RunAgain" : "Run";
+        t.hasExitTime = true;
+        t.exitTime = 0.1f;
+        t.duration = 0.9f;
+        if (fading) s.transitions.push_back(t);
+        c->layers[0].states.push_back(s);
+    }
+    std::string error = c->Validate();
+    if (!error.empty()) std::abort();
+    return c;
+}
+
+void BM_AnimateAndSkin10Characters60Bones(benchmark::State& state) {
+    ManualClock clock;
+    Engine engine(clock);
+    std::ifstream in(KESTRANI_FIXTURES_DIR "/models/rig60.glb", std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    auto model = ModelAsset::Load(bytes, "rig60.glb", error);
+    if (!model) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto controller = Controller(*model, state.range(0) == 1);
+    std::vector<SkinnedMeshRenderer*> renderers;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* figure = model->Instantiate();
+        figure->transform()->SetPosition({static_cast<float>(i), 0, 0});
+        figure->AddComponent<Animator>()->SetController(controller);
+        renderers.push_back(figure->GetComponentInChildren<SkinnedMeshRenderer>());
+    }
+    size_t joints = 0;
+    Animator::UpdateAll(0.5f);  // settle into the fading part of the loop
+    for (auto _ : state) {
+        Animator::UpdateAll(1.0f / 60);
+        for (auto* r : renderers) joints += r->UpdateJointMatrices().size();
+    }
+    benchmark::DoNotOptimize(joints);
+    state.counters["joints"] = static_cast<double>(renderers[0]->bones.size());
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_AnimateAndSkin10Characters60Bones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,678 @@
+// Reading .glb files with tinygltf: its parser checks the container and the JSON; every
+// accessor is bounds-checked here before it is read, and nothing outside the file is opened.
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "platform/gfx/ImageCodec.h"
+#include "platform/model/ModelAsset.h"
+
+namespace {
+
+namespace tg = tinygltf;
+
+constexpr size_t kMaxVertices = 4'000'000;
+constexpr size_t kMaxFloats = size_t{1} << 24;  // per accessor
+
+// glTF -> engine axes: mirror X.
+glm::vec3 Flip(glm::vec3 v) { return {-v.x, v.y, v.z}; }
+glm::quat Flip(glm::quat q) { return {q.w, q.x, -q.y, -q.z}; }
+glm::mat4 Flip(const glm::mat4& m) {
+    const glm::mat4 mirror = glm::scale(glm::mat4(1), glm::vec3(-1, 1, 1));
+    return mirror * m * mirror;
+}
+
+// Keeps encoded image bytes for the engine's own decoder.
+bool KeepImageBytes(tg::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
+                    int size, void*) {
+    image->image.assign(bytes, bytes + size);
+    image->as_is = true;
+    return true;
+}
+
+bool NoFileExists(const std::string&, void*) { return false; }
+std::string SamePath(const std::string& p, void*) { return p; }
+bool NoFileRead(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
+    if (err) *err += "a .glb must be self-contained; it names the outside file '" + path + "'\n";
+    return false;
+}
+bool NoFileWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "writing is not allowed\n";
+    return false;
+}
+
+int ComponentCount(int type) {
+    switch (type) {
+        case TINYGLTF_TYPE_SCALAR: return 1;
+        case TINYGLTF_TYPE_VEC2: return 2;
+        case TINYGLTF_TYPE_VEC3: return 3;
+        case TINYGLTF_TYPE_VEC4: return 4;
+        case TINYGLTF_TYPE_MAT4: return 16;
+        default: return 0;
+    }
+}
+
+int ComponentSize(int componentType) {
+    switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+        default: return 0;
+    }
+}
+
+float ReadComponent(const unsigned char* p, int componentType, bool normalized) {
+    switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE: {
+            int8_t v;
+            std::memcpy(&v, p, 1);
+            return normalized ? std::max(v / 127.0f, -1.0f) : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : *p;
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? std::max(v / 32767.0f, -1.0f) : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return normalized ? v / 65535.0f : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return static_cast<float>(v);
+        }
+        default: {
+            float v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+    }
+}
+
+class Reader {
+public:
+    explicit Reader(const tg::Model& m) : m_(m) {}
+
+    // `width` floats per element; error text or empty.
+    std::string Floats(int index, int width, std::vector<float>& out) const {
+        const tg::Accessor* a = nullptr;
+        const unsigned char* base = nullptr;
+        size_t stride = 0;
+        if (std::string e = Locate(index, a, base, stride); !e.empty()) return e;
+        if (ComponentCount(a->type) != width)
+            return "accessor " + std::to_string(index) + " holds " + std::to_string(ComponentCount(a->type)) +
+                   " values per element, " + std::to_string(width) + " expected";
+        const size_t size = static_cast<size_t>(ComponentSize(a->componentType));
+        out.resize(a->count * static_cast<size_t>(width));
+        if (!base) {  // no buffer view: zeros
+            std::fill(out.begin(), out.end(), 0.0f);
+            return {};
+        }
+        for (size_t i = 0; i < a->count; ++i)
+            for (int c = 0; c < width; ++c)
+                out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] =
+                    ReadComponent(base + i * stride + static_cast<size_t>(c) * size, a->componentType, a->normalized);
+        return {};
+    }
+
+    std::string Indices(int index, std::vector<uint32_t>& out) const {
+        const tg::Accessor* a = nullptr;
+        const unsigned char* base = nullptr;
+        size_t stride = 0;
+        if (std::string e = Locate(index, a, base, stride); !e.empty()) return e;
+        if (a->type != TINYGLTF_TYPE_SCALAR || a->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT || !base)
+            return "accessor " + std::to_string(index) + " is not a list of indices";
+        out.resize(a->count);
+        for (size_t i = 0; i < a->count; ++i)
+            out[i] = static_cast<uint32_t>(ReadComponent(base + i * stride, a->componentType, false));
+        // Four-byte indices above 2^24 lose precision through float; read them exactly.
+        if (a->componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+            for (size_t i = 0; i < a->count; ++i) std::memcpy(&out[i], base + i * stride, 4);
+        return {};
+    }
+
+    size_t Count(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_.accessors.size() ? m_.accessors[static_cast<size_t>(index)].count : 0;
+    }
+
+private:
+    std::string Locate(int index, const tg::Accessor*& a, const unsigned char*& base, size_t& stride) const {
+        const std::string name = "accessor " + std::to_string(index);
+        if (index < 0 || static_cast<size_t>(index) >= m_.accessors.size()) return name + " does not exist";
+        a = &m_.accessors[static_cast<size_t>(index)];
+        if (a->sparse.isSparse) return name + " is sparse, which is not supported";
+        const int components = ComponentCount(a->type), size = ComponentSize(a->componentType);
+        if (components == 0 || size == 0) return name + " has an unsupported type";
+        if (a->count == 0) return name + " is empty";
+        // Bounded here too: an accessor without a buffer view reads as zeros of any count.
+        if (a->count * static_cast<size_t>(components) > kMaxFloats) return name + " is too large";
+        const size_t element = static_cast<size_t>(components) * static_cast<size_t>(size);
+        if (a->bufferView < 0) {
+            base = nullptr;
+            stride = element;
+            return {};
+        }
+        if (static_cast<size_t>(a->bufferView) >= m_.bufferViews.size()) return name + " names a missing buffer view";
+        const tg::BufferView& v = m_.bufferViews[static_cast<size_t>(a->bufferView)];
+        if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size()) return name + " names a missing buffer";
+        const std::vector<unsigned char>& data = m_.buffers[static_cast<size_t>(v.buffer)].data;
+        stride = v.byteStride ? v.byteStride : element;
+        if (stride < element) return name + " has a stride shorter than its elements";
+        const size_t viewEnd = v.byteOffset + v.byteLength;
+        const size_t first = v.byteOffset + a->byteOffset;
+        const size_t last = first + stride * (a->count - 1) + element;  // one past the last byte read
+        if (viewEnd > data.size() || viewEnd < v.byteOffset || last > viewEnd || last < first)
+            return name + " reaches past the end of its buffer";
+        base = data.data() + first;
+        return {};
+    }
+
+    const tg::Model& m_;
+};
+
+std::string Uniquify(const std::string& wanted, std::set<std::string>& taken) {
+    std::string name = wanted;
+    for (int i = 1; !taken.insert(name).second; ++i) name = wanted + " (" + std::to_string(i) + ")";
+    return name;
+}
+
+class Builder {
+public:
+    Builder(const tg::Model& m, ModelAsset& out) : m_(m), read_(m), out_(out) {}
+
+    std::string Run() {
+        if (std::string e = Images(); !e.empty()) return e;
+        if (std::string e = Materials(); !e.empty()) return e;
+        if (std::string e = Meshes(); !e.empty()) return e;
+        if (std::string e = Nodes(); !e.empty()) return e;
+        if (std::string e = Skins(); !e.empty()) return e;
+        return Animations();
+    }
+
+private:
+    std::string Images() {
+        decoded_.resize(m_.images.size());
+        for (size_t i = 0; i < m_.images.size(); ++i) {
+            const tg::Image& img = m_.images[i];
+            std::vector<unsigned char> bytes = img.image;
+            if (bytes.empty() && img.bufferView >= 0 && static_cast<size_t>(img.bufferView) < m_.bufferViews.size()) {
+                const tg::BufferView& v = m_.bufferViews[static_cast<size_t>(img.bufferView)];
+                if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size() ||
+                    v.byteOffset + v.byteLength > m_.buffers[static_cast<size_t>(v.buffer)].data.size())
+                    return "image " + std::to_string(i) + " reaches past the end of its buffer";
+                const auto& data = m_.buffers[static_cast<size_t>(v.buffer)].data;
+                bytes.assign(data.begin() + static_cast<std::ptrdiff_t>(v.byteOffset),
+                             data.begin() + static_cast<std::ptrdiff_t>(v.byteOffset + v.byteLength));
+            }
+            std::string error;
+            if (!ImageCodec::Decode(bytes, decoded_[i], &error))
+                return "image " + std::to_string(i) + " ('" + img.name + "'): " + error;
+        }
+        return {};
+    }
+
+    // The texture a material slot names, decoded (and converted) once per use.
+    std::shared_ptr<Texture2D> TextureFor(int index, bool metalRough, float metallic = 1,
+                                          float roughness = 1) {
+        if (index < 0) return nullptr;
+        if (static_cast<size_t>(index) >= m_.textures.size()) return nullptr;
+        const auto key = std::make_pair(index, std::string(metalRough ? "mr" + std::to_string(metallic) + "/" +
+                                                                            std::to_string(roughness)
+                                                                      : ""));
+        if (auto it = made_.find(key); it != made_.end()) return it->second;
+        const tg::Texture& t = m_.textures[static_cast<size_t>(index)];
+        if (t.source < 0 || static_cast<size_t>(t.source) >= decoded_.size()) return nullptr;
+        ImageData image = decoded_[static_cast<size_t>(t.source)];
+        if (metalRough) {
+            for (size_t p = 0; p + 3 < image.rgba.size(); p += 4) {
+                const float rough = image.rgba[p + 1] / 255.0f * roughness, metal = image.rgba[p + 2] / 255.0f * metallic;
+                image.rgba[p] = static_cast<uint8_t>(std::lround(std::clamp(metal, 0.0f, 1.0f) * 255));
+                image.rgba[p + 1] = image.rgba[p + 2] = 0;
+                image.rgba[p + 3] = static_cast<uint8_t>(std::lround(std::clamp(1 - rough, 0.0f, 1.0f) * 255));
+            }
+        }
+        auto tex = Texture2D::FromImage(std::move(image));
+        tex->name = (m_.images[static_cast<size_t>(t.source)].name.empty() ? std::string("texture") + std::to_string(index)
+                                                                         : m_.images[static_cast<size_t>(t.source)].name) +
+                    (metalRough ? "_MetallicGloss" : "");
+        if (t.sampler >= 0 && static_cast<size_t>(t.sampler) < m_.samplers.size()) {
+            const tg::Sampler& s = m_.samplers[static_cast<size_t>(t.sampler)];
+            tex->wrapMode = s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE     ? TextureWrapMode::Clamp
+                            : s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT ? TextureWrapMode::Mirror
+                                                                               : TextureWrapMode::Repeat;
+            tex->filterMode = s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear;
+        } else {
+            tex->wrapMode = TextureWrapMode::Repeat;  // glTF's default sampler
+        }
+        tex->Apply();
+        out_.textures.push_back(tex);
+        made_[key] = tex;
+        return tex;
+    }
+
+    std::string Materials() {
+        for (size_t i = 0; i < m_.materials.size(); ++i) {
+            const tg::Material& g = m_.materials[i];
+            const auto& pbr = g.pbrMetallicRoughness;
+            auto mat = std::make_shared<Material>("Lit");
+            mat->name = g.name.empty() ? "material" + std::to_string(i) : g.name;
+            glm::vec4 base(1);
+            for (size_t c = 0; c < 4 && c < pbr.baseColorFactor.size(); ++c) base[static_cast<int>(c)] = static_cast<float>(pbr.baseColorFactor[c]);
+            mat->SetColor("_Color", base);
+            mat->SetColor("_BaseColor", base);
+            const float metallic = static_cast<float>(pbr.metallicFactor), roughness = static_cast<float>(pbr.roughnessFactor);
+            mat->SetFloat("_Metallic", metallic);
+            mat->SetFloat("_Smoothness", 1 - roughness);
+            mat->SetFloat("_Glossiness", 1 - roughness);
+            if (auto t = TextureFor(pbr.baseColorTexture.index, false)) mat->SetTexture("_MainTex", t);
+            if (auto t = TextureFor(pbr.metallicRoughnessTexture.index, true, metallic, roughness))
+                mat->SetTexture("_MetallicGlossMap", t);
+            if (auto t = TextureFor(g.normalTexture.index, false)) {
+                mat->SetTexture("_BumpMap", t);
+                mat->SetFloat("_BumpScale", static_cast<float>(g.normalTexture.scale));
+            }
+            if (auto t = TextureFor(g.occlusionTexture.index, false)) {
+                mat->SetTexture("_OcclusionMap", t);
+                mat->SetFloat("_OcclusionStrength", static_cast<float>(g.occlusionTexture.strength));
+            }
+            if (auto t = TextureFor(g.emissiveTexture.index, false)) mat->SetTexture("_EmissionMap", t);
+            glm::vec4 emission(0, 0, 0, 1);
+            for (size_t c = 0; c < 3 && c < g.emissiveFactor.size(); ++c) emission[static_cast<int>(c)] = static_cast<float>(g.emissiveFactor[c]);
+            mat->SetColor("_EmissionColor", emission);
+            mat->SetFloat("_Cull", g.doubleSided ? 0.0f : 2.0f);
+            if (g.alphaMode == "BLEND") {
+                mat->SetFloat("_Surface", 1);
+                mat->SetRenderQueue(3000);
+            } else if (g.alphaMode == "MASK") {
+                mat->SetFloat("_AlphaClip", 1);
+                mat->SetFloat("_Cutoff", static_cast<float>(g.alphaCutoff));
+                mat->SetRenderQueue(2450);
+            }
+            out_.materials.push_back(std::move(mat));
+        }
+        out_.defaultMaterial = std::make_shared<Material>("Lit");
+        out_.defaultMaterial->name = "Default";
+        return {};
+    }
+
+    std::string Attribute(const tg::Primitive& p, const char* name, int width, std::vector<float>& out,
+                          size_t vertices) const {
+        auto it = p.attributes.find(name);
+        if (it == p.attributes.end()) {
+            out.clear();
+            return {};
+        }
+        if (std::string e = read_.Floats(it->second, width, out); !e.empty()) return std::string(name) + ": " + e;
+        if (out.size() != vertices * static_cast<size_t>(width))
+            return std::string(name) + " has " + std::to_string(out.size() / static_cast<size_t>(width)) +
+                   " entries for " + std::to_string(vertices) + " vertices";
+        return {};
+    }
+
+    int AccessorWidth(const tg::Primitive& p, const char* attribute) const {
+        auto it = p.attributes.find(attribute);
+        if (it == p.attributes.end() || it->second < 0 || static_cast<size_t>(it->second) >= m_.accessors.size()) return 0;
+        return ComponentCount(m_.accessors[static_cast<size_t>(it->second)].type);
+    }
+
+    std::string Meshes() {
+        for (size_t mi = 0; mi < m_.meshes.size(); ++mi) {
+            const tg::Mesh& gm = m_.meshes[mi];
+            const std::string where = "mesh " + std::to_string(mi) + " ('" + gm.name + "')";
+            ModelMesh mm;
+            auto mesh = std::make_shared<Mesh>();
+            mesh->name = gm.name.empty() ? "mesh" + std::to_string(mi) : gm.name;
+            std::vector<glm::vec3> pos, nrm;
+            std::vector<glm::vec2> uv;
+            std::vector<glm::vec4> col, tan;
+            std::vector<BoneWeights> skin;
+            bool hasNormals = false, hasUV = false, hasColors = false, hasTangents = false, hasSkin = false;
+            std::vector<std::vector<uint32_t>> submeshes;
+            size_t targets = 0;
+            std::vector<BlendShape> shapes;
+            for (size_t pi = 0; pi < gm.primitives.size(); ++pi) {
+                const tg::Primitive& p = gm.primitives[pi];
+                const std::string at = where + " primitive " + std::to_string(pi);
+                if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+                    p.mode != TINYGLTF_MODE_TRIANGLE_FAN && p.mode != -1)
+                    continue;  // points and lines are not drawn
+                auto position = p.attributes.find("POSITION");
+                if (position == p.attributes.end()) return at + " has no POSITION";
+                const size_t n = read_.Count(position->second), first = pos.size();
+                if (n == 0 || first + n > kMaxVertices) return at + " has too many or no vertices";
+                std::vector<float> f;
+                if (std::string e = Attribute(p, "POSITION", 3, f, n); !e.empty()) return at + ": " + e;
+                for (size_t i = 0; i < n; ++i) pos.push_back(Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
+
+                if (std::string e = Attribute(p, "NORMAL", 3, f, n); !e.empty()) return at + ": " + e;
+                hasNormals |= !f.empty();
+                for (size_t i = 0; i < n; ++i)
+                    nrm.push_back(f.empty() ? glm::vec3(0, 1, 0) : Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
+                if (std::string e = Attribute(p, "TEXCOORD_0", 2, f, n); !e.empty()) return at + ": " + e;
+                hasUV |= !f.empty();
+                for (size_t i = 0; i < n; ++i) uv.push_back(f.empty() ? glm::vec2(0) : glm::vec2(f[2 * i], 1 - f[2 * i + 1]));
+                const int colourWidth = AccessorWidth(p, "COLOR_0") == 3 ? 3 : 4;  // RGB or RGBA
+                if (std::string e = Attribute(p, "COLOR_0", colourWidth, f, n); !e.empty()) return at + ": " + e;
+                hasColors |= !f.empty();
+                for (size_t i = 0; i < n; ++i) {
+                    glm::vec4 c(1);
+                    for (int k = 0; k < colourWidth && !f.empty(); ++k) c[k] = f[i * static_cast<size_t>(colourWidth) + static_cast<size_t>(k)];
+                    col.push_back(c);
+                }
+                if (std::string e = Attribute(p, "TANGENT", 4, f, n); !e.empty()) return at + ": " + e;
+                hasTangents |= !f.empty();
+                for (size_t i = 0; i < n; ++i)
+                    tan.push_back(f.empty() ? glm::vec4(1, 0, 0, 1) : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2], -f[4 * i + 3]));
+                std::vector<float> joints, weights;
+                if (std::string e = Attribute(p, "JOINTS_0", 4, joints, n); !e.empty()) return at + ": " + e;
+                if (std::string e = Attribute(p, "WEIGHTS_0", 4, weights, n); !e.empty()) return at + ": " + e;
+                if (joints.empty() != weights.empty()) return at + " needs both JOINTS_0 and WEIGHTS_0";
+                hasSkin |= !joints.empty();
+                for (size_t i = 0; i < n; ++i) {
+                    BoneWeights b;
+                    if (!joints.empty()) {
+                        float total = 0;
+                        for (int k = 0; k < 4; ++k) {
+                            const float j = joints[4 * i + static_cast<size_t>(k)];
+                            if (j < 0 || j > 65535) return at + ": a joint index is out of range";
+                            b.joints[k] = static_cast<uint16_t>(j);
+                            b.weights[k] = std::max(0.0f, weights[4 * i + static_cast<size_t>(k)]);
+                            total += b.weights[k];
+                        }
+                        if (total > 0) b.weights /= total;
+                    }
+                    skin.push_back(b);
+                }
+
+                std::vector<uint32_t> idx;
+                if (p.indices >= 0) {
+                    if (std::string e = read_.Indices(p.indices, idx); !e.empty()) return at + ": " + e;
+                } else {
+                    idx.resize(n);
+                    for (size_t i = 0; i < n; ++i) idx[i] = static_cast<uint32_t>(i);
+                }
+                for (uint32_t i : idx)
+                    if (i >= n) return at + " names vertex " + std::to_string(i) + " of " + std::to_string(n);
+                std::vector<uint32_t> tris;
+                auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+                    // Mirroring X turns counter-clockwise into the engine's winding: swap two corners.
+                    tris.insert(tris.end(), {static_cast<uint32_t>(first) + a, static_cast<uint32_t>(first) + c,
+                                             static_cast<uint32_t>(first) + b});
+                };
+                if (p.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+                    for (size_t i = 2; i < idx.size(); ++i)
+                        i % 2 ? add(idx[i - 1], idx[i - 2], idx[i]) : add(idx[i - 2], idx[i - 1], idx[i]);
+                } else if (p.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+                    for (size_t i = 2; i < idx.size(); ++i) add(idx[0], idx[i - 1], idx[i]);
+                } else {
+                    if (idx.size() % 3) return at + " has an index count that is not a multiple of 3";
+                    for (size_t i = 0; i + 2 < idx.size(); i += 3) add(idx[i], idx[i + 1], idx[i + 2]);
+                }
+                submeshes.push_back(std::move(tris));
+                mm.materials.push_back(p.material >= 0 && static_cast<size_t>(p.material) < out_.materials.size() ? p.material : -1);
+
+                // Morph targets: every primitive of a mesh has the same number.
+                if (pi == 0) {
+                    targets = p.targets.size();
+                    shapes.resize(targets);
+                } else if (p.targets.size() != targets) {
+                    return at + " has " + std::to_string(p.targets.size()) + " morph targets, the first primitive " +
+                           std::to_string(targets);
+                }
+                for (size_t t = 0; t < targets; ++t) {
+                    for (const char* attr : {"POSITION", "NORMAL"}) {
+                        auto it = p.targets[t].find(attr);
+                        auto& deltas = attr[0] == 'P' ? shapes[t].deltaVertices : shapes[t].deltaNormals;
+                        deltas.resize(first, glm::vec3(0));
+                        if (it == p.targets[t].end()) {
+                            deltas.resize(first + n, glm::vec3(0));
+                            continue;
+                        }
+                        if (std::string e = read_.Floats(it->second, 3, f); !e.empty()) return at + " morph target: " + e;
+                        if (f.size() != 3 * n) return at + " morph target " + std::to_string(t) + " has the wrong length";
+                        for (size_t i = 0; i < n; ++i) deltas.push_back(Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
+                    }
+                }
+            }
+            mesh->SetVertices(std::move(pos));
+            if (hasUV) mesh->SetUVs(std::move(uv));
+            if (hasColors) mesh->SetColors(std::move(col));
+            if (hasTangents) mesh->SetTangents(std::move(tan));
+            if (hasSkin) mesh->SetBoneWeights(std::move(skin));
+            mesh->SetSubMeshCount(std::max<int>(1, static_cast<int>(submeshes.size())));
+            for (size_t s = 0; s < submeshes.size(); ++s) mesh->SetTriangles(std::move(submeshes[s]), static_cast<int>(s));
+            if (hasNormals)
+                mesh->SetNormals(std::move(nrm));
+            else
+                mesh->RecalculateNormals();
+            for (size_t t = 0; t < shapes.size(); ++t) {
+                shapes[t].name = "target" + std::to_string(t);
+                if (std::all_of(shapes[t].deltaNormals.begin(), shapes[t].deltaNormals.end(),
+                                [](glm::vec3 d) { return d == glm::vec3(0); }))
+                    shapes[t].deltaNormals.clear();
+                mesh->AddBlendShape(std::move(shapes[t]));
+            }
+            for (double w : gm.weights) mm.weights.push_back(static_cast<float>(w));
+            mm.weights.resize(targets, 0.0f);
+            mm.mesh = std::move(mesh);
+            out_.meshes.push_back(std::move(mm));
+        }
+        return {};
+    }
+
+    std::string Nodes() {
+        const size_t count = m_.nodes.size();
+        out_.nodes.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const tg::Node& g = m_.nodes[i];
+            ModelNode& n = out_.nodes[i];
+            n.mesh = g.mesh >= 0 && static_cast<size_t>(g.mesh) < out_.meshes.size() ? g.mesh : -1;
+            if (g.mesh >= 0 && n.mesh < 0) return "node " + std::to_string(i) + " names a missing mesh";
+            n.skin = g.skin;
+            if (g.skin >= 0 && static_cast<size_t>(g.skin) >= m_.skins.size()) return "node " + std::to_string(i) + " names a missing skin";
+            for (double w : g.weights) n.weights.push_back(static_cast<float>(w));
+            if (g.matrix.size() == 16) {
+                glm::mat4 m;
+                for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = static_cast<float>(g.matrix[static_cast<size_t>(k)]);
+                glm::vec3 skew;
+                glm::vec4 perspective;
+                glm::quat r;
+                glm::decompose(Flip(m), n.scale, r, n.position, skew, perspective);
+                n.rotation = glm::normalize(r);
+            } else {
+                if (g.translation.size() == 3)
+                    n.position = Flip(glm::vec3(g.translation[0], g.translation[1], g.translation[2]));
+                if (g.rotation.size() == 4)
+                    n.rotation = Flip(glm::normalize(glm::quat(static_cast<float>(g.rotation[3]), static_cast<float>(g.rotation[0]),
+                                                               static_cast<float>(g.rotation[1]), static_cast<float>(g.rotation[2]))));
+                if (g.scale.size() == 3) n.scale = glm::vec3(g.scale[0], g.scale[1], g.scale[2]);
+            }
+            for (int c : g.children) {
+                if (c < 0 || static_cast<size_t>(c) >= count) return "node " + std::to_string(i) + " names a missing child";
+                if (out_.nodes[static_cast<size_t>(c)].parent >= 0)
+                    return "node " + std::to_string(c) + " has two parents";
+                out_.nodes[static_cast<size_t>(c)].parent = static_cast<int>(i);
+                n.children.push_back(c);
+            }
+        }
+        // A child naming its ancestor would loop forever.
+        for (size_t i = 0; i < count; ++i) {
+            size_t steps = 0;
+            for (int p = out_.nodes[i].parent; p >= 0; p = out_.nodes[static_cast<size_t>(p)].parent)
+                if (++steps > count) return "node " + std::to_string(i) + " is its own ancestor";
+        }
+        const int scene = m_.defaultScene >= 0 ? m_.defaultScene : (m_.scenes.empty() ? -1 : 0);
+        if (scene >= 0 && static_cast<size_t>(scene) < m_.scenes.size()) {
+            for (int r : m_.scenes[static_cast<size_t>(scene)].nodes) {
+                if (r < 0 || static_cast<size_t>(r) >= count || out_.nodes[static_cast<size_t>(r)].parent >= 0)
+                    return "the scene names node " + std::to_string(r) + ", which is missing or not a root";
+                out_.roots.push_back(r);
+            }
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                if (out_.nodes[i].parent < 0) out_.roots.push_back(static_cast<int>(i));
+        }
+        // Names: unique among siblings, so that paths find one node.
+        std::set<std::string> topNames;
+        for (int r : out_.roots) Name(r, topNames);
+        return {};
+    }
+
+    void Name(int node, std::set<std::string>& siblings) {
+        const tg::Node& g = m_.nodes[static_cast<size_t>(node)];
+        std::string wanted = g.name.empty() ? "node" + std::to_string(node) : g.name;
+        std::replace(wanted.begin(), wanted.end(), '/', '_');
+        out_.nodes[static_cast<size_t>(node)].name = Uniquify(wanted, siblings);
+        std::set<std::string> mine;
+        for (int c : out_.nodes[static_cast<size_t>(node)].children) Name(c, mine);
+    }
+
+    std::string Skins() {
+        for (size_t si = 0; si < m_.skins.size(); ++si) {
+            const tg::Skin& g = m_.skins[si];
+            const std::string where = "skin " + std::to_string(si);
+            ModelSkin s;
+            s.name = g.name;
+            s.skeleton = g.skeleton;
+            for (int j : g.joints) {
+                if (j < 0 || static_cast<size_t>(j) >= out_.nodes.size()) return where + " names a missing joint";
+                s.joints.push_back(j);
+            }
+            if (s.joints.empty()) return where + " has no joints";
+            s.inverseBindMatrices.assign(s.joints.size(), glm::mat4(1));
+            if (g.inverseBindMatrices >= 0) {
+                std::vector<float> f;
+                if (std::string e = read_.Floats(g.inverseBindMatrices, 16, f); !e.empty()) return where + ": " + e;
+                if (f.size() != 16 * s.joints.size()) return where + " has one inverse bind matrix per joint too few or many";
+                for (size_t j = 0; j < s.joints.size(); ++j) {
+                    glm::mat4 m;
+                    for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = f[16 * j + static_cast<size_t>(k)];
+                    s.inverseBindMatrices[j] = Flip(m);
+                }
+            }
+            out_.skins.push_back(std::move(s));
+        }
+        // Every skinned vertex must name a joint its skin has.
+        for (const ModelNode& n : out_.nodes) {
+            if (n.mesh < 0 || n.skin < 0) continue;
+            const size_t joints = out_.skins[static_cast<size_t>(n.skin)].joints.size();
+            for (const BoneWeights& b : out_.meshes[static_cast<size_t>(n.mesh)].mesh->boneWeights())
+                for (int k = 0; k < 4; ++k)
+                    if (b.weights[k] > 0 && b.joints[k] >= joints)
+                        return "mesh " + std::to_string(n.mesh) + " names joint " + std::to_string(b.joints[k]) +
+                               " of a skin with " + std::to_string(joints);
+        }
+        return {};
+    }
+
+    std::string Animations() {
+        std::set<std::string> names;
+        for (size_t ai = 0; ai < m_.animations.size(); ++ai) {
+            const tg::Animation& g = m_.animations[ai];
+            auto clip = std::make_shared<AnimationClip>();
+            clip->name = Uniquify(g.name.empty() ? "Animation" + std::to_string(ai) : g.name, names);
+            const std::string where = "animation '" + clip->name + "'";
+            for (size_t ci = 0; ci < g.channels.size(); ++ci) {
+                const tg::AnimationChannel& gc = g.channels[ci];
+                if (gc.target_node < 0) continue;  // targets named by extensions only
+                if (static_cast<size_t>(gc.target_node) >= out_.nodes.size()) return where + " animates a missing node";
+                if (gc.sampler < 0 || static_cast<size_t>(gc.sampler) >= g.samplers.size())
+                    return where + " channel " + std::to_string(ci) + " names a missing sampler";
+                const tg::AnimationSampler& gs = g.samplers[static_cast<size_t>(gc.sampler)];
+                AnimationChannel c;
+                c.path = out_.NodePath(gc.target_node);
+                if (gc.target_path == "translation") c.property = AnimatedProperty::Translation;
+                else if (gc.target_path == "rotation") c.property = AnimatedProperty::Rotation;
+                else if (gc.target_path == "scale") c.property = AnimatedProperty::Scale;
+                else if (gc.target_path == "weights") c.property = AnimatedProperty::Weights;
+                else return where + " animates an unknown property '" + gc.target_path + "'";
+                if (gs.interpolation == "STEP") c.interpolation = Interpolation::Step;
+                else if (gs.interpolation == "CUBICSPLINE") c.interpolation = Interpolation::CubicSpline;
+                else c.interpolation = Interpolation::Linear;
+                if (std::string e = read_.Floats(gs.input, 1, c.times); !e.empty()) return where + " times: " + e;
+                for (size_t k = 1; k < c.times.size(); ++k)
+                    if (!(c.times[k] >= c.times[k - 1])) return where + " has key times that go back";
+                if (!(c.times.front() >= 0) || !std::isfinite(c.times.back())) return where + " has key times below zero";
+                const size_t perKey = c.interpolation == Interpolation::CubicSpline ? 3 : 1;
+                const size_t outputs = read_.Count(gs.output);
+                if (c.property == AnimatedProperty::Weights) {
+                    const size_t keys = c.times.size() * perKey;
+                    if (outputs == 0 || outputs % keys) return where + " has a weights output that does not fit its keys";
+                    c.width = static_cast<int>(outputs / keys);
+                } else {
+                    c.width = c.property == AnimatedProperty::Rotation ? 4 : 3;
+                    if (outputs != c.times.size() * perKey)
+                        return where + " has " + std::to_string(outputs) + " values for " + std::to_string(c.times.size()) + " keys";
+                }
+                if (c.property == AnimatedProperty::Weights) {
+                    if (std::string e = read_.Floats(gs.output, 1, c.values); !e.empty()) return where + " values: " + e;
+                } else if (std::string e = read_.Floats(gs.output, c.width, c.values); !e.empty()) {
+                    return where + " values: " + e;
+                }
+                for (float v : c.values)
+                    if (!std::isfinite(v)) return where + " has a value that is not a number";
+                // Mirror X: translation x, rotation y and z (tangents alike).
+                if (c.property == AnimatedProperty::Translation)
+                    for (size_t k = 0; k < c.values.size(); k += 3) c.values[k] = -c.values[k];
+                if (c.property == AnimatedProperty::Rotation)
+                    for (size_t k = 0; k < c.values.size(); k += 4) c.values[k + 1] = -c.values[k + 1], c.values[k + 2] = -c.values[k + 2];
+                clip->channels.push_back(std::move(c));
+            }
+            clip->RecalculateLength();
+            out_.clips.push_back(std::move(clip));
+        }
+        return {};
+    }
+
+    const tg::Model& m_;
+    Reader read_;
+    ModelAsset& out_;
+    std::vector<ImageData> decoded_;
+    std::map<std::pair<int, std::string>, std::shared_ptr<Texture2D>> made_;
+};
+
+}  // namespace
+
+std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<ModelAsset> {
+        error = "model '" + path + "': " + why;
+        return nullptr;
+    };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
+        return fail("not a glTF binary (.glb): the file does not start with 'glTF'");
+    uint32_t version = 0;
+    std::memcpy(&version, bytes.data() + 4, 4);
+    if (version != 2) return fail("glTF version " + std::to_string(version) + " is not supported (2 is)");
+    if (bytes.size() > 0xffffffffu) return fail("the file is too large");
+
+    tg::TinyGLTF reader;
+    reader.SetImageLoader(KeepImageBytes, nullptr);
+    reader.SetFsCallbacks(tg::FsCallbacks{NoFileExists, SamePath, NoFileRead, NoFileWrite, nullptr});
+    tg::Model model;
+    std::string err, warn;
+    const bool ok = reader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), "");
+    if (!ok) {
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        return fail(err.empty() ? "the file could not be read" : err);
+    }
+    for (const std::string& ext : model.extensionsRequired)
+        return fail("it needs the extension '" + ext + "', which is not supported");
+
+    auto asset = std::make_shared<ModelAsset>();
+    Builder builder(model, *asset);
+    if (std::string why = builder.Run(); !why.empty()) return fail(why);
+    return asset;
+}
