@@ -92,6 +92,11 @@ int main(int argc, char** argv) {
     Measure(scene, frames, "instanced, soft shadows");
     QualitySettings::SetShadows(ShadowQuality::Disable);
     Measure(scene, frames, "instanced, no shadows");
+    scene.instancing = false;
+    Measure(scene, frames, "one draw each, no shadows");
+    QualitySettings::SetShadows(ShadowQuality::All);
+    Measure(scene, frames, "one draw each, soft shadows");
+    scene.instancing = true;
     if (std::getenv("SCENE_BENCH_NOSHADOW_PNG")) ScreenCapture::CaptureScreenshot(std::getenv("SCENE_BENCH_NOSHADOW_PNG"), &error);
     QualitySettings::SetShadows(ShadowQuality::All);
     return 0;

@@ -11,6 +11,7 @@
 #include "host/Script.h"
 #include "host/HostDisplay.h"
 #include "host/LogFile.h"
+#include "host/Preview.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
 #include "platform/engine/Random.h"
@@ -201,7 +202,14 @@ int RunHost(const HostOptions& o) {
             return true;
         });
 
-    if (!SceneLoader::LoadSceneNow("Boot")) return 1;
+    if (!o.preview.empty()) {
+        if (std::string error = StartPreview(o.preview, InstallPaths::PacksDir().string()); !error.empty()) {
+            std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+            return 2;
+        }
+    } else if (!SceneLoader::LoadSceneNow("Boot")) {
+        return 1;
+    }
 
     std::optional<double> runFor = o.seconds;
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;

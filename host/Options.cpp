@@ -30,6 +30,8 @@ std::string Usage() {
            "  --log FILE            write the full log to FILE (default: kestrani.log in the\n"
            "                        data folder); the console shows warnings and errors\n"
            "  --verbose             show every log line on the console too\n"
+           "  --preview PACK        show one pack's scene alone on a floor (a pack file, or the\n"
+           "                        name of a built pack such as scene1); drag to orbit\n"
            "  --help                show this text\n";
 }
 
@@ -128,6 +130,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--preview") {
+            if (!value(o.preview)) return r;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {

@@ -31,6 +31,7 @@ struct HostOptions {
     int screenWidth = 540;
     int screenHeight = 1170;
     std::optional<std::array<int, 4>> safeArea;
+    std::string preview;  // --preview PACK: show that pack's scene alone instead of the app
 };
 
 struct ParseResult {

@@ -65,6 +65,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
 // "_MetallicGlossMap" carries metallic in red and smoothness in alpha (both scale the sliders),
 // "_BumpMap" a tangent-space normal map, "_OcclusionMap" ambient occlusion in green. Vertex
 // colours tint the albedo. "_Cutoff" above 0 drops pixels whose alpha is below it.
+// "_Hologram" 1 lets the scene's hologram values show and dissolve the surface.
 #define LIT_BODY                                                                                   \
     "@property _Color color 1 1 1 1\n"                                                             \
     "@property _MainTex texture white\n"                                                           \
@@ -78,6 +79,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "@property _EmissionColor color 0 0 0 1\n"                                                     \
     "@property _EmissionMap texture white\n"                                                       \
     "@property _Cutoff float 0\n"                                                                  \
+    "@property _Hologram float 0\n"                                                                \
     "@common\n"                                                                                    \
     "VARYING vec2 v_UV;\n"                                                                         \
     "VARYING vec3 v_WorldPos;\n"                                                                   \
@@ -108,6 +110,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "uniform vec4 _EmissionColor;\n"                                                               \
     "uniform sampler2D _EmissionMap;\n"                                                            \
     "uniform float _Cutoff;\n"                                                                     \
+    "uniform float _Hologram;\n"                                                                   \
     "void main() {\n"                                                                              \
     "    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;\n"                              \
     "    if (_Cutoff > 0.0 && albedo.a < _Cutoff) discard;\n"                                      \
@@ -121,6 +124,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "    vec3 c = k_LightSurfacePBR(v_WorldPos, n, albedo.rgb, _Metallic * mg.r,\n"                \
     "                               1.0 - _Glossiness * mg.a, ao);\n"                              \
     "    c += _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb;\n"                             \
+    "    if (_Hologram > 0.5) c = k_Hologram(c, v_WorldPos, n);\n"                                 \
     "    k_Target = vec4(k_ApplyFog(c, v_WorldPos), albedo.a);\n"                                  \
     "}\n"
 
@@ -156,13 +160,29 @@ constexpr std::string_view kParticlesAdditive =
 constexpr std::string_view kUnlitAdditive =
     "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY;
 
-// Depth only, from the main light; both faces, so thin and open meshes still cast.
+// Depth only, from the main light; both faces, so thin and open meshes still cast. Cut-out
+// materials ("_Cutoff" above 0) cast only where their texture is solid enough.
 constexpr std::string_view kShadowCaster = R"(@shader Hidden/ShadowCaster
+@property _Color color 1 1 1 1
+@property _MainTex texture white
+@property _Cutoff float 0
 @cull off
+@common
+VARYING vec2 v_UV;
 @vertex
-void main() { gl_Position = k_ObjectToClip(a_Position); }
+uniform vec4 _MainTex_ST;
+void main() {
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = k_ObjectToClip(a_Position);
+}
 @fragment
-void main() { k_Target = vec4(1.0); }
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Cutoff;
+void main() {
+    if (_Cutoff > 0.0 && texture(_MainTex, v_UV).a * _Color.a < _Cutoff) discard;
+    k_Target = vec4(1.0);
+}
 )";
 
 constexpr std::string_view kSkybox = R"(@shader Skybox/Cubemap

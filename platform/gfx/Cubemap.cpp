@@ -37,8 +37,29 @@ glm::u8vec4 Cubemap::GetPixel32(CubemapFace face, int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
+unsigned Cubemap::PrepareForRendering() const {
+    if (detail::GlGeneration() == 0) return 0;
+    if (!rendered_ || !gl_.valid()) {
+        gl_ = detail::GlObject::Make(detail::GlKind::Texture);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl_.id());
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, width_, width_, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        rendered_ = true;
+        dirty_ = false;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, gl_.id());
+    return gl_.id();
+}
+
 unsigned Cubemap::NativeTexture() const {
     if (detail::GlGeneration() == 0) return 0;
+    if (rendered_) {
+        if (!gl_.valid()) return 0;  // the device that drew it is gone
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gl_.id());
+        ApplySamplerState(GL_TEXTURE_CUBE_MAP, true);
+        return gl_.id();
+    }
     if (!gl_.valid()) {
         gl_ = detail::GlObject::Make(detail::GlKind::Texture);
         dirty_ = true;

@@ -21,6 +21,10 @@ public:
     void FillFace(CubemapFace face, glm::vec4 color);
     glm::u8vec4 GetPixel32(CubemapFace face, int x, int y) const;
     void Apply() { dirty_ = true; }
+    // Backend: from now on the faces are drawn on the GPU (a real-time reflection probe); the
+    // texture gets storage for every face and mip level, and pixels set here are ignored.
+    unsigned PrepareForRendering() const;
+    bool renderedOnGpu() const { return rendered_; }
 
     TextureDimension dimension() const override { return TextureDimension::Cube; }
     unsigned NativeTexture() const override;
@@ -29,4 +33,5 @@ private:
     std::array<std::vector<uint8_t>, 6> faces_;
     mutable detail::GlObject gl_;
     mutable bool dirty_ = true;
+    mutable bool rendered_ = false;
 };

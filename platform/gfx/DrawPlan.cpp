@@ -7,6 +7,10 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
 
+const Bounds& DrawItem::bounds() const {
+    return localBounds ? *localBounds : mesh->bounds();
+}
+
 namespace detail {
 
 bool OutsideFrustum(const Bounds& local, const glm::mat4& modelViewProj) {
@@ -87,11 +91,11 @@ DrawPlan PlanDraws(const RenderFrame& frame, const glm::mat4& viewProj) {
     for (const DrawItem& item : frame.items) {
         if (!item.mesh || !item.material || !((frame.camera.cullingMask >> (item.layer & 31)) & 1))
             continue;
-        if (OutsideFrustum(item.mesh->bounds(), viewProj * item.localToWorld)) {
+        if (OutsideFrustum(item.bounds(), viewProj * item.localToWorld)) {
             ++plan.culled;
             continue;
         }
-        Bounds world = item.mesh->bounds().Transformed(item.localToWorld);
+        Bounds world = item.bounds().Transformed(item.localToWorld);
         glm::vec3 d = world.center - eye;
         const int queue = item.material->renderQueue();
         Entry e{&item, world, glm::dot(d, d), queue, ChooseProbe(frame.reflectionProbes, world.center)};
@@ -145,12 +149,16 @@ DrawPlan PlanDraws(const RenderFrame& frame, const glm::mat4& viewProj) {
 }
 
 std::vector<DrawBatch> GroupByMesh(const std::vector<const DrawItem*>& items, bool instancing) {
+    static const int cutoff = ShaderProperties::PropertyToID("_Cutoff");
     std::vector<DrawBatch> out;
-    std::map<std::pair<const Mesh*, int>, size_t> open;
+    std::map<std::tuple<const Mesh*, int, const Material*, const ShaderProperties*>, size_t> open;
     for (const DrawItem* item : items) {
-        Entry e{item, item->mesh->bounds().Transformed(item->localToWorld), 0, 0, -1};
+        Entry e{item, item->bounds().Transformed(item->localToWorld), 0, 0, -1};
         if (instancing && !Skinned(*item)) {
-            auto key = std::make_pair(item->mesh, item->submesh);
+            // Cut-out materials cast through their own texture, so they keep their material.
+            const bool cutout = item->material->GetFloat(cutoff) > 0;
+            auto key = std::make_tuple(item->mesh, item->submesh, cutout ? item->material : nullptr,
+                                       cutout ? item->properties : nullptr);
             auto it = open.find(key);
             if (it != open.end() && out[it->second].items.size() < kMaxInstances) {
                 Add(out[it->second], e, false);

@@ -61,7 +61,7 @@ void GlState::Reset() {
     glDisable(GL_SCISSOR_TEST);
     scissor_ = false;
     // Front faces wind clockwise on screen (left-handed world, see Mesh.h).
-    glFrontFace(GL_CW);
+    glFrontFace(invertCulling_ ? GL_CCW : GL_CW);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_DITHER);
 }
@@ -88,6 +88,11 @@ void GlState::Apply(const RenderState& s) {
     }
     current_ = s;
     known_ = true;
+}
+
+void GlState::SetInvertCulling(bool invert) {
+    invertCulling_ = invert;
+    glFrontFace(invert ? GL_CCW : GL_CW);
 }
 
 void GlState::Scissor(bool enabled, int x, int y, int w, int h) {

@@ -10,8 +10,11 @@ public:
     void Reset();
     void Apply(const RenderState& state);
     void Scissor(bool enabled, int x = 0, int y = 0, int w = 0, int h = 0);
+    // Mirrored views (cube map faces) see front faces wound the other way; Reset keeps it.
+    void SetInvertCulling(bool invert);
 
 private:
+    bool invertCulling_ = false;
     bool known_ = false;
     RenderState current_;
     bool scissor_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Bounds.h"
 #include "platform/gfx/CameraView.h"
 #include "platform/gfx/Lighting.h"
 #include "platform/gfx/PostProcessSettings.h"
@@ -34,6 +35,11 @@ struct DrawItem {
     std::span<const glm::mat4> jointMatrices;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Replaces the mesh's own box for culling, sorting and shadows (a skinned mesh's pose
+    // reaches past its bind pose).
+    std::optional<Bounds> localBounds;
+
+    const Bounds& bounds() const;
 };
 
 // A full-screen pass with a material: the source is bound as "_MainTex".

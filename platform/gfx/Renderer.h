@@ -10,6 +10,7 @@
 
 #include "platform/gfx/RenderFrame.h"
 
+class Cubemap;
 class GraphicsDevice;
 class Texture2D;
 class TextEngine;
@@ -36,6 +37,12 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void Render(const RenderFrame& frame);
+
+    // The frame's scene seen from `position` into the six faces of `into` (a real-time
+    // reflection probe), mip levels included: no shadows, probes, post effects or overlay;
+    // the frame's camera gives the clear colour and culling mask.
+    void RenderCubemap(const RenderFrame& frame, glm::vec3 position, float nearPlane, float farPlane,
+                       Cubemap& into);
 
     // A full-screen pass: source bound as "_MainTex", into destination (null: the screen).
     // Without a material it is a plain copy.

@@ -59,6 +59,7 @@ struct Renderer::Impl {
     int shadowSize = 0;
     detail::GlObject litShadow;  // 1x1 depth texture for draws without a shadow map
     glm::vec4 shadowParams{0};   // k_ShadowParams of receiving draws this frame
+    std::shared_ptr<RenderTexture> probeFace;  // one cube map face at a time
     ShaderProperties frameProps;  // per-frame values such as "_CameraDepthTexture"
     detail::BuiltinValues builtins;
     RenderStats last, total;

@@ -243,6 +243,41 @@ vec3 k_ApplyFog(vec3 color, vec3 worldPos) {
     return mix(k_FogColor.rgb, color, f);
 }
 
+// The scene's hologram look from the app-wide values the hologram controller sets
+// ("G_Hologram_..."): Intensity 1 shows the surface as a light-coloured projection with scan
+// lines and a bright rim, 0 as itself; Alpha is how much of it shows (dithered, so opaque
+// passes fade too); Radius fades the projection out from the root. Gives the colour to show,
+// or discards the fragment.
+uniform vec4 G_Hologram_Color;
+uniform vec4 G_Hologram_LightColor;
+uniform float G_Hologram_Intensity;
+uniform float G_Hologram_Alpha;
+uniform float G_Hologram_Contrast;
+uniform vec4 G_Hologram_Height;   // height, fade, spread
+uniform vec4 G_Hologram_Radius;   // radius, fade start, fade end (shares of the radius)
+uniform vec4 G_Hologram_Position;
+vec3 k_Hologram(vec3 color, vec3 worldPos, vec3 n) {
+    vec3 v = normalize(k_CameraPosition.xyz - worldPos);
+    float h = worldPos.y - G_Hologram_Position.y;
+    float r = length(worldPos.xz - G_Hologram_Position.xz);
+    float radius = max(G_Hologram_Radius.x, 1e-3);
+    float inside = 1.0 - smoothstep(G_Hologram_Radius.y * radius, max(G_Hologram_Radius.z, G_Hologram_Radius.y + 1e-3) * radius, r);
+    float spread = max(G_Hologram_Height.z, 1e-3);
+    float lines = 0.5 + 0.5 * sin(h / spread * 6.2831853 * 4.0 - k_Time.y * 3.0);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 2.0);
+    float top = clamp(h / max(G_Hologram_Height.x, 1e-3), 0.0, 1.0);
+    vec3 holo = G_Hologram_Color.rgb * (0.45 + 0.35 * lines + 0.6 * rim) + G_Hologram_LightColor.rgb * 0.25 * (1.0 - top);
+    holo = pow(max(holo, vec3(0.0)), vec3(max(G_Hologram_Contrast, 0.05)));
+    float amount = clamp(G_Hologram_Intensity, 0.0, 1.0);
+    float shown = clamp(G_Hologram_Alpha, 0.0, 1.0) * mix(1.0, inside, amount);
+    // 4x4 ordered dither against the share shown.
+    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    float threshold = (float(bayer[p.x + p.y * 4]) + 0.5) / 16.0;
+    if (shown < threshold) discard;
+    return mix(color, holo, amount);
+}
+
 // A normal map's tangent-space normal on the surface: with the mesh's tangents when it has
 // them, else with a frame built from the screen-space change of position and uv.
 vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {

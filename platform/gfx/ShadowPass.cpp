@@ -118,7 +118,7 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
             !((frame.camera.cullingMask >> (item.layer & 31)) & 1))
             continue;
         glm::vec3 clo(1e30f), chi(-1e30f);
-        Extend(ls, item.mesh->bounds().Transformed(item.localToWorld), clo, chi);
+        Extend(ls, item.bounds().Transformed(item.localToWorld), clo, chi);
         if (chi.x < rlo.x || clo.x > rhi.x || chi.y < rlo.y || clo.y > rhi.y || clo.z > rhi.z) continue;
         nearest = std::min(nearest, clo.z);
         castLo = glm::min(castLo, glm::vec2(clo));

@@ -1,8 +1,10 @@
 #pragma once
 // A reflection probe: objects whose centre lies in its box (centre and size around its
 // position) reflect its cube map instead of the environment's. Custom probes show their own
-// cube map; the others show the environment's custom one (there is no baking here), so a
-// probe's "render" only counts requests and finishes at once.
+// cube map; real-time probes draw the scene around them (at `resolution` texels a face) when
+// the scene renderer next renders: every frame, once after they are enabled, or when asked
+// (RenderProbe), by their refresh mode; baked probes show the environment's cube map (there
+// is no baking here).
 #include <memory>
 #include <vector>
 
@@ -23,14 +25,23 @@ public:
     glm::vec3 center{0};
     bool boxProjection = false;
     std::shared_ptr<Cubemap> customBakedTexture;
+    int resolution = 64;
+    float nearClipPlane = 0.05f;
+    float farClipPlane = 100;
 
-    // Asks for a fresh render; returns its id. Renders finish at once here.
+    // Asks for a fresh render; returns its id. A request counts as finished at once; a
+    // real-time probe's picture follows in the next rendered frame.
     int RenderProbe();
     bool IsFinishedRendering(int renderId) const { return renderId > 0 && renderId <= renders_; }
     int renderCount() const { return renders_; }
 
-    // The cube map it reflects: its own for custom probes, else the environment's.
+    // The cube map it reflects: its own for custom probes, the one it draws for real-time
+    // probes (once drawn), else the environment's.
     std::shared_ptr<Cubemap> texture() const;
+    // Backend: the real-time cube map when it is due for drawing (sized to `resolution`), else
+    // none; MarkRendered after drawing it.
+    std::shared_ptr<Cubemap> DueRealtimeTexture();
+    void MarkRendered() { due_ = false; drawn_ = true; }
     ReflectionProbeData ToData() const;
 
     // Enabled probes on active objects, in the order they were enabled.
@@ -48,8 +59,14 @@ public:
         v("center", center);
         v("boxProjection", boxProjection);
         v("customBakedTexture", customBakedTexture);
+        v("resolution", resolution);
+        v("nearClipPlane", nearClipPlane);
+        v("farClipPlane", farClipPlane);
     }
 
 private:
     int renders_ = 0;
+    bool due_ = true;     // a real-time picture is wanted
+    bool drawn_ = false;  // and one has been drawn
+    std::shared_ptr<Cubemap> realtime_;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -69,6 +70,7 @@ void SceneRenderer::Collect() {
     for (const Light* l : Light::active()) scene_.lights.push_back(l->ToData());
     scene_.renderSettings = RenderEnvironment::settings();
     scene_.fog = RenderEnvironment::fog();
+    scene_.instancing = instancing;
     scene_.reflectionProbes.clear();
     for (const ReflectionProbe* p : ReflectionProbe::active()) scene_.reflectionProbes.push_back(p->ToData());
     const ShadowQuality shadows = QualitySettings::shadows();
@@ -147,6 +149,7 @@ void SceneRenderer::RenderAll(bool present) {
     }
     const RenderStats before = renderer_->totalStats();
     Collect();
+    RenderProbes();
 
     std::vector<Camera*> cameras = Camera::allCameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
@@ -174,6 +177,47 @@ void SceneRenderer::RenderAll(bool present) {
     stats_ = renderer_->totalStats() - before;
     if (present) device_.Present();
     ++frames_;
+}
+
+void SceneRenderer::RenderProbes() {
+    std::vector<std::pair<ReflectionProbe*, std::shared_ptr<Cubemap>>> due;
+    for (ReflectionProbe* p : ReflectionProbe::active())
+        if (auto cube = p->DueRealtimeTexture()) due.emplace_back(p, std::move(cube));
+    if (due.empty()) return;
+    RenderFrame view;
+    view.items = scene_.items;
+    view.lights = scene_.lights;
+    view.renderSettings = scene_.renderSettings;
+    view.fog = scene_.fog;
+    view.time = scene_.time;
+    view.instancing = instancing;
+    if (const Camera* main = Camera::main()) {
+        view.camera.clearFlags = main->clearFlags;
+        view.camera.backgroundColor = main->backgroundColor;
+        view.camera.cullingMask = main->cullingMask;
+    }
+    const std::shared_ptr<Cubemap>& sky = scene_.renderSettings.customReflection;
+    if (sky) {
+        if (!skyMesh_) {
+            skyMesh_ = Mesh::CreatePrimitive(PrimitiveType::Cube);
+            skyMaterial_ = std::make_shared<Material>("Skybox/Cubemap");
+        }
+        skyMaterial_->SetTexture("_Tex", sky);
+        view.items.push_back({skyMesh_.get(), 0, skyMaterial_.get()});
+    }
+    for (auto& [probe, cube] : due) {
+        const glm::vec3 at = probe->transform()->position() + probe->center;
+        const float far = std::max(probe->farClipPlane, probe->nearClipPlane + 0.01f);
+        if (sky) {
+            view.items.back().localToWorld = glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), glm::vec3(far));
+            view.items.back().castShadows = false;
+        }
+        renderer_->RenderCubemap(view, at, probe->nearClipPlane, far, *cube);
+        probe->MarkRendered();
+    }
+    // The cameras see the fresh pictures this frame.
+    scene_.reflectionProbes.clear();
+    for (const ReflectionProbe* p : ReflectionProbe::active()) scene_.reflectionProbes.push_back(p->ToData());
 }
 
 bool SceneRenderer::RenderCamera(Camera& camera) {

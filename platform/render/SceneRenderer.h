@@ -40,6 +40,8 @@ public:
     // overlay and ReadScreen. A window host renders below the window's size this way and
     // stretches the result over the window itself.
     std::shared_ptr<RenderTexture> screenTarget;
+    // Off: every renderer draws on its own (for comparisons).
+    bool instancing = true;
 
     void RenderAll(bool present = true);
     // Renders one camera now into its target (image effects included, no overlay).
@@ -60,6 +62,8 @@ public:
 
 private:
     void Collect();
+    // Draws the real-time reflection probes that are due, before the cameras.
+    void RenderProbes();
     void FillCameraFrame(Camera& camera, RenderFrame& frame);
     void RenderOne(Camera& camera);
     std::shared_ptr<RenderTexture> Temporary(int slot, glm::ivec2 size);
@@ -67,6 +71,8 @@ private:
     GraphicsDevice& device_;
     std::unique_ptr<Renderer> renderer_;
     RenderFrame scene_;  // this frame's items, lights and environment, shared by the cameras
+    std::shared_ptr<Mesh> skyMesh_;
+    std::shared_ptr<Material> skyMaterial_;  // the environment's cube map behind probe views
     std::vector<std::shared_ptr<RenderTexture>> temporaries_;
     RenderStats stats_;
     int frames_ = 0;

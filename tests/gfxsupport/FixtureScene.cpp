@@ -10,6 +10,7 @@
 #include "platform/gfx/Texture2D.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ReflectionProbe.h"
 
 namespace {
 
@@ -205,6 +206,14 @@ FixtureScene BuildFixtureScene(const DioramaStageOptions& options) {
     }
 
     b.Add("Mirror ball", sphere, mirror, {0.05f, 0.22f, -0.62f}, glm::vec3(0.22f));
+    // It reflects the diorama around it, drawn once.
+    GameObject* probeObject = GameObject::Create("Mirror ball probe");
+    probeObject->transform()->SetParent(root->transform());
+    probeObject->transform()->SetLocalPosition({0.05f, 0.22f, -0.62f});
+    auto* probe = probeObject->AddComponent<ReflectionProbe>();
+    probe->mode = ReflectionProbeMode::Realtime;
+    probe->size = glm::vec3(0.3f);
+    probe->resolution = 64;
     b.Add("Ice", cube, ice, {0.72f, 0.3f, 0.42f}, {0.12f, 0.36f, 0.12f}, {12, 30, 20})->shadowCastingMode =
         ShadowCastingMode::Off;
     return scene;

@@ -108,6 +108,8 @@ void CheckJson(const SourceFile& source, const std::vector<std::uint8_t>& bytes,
     std::vector<std::string> refs;
     CollectAssetRefs(root, refs);
     for (const auto& ref : refs) {
+        // Assets made in code ("builtin:Cube") are found by their scheme when the pack loads.
+        if (ref.find(':') != std::string::npos) continue;
         if (!entries.contains(ref)) {
             problems.Add(source.file.string() + ": asset '" + ref + "' is not in the pack");
         }

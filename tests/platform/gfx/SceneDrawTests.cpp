@@ -1,9 +1,12 @@
 // The scene passes: what is culled, how items group into draws and in which order, shadows.
+#include <GLES3/gl3.h>
+#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/gfx/Cubemap.h"
 #include "platform/gfx/DrawPlan.h"
+#include "platform/gfx/Shader.h"
 #include "tests/platform/gfx/GfxFixture.h"
 
 namespace {
@@ -49,6 +52,10 @@ TEST(DrawPlan, CullsWhatLiesOutsideTheViewAndSkipsWhatTheCameraLeavesOut) {
                           {{0, -1.6f, 0}, false}, {{0, 0, 15.4f}, true},  {{0, 0, 15.6f}, false},
                           {{0, 0, -5.6f}, false}, {{-1.2f, 1.2f, 3}, true}};
     for (const Case& c : cases) f.items.push_back({cube.get(), 0, &m, At(c.at)});
+    // A box of its own (a skinned pose) decides, not the mesh's.
+    DrawItem posed{cube.get(), 0, &m, At({3, 0, 0})};
+    posed.localBounds = Bounds{{-3, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    f.items.push_back(posed);
     DrawItem hidden{cube.get(), 0, &m, At({0, 0, 0})};
     hidden.layer = 5;
     f.camera.cullingMask = ~(1 << 5);
@@ -58,10 +65,11 @@ TEST(DrawPlan, CullsWhatLiesOutsideTheViewAndSkipsWhatTheCameraLeavesOut) {
     int drawn = 0;
     for (const auto& b : plan.opaque) drawn += static_cast<int>(b.items.size());
     EXPECT_EQ(plan.culled, 4) << "the hidden layer is left out, not culled";
-    EXPECT_EQ(drawn, 4);
+    EXPECT_EQ(drawn, 5);
     for (const auto& b : plan.opaque)
         for (const DrawItem* i : b.items) {
             const int index = static_cast<int>(i - f.items.data());
+            if (index == 8) continue;  // the posed one
             ASSERT_LT(index, 8);
             EXPECT_TRUE(cases[index].drawn) << "item " << index;
         }
@@ -199,6 +207,14 @@ TEST(SceneDraw, TheMainLightsShadowFallsAwayFromItAndFollowsTheSwitches) {
     s.frame.lights[0].shadows = LightShadows::Soft;
     s.frame.lights[0].shadowStrength = 0.5f;
     EXPECT_NEAR(s.At(1.0f), (lit + shadowed) / 2, 8);
+    s.frame.lights[0].shadowStrength = 1;
+
+    // A cut-out material casts only where its texture is solid.
+    s.block.SetTexture("_MainTex", Texture2D::FromColor({1, 1, 1, 0.2f}));
+    s.block.SetFloat("_Cutoff", 0.5f);
+    EXPECT_NEAR(s.At(1.0f), lit, 3);
+    s.block.SetFloat("_Cutoff", 0.1f);
+    EXPECT_LT(s.At(1.0f), 0.2f * 255 + 8);
 }
 
 TEST(SceneDraw, SoftShadowsHaveAWiderEdgeThanHardOnes) {
@@ -242,6 +258,144 @@ TEST(SceneDraw, FogFadesDistantSurfacesToItsColour) {
         Gfx().renderer->Render(f);
         EXPECT_TRUE(Near(Px(Read(target), 32, 32), c.expected, 3)) << c.start << " to " << c.end;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Joints and weights as the mesh upload will give them (attributes 5 and 6), set on the
+// quad's vertex array by hand.
+void GiveQuadJoints(const Mesh& quad, const std::vector<glm::u16vec4>& joints, const std::vector<glm::vec4>& weights,
+                    GLuint buffers[2]) {
+    ASSERT_TRUE(quad.Bind());
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(joints.size() * sizeof(joints[0])), joints.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weights.size() * sizeof(weights[0])), weights.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+}
+
+TEST(SceneDraw, SkinnedVerticesFollowTheirJoints) {
+    REQUIRE_GFX();
+    auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    ASSERT_EQ(quad->vertexCount(), 4);
+    GLuint buffers[2];
+    // Every vertex follows joint 1 fully.
+    GiveQuadJoints(*quad, std::vector<glm::u16vec4>(4, glm::u16vec4(0, 1, 0, 0)),
+                   std::vector<glm::vec4>(4, glm::vec4(0, 1, 0, 0)), buffers);
+    Material red("Unlit/Color");
+    red.SetColor({1, 0, 0, 1});
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    const std::vector<glm::mat4> joints = {glm::mat4(1), glm::translate(glm::mat4(1), {0.5f, 0, 0})};
+    DrawItem item{quad.get(), 0, &red, glm::mat4(1)};
+    item.jointMatrices = joints;
+    f.items = {item, item};  // two skinned items never share an instanced draw
+    Gfx().renderer->Render(f);
+    Texture2D px = Read(target);
+    EXPECT_TRUE(Near(Px(px, 40, 32), {255, 0, 0, 255}, 0)) << "moved right by a quarter of the view";
+    EXPECT_TRUE(Near(Px(px, 20, 32), {0, 0, 0, 255}, 0));
+    EXPECT_EQ(Gfx().renderer->lastFrameStats().drawCalls, 2);
+
+    f.items[0].jointMatrices = {};
+    f.items.resize(1);
+    Gfx().renderer->Render(f);
+    EXPECT_TRUE(Near(Px(Read(target), 20, 32), {255, 0, 0, 255}, 0)) << "without joints it is not skinned";
+    glDeleteBuffers(2, buffers);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
+    REQUIRE_GFX();
+    auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    Material lit("Lit"), plain("Lit");
+    for (Material* m : {&lit, &plain}) {
+        m->SetColor({1, 0.5f, 0.2f, 1});
+        m->SetFloat("_Glossiness", 0);
+    }
+    lit.SetFloat("_Hologram", 1);
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    f.renderSettings.ambientLight = {1, 1, 1, 1};
+    f.items.push_back({quad.get(), 0, &lit, At({-0.5f, 0, 0}, glm::vec3(1))});
+    f.items.push_back({quad.get(), 0, &plain, At({0.5f, 0, 0}, glm::vec3(1))});
+    Shader::SetGlobalColor("G_Hologram_Color", {0.1f, 0.1f, 0.9f, 1});
+    Shader::SetGlobalVector("G_Hologram_Radius", {10, 0, 1, 0});
+    Shader::SetGlobalVector("G_Hologram_Height", {1, 1, 0.1f, 0});
+    Shader::SetGlobalFloat("G_Hologram_Contrast", 1);
+    std::optional<glm::ivec4> other;
+    auto shown = [&](float intensity, float alpha) {
+        Shader::SetGlobalFloat("G_Hologram_Intensity", intensity);
+        Shader::SetGlobalFloat("G_Hologram_Alpha", alpha);
+        Gfx().renderer->Render(f);
+        Texture2D px = Read(target);
+        int drawn = 0;
+        glm::ivec4 sum(0);
+        for (int y = 20; y < 44; ++y)
+            for (int x = 8; x < 24; ++x) {
+                glm::ivec4 c = Px(px, x, y);
+                drawn += c != glm::ivec4(0, 0, 0, 255);
+                sum += c;
+            }
+        if (!other) other = Px(px, 48, 32);
+        EXPECT_TRUE(Near(Px(px, 48, 32), *other, 0)) << "other materials are left alone";
+        return std::make_pair(drawn / (16.0f * 24.0f), glm::vec3(sum) / (16.0f * 24.0f));
+    };
+    auto solid = shown(0, 1);
+    EXPECT_EQ(solid.first, 1.0f);
+    EXPECT_NEAR(solid.second.x, 255, 3);
+    auto holo = shown(1, 1);
+    EXPECT_EQ(holo.first, 1.0f);
+    EXPECT_GT(holo.second.z, holo.second.x) << "the projection is blue";
+    EXPECT_EQ(shown(0, 0).first, 0.0f) << "alpha 0 hides it";
+    EXPECT_NEAR(shown(0, 0.5f).first, 0.5f, 0.07f) << "half of it shows, evenly";
+    Shader::Globals().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneDraw, RealTimeProbesReflectTheSceneAroundThem) {
+    REQUIRE_GFX();
+    auto sphere = Mesh::CreatePrimitive(PrimitiveType::Sphere), quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    Material chrome("Lit"), red("Unlit/Color"), green("Unlit/Color"), blue("Unlit/Color");
+    blue.SetColor({0, 0, 1, 1});
+    chrome.SetFloat("_Metallic", 1);
+    chrome.SetFloat("_Glossiness", 1);
+    red.SetColor({1, 0, 0, 1});
+    green.SetColor({0, 1, 0, 1});
+    auto target = Target();
+    RenderFrame f = OrthoFrame(target);
+    f.renderSettings.ambientLight = {0, 0, 0, 1};
+    f.items.push_back({sphere.get(), 0, &chrome, At({0, 0, 0}, glm::vec3(1.8f))});
+    // Behind the camera, far to the right and far to the left, each facing the sphere.
+    f.items.push_back({quad.get(), 0, &red,
+                       glm::rotate(At({0, 0, -8}, glm::vec3(30)), glm::radians(180.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back({quad.get(), 0, &green,
+                       glm::rotate(At({8, 0, 0}, glm::vec3(30)), glm::radians(90.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back({quad.get(), 0, &blue,
+                       glm::rotate(At({-8, 0, 0}, glm::vec3(30)), glm::radians(-90.0f), glm::vec3(0, 1, 0))});
+    auto cube = std::make_shared<Cubemap>(16);
+    Gfx().renderer->RenderCubemap(f, {0, 0, 0}, 0.1f, 50, *cube);
+    f.reflectionProbes = {{true, 1, {}, {0, 0, 0}, {4, 4, 4}, 1, false, cube}};
+    Gfx().renderer->Render(f);
+    Texture2D px = Read(target);
+    const glm::ivec4 middle = Px(px, 32, 32), right = Px(px, 56, 32), left = Px(px, 7, 32);
+    EXPECT_GT(middle.x, 200) << "the middle looks back at the red wall behind the camera";
+    EXPECT_LT(middle.y, 60);
+    EXPECT_GT(right.y, middle.y + 60) << "the right edge glances towards the green wall";
+    EXPECT_GT(left.z, middle.z + 60) << "the left edge towards the blue one";
+    EXPECT_LT(right.z, 60);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(FixtureSceneTest, RendersLikeItsReferenceWithShadows) {
 TEST_F(FixtureSceneTest, DrawsInAFewCallsAndCullsWhatIsBehindTheCamera) {
     REQUIRE_RENDERER();
     FixtureScene scene = Build();
-    RunFrames(1);
+    RunFrames(2);  // the mirror ball's probe draws its picture in the first
     const RenderStats& s = SharedRenderer()->frameStats();
     EXPECT_EQ(s.culled, 0);
     EXPECT_GT(s.shadowDrawCalls, 0);

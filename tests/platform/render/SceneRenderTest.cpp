@@ -5,6 +5,7 @@
 #include "platform/gfx/Shader.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/PostProcessing.h"
+#include "platform/render/ReflectionProbe.h"
 #include "platform/render/RenderEnvironment.h"
 #include "tests/platform/render/RenderFixture.h"
 
@@ -216,6 +217,39 @@ TEST_F(SceneRender, PostProcessingAppliesToTheMainCameraOnly) {
     EXPECT_GT(spread(), 10) << "grain on the main camera";
     cam->gameObject()->SetTag("Untagged");
     EXPECT_LE(spread(), 1) << "another camera renders without post effects";
+}
+
+TEST_F(SceneRender, RealTimeProbesDrawWhenTheirRefreshModeSays) {
+    REQUIRE_RENDERER();
+    AddCamera({0, 0, -3});
+    AddMesh(PrimitiveType::Cube, {0, 0, -6}, Colour({1, 0, 0, 1}))->transform()->SetLocalScale(glm::vec3(4));
+    auto* chrome = AddMesh(PrimitiveType::Sphere, {0, 0, 0}, Colour({1, 1, 1, 1}, "Lit"));
+    chrome->sharedMaterial()->SetFloat("_Metallic", 1);
+    chrome->sharedMaterial()->SetFloat("_Glossiness", 1);
+    RenderEnvironment::settings().ambientLight = {0, 0, 0, 1};
+    RunFrames(1);
+    const int plain = SharedRenderer()->frameStats().drawCalls;
+    EXPECT_LT(Px(ScreenPixels(), 32, 32).x, 30) << "nothing to reflect yet";
+    auto* probe = GameObject::Create("Probe")->AddComponent<ReflectionProbe>();
+    probe->mode = ReflectionProbeMode::Realtime;
+    probe->size = glm::vec3(2);
+    probe->resolution = 16;
+    auto extra = [&] {
+        RunFrames(1);
+        return SharedRenderer()->frameStats().drawCalls - plain;
+    };
+    const int picture = extra();
+    EXPECT_GT(picture, 0) << "on awake: drawn once";
+    EXPECT_GT(Px(ScreenPixels(), 32, 32).x, 150) << "the sphere shows the red block behind the camera";
+    EXPECT_EQ(extra(), 0);
+    probe->refreshMode = ReflectionProbeRefreshMode::ViaScripting;
+    EXPECT_EQ(extra(), 0);
+    probe->RenderProbe();
+    EXPECT_EQ(extra(), picture);
+    EXPECT_EQ(extra(), 0);
+    probe->refreshMode = ReflectionProbeRefreshMode::EveryFrame;
+    EXPECT_EQ(extra(), picture);
+    EXPECT_EQ(extra(), picture);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "host/Preview.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/GameObjectAsset.h"
+#include "platform/assets/PackNames.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DioramaStage.h"
+#include "platform/render/RendererComponent.h"
+#include "platform/ui/Input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Drag to orbit; arrows turn and zoom; R resets.
+class PreviewOrbit final : public Behaviour {
+public:
+    glm::vec3 target{0};
+    float yaw = 0, pitch = 26, distance = 3;
+    float homeYaw = 0, homePitch = 26, homeDistance = 3;
+
+    void Update() override {
+        const float dt = Time::unscaledDeltaTime();
+        if (Input::touchCount() > 0) {
+            const Touch t = Input::GetTouch(0);
+            if (t.phase == TouchPhase::Moved) {
+                yaw -= t.deltaPosition.x * 0.35f;
+                pitch -= t.deltaPosition.y * 0.25f;
+            }
+        }
+        yaw += (Input::GetKey(KeyCode::LeftArrow) - Input::GetKey(KeyCode::RightArrow)) * 60.0f * dt;
+        distance *= 1.0f + (Input::GetKey(KeyCode::DownArrow) - Input::GetKey(KeyCode::UpArrow)) * 0.8f * dt;
+        if (Input::GetKeyDown(KeyCode::R)) {
+            yaw = homeYaw;
+            pitch = homePitch;
+            distance = homeDistance;
+        }
+        pitch = std::clamp(pitch, 2.0f, 85.0f);
+        distance = std::clamp(distance, homeDistance * 0.2f, homeDistance * 4.0f);
+        AimOrbitCamera(*transform(), target, yaw, pitch, distance);
+    }
+};
+
+fs::path FindPack(const std::string& pack, const std::string& builtPacksDir, std::string& error) {
+    std::error_code ec;
+    if (fs::is_regular_file(pack, ec)) return pack;
+    if (fs::is_directory(pack, ec)) {
+        error = "--preview: " + pack + " is a folder; give a pack file or the name of a built pack";
+        return {};
+    }
+    if (const std::string why = PackNames::BundleNameProblem(pack); !why.empty()) {
+        error = "--preview: no pack file " + pack + ", and it is no pack name: " + why;
+        return {};
+    }
+    fs::path built = fs::path(builtPacksDir) / pack;
+    if (!fs::is_regular_file(built, ec)) {
+        error = "--preview: no pack named " + pack + " in " + builtPacksDir + " (build the packs first)";
+        return {};
+    }
+    return built;
+}
+
+// The box around every renderer under root; none when nothing draws.
+bool RendererBounds(GameObject* root, Bounds& out) {
+    std::vector<RendererComponent*> renderers = root->GetComponentsInChildren<RendererComponent>();
+    bool any = false;
+    glm::vec3 lo(0), hi(0);
+    for (RendererComponent* r : renderers) {
+        const Bounds b = r->bounds();
+        lo = any ? glm::min(lo, b.min()) : b.min();
+        hi = any ? glm::max(hi, b.max()) : b.max();
+        any = true;
+    }
+    out = Bounds::FromMinMax(lo, hi);
+    return any;
+}
+
+}  // namespace
+
+std::string StartPreview(const std::string& pack, const std::string& builtPacksDir) {
+    std::string error;
+    const fs::path file = FindPack(pack, builtPacksDir, error);
+    if (file.empty()) return error;
+    auto bundle = AssetBundle::LoadFromFile(file);
+    if (!bundle) return "--preview: pack " + pack + " does not open: " + bundle.error();
+
+    // The pack's scene prefab when it has one, else every prefab it holds.
+    std::vector<std::shared_ptr<GameObjectAsset>> prefabs;
+    auto scene = (*bundle)->TryLoadAsset<GameObjectAsset>("Scene");
+    if (!scene) return "--preview: pack " + pack + ": " + scene.error();
+    if (*scene) {
+        prefabs.push_back(*scene);
+    } else {
+        for (const std::string& name : (*bundle)->GetAllAssetNames())
+            if (name.ends_with(".prefab.json"))
+                if (auto p = (*bundle)->TryLoadAsset<GameObjectAsset>(name); p && *p) prefabs.push_back(*p);
+    }
+    if (prefabs.empty()) return "--preview: pack " + pack + " holds no prefab to show";
+
+    DioramaStage stage = BuildDioramaStage();
+    GameObject* root = GameObject::Create("Preview");
+    int objects = 0;
+    for (const auto& prefab : prefabs) {
+        auto made = prefab->TryInstantiate(root->transform());
+        if (!made) return "--preview: pack " + pack + ": " + made.error();
+        ++objects;
+    }
+
+    // Frame what draws (the stage's floor aside); an empty scene gets the stage's own view.
+    Bounds b;
+    const bool drawn = RendererBounds(root, b);
+    const Camera* camera = stage.camera;
+    const float aspect = static_cast<float>(std::max(1, camera->pixelWidth())) / std::max(1, camera->pixelHeight());
+    auto* orbit = stage.camera->gameObject()->AddComponent<PreviewOrbit>();
+    orbit->target = drawn ? b.center : glm::vec3(0, 0.35f, 0);
+    const float radius = drawn ? std::max(glm::length(b.extents), 0.1f) : 1.2f;
+    orbit->distance = orbit->homeDistance = DistanceToFit(radius, stage.camera->fieldOfView, aspect) * 1.05f;
+    AimOrbitCamera(*stage.camera->transform(), orbit->target, orbit->yaw, orbit->pitch, orbit->distance);
+
+    int renderers = static_cast<int>(root->GetComponentsInChildren<RendererComponent>().size());
+    Debug::Log("[Preview] Showing pack " + (*bundle)->name() + ": " + std::to_string(objects) + " prefab(s), " +
+               std::to_string(renderers) + " renderer(s)");
+    return {};
+}

@@ -1,0 +1,90 @@
+// `kestrani --preview PACK`: a pack's scene alone on the stage, screenshots by script, and
+// clear refusals of packs that cannot be shown.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/Options.h"
+#include "platform/assets/PackWriter.h"
+#include "platform/gfx/Texture2D.h"
+#include "tests/host/RunKestrani.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Preview : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("kestrani-preview-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string WritePack(const std::string& name, const std::string& prefab) {
+        PackWriter pack(name);
+        EXPECT_TRUE(pack.Add("Scene.prefab.json", prefab).ok());
+        EXPECT_TRUE(pack.Add("clay.mat.json", R"({"shader": "Lit", "properties": {"_Color": [0.85, 0.4, 0.35, 1]}})").ok());
+        auto written = pack.WriteFile(dir / name);
+        EXPECT_TRUE(written.ok()) << written.error();
+        return (dir / name).string();
+    }
+    std::string Script(const std::string& text) {
+        const fs::path path = dir / "script.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+};
+
+TEST(PreviewOption, TakesAPack) {
+    ParseResult r = ParseOptions({"--preview", "scene1"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.preview, "scene1");
+    EXPECT_NE(ParseOptions({"--preview"}).error, "");
+}
+
+TEST_F(Preview, ShowsThePacksSceneOnTheStageAndTakesScreenshots) {
+    const std::string pack = WritePack("blocks", R"({"objects": [
+        {"id": 1, "name": "Blocks"},
+        {"id": 2, "name": "Block", "parent": 1, "position": [0, 0.3, 0], "components": [
+          {"type": "MeshFilter", "fields": {"mesh": {"asset": "builtin:Cube"}}},
+          {"type": "MeshRenderer", "fields": {"materials": [{"asset": "clay.mat.json"}]}}]}]})");
+    const std::string shot = (dir / "shot.png").string();
+    RunOutcome run = Kestrani("--headless --render --fast --screen 90x195 --data-dir " + dir.string() +
+                              " --preview " + pack + " --script " + Script("wait 0.2\nscreenshot " + shot + "\n"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("Showing pack blocks: 1 prefab(s), 1 renderer(s)"), std::string::npos) << run.out;
+    std::string error;
+    auto png = Texture2D::LoadFromFile(shot, &error);
+    if (!png) GTEST_SKIP() << "no screenshot (no graphics here?): " << run.out;
+    ASSERT_EQ(png->width(), 90);
+    // The block fills the middle of the framed view; the stage's sky is around it.
+    const glm::ivec4 middle(png->GetPixel32(45, 97)), corner(png->GetPixel32(2, 2));
+    EXPECT_GT(middle.x, middle.z + 40) << "clay red in the middle";
+    EXPECT_GT(corner.z, corner.x) << "pale blue sky in the corner";
+}
+
+TEST_F(Preview, PacksThatCannotBeShownAreRefusedWithTheReason) {
+    std::ofstream(dir / "broken") << "not a zip";
+    const std::string empty = WritePack("nothing", R"({"objects": [{"id": 1, "name": "Empty"}]})");
+    struct Case {
+        std::string pack;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {(dir / "broken").string(), "does not open"},
+        {"no-such-pack", "no pack named no-such-pack"},
+        {"../../etc", "no pack file ../../etc, and it is no pack name"},
+        {dir.string(), "is a folder"},
+    };
+    for (const Case& c : cases) {
+        RunOutcome run = Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() + " --preview " + c.pack);
+        EXPECT_EQ(run.code, 2) << c.pack << ": " << run.out;
+        EXPECT_NE(run.out.find(c.fragment), std::string::npos) << run.out;
+    }
+    // A scene with nothing to draw still shows the stage.
+    EXPECT_EQ(Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() + " --preview " + empty).code, 0);
+}
+
+}  // namespace
