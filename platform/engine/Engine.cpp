@@ -79,8 +79,8 @@ void Engine::Frame() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         RunList(0);
+        RunHooks(FramePhase::Physics);  // waiting routines see the step's results
         ResumeWaits(fixedWaits_, false);
-        RunHooks(FramePhase::Physics);
         time_.inFixedStep = false;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The world and its frame loop. One frame:
 //   platform events (pause, focus, input hooks) -> pending Starts -> fixed steps (FixedUpdate,
-//   routines waiting a fixed step, physics hooks) -> Update -> routines waiting for the next
+//   physics hooks with their trigger messages, routines waiting a fixed step) -> Update -> routines waiting for the next
 //   frame, seconds or a condition -> tween hooks -> animator hooks -> LateUpdate -> OnGUI ->
 //   render hooks -> routines waiting for the end of the frame -> deferred destroys -> a pending
 //   scene load.

@@ -9,7 +9,7 @@
 //
 // A started routine runs at once up to its first wait. Waits resume in these frame phases:
 // NextFrame, Seconds, RealSeconds and Until after Update (never in the frame they were
-// issued); FixedStep after the next FixedUpdate; EndOfFrame after rendering. Awaiting another
+// issued); FixedStep after the next FixedUpdate and physics step; EndOfFrame after rendering. Awaiting another
 // Routine runs it inline and continues when it ends; awaiting a Coroutine handle waits for that
 // independently started routine. Main thread only.
 #include <coroutine>

@@ -9,7 +9,14 @@
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
 void Transform::SetLocalEulerAngles(glm::vec3 d) { SetLocalRotation(glm::quat(glm::radians(d))); }
 
+namespace {
+unsigned changes = 0;
+}  // namespace
+
+unsigned Transform::changeCount() { return changes; }
+
 void Transform::MarkDirty() {
+    ++changes;
     ++worldVersion_;
     if (dirty_) return;  // its subtree is dirty already
     dirty_ = true;

@@ -69,6 +69,8 @@ public:
     // reaches a world pose that had been read; a reader that reads the pose and then the
     // version can skip the object while the version stays the same.
     unsigned worldVersion() const { return worldVersion_; }
+    // Moves on every change to any transform of the process (a cheap "did anything move").
+    static unsigned changeCount();
 
 private:
     void MarkDirty();

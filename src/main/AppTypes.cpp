@@ -4,6 +4,7 @@
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/model/ModelAsset.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
@@ -40,6 +41,7 @@ void RegisterAppTypes() {
     RegisterVexoAudioTypes();
     RegisterArTypes();
     RegisterModelTypes();
+    RegisterPhysicsTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

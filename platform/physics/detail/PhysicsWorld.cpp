@@ -1,0 +1,258 @@
+#include "platform/physics/detail/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/ColliderState.h"
+
+namespace detail {
+namespace {
+PhysicsWorld* world = nullptr;
+Engine* hooked = nullptr;
+constexpr float kLongestRay = 1e5f;
+
+Collider* Owner(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+
+// Only trigger-against-body pairs go on to the narrow phase; ray casts do not use pairs.
+struct TriggerPairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const int a = static_cast<btCollisionObject*>(p0->m_clientObject)->getUserIndex();
+        const int b = static_cast<btCollisionObject*>(p1->m_clientObject)->getUserIndex();
+        return ((a & kTriggerBit) && (b & kBodyBit)) || ((b & kTriggerBit) && (a & kBodyBit));
+    }
+};
+
+template <class Base>
+struct FilteredRay : Base {
+    using Base::Base;
+    bool ignoreTriggers = false;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!Base::needsCollision(proxy)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return !(ignoreTriggers && (o->getUserIndex() & kTriggerBit));
+    }
+};
+
+bool IgnoresTriggers(QueryTriggerInteraction q, bool hitTriggers) {
+    return q == QueryTriggerInteraction::Ignore || (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
+}
+
+template <class F>
+void Tell(Collider* to, Collider* other, F message) {
+    std::vector<Ref<Behaviour>> receivers;
+    to->gameObject()->ForEachComponent<Behaviour>([&](Behaviour* b) {
+        if (b->isActiveAndEnabled()) receivers.emplace_back(b);
+    });
+    for (auto& r : receivers)
+        if (r && r->isActiveAndEnabled()) message(r.get(), other);
+}
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    TriggerPairFilter filter;
+    btCollisionWorld scene{&dispatcher, &broadphase, &config};
+    Bullet() { scene.getPairCache()->setOverlapFilterCallback(&filter); }
+};
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : colliders_) {
+        bullet_->scene.removeCollisionObject(&c->state_->object);
+        c->state_->inWorld = false;
+        c->state_->index = -1;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Get() {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e) return nullptr;
+    if (e != hooked) {
+        delete world;
+        world = new PhysicsWorld();
+        hooked = e;
+        e->AddHook(FramePhase::Physics, [] {
+            if (world) world->Step();
+        });
+        e->AddHook(FramePhase::Shutdown, [] {
+            delete world;
+            world = nullptr;
+            hooked = nullptr;
+        });
+    }
+    return world;
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    auto& st = *c->state_;
+    if (st.index >= 0) return;
+    st.index = static_cast<int>(colliders_.size());
+    colliders_.push_back(c);
+    st.syncedVersion = ~0u;
+    st.flags = -1;
+    membersChanged_ = true;
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    auto& st = *c->state_;
+    if (st.index < 0) return;
+    Withdraw(c);
+    colliders_[st.index] = colliders_.back();
+    colliders_[st.index]->state_->index = st.index;
+    colliders_.pop_back();
+    st.index = -1;
+    const int id = c->GetInstanceID();
+    std::erase_if(overlaps_, [id](const auto& e) { return e.first.first == id || e.first.second == id; });
+}
+
+void PhysicsWorld::Withdraw(Collider* c) {
+    auto& st = *c->state_;
+    if (!st.inWorld) return;
+    bullet_->scene.removeCollisionObject(&st.object);
+    st.inWorld = false;
+}
+
+void PhysicsWorld::Insert(Collider* c) {
+    auto& st = *c->state_;
+    if (st.inWorld) return;
+    bullet_->scene.addCollisionObject(&st.object, 1 << (st.layer & 31), -1);
+    st.inWorld = true;
+}
+
+void PhysicsWorld::Refresh(Collider* c, bool full) {
+    auto& st = *c->state_;
+    Transform* t = c->transform();
+    const bool moved = t->worldVersion() != st.syncedVersion;
+    if (moved || full || !st.made) c->RefreshShape();  // the scale may have changed
+    const int layer = c->gameObject()->layer();
+    int bodyBit = st.flags < 0 ? 0 : (st.flags & kBodyBit);  // between steps it stays as it was
+    if (full) {
+        Rigidbody* body = c->attachedRigidbody();
+        bodyBit = body && body->isActiveAndEnabled() && body->detectCollisions ? kBodyBit : 0;
+    }
+    const int flags = (c->isTrigger ? kTriggerBit : 0) | bodyBit;
+    if (flags != st.flags || layer != st.layer || !st.inWorld) {
+        Withdraw(c);
+        st.flags = flags;
+        st.layer = layer;
+        st.object.setUserIndex(flags);
+        glm::vec3 p;
+        glm::quat r;
+        c->WorldPose(p, r);
+        st.object.setWorldTransform(ToBt(p, r));
+        st.syncedVersion = t->worldVersion();
+        Insert(c);
+        return;
+    }
+    if (!moved) return;
+    glm::vec3 p;
+    glm::quat r;
+    c->WorldPose(p, r);
+    st.object.setWorldTransform(ToBt(p, r));
+    st.syncedVersion = t->worldVersion();  // read after the pose, so later changes show
+    bullet_->scene.updateSingleAabb(&st.object);
+}
+
+void PhysicsWorld::Sync(bool full) {
+    if (!full && !membersChanged_ && syncedChanges_ == Transform::changeCount()) return;
+    for (size_t i = 0; i < colliders_.size(); ++i) Refresh(colliders_[i], full);
+    membersChanged_ = false;
+    syncedChanges_ = Transform::changeCount();
+}
+
+void PhysicsWorld::Step() {
+    Sync(true);
+    bullet_->scene.performDiscreteCollisionDetection();
+    std::map<std::pair<int, int>, Overlap> now;
+    btDispatcher* d = bullet_->scene.getDispatcher();
+    for (int m = 0; m < d->getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = d->getManifoldByIndexInternal(m);
+        bool touching = false;
+        for (int k = 0; k < manifold->getNumContacts() && !touching; ++k)
+            touching = manifold->getContactPoint(k).getDistance() <= 0;
+        if (!touching) continue;
+        Collider* a = Owner(manifold->getBody0());
+        Collider* b = Owner(manifold->getBody1());
+        if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
+        now[{a->GetInstanceID(), b->GetInstanceID()}] = {a, b};
+    }
+    std::vector<Overlap> entered, left;
+    for (auto& [key, o] : now)
+        if (!overlaps_.count(key)) entered.push_back(o);
+    for (auto& [key, o] : overlaps_)
+        if (!now.count(key)) left.push_back(o);
+    overlaps_ = std::move(now);
+    auto enter = [](Behaviour* b, Collider* other) { b->OnTriggerEnter(other); };
+    auto exit = [](Behaviour* b, Collider* other) { b->OnTriggerExit(other); };
+    for (auto& o : entered) {
+        if (o.a && o.b) Tell(o.a.get(), o.b.get(), enter);
+        if (o.a && o.b) Tell(o.b.get(), o.a.get(), enter);
+    }
+    for (auto& o : left) {
+        if (o.a && o.b) Tell(o.a.get(), o.b.get(), exit);
+        if (o.a && o.b) Tell(o.b.get(), o.a.get(), exit);
+    }
+}
+
+namespace {
+bool RayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, float& length) {
+    if (glm::length(ray.direction) < 1e-12f || !(maxDistance > 0)) return false;
+    length = std::min(maxDistance, kLongestRay);
+    from = ToBt(ray.origin);
+    to = ToBt(ray.origin + glm::normalize(ray.direction) * length);
+    return true;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction q) {
+    btVector3 from, to;
+    float length;
+    if (!RayEnds(ray, maxDistance, from, to, length)) return false;
+    Sync(false);
+    FilteredRay<btCollisionWorld::ClosestRayResultCallback> result(from, to);
+    result.m_collisionFilterGroup = -1;
+    result.m_collisionFilterMask = layerMask;
+    result.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
+    bullet_->scene.rayTest(from, to, result);
+    if (!result.hasHit()) return false;
+    hit.point = FromBt(result.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(result.m_hitNormalWorld));
+    hit.distance = result.m_closestHitFraction * length;
+    hit.collider = Owner(result.m_collisionObject);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction q) {
+    std::vector<RaycastHit> hits;
+    btVector3 from, to;
+    float length;
+    if (!RayEnds(ray, maxDistance, from, to, length)) return hits;
+    Sync(false);
+    FilteredRay<btCollisionWorld::AllHitsRayResultCallback> result(from, to);
+    result.m_collisionFilterGroup = -1;
+    result.m_collisionFilterMask = layerMask;
+    result.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
+    bullet_->scene.rayTest(from, to, result);
+    for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
+        RaycastHit h;
+        h.point = FromBt(result.m_hitPointWorld[i]);
+        h.normal = glm::normalize(FromBt(result.m_hitNormalWorld[i]));
+        h.distance = result.m_hitFractions[i] * length;
+        h.collider = Owner(result.m_collisionObjects[i]);
+        hits.push_back(h);
+    }
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+}  // namespace detail

@@ -1,0 +1,54 @@
+#pragma once
+// The collision scene of the running engine: a Bullet collision world (broadphase tree,
+// dispatcher, no dynamics), the live colliders, and the trigger overlaps of the last step.
+// Made on first use; the engine's shutdown frees it.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+
+class btCollisionWorld;
+
+namespace detail {
+
+class PhysicsWorld {
+public:
+    // The current engine's world; null without an engine.
+    static PhysicsWorld* Get();
+    ~PhysicsWorld();
+
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void BodiesChanged() { membersChanged_ = true; }
+    // Takes a listed collider's object out of the Bullet scene and puts it back (a new shape
+    // or filter); its trigger overlaps are kept.
+    void Withdraw(Collider* c);
+    void Insert(Collider* c);
+
+    // Poses (and, when `full`, sizes, layers and body status) into the collision scene.
+    void Sync(bool full);
+    // One fixed step: a full sync, overlap tests, then the trigger messages.
+    void Step();
+
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
+
+    bool hitTriggers = true;
+
+private:
+    PhysicsWorld();
+    struct Bullet;
+    struct Overlap {
+        Ref<Collider> a, b;
+    };
+    void Refresh(Collider* c, bool full);
+
+    std::unique_ptr<Bullet> bullet_;
+    std::vector<Collider*> colliders_;
+    std::map<std::pair<int, int>, Overlap> overlaps_;  // by the two colliders' instance ids
+    unsigned syncedChanges_ = ~0u;
+    bool membersChanged_ = true;
+};
+
+}  // namespace detail
