@@ -6,6 +6,7 @@
 #include "platform/model/ModelAsset.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
+#include "src/scenes/SceneLook.h"
 #include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/LoadMainScene.h"
@@ -42,6 +43,7 @@ void RegisterAppTypes() {
     RegisterArTypes();
     RegisterModelTypes();
     RegisterPhysicsTypes();
+    RegisterSceneTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

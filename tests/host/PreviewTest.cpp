@@ -51,7 +51,7 @@ TEST_F(Preview, ShowsThePacksSceneOnTheStageAndTakesScreenshots) {
           {"type": "MeshFilter", "fields": {"mesh": {"asset": "builtin:Cube"}}},
           {"type": "MeshRenderer", "fields": {"materials": [{"asset": "clay.mat.json"}]}}]}]})");
     const std::string shot = (dir / "shot.png").string();
-    RunOutcome run = Kestrani("--headless --render --fast --screen 90x195 --data-dir " + dir.string() +
+    RunOutcome run = Kestrani("--headless --render --fast --verbose --screen 90x195 --data-dir " + dir.string() +
                               " --preview " + pack + " --script " + Script("wait 0.2\nscreenshot " + shot + "\n"));
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("Showing pack blocks: 1 prefab(s), 1 renderer(s)"), std::string::npos) << run.out;

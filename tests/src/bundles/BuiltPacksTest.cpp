@@ -10,6 +10,7 @@
 #include "platform/assets/TextAsset.h"
 #include "src/app/AppConfigManager.h"
 #include "src/bundles/BundleManager.h"
+#include "src/main/AppTypes.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/testserver/TestServer.h"
 
@@ -20,7 +21,7 @@ namespace {
 class BuiltPacks : public EngineFixture {
 protected:
     void SetUp() override {
-        RegisterAnimTypes();
+        RegisterAppTypes();  // the scene packs hold models, lights, colliders and scene looks
         detail::CachingTestHooks::Reset();
         ASSERT_TRUE(server.Start()) << server.error();
         GameObject* c = GameObject::Create("AppConfigManager");
@@ -87,7 +88,9 @@ TEST_F(BuiltPacks, ListFetchAndFindInCacheWithServerGone) {
     ASSERT_TRUE(first->bundle) << first->error.value_or("");
     EXPECT_EQ(first->location, Location::Web);
     EXPECT_TRUE(manager->IsBundleInCache(scene1));
-    GameObject* scene = first->bundle->LoadAsset<GameObjectAsset>("Scene")->Instantiate();
+    auto prefab = first->bundle->LoadAsset<GameObjectAsset>("Scene");
+    ASSERT_TRUE(prefab);
+    GameObject* scene = prefab->Instantiate();
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->GetComponentInChildren<Animator>(), nullptr);
     EXPECT_EQ(first->bundle->LoadAsset<TextAsset>("title")->text, "Signal in the Snow\n");
