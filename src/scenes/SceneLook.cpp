@@ -1,5 +1,7 @@
 #include "src/scenes/SceneLook.h"
 
+#include "src/scenes/RendererShadows.h"
+
 #include <chrono>
 
 #include "platform/engine/Engine.h"
@@ -44,4 +46,8 @@ void SceneLook::OnDestroy() {
     silenced_.clear();
 }
 
-void RegisterSceneTypes() { TypeRegistry::Instance().RegisterComponent<SceneLook>("SceneLook"); }
+void RegisterSceneTypes() {
+    auto& r = TypeRegistry::Instance();
+    r.RegisterComponent<SceneLook>("SceneLook");
+    r.RegisterComponent<RendererShadows>("RendererShadows");
+}

@@ -14,8 +14,8 @@ BONES = [
     ("Spine", "Hips", (0, 0.06, 0)),
     ("Chest", "Spine", (0, 0.07, 0)),
     ("Head", "Chest", (0, 0.065, 0)),
-    ("Scarf1", "Chest", (0, 0.04, -0.06)),
-    ("Scarf2", "Scarf1", (0, -0.045, -0.005)),
+    ("Scarf1", "Chest", (0.05, 0.045, -0.07)),
+    ("Scarf2", "Scarf1", (0.004, -0.05, -0.008)),
     ("UpperArm.L", "Chest", (0.078, 0.02, 0)),
     ("LowerArm.L", "UpperArm.L", (0, -0.065, 0)),
     ("Hand.L", "LowerArm.L", (0, -0.058, 0)),
@@ -174,9 +174,10 @@ def build(palette="snow", clip_names=None):
         parts[m_trousers].append(blend_y(frustum(at(foot, (0, 0.02, 0)), at(upper, (0, 0.01, 0)), 0.022, 0.026, 10),
                                          j[lower], j[upper], W[lower][1] - 0.01, W[lower][1] + 0.015))
         sh, lo, hand = "UpperArm." + side, "LowerArm." + side, "Hand." + side
-        parts[m_parka].append(blend_y(frustum(at(hand, (0, 0.01, 0)), at(sh, (-s * 0.004, 0.012, 0)), 0.019, 0.026, 10),
+        parts[m_parka].append(blend_y(frustum(at(hand, (0, 0.01, 0)), at(sh, (-s * 0.004, -0.004, 0)), 0.019, 0.025, 10),
                                       j[lo], j[sh], W[lo][1] - 0.012, W[lo][1] + 0.012))
         parts[m_fur].append(rigid(torus(at(hand, (0, 0.012, 0)), 0.02, 0.007, 12, 5), j[lo]))
+        parts[m_parka].append(rigid(ellipsoid(at(sh, (-s * 0.004, 0.0, 0)), (0.03, 0.032, 0.03), 6, 10), j[sh]))
         parts[m_scarf].append(rigid(ellipsoid(at(hand, (0, -0.008, 0.004)), (0.024, 0.026, 0.024), 6, 8), j[hand]))
         parts[m_blush].append(
             rigid(ellipsoid(at("Head", (s * 0.036, 0.028, 0.072)), (0.012, 0.008, 0.005), 4, 6), j["Head"]))
@@ -187,11 +188,11 @@ def build(palette="snow", clip_names=None):
                                   j["Hips"], j["Chest"], 0.22, 0.31))
     parts[m_fur].append(rigid(torus((0, 0.185, 0), 0.078, 0.014, 20, 6, 0.8), j["Hips"]))
     parts[m_scarf].append(rigid(torus((0, 0.345, 0.0), 0.052, 0.017, 18, 6), j["Chest"]))
-    tail = frustum(at("Scarf2", (0, -0.04, 0)), at("Scarf1", (0, 0.004, 0)), 0.014, 0.018, 8, squash=(1.3, 0.45))
+    tail = frustum(at("Scarf2", (0, -0.045, 0)), at("Scarf1", (0, 0.01, 0)), 0.015, 0.017, 8, squash=(1.2, 0.45))
     parts[m_scarf].append(blend_y(tail, j["Scarf2"], j["Scarf1"], W["Scarf2"][1] - 0.02, W["Scarf1"][1] - 0.01))
-    parts[m_pack].append(blend_y(ellipsoid((0, 0.275, -0.08), (0.058, 0.068, 0.034), 6, 10), j["Spine"], j["Chest"],
+    parts[m_pack].append(blend_y(ellipsoid((-0.01, 0.27, -0.08), (0.048, 0.064, 0.032), 6, 10), j["Spine"], j["Chest"],
                                  0.24, 0.3))
-    parts[m_fur].append(rigid(ellipsoid((0, 0.33, -0.1), (0.045, 0.014, 0.016), 4, 8), j["Chest"]))  # bedroll
+    parts[m_fur].append(rigid(ellipsoid((-0.01, 0.325, -0.1), (0.04, 0.014, 0.016), 4, 8), j["Chest"]))  # bedroll
     # Head: hood, face, fur rim round the face, pompom.
     parts[m_parka].append(rigid(ellipsoid(at("Head", (0, 0.05, -0.004)), (0.088, 0.083, 0.082), 10, 16), j["Head"]))
     parts[m_skin].append(rigid(ellipsoid(at("Head", (0, 0.042, 0.036)), (0.06, 0.056, 0.048), 8, 12), j["Head"]))

@@ -183,7 +183,8 @@ def scene1():
     p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
           components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
     fx = p.add("Effects", root)
-    p.add("SnowWorld", fx, model={"asset": snow}, components=[animator(c_snow)])
+    p.add("SnowWorld", fx, model={"asset": snow},
+          components=[animator(c_snow), comp("RendererShadows", castShadows=False, receiveShadows=False)])
     p.add("SnowCamera", fx)
     p.add("Wind", fx, euler=[0, 70, 0])
     looks(p, root, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
