@@ -6,7 +6,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "modelgen"))
 from glb import Gltf, merge  # noqa: E402
 from rig import Clip, add_clip, add_skeleton, blend_y, rigid  # noqa: E402
-from shapes import ellipsoid, frustum, torus, transformed  # noqa: E402
+from shapes import ellipsoid, frustum, merge_tinted, tint, tinted_primitive, torus, transformed  # noqa: E402
 
 # name, parent, offset (glTF axes: +Y up, facing +Z, the character's left at +X)
 BONES = [
@@ -150,10 +150,12 @@ def build(palette="snow", clip_names=None):
             m["emissiveFactor"] = list(emissive)
         return g.material(**m)
 
-    m_parka, m_fur, m_scarf = mat("Parka", parka, 0.8), mat("Fur", fur, 0.95), mat("Scarf", scarf, 0.9)
-    m_trousers, m_pack = mat("Trousers", trousers, 0.8), mat("Pack", pack, 0.7)
-    m_skin, m_dark = mat("Face", (0.98, 0.80, 0.66), 0.7), mat("Eyes", (0.10, 0.09, 0.14), 0.25)
-    m_boot, m_blush = mat("Boots", (0.36, 0.22, 0.16), 0.75), mat("Blush", (0.98, 0.56, 0.52), 0.8)
+    # Matte cloth, fur and skin share one material and differ by vertex colour (one draw);
+    # glossy eyes, the metal fob and its glowing tip keep their own.
+    m_matte = mat("Matte", (1, 1, 1), 0.85)
+    m_parka, m_fur, m_scarf, m_trousers, m_pack = parka, fur, scarf, trousers, pack
+    m_skin, m_boot, m_blush = (0.98, 0.80, 0.66), (0.36, 0.22, 0.16), (0.98, 0.56, 0.52)
+    m_dark = mat("Eyes", (0.10, 0.09, 0.14), 0.25)
     m_metal = mat("FobBody", (0.28, 0.30, 0.36), 0.35, 0.7)
     m_glow = mat("FobGlow", (0.55, 0.95, 1.0), 0.3, emissive=(0.45, 0.9, 1.0))
 
@@ -204,7 +206,9 @@ def build(palette="snow", clip_names=None):
                                 j["Hand.R"]))
     parts[m_glow].append(rigid(ellipsoid(at("FobTip"), (0.009, 0.009, 0.009), 5, 8), j["Hand.R"]))
 
-    prims = [g.primitive(merge(ps), m, skin=True) for m, ps in parts.items() if ps]
+    matte = [tint(p, colour) for colour, ps in parts.items() if isinstance(colour, tuple) for p in ps]
+    prims = [tinted_primitive(g, merge_tinted(matte), m_matte, skin=True)]
+    prims += [g.primitive(merge(ps), m, skin=True) for m, ps in parts.items() if not isinstance(m, tuple) and ps]
     inverse = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -W[n][0], -W[n][1], -W[n][2], 1) for n in names]
     skin = g.skin("KestraniSkin", [nodes[n] for n in names], inverse)
     g.doc["skins"][skin]["skeleton"] = nodes["Hips"]

@@ -198,3 +198,28 @@ def skirt(radius, segments, top_y, depth, bands):
                 p["normals"].append((math.cos(th), 0.1, math.sin(th)))
         y -= h
     return parts
+
+
+def tint(part, rgb):
+    """Gives every vertex of a part one colour (the lit shaders multiply albedo by it)."""
+    part["colors"] = [tuple(rgb) + (1.0,)] * len(part["positions"])
+    return part
+
+
+def merge_tinted(parts):
+    """glb.merge, keeping vertex colours (white where a part has none)."""
+    out = {"positions": [], "normals": [], "uvs": [], "indices": [], "joints": [], "weights": [], "colors": []}
+    for part in parts:
+        base = len(out["positions"])
+        for key in ("positions", "normals", "uvs", "joints", "weights"):
+            out[key] += part.get(key, [])
+        out["colors"] += part.get("colors", [(1.0, 1.0, 1.0, 1.0)] * len(part["positions"]))
+        out["indices"] += [base + i for i in part["indices"]]
+    return out
+
+
+def tinted_primitive(g, geometry, material, skin=False):
+    """A glTF primitive with COLOR_0 from the geometry's colours."""
+    prim = g.primitive(geometry, material, skin=skin)
+    prim["attributes"]["COLOR_0"] = g.accessor(geometry["colors"], "VEC4", target=34962)
+    return prim

@@ -6,7 +6,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "modelgen"))
 from glb import Gltf, merge  # noqa: E402
 from rig import FPS, quat_euler  # noqa: E402
-from shapes import ellipsoid, flat_shaded, frustum, heightfield_disc, octahedron, rock, skirt, torus, transformed  # noqa: E402
+from shapes import (ellipsoid, flat_shaded, frustum, heightfield_disc, merge_tinted, octahedron, rock, skirt, tint,  # noqa: E402
+                    tinted_primitive, torus, transformed)
 
 RADIUS = 0.75  # a patch 1.5 m across
 BASE = 0.1  # the ground stands on a cut block of earth this high
@@ -73,12 +74,8 @@ ROCKS = [((0.50, 0.02), (0.07, 0.05, 0.06)), ((-0.42, 0.36), (0.09, 0.06, 0.07))
 def terrain(kind="snow", pond=True):
     ground, shade, earth, earth_dark, stone, tree, tree_dark, water = GROUNDS[kind]
     g = Gltf()
-    m_ground = _mat(g, "Ground", ground, 0.95)
-    m_shade = _mat(g, "GroundShade", shade, 0.95)
-    m_earth, m_earth_dark = _mat(g, "Earth", earth), _mat(g, "EarthDark", earth_dark)
-    m_stone = _mat(g, "Stone", stone, 0.8)
-    m_tree, m_tree_dark = _mat(g, "Pine", tree, 0.85), _mat(g, "PineDark", tree_dark, 0.85)
-    m_trunk = _mat(g, "Trunk", (0.42, 0.28, 0.20), 0.9)
+    # Everything matte is one draw, coloured per vertex; the ice or water keeps its gloss.
+    m_matte = _mat(g, "GroundMatte", (1, 1, 1), 0.92)
     m_water = _mat(g, "Ice" if kind == "snow" else "Water", water, 0.12, 0.1)
 
     top = heightfield_disc(RADIUS, 22, 64, height)
@@ -96,12 +93,13 @@ def terrain(kind="snow", pond=True):
         rocks.append(rock((x, y + size[1] * 0.35, z), size, i + 1))
         rock_caps.append(ellipsoid((x, y + size[1] * 1.05, z), (size[0] * 0.75, size[1] * 0.28, size[2] * 0.7), 4, 8))
     snowy = kind == "snow"
-    prims = [g.primitive(top, m_ground),
-             g.primitive(merge([side[0]]), m_shade if snowy else m_earth),
-             g.primitive(merge(side[1::2]), m_earth), g.primitive(merge(side[2::2]), m_earth_dark),
-             g.primitive(merge(rocks), m_stone), g.primitive(merge(trunks), m_trunk),
-             g.primitive(merge(tiers[0::2]), m_tree), g.primitive(merge(tiers[1::2]), m_tree_dark),
-             g.primitive(merge(rock_caps + caps if snowy else rock_caps), m_shade if not snowy else m_ground)]
+    trunk = (0.42, 0.28, 0.20)
+    matte = [tint(top, ground), tint(side[0], shade if snowy else earth)]
+    matte += [tint(p, earth) for p in side[1::2]] + [tint(p, earth_dark) for p in side[2::2]]
+    matte += [tint(p, stone) for p in rocks] + [tint(p, trunk) for p in trunks]
+    matte += [tint(p, tree) for p in tiers[0::2]] + [tint(p, tree_dark) for p in tiers[1::2]]
+    matte += [tint(p, ground if snowy else shade) for p in (rock_caps + caps if snowy else rock_caps)]
+    prims = [tinted_primitive(g, merge_tinted(matte), m_matte)]
     if pond:
         disc = heightfield_disc(0.15, 3, 24, lambda x, z: 0.0)
         pond_part = transformed(disc, translate=(0.3, height(0.3, 0.28) + 0.008, 0.28))

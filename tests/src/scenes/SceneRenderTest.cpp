@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
 #include "platform/engine/AssetLoaders.h"
@@ -137,6 +138,28 @@ TEST_F(SceneRender, SceneOneByNightLooksLikeItsReferenceAndIsDarker) {
     const Texture2D shot = Capture(*stage.camera);
     Compare(shot, "scene1_night.png");
     Shots(stage, "scene1-night");
+}
+
+// The character's story poses, close up, for a person to look at (only with KESTRANI_SCENE_SHOTS).
+TEST_F(SceneRender, StoryPosesForLooking) {
+    const char* dir = std::getenv("KESTRANI_SCENE_SHOTS");
+    if (!dir || !SharedSceneRenderer(64)) GTEST_SKIP() << "set KESTRANI_SCENE_SHOTS to a folder";
+    DioramaStage stage = Show(21);
+    Animator* a = FindObjectByName("Kestrani")->GetComponent<Animator>();
+    ASSERT_TRUE(a);
+    AimOrbitCamera(*stage.camera->transform(), {0, 0.32f, 0}, 35, 14, 1.3f);
+    struct Step {
+        const char* trigger;
+        double wait;
+        const char* name;
+    };
+    for (Step st : {Step{"PreScan", 0.4, "prescan-crouch"}, Step{"", 0.45, "prescan-up"}, Step{"", 2.0, "scanloop"},
+                    Step{"Scan", 1.3, "scan-sweep"}, Step{"", 1.7, "armdown-hop"}, Step{"", 1.0, "finalloop"}}) {
+        if (*st.trigger) a->SetTrigger(st.trigger);
+        RunFor(st.wait);
+        std::string error;
+        ScreenCapture::WritePng(Capture(*stage.camera, 540, 1170), (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
+    }
 }
 
 }  // namespace
