@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "host/ContentServer.h"
+#include "host/DataFolder.h"
 #include "host/Script.h"
 #include "host/HostDisplay.h"
 #include "host/LogFile.h"
+#include "host/HostXR.h"
 #include "host/Preview.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
@@ -36,20 +38,6 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "kestrani").string();
     return (fs::temp_directory_path() / "kestrani").string();
-}
-
-// The folder must exist and take a file; the app stores everything there.
-std::string PrepareDataDir(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
-    fs::path probe = fs::path(dir) / ".write-test";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok")) return "cannot write into the data folder " + dir;
-    }
-    fs::remove(probe, ec);
-    return {};
 }
 
 // One frame of the real-clock loop at the target rate (a non-positive rate means as fast as
@@ -121,6 +109,13 @@ int RunHost(const HostOptions& o) {
         ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
     } finishPhotos;
 
+    // The simulated phone the AR platform runs on.
+    HostXR xr;
+    if (std::string error = xr.Start(o); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);
     if (std::string error = display.Start(engine); !error.empty()) {
@@ -190,6 +185,9 @@ int RunHost(const HostOptions& o) {
     };
     if (display.rendering())
         hooks.screenshot = [&display](const std::string& file, std::string& error) { return display.Screenshot(file, error); };
+    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) { return xr.Command(words, error); };
+    hooks.deviceBusy = [&xr] { return xr.busy(); };
+    hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
         engine.QueuePause(paused);
         engine.QueueFocus(!paused);
@@ -218,6 +216,7 @@ int RunHost(const HostOptions& o) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         sectionTrace.Follow();
         engine.Frame();
+        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(), display.TakeTurnDelta());
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
             if (state == Script::State::Failed) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/GraphicsLog.h"
 #include "platform/gfx/RenderTexture.h"
 #include "platform/gfx/Window.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/DisplaySettings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
@@ -167,7 +168,23 @@ glm::vec2 HostDisplay::ToScreen(glm::vec2 windowPoint) const {
                                {Screen::width(), Screen::height()});
 }
 
+int HostDisplay::swapInterval() const {
+    return window_ ? window_->swapInterval() : -1;
+}
+
+// The app's vertical sync count (per quality tier and section) is the window's swap interval.
+void HostDisplay::FollowVSync() {
+    const int wanted = QualitySettings::vSyncCount();
+    if (wanted == vsyncApplied_) return;
+    vsyncApplied_ = wanted;
+    if (window_->SetSwapInterval(wanted)) return;
+    // Some drivers take 0 and 1 only: every blank is the nearest they offer to "every n-th".
+    if (wanted > 1 && window_->SetSwapInterval(1)) return;
+    Notice("the window cannot use a swap interval of " + std::to_string(wanted));
+}
+
 void HostDisplay::RenderWindowFrame() {
+    FollowVSync();
     if (!AimScreenTarget(*renderer_, frame_, window_->drawableSize())) {
         renderer_->RenderAll();
         return;
@@ -188,16 +205,19 @@ bool HostDisplay::PumpEvents(Engine& engine) {
                 open = false;
                 break;
             case WindowEventType::MouseDown:
+                if (e.button == 3) turning_ = true, turnFrom_ = e.position;
                 if (e.button == 1 && !fingerDown_) {
                     fingerDown_ = true;
                     InputSystem::InjectTouch(0, TouchPhase::Began, ToScreen(e.position));
                 }
                 break;
             case WindowEventType::MouseMove:
+                if (turning_) turnDelta_ += e.position - turnFrom_, turnFrom_ = e.position;
                 if (fingerDown_)
                     InputSystem::InjectTouch(0, TouchPhase::Moved, ToScreen(e.position));
                 break;
             case WindowEventType::MouseUp:
+                if (e.button == 3) turning_ = false;
                 if (e.button == 1 && fingerDown_) {
                     fingerDown_ = false;
                     InputSystem::InjectTouch(0, TouchPhase::Ended, ToScreen(e.position));

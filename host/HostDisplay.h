@@ -57,12 +57,15 @@ public:
 
     bool windowed() const { return window_ != nullptr; }
     bool rendering() const { return renderer_ != nullptr; }
+    // The window's current swap interval; -1 without a window.
+    int swapInterval() const;
 
     // PNG of the current frame (rendered now); false with a reason.
     bool Screenshot(const std::string& path, std::string& error);
 
 private:
     void RenderWindowFrame();
+    void FollowVSync();
     // The window's drawable became `size`: the native size follows it, Screen as above.
     void FollowDrawable(Engine& engine, glm::ivec2 size);
     glm::vec2 ToScreen(glm::vec2 windowPoint) const;
@@ -76,4 +79,16 @@ private:
     int renderHook_ = 0;
     glm::ivec2 drawable_{0};  // the window's size as last followed
     bool fingerDown_ = false;
+    int vsyncApplied_ = -1;  // the swap interval last given to the window
+    // The right button held turns the phone: window pixels moved since the last take.
+    bool turning_ = false;
+    glm::vec2 turnFrom_{0};
+    glm::vec2 turnDelta_{0};
+
+public:
+    glm::vec2 TakeTurnDelta() {
+        glm::vec2 d = turnDelta_;
+        turnDelta_ = {};
+        return d;
+    }
 };

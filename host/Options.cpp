@@ -30,6 +30,9 @@ std::string Usage() {
            "  --log FILE            write the full log to FILE (default: kestrani.log in the\n"
            "                        data folder); the console shows warnings and errors\n"
            "  --verbose             show every log line on the console too\n"
+           "  --room NAME           the simulated room from content/rooms (default: living)\n"
+           "  --record-pose FILE    save the simulated phone's path (time x y z yaw pitch)\n"
+           "  --replay-pose FILE    move the simulated phone along a saved path\n"
            "  --preview PACK        show one pack's scene alone on a floor (a pack file, or the\n"
            "                        name of a built pack such as scene1); drag to orbit\n"
            "  --help                show this text\n";
@@ -130,6 +133,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--room") {
+            if (!value(o.room)) return r;
+        } else if (a == "--record-pose") {
+            if (!value(o.recordPose)) return r;
+        } else if (a == "--replay-pose") {
+            if (!value(o.replayPose)) return r;
         } else if (a == "--preview") {
             if (!value(o.preview)) return r;
         } else if (a == "--window") {
@@ -164,6 +173,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && o.window) r.error = "--headless and --window cannot be used together";
+    if (!o.recordPose.empty() && !o.replayPose.empty())
+        r.error = "--record-pose and --replay-pose cannot be used together";
     if (const auto& a = o.safeArea; a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
         r.error = "--safe-area must lie within the screen (" + std::to_string(o.screenWidth) + "x" +
                   std::to_string(o.screenHeight) + ")";

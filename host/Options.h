@@ -31,6 +31,10 @@ struct HostOptions {
     int screenWidth = 540;
     int screenHeight = 1170;
     std::optional<std::array<int, 4>> safeArea;
+    // The simulated phone: the room it stands in, and a path to save or play back.
+    std::string room = "living";
+    std::string recordPose;
+    std::string replayPose;
     std::string preview;  // --preview PACK: show that pack's scene alone instead of the app
 };
 

@@ -2,8 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "src/app/SectionType.h"
 
 namespace {
 bool Number(const std::string& s, double& out) {
@@ -11,11 +15,63 @@ bool Number(const std::string& s, double& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
 }
 
+bool SignedNumber(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// Device commands and how many numbers each takes (-1: its own words).
+int DeviceArity(const std::string& command) {
+    if (command == "move" || command == "walk" || command == "look") return 4;
+    if (command == "turn") return 3;
+    if (command == "shake" || command == "light") return 1;
+    if (command == "drag") return 5;
+    if (command == "force" || command == "clear" || command == "session" || command == "arview") return -1;
+    return -2;
+}
+
+bool IsDeviceMotion(const std::string& command) {
+    return command == "move" || command == "walk" || command == "turn" || command == "look" ||
+           command == "shake" || command == "drag";
+}
+
+const char* kTrackingStates[] = {"NotTracking", "TrackingInInsufficientSpace", "Tracking"};
+bool IsTrackingState(const std::string& s) {
+    for (const char* t : kTrackingStates)
+        if (s == t) return true;
+    return false;
+}
+
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return {};
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
+}
+
+// A bad line as an error text shows it: at most a screen line, control bytes made visible.
+std::string Echo(const std::string& line) {
+    constexpr size_t kShown = 60;
+    std::string out;
+    for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    if (line.size() > kShown) out += "... (" + std::to_string(line.size()) + " characters)";
+    return out;
+}
+
+bool IsSectionName(const std::string& name) {
+    for (std::string_view known : Vexo::kSectionTypeNames)
+        if (name == known) return true;
+    return false;
+}
+
+std::string SectionNames() {
+    std::string names;
+    for (std::string_view known : Vexo::kSectionTypeNames)
+        names += (names.empty() ? "" : ", ") + std::string(known);
+    return names;
 }
 }  // namespace
 
@@ -31,8 +87,9 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
         ScriptLine l;
         l.number = number;
         words >> l.command;
+        // The line is echoed once, after the reason, which therefore repeats none of it.
         auto bad = [&](const std::string& why) {
-            error = "script line " + std::to_string(number) + ": " + why + ": " + line;
+            error = "script line " + std::to_string(number) + ": " + why + ": " + Echo(line);
             return false;
         };
         if (l.command == "expect") {
@@ -41,6 +98,11 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             std::string rest;
             std::getline(words, rest);
             rest = Trim(rest);
+            if (what == "tracking" && IsTrackingState(rest)) {
+                l.args = {what, rest};
+                lines.push_back(std::move(l));
+                continue;
+            }
             if (what != "log" || rest.empty()) return bad("expected 'expect log TEXT'");
             l.args = {rest};
         } else {
@@ -51,13 +113,32 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             } else if (l.command == "tap" || l.command == "screenshot") {
                 if (l.args.size() != 1) return bad("expected '" + l.command + " " + (l.command == "tap" ? "PATH'" : "FILE'"));
             } else if (l.command == "until") {
-                if (l.args.size() < 2 || l.args.size() > 3 || l.args[0] != "section" ||
+                if (l.args.size() < 2 || l.args.size() > 3 || (l.args[0] != "section" && l.args[0] != "tracking") ||
+                    (l.args[0] == "tracking" && !IsTrackingState(l.args[1])) ||
                     (l.args.size() == 3 && !Number(l.args[2], n)))
-                    return bad("expected 'until section NAME [TIMEOUT]'");
+                    return bad("expected 'until section NAME [TIMEOUT]' or 'until tracking STATE [TIMEOUT]'");
+                // A misspelt section would only fail after its whole time-out.
+                if (l.args[0] == "section" && !IsSectionName(l.args[1]))
+                    return bad("no such section (one of " + SectionNames() + ")");
+            } else if (int arity = DeviceArity(l.command); arity >= -1) {
+                bool ok = true;
+                if (arity >= 0) {
+                    ok = static_cast<int>(l.args.size()) == arity;
+                    for (const auto& a : l.args) ok = ok && SignedNumber(a, n);
+                } else if (l.command == "force") {
+                    ok = l.args.size() == 1;
+                } else if (l.command == "clear") {
+                    ok = l.args.empty();
+                } else if (l.command == "arview") {
+                    ok = l.args.size() == 1;
+                } else {
+                    ok = l.args.size() == 1 && (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");
+                }
+                if (!ok) return bad("bad arguments for '" + l.command + "' (see the README)");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
-                if (!l.args.empty()) return bad("'" + l.command + "' takes no arguments");
+                if (!l.args.empty()) return bad("this command takes no arguments");
             } else {
-                return bad("unknown command '" + l.command + "'");
+                return bad("unknown command");
             }
         }
         lines.push_back(std::move(l));
@@ -71,14 +152,36 @@ bool Script::LoadText(const std::string& text, std::string& error) {
 }
 
 bool Script::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    // Only a regular file: a folder would read as an empty script, a FIFO would block the start.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "the script " + path +
+                (std::filesystem::is_directory(status) ? " is a folder" : " is not a regular file");
+        return false;
+    }
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
+        error = "the script " + path + " is " + std::to_string(size) +
+                " bytes, more than the limit of " + std::to_string(kMaxScriptBytes);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + path;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), error);
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " grew past the limit of " + std::to_string(kMaxScriptBytes) + " bytes";
+        return false;
+    }
+    return LoadText(text, error);
 }
 
 Script::State Script::Fail(const ScriptLine& line, const std::string& why) {
@@ -98,6 +201,31 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             }
             if (appTime + 1e-9 < waitUntil_) return State::Running;
             waitUntil_ = -1;
+        } else if (l.command == "until" && l.args[0] == "tracking") {
+            double timeout = 30;
+            if (l.args.size() == 3) Number(l.args[2], timeout);
+            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
+            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
+            if (now != l.args[1]) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, "tracking " + l.args[1] + " not reached within " + (l.args.size() == 3 ? l.args[2] : "30") +
+                                   " s (current: " + (now.empty() ? "none" : now) + ")");
+            }
+            waitUntil_ = -1;
+        } else if (l.command == "expect" && l.args.size() == 2 && l.args[0] == "tracking") {
+            std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
+            if (now != l.args[1]) return Fail(l, "tracking is " + (now.empty() ? std::string("none") : now) + ", not " + l.args[1]);
+        } else if (DeviceArity(l.command) >= -1) {
+            if (!hooks.device) return Fail(l, "there is no simulated phone");
+            if (!deviceStarted_) {
+                std::vector<std::string> words{l.command};
+                words.insert(words.end(), l.args.begin(), l.args.end());
+                std::string error;
+                if (!hooks.device(words, error)) return Fail(l, error);
+                deviceStarted_ = true;
+            }
+            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy()) return State::Running;
+            deviceStarted_ = false;
         } else if (l.command == "until") {
             double timeout = 30;
             if (l.args.size() == 3) Number(l.args[2], timeout);

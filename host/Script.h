@@ -4,11 +4,25 @@
 //   # comment
 //   wait SECONDS                 app time
 //   tap PATH                     press and release at the centre of a UI element
-//   until section NAME [TIMEOUT] wait for the section (default timeout 30 s of app time)
+//   until section NAME [TIMEOUT] wait for the section (default timeout 30 s of app time); NAME is
+//                                a section type's name
 //   expect log TEXT              some line logged so far contains TEXT
 //   pause | resume               app to the background and back
 //   screenshot FILE              PNG of the current frame (needs rendering)
 //   quit                         end the run (exit 0)
+//   until tracking STATE [TIMEOUT]  wait for the app's tracking state (NotTracking,
+//                                TrackingInInsufficientSpace, Tracking; default 30 s)
+//   expect tracking STATE        the tracking state is STATE now
+// The simulated phone (each motion waits until it is done; metres, degrees, seconds):
+//   move X Y Z SECONDS           glide to a point      walk X Y Z SECONDS  walk there
+//   turn YAW PITCH SECONDS       face a heading (yaw 0 looks along +z; pitch up is positive)
+//   look X Y Z SECONDS           turn to look at a point
+//   shake SECONDS                shake the phone (excessive motion)
+//   light LEVEL                  the room's light, 1 as described, 0 dark
+//   force REASON | clear         force a not-tracking reason (e.g. InsufficientLight) / stop
+//   drag X0 Y0 X1 Y1 SECONDS     drag a finger across the screen (pixels from the lower left)
+//   session on|off|reset         switch the AR session directly
+//   arview FILE                  PNG of the AR camera's picture without the UI (needs rendering)
 //
 // PATH names an object by its names from any active object down, separated by "/":
 // "Start/completeSectionButton" is the object completeSectionButton under an object named Start.
@@ -29,11 +43,20 @@ struct ScriptHooks {
     std::function<std::string()> currentSection;
     std::function<bool(const std::string& file, std::string& error)> screenshot;
     std::function<void(bool paused)> setPaused;
+    // The simulated phone's commands (false with a reason), whether one is still running, and
+    // the app's tracking state.
+    std::function<bool(const std::vector<std::string>& words, std::string& error)> device;
+    std::function<bool()> deviceBusy;
+    std::function<std::string()> trackingState;
 };
 
 class Script {
 public:
-    // Parses the whole file first, so a typo fails before anything runs.
+    // Far beyond any hand-written script.
+    static constexpr size_t kMaxScriptBytes = 1 << 20;
+
+    // Parses the whole file first, so a typo (a misspelt section too) fails before anything
+    // runs. A bad line's error names it once, cut short.
     static bool Parse(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
     bool LoadText(const std::string& text, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);
@@ -48,6 +71,7 @@ private:
     std::vector<ScriptLine> lines_;
     size_t next_ = 0;
     double waitUntil_ = -1;
+    bool deviceStarted_ = false;
     std::string failure_;
     State Fail(const ScriptLine& line, const std::string& why);
 };

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/assets/FileUtil.h"
@@ -18,6 +20,8 @@ namespace {
 // Deflate cannot expand data by more than about 1032:1; anything claiming more is lying.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::uint64_t kRatioSlack = 1024;
+// Entries are read through a buffer of at most this much.
+constexpr std::uint64_t kChunkBytes = 1 << 20;
 
 std::string PackPrefix(const std::string& pack) {
     return "pack '" + pack + "': ";
@@ -38,11 +42,57 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+std::uint32_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+std::uint32_t U32(const std::uint8_t* p) {
+    return U16(p) | U16(p + 2) << 16;
+}
+
+// Where each entry's data starts in the pack, by name, read from the central directory and the
+// local headers, so a stored entry can be handed out as a view without copying it. An entry
+// missing from the result (a zip64 pack, odd headers) is simply read through libzip.
+std::map<std::string, std::uint64_t, std::less<>> DataOffsets(const std::uint8_t* data,
+                                                              std::uint64_t size) {
+    std::map<std::string, std::uint64_t, std::less<>> offsets;
+    constexpr std::uint64_t kEndRecord = 22;
+    if (size < kEndRecord) return offsets;
+    const std::uint64_t lowest = size > kEndRecord + 0xFFFF ? size - kEndRecord - 0xFFFF : 0;
+    std::uint64_t end = size - kEndRecord + 1;
+    do {
+        --end;
+        if (U32(data + end) == 0x06054b50) break;
+    } while (end > lowest);
+    if (U32(data + end) != 0x06054b50) return offsets;
+    const std::uint32_t count = U16(data + end + 10);
+    std::uint64_t at = U32(data + end + 16);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + 46 > size || U32(data + at) != 0x02014b50) return {};
+        const std::uint32_t nameLength = U16(data + at + 28);
+        const std::uint64_t next = at + 46 + nameLength + U16(data + at + 30) + U16(data + at + 32);
+        const std::uint64_t local = U32(data + at + 42);
+        if (next > size) return {};
+        if (local != 0xFFFFFFFF && local + 30 <= size && U32(data + local) == 0x04034b50) {
+            const std::uint64_t start = local + 30 + U16(data + local + 26) + U16(data + local + 28);
+            offsets.emplace(std::string(reinterpret_cast<const char*>(data + at + 46), nameLength), start);
+        }
+        at = next;
+    }
+    return offsets;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> PackArchive::EntryBytes::TakeVector() && {
+    if (owned_.empty() && !view_.empty()) return {view_.begin(), view_.end()};
+    view_ = {};
+    return std::move(owned_);
+}
 
 struct PackArchive::State {
     std::string name;
     std::vector<std::uint8_t> bytes;
+    std::string text;  // or the bytes as a received body
     // A pack opened from a file is mapped rather than read: entries page in as they are read,
     // and the mapping outlives the file being removed from the cache.
     void* mapped = nullptr;
@@ -53,6 +103,8 @@ struct PackArchive::State {
     zip_t* zip = nullptr;
     std::vector<PackEntry> entries;
     std::vector<zip_uint64_t> indices;  // zip index of entries[i]
+    std::vector<std::uint64_t> dataOffsets;  // of entries[i] when stored and known, else 0
+    std::vector<std::uint32_t> checksums;    // of entries[i]
 
     ~State() {
         if (zip) zip_discard(zip);
@@ -113,6 +165,15 @@ AssetResult<PackArchive> PackArchive::FromBytes(std::string name, std::vector<st
     return Open(std::move(state));
 }
 
+AssetResult<PackArchive> PackArchive::FromText(std::string name, std::string bytes) {
+    auto state = std::make_unique<State>();
+    state->name = std::move(name);
+    state->text = std::move(bytes);
+    state->data = reinterpret_cast<const std::uint8_t*>(state->text.data());
+    state->size = state->text.size();
+    return Open(std::move(state));
+}
+
 AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
     const Limits& limits = state->limits;
     const std::string& pack = state->name;
@@ -136,6 +197,10 @@ AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
 
     const zip_int64_t count = zip_get_num_entries(state->zip, 0);
     std::set<std::string, std::less<>> seen;
+    const auto offsets = DataOffsets(state->data, packSize);
+    std::vector<std::uint64_t> dataOffsets;
+    std::vector<std::uint32_t> checksums;
+    std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
@@ -186,7 +251,21 @@ AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
         if (!seen.insert(path).second) {
             return AssetError{EntryPrefix(pack, path) + "appears twice"};
         }
-        state->entries.push_back(PackEntry{std::move(path), st.size, st.comp_size});
+        // Each entry alone may pass; together they must still fit.
+        total += st.size;
+        if (total > limits.maxTotalSize) {
+            return AssetError{PackPrefix(pack) + "declares more than " +
+                              std::to_string(limits.maxTotalSize) +
+                              " bytes of content in all (at entry '" + path + "')"};
+        }
+        const bool stored = st.comp_method == ZIP_CM_STORE;
+        std::uint64_t offset = 0;
+        if (auto found = offsets.find(path); stored && found != offsets.end() &&
+                                             found->second + st.size <= packSize)
+            offset = found->second;
+        dataOffsets.push_back(offset);
+        checksums.push_back((st.valid & ZIP_STAT_CRC) ? st.crc : 0);
+        state->entries.push_back(PackEntry{std::move(path), st.size, st.comp_size, stored});
         state->indices.push_back(index);
     }
 
@@ -201,6 +280,8 @@ AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
     for (const std::size_t i : order) {
         entries.push_back(std::move(state->entries[i]));
         indices.push_back(state->indices[i]);
+        state->dataOffsets.push_back(dataOffsets[i]);
+        state->checksums.push_back(checksums[i]);
     }
     state->entries = std::move(entries);
     state->indices = std::move(indices);
@@ -225,7 +306,7 @@ const PackEntry* PackArchive::Find(std::string_view path) const {
     return it != entries.end() && it->path == path ? &*it : nullptr;
 }
 
-AssetResult<std::vector<std::uint8_t>> PackArchive::Read(std::string_view path) const {
+AssetResult<void> PackArchive::ReadChunks(std::string_view path, const ChunkSink& sink) const {
     const PackEntry* entry = Find(path);
     if (!entry) return AssetError{EntryPrefix(state_->name, path) + "is not in the pack"};
     const auto index = state_->indices[static_cast<std::size_t>(entry - state_->entries.data())];
@@ -235,29 +316,75 @@ AssetResult<std::vector<std::uint8_t>> PackArchive::Read(std::string_view path) 
         return AssetError{EntryPrefix(state_->name, path) +
                           "cannot be opened: " + zip_strerror(state_->zip)};
     }
-    // Sizes were checked against the limits when the pack was opened.
-    std::vector<std::uint8_t> bytes(entry->size);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::max<std::uint64_t>(entry->size, 1), kChunkBytes)));
     std::uint64_t done = 0;
-    while (done < bytes.size()) {
-        const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, bytes.size() - done);
+    for (;;) {
+        // Reading past the declared end makes the checksum test run.
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
         if (n < 0) {
             return AssetError{EntryPrefix(state_->name, path) +
                               "is damaged: " + zip_file_strerror(file.get())};
         }
-        if (n == 0) {
-            return AssetError{EntryPrefix(state_->name, path) + "is shorter than it declares (" +
-                              std::to_string(done) + " of " + std::to_string(bytes.size()) +
-                              " bytes)"};
-        }
+        if (n == 0) break;
         done += static_cast<std::uint64_t>(n);
+        if (done > entry->size) {
+            return AssetError{EntryPrefix(state_->name, path) + "is longer than it declares (" +
+                              std::to_string(entry->size) + " bytes)"};
+        }
+        if (!sink(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)))) {
+            return AssetError{EntryPrefix(state_->name, path) + "reading was stopped"};
+        }
     }
-    // Reading past the end makes the checksum test run.
-    std::uint8_t extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0) {
-        return AssetError{EntryPrefix(state_->name, path) +
-                          "is damaged: " + zip_file_strerror(file.get())};
+    if (done < entry->size) {
+        return AssetError{EntryPrefix(state_->name, path) + "is shorter than it declares (" +
+                          std::to_string(done) + " of " + std::to_string(entry->size) +
+                          " bytes)"};
     }
+    return {};
+}
+
+AssetResult<PackArchive::EntryBytes> PackArchive::ReadEntry(std::string_view path) const {
+    const PackEntry* entry = Find(path);
+    if (!entry) return AssetError{EntryPrefix(state_->name, path) + "is not in the pack"};
+    const auto at = static_cast<std::size_t>(entry - state_->entries.data());
+    EntryBytes bytes;
+    // A stored entry is already its own bytes: handed out in place, once its checksum holds.
+    if (const std::uint64_t offset = state_->dataOffsets[at]; offset != 0) {
+        const std::uint8_t* start = state_->data + offset;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (std::uint64_t done = 0; done < entry->size;) {
+            const auto piece = static_cast<uInt>(std::min<std::uint64_t>(entry->size - done, 1u << 30));
+            crc = crc32(crc, start + done, piece);
+            done += piece;
+        }
+        if (crc != state_->checksums[at]) {
+            return AssetError{EntryPrefix(state_->name, path) + "is damaged: its checksum does not match"};
+        }
+        bytes.view_ = {start, static_cast<std::size_t>(entry->size)};
+        return bytes;
+    }
+    if (!entry->stored && entry->size > state_->limits.maxWholeInflate) {
+        return AssetError{EntryPrefix(state_->name, path) + "is " + std::to_string(entry->size) +
+                          " bytes compressed, more than the " +
+                          std::to_string(state_->limits.maxWholeInflate) +
+                          " inflated whole; store it uncompressed or read it in pieces"};
+    }
+    // Sizes were checked against the limits when the pack was opened.
+    bytes.owned_.reserve(static_cast<std::size_t>(entry->size));
+    auto read = ReadChunks(path, [&](std::span<const std::uint8_t> piece) {
+        bytes.owned_.insert(bytes.owned_.end(), piece.begin(), piece.end());
+        return true;
+    });
+    if (!read) return AssetError{read.error()};
+    bytes.view_ = bytes.owned_;
     return bytes;
+}
+
+AssetResult<std::vector<std::uint8_t>> PackArchive::Read(std::string_view path) const {
+    auto bytes = ReadEntry(path);
+    if (!bytes) return AssetError{bytes.error()};
+    return std::move(*bytes).TakeVector();
 }
 
 AssetResult<std::string> PackArchive::ReadText(std::string_view path) const {

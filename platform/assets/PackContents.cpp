@@ -88,17 +88,18 @@ AssetResult<std::shared_ptr<Asset>> PackContents::Load(const PackEntry& entry,
 
 AssetResult<std::shared_ptr<Asset>> PackContents::Make(const PackEntry& entry,
                                                        std::type_index type) {
-    auto bytes = archive_->Read(entry.path);
+    // A stored entry (pictures, sound, video) is read in place, not copied.
+    auto bytes = archive_->ReadEntry(entry.path);
     if (!bytes) return AssetError{bytes.error()};
     if (type == typeid(GameObjectAsset)) {
         PackEntrySource source{name_, entry.path, PackAssetTypes::AssetName(entry.path),
-                               std::move(bytes).value(), shared_from_this()};
+                               std::move(bytes).value().TakeVector(), shared_from_this()};
         auto prefab = GameObjectAsset::Load(source);
         if (!prefab) return AssetError{prefab.error()};
         return std::shared_ptr<Asset>(std::move(prefab).value());
     }
     std::string error;
-    std::shared_ptr<Asset> asset = AssetLoaders::Load(type, *bytes, entry.path, error);
+    std::shared_ptr<Asset> asset = AssetLoaders::Load(type, bytes->span(), entry.path, error);
     if (asset) return asset;
     // Name the entry unless the loader did.
     const bool named = error.find("'" + entry.path + "'") != std::string::npos;

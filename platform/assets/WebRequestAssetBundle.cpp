@@ -109,9 +109,8 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
     } else if (!s.tempFile.empty()) {
         CommitDownload(s);
     } else {
-        const auto body = web.data();
-        auto archive =
-            PackArchive::FromBytes(s.name, std::vector<std::uint8_t>(body.begin(), body.end()));
+        // The body becomes the pack's own bytes: no second copy of it.
+        auto archive = PackArchive::FromText(s.name, s.web.TakeText());
         if (archive) {
             s.archive.emplace(std::move(archive).value());
         } else {
@@ -256,8 +255,10 @@ void WebRequestAssetBundle::Send() {
         s.download = *download;
         s.web.SetBodySink(s.download);
     }
-    // No pack can be larger than a pack may be opened at, so neither memory nor disk takes more.
-    s.web.SetMaxBodySize(PackArchive::Limits{}.maxPackSize);
+    // A pack for the cache goes to disk and may be as large as a pack may be opened at; one
+    // without a version (the manifest) is held in memory and must be small.
+    s.web.SetMaxBodySize(s.version.isValid() ? PackArchive::Limits{}.maxPackSize
+                                             : WebRequestAssetBundle::kMaxInMemoryBytes);
     s.web.SetCompletedCallback(
         [raw = state_.get()](const WebRequest& web) { OnWebDone(*raw, web); });
     s.web.Send();

@@ -42,6 +42,9 @@ class WebRequestAssetBundle {
 public:
     using CompletedCallback = std::function<void(const WebRequestAssetBundle&)>;
 
+    // The largest pack fetched without a version (the manifest), which is kept in memory.
+    static constexpr std::uint64_t kMaxInMemoryBytes = std::uint64_t{16} << 20;
+
     // An empty request; Send() does nothing.
     WebRequestAssetBundle();
     static WebRequestAssetBundle GetAssetBundle(std::string url);

@@ -190,8 +190,9 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
                             : !ModelBuilder() ? "models cannot be placed here (no model library)"
                                               : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options);
         if (!error.empty()) {
+            std::string message = "object '" + go->name() + "': " + error;
             cleanup();
-            return fail("object '" + go->name() + "': " + error);
+            return fail(message);
         }
     }
     for (bool progress = true; progress;) {
@@ -203,9 +204,10 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             if (parent == ctx.objects.end() || !parent->second) continue;
             Transform* found = parent->second->transform()->Find(e["node"].get<std::string>());
             if (!found) {
-                cleanup();
-                return fail("object id " + std::to_string(e["id"].get<int64_t>()) + ": no node '" +
-                            e["node"].get<std::string>() + "' below '" + parent->second->name() + "'");
+                std::string message = "object id " + std::to_string(e["id"].get<int64_t>()) + ": no node '" +
+                                      e["node"].get<std::string>() + "' below '" + parent->second->name() + "'";
+                cleanup();  // the parent named above goes with it
+                return fail(message);
             }
             GameObject* go = found->gameObject();
             entryObjects[i] = ctx.objects[e["id"].get<int64_t>()] = go;

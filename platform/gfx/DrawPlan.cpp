@@ -1,8 +1,10 @@
 #include "platform/gfx/DrawPlan.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
@@ -116,16 +118,26 @@ DrawPlan PlanDraws(const RenderFrame& frame, const glm::mat4& viewProj) {
         }
         plan.opaque.push_back(Start(e));
     }
-    std::stable_sort(plan.opaque.begin(), plan.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
-        const DrawItem &x = *a.items.front(), &y = *b.items.front();
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
-        const Shader *sx = x.material->shader().get(), *sy = y.material->shader().get();
-        if (sx != sy) return sx < sy;
-        if (x.material != y.material) return x.material < y.material;
-        if (x.mesh != y.mesh) return x.mesh < y.mesh;
-        return a.distance < b.distance;
+    // State changes are grouped by shader, material and mesh, ranked by first appearance rather
+    // than by address, so the same scene draws in the same order on every run.
+    std::unordered_map<const void*, int> rank;
+    auto rankOf = [&rank](const void* p) { return rank.try_emplace(p, static_cast<int>(rank.size())).first->second; };
+    std::vector<std::pair<std::array<int, 5>, size_t>> order;
+    order.reserve(plan.opaque.size());
+    for (size_t i = 0; i < plan.opaque.size(); ++i) {
+        const DrawItem& x = *plan.opaque[i].items.front();
+        order.push_back({{plan.opaque[i].queue, x.sortingOrder, rankOf(x.material->shader().get()),
+                          rankOf(x.material), rankOf(x.mesh)},
+                         i});
+    }
+    std::stable_sort(order.begin(), order.end(), [&plan](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return plan.opaque[a.second].distance < plan.opaque[b.second].distance;
     });
+    std::vector<DrawBatch> sorted;
+    sorted.reserve(order.size());
+    for (const auto& o : order) sorted.push_back(std::move(plan.opaque[o.second]));
+    plan.opaque = std::move(sorted);
 
     // Transparent: back to front; only neighbours in that order may share a draw.
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {

@@ -146,7 +146,8 @@ bool Mesh::Bind() const {
         v.uv = i < uvs_.size() ? uvs_[i] : glm::vec2(0);
         glm::vec4 c = i < colors_.size() ? glm::clamp(colors_[i], 0.0f, 1.0f) : glm::vec4(1);
         v.color = glm::u8vec4(c * 255.0f + 0.5f);
-        if (i < tangents_.size()) v.tangent = tangents_[i];
+        // None: zero, and the shaders build a frame from the uvs instead.
+        v.tangent = i < tangents_.size() ? tangents_[i] : glm::vec4(0);
         if (i < boneWeights_.size()) {
             v.joints = boneWeights_[i].joints;
             v.weights = boneWeights_[i].weights;

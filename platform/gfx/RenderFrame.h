@@ -30,8 +30,8 @@ struct DrawItem {
     int sortingOrder = 0;  // within a queue, before distance
     // Values that override the material's for this draw only.
     const ShaderProperties* properties = nullptr;
-    // Skinning: one matrix per joint (inverse bind matrix included), in the item's object
-    // space; empty when the mesh is not skinned. At most 128 are used.
+    // Skinning: one matrix per joint of the mesh, bind pose included, in the item's object
+    // space (localToWorld still applies after). Empty: not skinned. At most 128 are used.
     std::span<const glm::mat4> jointMatrices;
     bool castShadows = true;
     bool receiveShadows = true;

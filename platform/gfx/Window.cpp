@@ -56,6 +56,14 @@ void Window::SwapBuffers() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+bool Window::SetSwapInterval(int interval) {
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+int Window::swapInterval() const {
+    return SDL_GL_GetSwapInterval();
+}
+
 void Window::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window, title.c_str());
 }

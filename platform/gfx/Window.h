@@ -39,6 +39,9 @@ public:
     // Appends what happened since the last call.
     void PollEvents(std::vector<WindowEvent>& out);
     void SwapBuffers();
+    // Vertical blanks per buffer swap (0: none). False when the driver refuses that count.
+    bool SetSwapInterval(int interval);
+    int swapInterval() const;
     bool MakeCurrent();
     void SetTitle(const std::string& title);
     glm::ivec2 size() const;          // window units

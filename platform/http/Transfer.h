@@ -27,6 +27,7 @@ struct TransferOptions {
     std::string url;
     HeaderList headers;
     int timeoutSeconds = 0;              // 0: no limit
+    int stallSeconds = 30;               // nothing received for this long fails it; 0: never
     std::uint64_t maxBodySize = 0;       // 0: no limit
     std::filesystem::path downloadFile;  // empty: the body is kept in memory
     std::shared_ptr<BodySink> sink;      // set: the body goes here, not to memory or a file

@@ -88,6 +88,14 @@ int WebRequest::timeout() const {
     return state_ ? state_->options.timeoutSeconds : 0;
 }
 
+void WebRequest::SetStallTimeout(int seconds) {
+    if (state_ && !state_->sent) state_->options.stallSeconds = std::max(seconds, 0);
+}
+
+int WebRequest::stallTimeout() const {
+    return state_ ? state_->options.stallSeconds : 0;
+}
+
 void WebRequest::SetMaxBodySize(std::uint64_t bytes) {
     if (state_ && !state_->sent) state_->options.maxBodySize = bytes;
 }
@@ -154,6 +162,10 @@ std::uint64_t WebRequest::downloadedBytes() const {
 
 const std::string& WebRequest::text() const {
     return state_ ? state_->body : kEmpty;
+}
+
+std::string WebRequest::TakeText() {
+    return state_ ? std::exchange(state_->body, std::string()) : std::string();
 }
 
 std::span<const std::uint8_t> WebRequest::data() const {

@@ -55,6 +55,11 @@ public:
     // Whole seconds for the entire request; 0 means no limit.
     void SetTimeout(int seconds);
     int timeout() const;
+    // Whole seconds without a byte received (connecting, waiting for the answer or within the
+    // body) after which the request fails; 30 unless set; 0 means it may stall forever. Within a
+    // body the rate is averaged over a few seconds, so a stall there is noticed up to ~5 s later.
+    void SetStallTimeout(int seconds);
+    int stallTimeout() const;
     // A larger body fails the request; 0 means no limit.
     void SetMaxBodySize(std::uint64_t bytes);
     // Streams the body to this file instead of memory. The file is replaced only by a complete,
@@ -83,6 +88,8 @@ public:
     std::uint64_t downloadedBytes() const;
     // The body kept in memory (empty when it went to a file).
     const std::string& text() const;
+    // Moves the body out (text() is empty afterwards), for a caller that keeps it.
+    std::string TakeText();
     std::span<const std::uint8_t> data() const;
     // Of the final answer; case-insensitive; empty when absent.
     std::string GetResponseHeader(std::string_view name) const;

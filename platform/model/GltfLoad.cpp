@@ -291,6 +291,11 @@ private:
             if (auto t = TextureFor(g.emissiveTexture.index, false)) mat->SetTexture("_EmissionMap", t);
             glm::vec4 emission(0, 0, 0, 1);
             for (size_t c = 0; c < 3 && c < g.emissiveFactor.size(); ++c) emission[static_cast<int>(c)] = static_cast<float>(g.emissiveFactor[c]);
+            if (auto ext = g.extensions.find("KHR_materials_emissive_strength"); ext != g.extensions.end() &&
+                                                                            ext->second.Has("emissiveStrength")) {
+                const float strength = static_cast<float>(ext->second.Get("emissiveStrength").GetNumberAsDouble());
+                for (int c = 0; c < 3; ++c) emission[c] *= strength;
+            }
             mat->SetColor("_EmissionColor", emission);
             mat->SetFloat("_Cull", g.doubleSided ? 0.0f : 2.0f);
             if (g.alphaMode == "BLEND") {
@@ -668,8 +673,9 @@ std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes, con
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         return fail(err.empty() ? "the file could not be read" : err);
     }
+    // Quantized attributes are read like any other normalized or integer accessor.
     for (const std::string& ext : model.extensionsRequired)
-        return fail("it needs the extension '" + ext + "', which is not supported");
+        if (ext != "KHR_mesh_quantization") return fail("it needs the extension '" + ext + "', which is not supported");
 
     auto asset = std::make_shared<ModelAsset>();
     Builder builder(model, *asset);

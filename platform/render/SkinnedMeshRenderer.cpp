@@ -170,6 +170,9 @@ void SkinnedMeshRenderer::CollectDrawItems(std::vector<DrawItem>& out) const {
         item.sortingOrder = sortingOrder;
         item.properties = HasPropertyBlock() ? &propertyBlock() : nullptr;
         item.jointMatrices = joints;
+        item.castShadows = shadowCastingMode != ShadowCastingMode::Off;
+        item.receiveShadows = receiveShadows;
+        item.localBounds = localBounds();
         out.push_back(item);
     }
 }

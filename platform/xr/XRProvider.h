@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/SphericalHarmonicsL2.h"
 #include "platform/xr/XRTypes.h"
 
 class Texture;
@@ -21,12 +22,6 @@ struct XRCameraConfiguration {
     friend bool operator==(const XRCameraConfiguration&, const XRCameraConfiguration&) = default;
 };
 
-// Third-order spherical harmonics: 9 coefficients per colour channel.
-struct XRSphericalHarmonicsL2 {
-    float coefficients[3][9] = {};
-    friend bool operator==(const XRSphericalHarmonicsL2&, const XRSphericalHarmonicsL2&) = default;
-};
-
 // The light estimate of one camera frame; every member may be absent.
 struct XRLightEstimate {
     std::optional<float> averageBrightness;
@@ -35,7 +30,7 @@ struct XRLightEstimate {
     std::optional<glm::vec3> mainLightDirection;
     std::optional<glm::vec4> mainLightColor;
     std::optional<float> mainLightIntensityLumens;
-    std::optional<XRSphericalHarmonicsL2> ambientSphericalHarmonics;
+    std::optional<SphericalHarmonicsL2> ambientSphericalHarmonics;
 };
 
 struct XRCameraFrame {

@@ -18,6 +18,7 @@ struct RuntimeState {
     ARSessionState state = ARSessionState::None;
     NotTrackingReason reason = NotTrackingReason::None;
     Event<ARSessionStateChangedEventArgs> stateChanged;
+    Event<> reset;
     std::vector<Ref<ARSession>> sessions;
     std::vector<Listener> listeners;
     int nextId = 1;
@@ -53,6 +54,7 @@ XRProvider* XRRuntime::provider() { return S().provider.get(); }
 ARSessionState XRRuntime::sessionState() { return S().state; }
 NotTrackingReason XRRuntime::notTrackingReason() { return S().reason; }
 Event<ARSessionStateChangedEventArgs>& XRRuntime::sessionStateChanged() { return S().stateChanged; }
+Event<>& XRRuntime::sessionReset() { return S().reset; }
 
 void XRRuntime::SetCameraPermissionSource(std::function<bool()> source) { S().permission = std::move(source); }
 bool XRRuntime::cameraPermissionGranted() { return !S().permission || S().permission(); }
@@ -84,6 +86,7 @@ void XRRuntime::RemoveListener(int id) {
 void XRRuntime::ResetSession() {
     auto& s = S();
     if (s.provider) s.provider->Reset();
+    s.reset.Invoke();
     if (s.state == ARSessionState::SessionTracking) SetState(ARSessionState::SessionInitializing);
 }
 

@@ -28,6 +28,8 @@ public:
     static ARSessionState sessionState();
     static NotTrackingReason notTrackingReason();
     static Event<ARSessionStateChangedEventArgs>& sessionStateChanged();
+    // Raised when the session was reset (anchors go).
+    static Event<>& sessionReset();
 
     // The camera permission as the OS reports it; a device without a permission model answers
     // granted. Set by the OS layer's owner.

@@ -1,6 +1,10 @@
 #include "platform/xr/XRTypeRegistration.h"
 
 #include "platform/engine/TypeRegistry.h"
+#include "platform/xr/ARAnchorManager.h"
+#include "platform/xr/ARCameraBackground.h"
+#include "platform/xr/ARCameraManager.h"
+#include "platform/xr/AROcclusionManager.h"
 #include "platform/xr/ARPlane.h"
 #include "platform/xr/ARPlaneManager.h"
 #include "platform/xr/ARRaycastManager.h"
@@ -14,4 +18,10 @@ void RegisterXRTypes() {
     r.RegisterComponent<ARPlaneMeshVisualizer>("ARPlaneMeshVisualizer");
     r.RegisterComponent<ARPlaneManager>("ARPlaneManager");
     r.RegisterComponent<ARRaycastManager>("ARRaycastManager");
+    r.RegisterComponent<ARCameraManager>("ARCameraManager");
+    r.RegisterComponent<ARPoseDriver>("ARPoseDriver");
+    r.RegisterComponent<ARCameraBackground>("ARCameraBackground");
+    r.RegisterComponent<AROcclusionManager>("AROcclusionManager");
+    r.RegisterComponent<ARAnchorManager>("ARAnchorManager");
+    r.RegisterComponent<ARAnchor>("ARAnchor");
 }

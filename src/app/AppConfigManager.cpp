@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/l10n/LocalizationService.h"
-#include "src/localization/LocalizationServiceHolder.h"
-#include "src/storage/LocalStorageManager.h"
-
 namespace Vexo::Data {
 
 const AppConfig& AppConfigManager::Config() const {
@@ -29,19 +25,9 @@ void AppConfigManager::Awake() {
 
 void AppConfigManager::Start() { StartCoroutine(LocaleRoutine()); }
 
-// Applies the stored language, or the phone's, once the string tables are in; the save makes
-// every launch write the data file.
+// Unattached only in tests of this library alone; the assembled app always attaches it.
 Routine AppConfigManager::LocaleRoutine() {
-    using Localization::LocalizationServiceHolder;
-    using Storage::LocalStorageManager;
-    co_await Until(&LocalizationServiceHolder::ServiceReady);
-    co_await FixedStep();
-    const Locale* locale = LocalStorageManager::Instance()->ExperienceData().Language();
-    if (!locale)
-        locale = LocalizationServiceHolder::Service().LocaleForSystemLanguage(
-            Application::systemLanguage());
-    LocalStorageManager::Instance()->ExperienceData().SetLanguage(locale);
-    LocalStorageManager::Instance()->Save();
+    if (localeRoutineSteps) co_await localeRoutineSteps();
 }
 
 std::optional<AppConfigManager::Environment> AppConfigManager::ParseEnvironment(const std::string& name) {

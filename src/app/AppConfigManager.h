@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
     static inline std::optional<std::string> serverBaseUrlOverride;
 
     static std::optional<Environment> ParseEnvironment(const std::string& name);
+
+    // The locale routine's steps: they use the stored record and the localization service,
+    // which build on this library, so src/main attaches them (StoredLanguage::ApplyAtStart).
+    static inline std::function<Routine()> localeRoutineSteps;
 
     template <class V>
     void Fields(V& v) {

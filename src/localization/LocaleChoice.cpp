@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/l10n/LocalizationService.h"
-#include "src/app/AppConfigManager.h"
 #include "src/localization/LocalizationServiceHolder.h"
 #include "src/localization/NotchDetection.h"
 
@@ -30,10 +29,9 @@ std::vector<const Locale*> LocaleChoice::OfferedLocales(const LocalizationServic
     return offered;
 }
 
-const Locale* LocaleChoice::Apply(const Locale* locale) {
+const Locale* LocaleChoice::Apply(const Locale* locale, Data::AppVersion edition) {
     LocalizationService& service = LocalizationServiceHolder::Service();
-    const auto offered =
-        OfferedLocales(service, Data::AppConfigManager::Instance()->Config().version);
+    const auto offered = OfferedLocales(service, edition);
     if (!locale || std::find(offered.begin(), offered.end(), locale) == offered.end())
         locale = service.GetLocale("en");
     service.SetSelectedLocale(locale);

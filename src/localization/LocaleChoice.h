@@ -18,10 +18,10 @@ public:
     static std::vector<const Locale*> OfferedLocales(const LocalizationService& service,
                                                      Data::AppVersion version);
 
-    // Selects `locale` in the app's service when the running edition offers it, English
-    // otherwise (none when there is no English either), then lets the notch handling follow.
-    // Returns the selected locale.
-    static const Locale* Apply(const Locale* locale);
+    // Selects `locale` in the app's service when `edition` offers it, English otherwise (none
+    // when there is no English either), then lets the notch handling follow. Returns the
+    // selected locale.
+    static const Locale* Apply(const Locale* locale, Data::AppVersion edition);
 };
 
 }  // namespace Vexo::Localization

@@ -1,11 +1,10 @@
 #include "src/localization/LocaleDebugSelector.h"
 
+#include "platform/engine/Debug.h"
 #include "src/localization/LocalizationServiceHolder.h"
-#include "src/storage/LocalStorageManager.h"
 
 using Vexo::Localization::DropdownControl;
 using Vexo::Localization::LocalizationServiceHolder;
-using Vexo::Storage::LocalStorageManager;
 
 DropdownControl* LocaleDebugSelector::Dropdown() const {
     return dynamic_cast<DropdownControl*>(dropdown.get());
@@ -36,7 +35,7 @@ Routine LocaleDebugSelector::FillOptions() {
     for (const Locale* locale : LocalizationServiceHolder::Service().AvailableLocales())
         names.push_back(locale->LocaleName());
     d->AddOptions(names);
-    const Locale* stored = LocalStorageManager::Instance()->ExperienceData().Language();
+    const Locale* stored = storedLanguage ? storedLanguage() : nullptr;
     if (!stored) co_return;
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] == stored->LocaleName()) {
@@ -53,9 +52,10 @@ void LocaleDebugSelector::OnValueChanged(int index) {
     if (index < 0 || static_cast<size_t>(index) >= texts.size()) return;
     for (const Locale* locale : LocalizationServiceHolder::Service().AvailableLocales()) {
         if (locale->LocaleName() == texts[static_cast<size_t>(index)]) {
-            LocalStorageManager* storage = LocalStorageManager::Instance();
-            storage->ExperienceData().SetLanguage(locale);
-            storage->Save();
+            if (chooseLanguage)
+                chooseLanguage(locale);
+            else
+                Debug::LogError("[LocaleDebugSelector] No language store is attached; the choice is dropped.");
             return;
         }
     }

@@ -1,14 +1,23 @@
 #pragma once
 // Testers' locale picker: lists every available locale in a dropdown, shows the stored one,
 // and applies and stores a picked one at once.
+#include <functional>
+
 #include "platform/engine/Behaviour.h"
 #include "src/localization/DropdownControl.h"
+
+class Locale;
 
 class LocaleDebugSelector : public Behaviour {
 public:
     // The dropdown on this object (a component implementing DropdownControl), taken on the
     // first frame.
     Ref<Component> dropdown;
+
+    // The stored language lives in storage, which builds on this library, so src/main attaches
+    // these (StoredLanguage::Get and ::Choose).
+    static inline std::function<const Locale*()> storedLanguage;
+    static inline std::function<void(const Locale*)> chooseLanguage;
 
     void Start() override;
     void OnEnable() override;

@@ -6,7 +6,6 @@
 #include "platform/model/ModelAsset.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
-#include "src/scenes/SceneLook.h"
 #include "platform/ui/UiTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/LoadMainScene.h"
@@ -22,8 +21,11 @@
 #include "src/localization/LocalizationTypes.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
+#include "src/scenes/SceneLook.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
+#include "src/storage/StoredLanguage.h"
+#include "src/localization/LocaleDebugSelector.h"
 #include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {
@@ -60,4 +62,13 @@ void RegisterAppTypes() {
     r.RegisterMethod("LoadNextScene", &SceneControllerP01::LoadNextScene);
     r.RegisterMethod("LoadPrevScene", &SceneControllerP01::LoadPrevScene);
     r.RegisterMethod("loadMenu", &SceneControllerP01::loadMenu);
+    AttachLanguageHooks();
+}
+
+void AttachLanguageHooks() {
+    // The configuration and the localization library sit below storage: the stored language
+    // reaches them through these.
+    Vexo::Data::AppConfigManager::localeRoutineSteps = &Vexo::Storage::StoredLanguage::ApplyAtStart;
+    LocaleDebugSelector::storedLanguage = &Vexo::Storage::StoredLanguage::Get;
+    LocaleDebugSelector::chooseLanguage = &Vexo::Storage::StoredLanguage::Choose;
 }

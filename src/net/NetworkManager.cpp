@@ -72,9 +72,15 @@ Routine NetworkManager::TextRoutine(std::string url, std::optional<std::string> 
                                     TextCallback completed, std::uint64_t maxBodySize) {
     WebRequest request = WebRequest::Get(url);
     request.SetRequestHeader("User-Agent", GetUserAgent());
+    request.SetStallTimeout(stallTimeoutSeconds);
     if (maxBodySize > 0) request.SetMaxBodySize(maxBodySize);
     request.Send();
-    if (!request.isDone()) co_await Until([&request] { return request.isDone(); });
+    // A request refused at once (a malformed address) still reports on a later frame, never
+    // inside the caller's Fetch.
+    if (request.isDone())
+        co_await NextFrame();
+    else
+        co_await Until([&request] { return request.isDone(); });
 
     if (!request.error().empty()) {
         Log(request.error());

@@ -27,6 +27,9 @@ public:
                                               const std::optional<std::string>& error)>;
 
     LogLevel logLevel = LogLevel::None;
+    // A request that receives nothing for this many seconds fails (and is retried by callers
+    // that retry failures).
+    int stallTimeoutSeconds = 30;
 
     // A transport error or an HTTP error status is a failure; its reason goes to the log only.
     // A body longer than maxBodySize bytes is a failure too (0: no limit).

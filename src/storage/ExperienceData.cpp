@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Debug.h"
+#include "src/app/AppConfigManager.h"
 #include "src/localization/LocaleChoice.h"
 #include "src/storage/Guid.h"
 
@@ -12,7 +13,7 @@ ExperienceData::ExperienceData() : UserId(NewGuid()) {}
 
 void ExperienceData::SetLanguage(const Locale* locale) {
     language.Set(locale);
-    Localization::LocaleChoice::Apply(locale);
+    Localization::LocaleChoice::Apply(locale, Data::AppConfigManager::Instance()->Config().version);
 }
 
 bool ExperienceData::CheckIfValid() {

@@ -10,6 +10,7 @@
 #include "platform/gfx/Texture2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
 
@@ -255,4 +256,25 @@ TEST(HostDisplay, WindowScreenshotShowsTheFrame) {
     ExpectOrangeScreenshot(engine, clock, display);
 }
 
+}  // namespace
+
+namespace {
+// The tier's vertical sync reaches the window as its swap interval, frame by frame.
+TEST(HostDisplay, WindowSwapIntervalFollowsTheVSyncCount) {
+    if (!DisplayPresent()) GTEST_SKIP() << "no desktop display";
+    ManualClock clock;
+    Engine engine(clock);
+    HostOptions o;
+    o.screenWidth = 120;
+    o.screenHeight = 260;
+    HostDisplay display(o);
+    ASSERT_EQ(display.Start(engine), "");
+    if (!display.windowed()) GTEST_SKIP() << "the window could not open here";
+    for (int vsync : {0, 1, 0}) {
+        QualitySettings::SetVSyncCount(vsync);
+        clock.Advance(1.0 / 60);
+        engine.Frame();
+        EXPECT_EQ(display.swapInterval(), vsync);
+    }
+}
 }  // namespace

@@ -65,7 +65,10 @@ TEST(Road, UnreadableOrBadScriptIsABadOption) {
     FILE* f = fopen(bad.c_str(), "w");
     fputs("wait soon\n", f);
     fclose(f);
-    for (const std::string& path : {std::string("/nonexistent/script.txt"), bad}) {
+    // A folder reads as no script at all; it is refused like a missing one.
+    const std::string folder = DataDir("scriptfolder");
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {std::string("/nonexistent/script.txt"), bad, folder}) {
         RunOutcome r = Kestrani("--headless --fast --script " + path + " --data-dir " + DataDir("bad"));
         EXPECT_EQ(r.code, 2) << path;
         EXPECT_NE(r.out.find("--script"), std::string::npos) << r.out;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "host/Script.h"
 #include "tests/support/CaseName.h"
@@ -49,7 +54,9 @@ TEST_P(ScriptParseErrors, NameLineAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptParseErrors,
                          ::testing::Values(BadLine{"wait", "line 1"}, BadLine{"# c\nwait x", "line 2"},
-                                           BadLine{"jump 3", "unknown command 'jump'"},
+                                           BadLine{"jump 3", "unknown command: jump 3"},
+                                           BadLine{"wait 1\nuntil section Nowhere 5", "line 2: no such section"},
+                                           BadLine{"until section menu", "no such section"},
                                            BadLine{"until Start", "until section NAME"},
                                            BadLine{"expect Start", "expect log TEXT"},
                                            BadLine{"quit now", "takes no arguments"}),
@@ -90,4 +97,48 @@ TEST(ScriptRun, QuitStopsTheRest) {
     Script s;
     EXPECT_EQ(h.Run("quit\ntap x", s, t), Script::State::Finished);
     EXPECT_TRUE(h.taps.empty());
+}
+
+// A bad line shows once in the error, cut short, with control bytes made visible.
+TEST(ScriptParse, ABadLineIsEchoedOnceAndCutShort) {
+    const std::string line = "frobnicate " + std::string(5000, 'x') + "\x01";
+    std::vector<ScriptLine> lines;
+    std::string error;
+    ASSERT_FALSE(Script::Parse(line, lines, error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_EQ(error.find("frobnicate"), error.rfind("frobnicate")) << error;
+    EXPECT_NE(error.find("5012 characters"), std::string::npos) << error;
+
+    ASSERT_FALSE(Script::Parse("quit \x1b[2J", lines, error));
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+}
+
+// Only a regular file of a sane size is a script.
+TEST(ScriptParse, LoadFileTakesOnlyARegularFileOfASaneSize) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kestrani-scripts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Script script;
+    std::string error;
+    EXPECT_FALSE(script.LoadFile(dir.string(), error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+
+    const std::filesystem::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(script.LoadFile(fifo.string(), error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+    const std::filesystem::path huge = dir / "huge.txt";
+    {
+        std::ofstream out(huge);
+        const std::string comment = "# " + std::string(1000, 'c') + "\n";
+        for (size_t n = 0; n <= Script::kMaxScriptBytes / comment.size(); ++n) out << comment;
+    }
+    EXPECT_FALSE(script.LoadFile(huge.string(), error));
+    EXPECT_NE(error.find("more than the limit"), std::string::npos) << error;
+
+    const std::filesystem::path good = dir / "good.txt";
+    std::ofstream(good) << "wait 1\nuntil section Menu\nquit\n";
+    EXPECT_TRUE(script.LoadFile(good.string(), error)) << error;
+    std::filesystem::remove_all(dir);
 }

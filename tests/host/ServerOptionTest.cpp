@@ -32,6 +32,16 @@ Json ReadJson(const fs::path& file) {
     return json;
 }
 
+// The configuration's device model in the data file, or "" while there is none yet.
+std::string StoredDeviceModel(const fs::path& data) {
+    std::string error;
+    const Json stored = ParseJson(ReadFile(data / "data.json"), error);
+    if (!error.empty() || !stored.is_object() || !stored.contains("serverConfig")) return "";
+    const Json& config = stored["serverConfig"];
+    if (!config.is_object() || !config.contains("deviceModel") || !config["deviceModel"].is_string()) return "";
+    return config["deviceModel"].get<std::string>();
+}
+
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder =
         fs::temp_directory_path() / ("kestrani-server-" + std::to_string(::getpid()) + "-" + name);
@@ -82,7 +92,7 @@ TEST(ServerOption, BadAddressExitsTwoWithOneLineAndUsage) {
     EXPECT_NE(r.out.find("usage:"), std::string::npos);
 }
 
-// Real-clock runs: the app gets two seconds to fetch its configuration over loopback.
+// Real-clock runs, each until its configuration has arrived and been stored.
 TEST(ServerOption, OutsideServerReplacesTheEmbeddedOne) {
     const fs::path served = FreshFolder("served");
     std::ofstream(served / "config_quarn_4a_5g.json")
@@ -94,9 +104,10 @@ TEST(ServerOption, OutsideServerReplacesTheEmbeddedOne) {
     // Given without the closing slash, which the host adds.
     std::string url = server.baseUrl();
     url.pop_back();
-    RunOutcome r = Kestrani(
-        "--headless --seconds 2 --os TestOS --device-model 'Quarn 4a (5G)' --data-dir " +
-        data.string() + " --server " + url);
+    RunOutcome r = KestraniUntil(
+        "--headless --seconds 600 --os TestOS --device-model 'Quarn 4a (5G)' --data-dir " +
+            data.string() + " --server " + url,
+        [&] { return StoredDeviceModel(data) == "outside"; });
     server.Stop();
     ASSERT_EQ(r.code, 0) << r.out;
 
@@ -112,10 +123,11 @@ TEST(ServerOption, OutsideServerReplacesTheEmbeddedOne) {
 
 TEST(ServerOption, EmbeddedServerServesTheContentDocuments) {
     const fs::path data = FreshFolder("embedded-data");
-    RunOutcome r =
-        Kestrani("--headless --seconds 2 --device-model 'Phone X2' --data-dir " + data.string());
-    ASSERT_EQ(r.code, 0) << r.out;
     const Json served = ReadJson(fs::path(KESTRANI_SERVER_DOCS) / "config.json");
+    RunOutcome r =
+        KestraniUntil("--headless --seconds 600 --device-model 'Phone X2' --data-dir " + data.string(),
+                      [&] { return StoredDeviceModel(data) == served["deviceModel"]; });
+    ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(ReadJson(data / "data.json")["serverConfig"]["deviceModel"], served["deviceModel"])
         << r.out;
     fs::remove_all(data);

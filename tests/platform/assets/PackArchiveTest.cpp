@@ -235,3 +235,75 @@ TEST(PackArchiveTest, DamagedOrTruncatedBytesGiveErrorsNamingPackAndEntry) {
 }
 
 }  // namespace
+
+// Each entry may pass alone while all of them together claim far more than a pack may hold.
+TEST(PackArchiveTest, TheTotalOfAllEntriesIsCapped) {
+    PackArchive::Limits limits;
+    limits.maxEntrySize = 100;
+    limits.maxTotalSize = 150;
+    const std::string content(64, 'z');
+    const auto two = PackArchive::FromBytes("two", RawZip({{"a.bin", content}, {"b.bin", content}}, false), limits);
+    EXPECT_TRUE(two) << two.error();
+    const auto three = PackArchive::FromBytes(
+        "three", RawZip({{"a.bin", content}, {"b.bin", content}, {"c.bin", content}}, false), limits);
+    ASSERT_FALSE(three);
+    EXPECT_NE(three.error().find("pack 'three': declares more than 150 bytes of content in all"),
+              std::string::npos)
+        << three.error();
+
+    // Eight entries each declaring 600 MiB from enough compressed bytes: every one within the
+    // entry limit, not together.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 8; ++i) {
+        const auto noise = NoiseBytes(700'000, static_cast<unsigned>(10 + i));  // does not compress
+        entries.push_back({"e" + std::to_string(i) + ".bin", std::string(noise.begin(), noise.end())});
+    }
+    auto zip = RawZip(entries, false);
+    for (int i = 0; i < 8; ++i) PatchSizes(zip, "e" + std::to_string(i) + ".bin", std::nullopt, 600u << 20);
+    const auto claimed = PackArchive::FromBytes("claimed", zip);
+    ASSERT_FALSE(claimed);
+    EXPECT_NE(claimed.error().find("of content in all"), std::string::npos) << claimed.error();
+}
+
+// A large compressed entry is never inflated whole; it can be read in pieces. A stored one is
+// handed out where it lies in the pack, and still checked.
+TEST(PackArchiveTest, LargeEntriesAreStreamedOrReadInPlace) {
+    PackArchive::Limits limits;
+    limits.maxWholeInflate = 1000;
+    std::string big(300'000, 'b');
+    for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 23);
+    const auto deflated = PackArchive::FromBytes("deflated", RawZip({{"big.bin", big}, {"small.bin", "tiny"}}, false), limits);
+    ASSERT_TRUE(deflated) << deflated.error();
+    const auto whole = deflated->ReadEntry("big.bin");
+    ASSERT_FALSE(whole);
+    EXPECT_NE(whole.error().find("read it in pieces"), std::string::npos) << whole.error();
+    EXPECT_EQ(deflated->ReadText("small.bin").value(), "tiny");
+    std::string streamed;
+    std::size_t pieces = 0;
+    const auto read = deflated->ReadChunks("big.bin", [&](std::span<const std::uint8_t> piece) {
+        streamed.append(piece.begin(), piece.end());
+        ++pieces;
+        return true;
+    });
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(streamed, big);
+
+    auto zip = RawZip({{"big.png", big}}, true);
+    const std::uint8_t* base = zip.data();
+    const std::size_t size = zip.size();
+    const auto stored = PackArchive::FromBytes("stored", std::move(zip), limits);
+    ASSERT_TRUE(stored) << stored.error();
+    const auto view = stored->ReadEntry("big.png");
+    ASSERT_TRUE(view) << view.error();
+    EXPECT_GE(view->span().data(), base);
+    EXPECT_LE(view->span().data() + view->span().size(), base + size);
+    EXPECT_EQ(std::string(view->span().begin(), view->span().end()), big);
+
+    auto damaged = RawZip({{"big.png", big}}, true);
+    damaged[DataOffset(damaged) + 1000] ^= 0x01;
+    const auto bad = PackArchive::FromBytes("damaged", damaged);
+    ASSERT_TRUE(bad) << bad.error();
+    const auto badView = bad->ReadEntry("big.png");
+    ASSERT_FALSE(badView);
+    EXPECT_NE(badView.error().find("is damaged"), std::string::npos) << badView.error();
+}

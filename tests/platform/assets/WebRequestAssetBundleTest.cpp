@@ -145,6 +145,19 @@ TEST_F(WebRequestAssetBundleTest, PlainPackLoadsFromMemoryAndCachesNothing) {
     EXPECT_EQ(FilesUnder(cacheFolder), 0u);
 }
 
+// Without a version the pack is held in memory: only a small one is taken.
+TEST_F(WebRequestAssetBundleTest, APlainPackOverTheInMemoryLimitFails) {
+    server.SetBehaviour("/Linux", Serve::Generated(WebRequestAssetBundle::kMaxInMemoryBytes + 1));
+    auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("Linux"));
+    request.Send();
+    ASSERT_TRUE(RunUntilDone(request));
+    EXPECT_NE(request.error().find("larger than the limit of " +
+                                   std::to_string(WebRequestAssetBundle::kMaxInMemoryBytes)),
+              std::string::npos)
+        << request.error();
+    EXPECT_EQ(request.assetBundle(), nullptr);
+}
+
 TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
     const auto good = PackBytes("good", 64 * 1024);
     const Hash128 version = Publish("scene2", good);

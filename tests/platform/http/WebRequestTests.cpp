@@ -191,6 +191,19 @@ TEST_F(WebRequestTest, TimeLimitEndsAnAnswerThatNeverComes) {
     EXPECT_EQ(request.responseCode(), 0);
 }
 
+// A server that accepts the request and then says nothing ends it once the stall time passed,
+// though no whole-request limit is set.
+TEST_F(WebRequestTest, StallTimeEndsARequestThatReceivesNothing) {
+    EXPECT_EQ(WebRequest::Get(server_.Url("x")).stallTimeout(), 30);
+    server_.SetBehaviour("/silent", Behaviour::DelayHeaders(600s));
+    WebRequest request = WebRequest::Get(server_.Url("silent"));
+    request.SetStallTimeout(1);
+    request.Send();
+    ASSERT_TRUE(PumpUntilDone(request));
+    EXPECT_NE(request.error(), "");
+    EXPECT_EQ(request.responseCode(), 0);
+}
+
 TEST_F(WebRequestTest, ProgressFollowsContentLength) {
     server_.SetBehaviour("/stalled", Behaviour::StallAfter(1000).WithGenerated(4000));
     std::vector<float> reported;

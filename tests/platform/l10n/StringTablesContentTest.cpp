@@ -31,6 +31,7 @@ const char* const kAppKeys[] = {
     "menu.scene.title.scene4",
     "menu.scene.title.scene5",
     "tracking.lostTracking",
+    "tracking.rescan",
     "tracking.lost.insufficientlight",
     "tracking.lost.insufficientfeatures",
     "tracking.lost.excessivemotion",

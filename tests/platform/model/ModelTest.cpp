@@ -368,6 +368,28 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
     }
 }
 
+TEST_F(ModelTest, DamagedBytesGiveAModelOrAMessageNeverACrash) {
+    const std::vector<uint8_t> good = ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb");
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> bytes = good;
+        for (int flips = 1 + static_cast<int>(next() % 4); flips > 0; --flips) {
+            // Half the damage in the JSON (where structure lives), half anywhere.
+            const size_t span = round % 2 ? bytes.size() : std::min<size_t>(bytes.size(), 2000);
+            bytes[next() % span] = static_cast<uint8_t>(next());
+        }
+        std::string error;
+        auto model = ModelAsset::Load(bytes, "damaged.glb", error);
+        if (!model) {
+            ++refused;
+            EXPECT_NE(error.find("model 'damaged.glb': "), std::string::npos) << error;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(ModelTest, FixtureSceneLoadsFromTheContentFolderAndPlays) {
     SceneLoader::SetContentRoot(KESTRANI_CONTENT_DIR);
     SceneLoader::RegisterFile("ModelFixture", std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");

@@ -84,3 +84,15 @@ TEST_F(LocaleFixture, PickerDrivesTheUiDropdown) {
     EXPECT_EQ(SelectedCode(), "ja");
     EXPECT_EQ(Storage()->ExperienceData().Language(), LocaleOf("ja"));
 }
+
+// The configuration and the localization library sit below storage; the assembled app wires
+// the stored language into both.
+TEST(LanguageHooks, TheAssembledAppAttachesThem) {
+    Vexo::Data::AppConfigManager::localeRoutineSteps = nullptr;
+    LocaleDebugSelector::storedLanguage = nullptr;
+    LocaleDebugSelector::chooseLanguage = nullptr;
+    RegisterAppTypes();
+    EXPECT_TRUE(Vexo::Data::AppConfigManager::localeRoutineSteps);
+    EXPECT_TRUE(LocaleDebugSelector::storedLanguage);
+    EXPECT_TRUE(LocaleDebugSelector::chooseLanguage);
+}

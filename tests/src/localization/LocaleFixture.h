@@ -10,6 +10,7 @@
 #include "src/app/AppConfigManager.h"
 #include "src/localization/LocalizationServiceHolder.h"
 #include "src/localization/NotchDetection.h"
+#include "src/main/AppTypes.h"
 #include "src/storage/LocalStorageManager.h"
 #include "tests/support/EngineFixture.h"
 
@@ -19,6 +20,7 @@ class LocaleFixture : public EngineFixture {
 protected:
     LocaleFixture() {
         Vexo::Localization::NotchDetection::update = [this] { ++notchUpdates; };
+        AttachLanguageHooks();
     }
     ~LocaleFixture() override { Vexo::Localization::NotchDetection::update = nullptr; }
 

@@ -151,6 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unsupported protocol"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The caller may still be setting up what the callback touches: never inside the call.
+TEST_F(NetworkManagerTest, FetchThatFailsAtOnceCallsBackOnALaterFrame) {
+    for (const char* url : {"ftp://127.0.0.1/doc.txt", "no address at all", ""}) {
+        SCOPED_TRACE(url);
+        auto out = std::make_shared<TextOutcome>();
+        const int sentFrame = Time::frameCount();
+        int calledInFrame = -1;
+        network->Fetch(url, [out, &calledInFrame](bool success, const std::optional<std::string>& text) {
+            ++out->calls;
+            out->success = success;
+            out->text = text;
+            calledInFrame = Time::frameCount();
+        });
+        EXPECT_EQ(out->calls, 0) << "called back inside Fetch";
+        RunFrames(2);
+        EXPECT_EQ(out->calls, 1);
+        EXPECT_GT(calledInFrame, sentFrame);
+        EXPECT_FALSE(out->success);
+    }
+}
+
 TEST_F(NetworkManagerTest, FetchWithoutCallbackStillRequestsAndLogs) {
     Serve("doc.txt", "hello");
     network->Fetch(server.Url("doc.txt"));

@@ -159,6 +159,18 @@ TEST_F(ServerConfigManagerTest, FailuresAreRetriedWithAGrowingDelay) {
     EXPECT_EQ(announced, (std::vector<std::string>{"default_local", "generic"}));
 }
 
+// A server that accepts the request and then goes silent: the stalled attempt fails like any
+// other and the next one brings the document.
+TEST_F(ServerConfigManagerTest, AStalledRequestFailsAndIsRetried) {
+    network->stallTimeoutSeconds = 1;
+    server.SetBehaviour("/config.json", Serve::DelayHeaders(std::chrono::seconds(600)).ForRequests(1));
+    Wake();
+    Advance(3);
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(log.Contains("[ServerConfigManager] Failed to download config. Retrying in 1 seconds."));
+    EXPECT_EQ(announced, (std::vector<std::string>{"default_local", "generic"}));
+}
+
 TEST_F(ServerConfigManagerTest, MissingDeviceDocumentIsAskedForAgainWithoutFallingBack) {
     engine->facts().deviceModel = "Pellix Z";
     Wake();

@@ -26,7 +26,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ReverseFormat,
                                            ReverseCase{"a.b {0}", "axb 12", {}},
                                            ReverseCase{"({1}) {0}?", "(x) y?", {"x", "y"}},
                                            ReverseCase{"[{0}]", "[z]", {}},  // brackets are not escaped
-                                           ReverseCase{"no match", "other", {}}),
+                                           ReverseCase{"no match", "other", {}},
+                                           // Braces that are no placeholder are plain text.
+                                           ReverseCase{"{name} has {0}", "{name} has 5", {"5"}},
+                                           ReverseCase{"}{0}{", "}x{", {"x"}},
+                                           ReverseCase{"{0} {}", "7 {}", {"7"}},
+                                           ReverseCase{"{{0}}", "{42}", {"42"}},
+                                           ReverseCase{"{x {0}", "{x 1", {"1"}}),
                          [](const auto& info) { return CaseName(std::string(info.param.templ) + " " + info.param.text); });
 
 TEST(PolygonTest, HalfOpenEdges) {

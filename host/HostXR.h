@@ -1,0 +1,50 @@
+#pragma once
+// The simulated phone in the host: picks the room (--room), seeds it (--seed), hands it to the
+// AR platform, walks it from the keyboard and mouse in a window (W/A/S/D walk, Q/E lower and
+// raise, the right button held turns, Shift is faster), records or replays its path
+// (--record-pose, --replay-pose), carries out the scripts' device commands, and prints the
+// tracking trace. Main thread only.
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "host/Options.h"
+
+class Engine;
+class SimDevice;
+
+class HostXR {
+public:
+    HostXR();
+    ~HostXR();
+
+    // Loads the room and attaches the device; an error text when the options cannot be met.
+    std::string Start(const HostOptions& options);
+    // After each frame: the window's walking controls, the recorded path, scripted drags and
+    // the trace line.
+    void AfterFrame(double time, double deltaTime, bool windowed, glm::vec2 turnPixels);
+
+    // Script commands: move, walk, turn, look, shake, light, force, clear, drag, session.
+    bool Command(const std::vector<std::string>& words, std::string& error);
+    bool busy() const;
+    std::string trackingState() const;
+
+    SimDevice* device() { return device_.get(); }
+
+private:
+    std::shared_ptr<SimDevice> device_;
+    bool trace_ = false;
+    std::string lastTrace_;
+    std::ofstream record_;
+    struct Drag {
+        glm::vec2 from{0}, to{0};
+        double seconds = 0;
+        double start = -1;
+        bool began = false;
+    };
+    std::vector<Drag> drags_;
+    double time_ = 0;
+};

@@ -1,0 +1,218 @@
+// The simulated phone walked through the content rooms, with the real AR services on top.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/xr/ARCameraManager.h"
+#include "platform/xr/sim/SimCameraImage.h"
+#include "platform/xr/sim/SimDevice.h"
+#include "tests/gfxsupport/HeadlessGraphics.h"
+#include "tests/src/ar/ArFixture.h"
+
+namespace {
+
+using AppTracking = Vexo::AR::TrackingState;
+
+class SimulatorTest : public EngineFixture {
+protected:
+    void Open(const std::string& room, bool render = false) {
+        sim = std::make_shared<SimDevice>();
+        std::string error;
+        ASSERT_TRUE(sim->LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", room, error)) << error;
+        sim->SetRenderImages(render);
+        XRRuntime::SetProvider(sim);
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->cullingMask = ~(1 << SimCameraImage::kLayer);
+        cam->AddComponent<ARCameraManager>();
+        cam->AddComponent<ARPoseDriver>();
+        GameObject::Create("AR Session")->AddComponent<ARSession>();
+        GameObject* origin = GameObject::Create("AR Session Origin");
+        planes = origin->AddComponent<ARPlaneManager>();
+        raycaster = origin->AddComponent<ARRaycastManager>();
+        planes->planesChanged.Add([this](ARPlanesChangedEventArgs a) {
+            std::ostringstream line;
+            line << "t=" << Time::frameCount();
+            for (ARPlane* p : a.added) line << " +" << p->trackableId().subId1;
+            for (ARPlane* p : a.updated)
+                line << " ~" << p->trackableId().subId1 << ":" << static_cast<int>(p->size().x * 1000) << "x"
+                     << static_cast<int>(p->size().y * 1000);
+            for (ARPlane* p : a.removed) line << " -" << p->trackableId().subId1;
+            planeLog.push_back(line.str());
+        });
+        planeManager = Make<Vexo::AR::PlaneManager>([&](Vexo::AR::PlaneManager* p) { p->planeManager = planes; });
+        tracking = Make<Vexo::AR::TrackingManager>();
+        tracking->TrackingUpdated.Add([this](AppTracking s) { states.push_back(s); });
+        RunFrames(1);
+    }
+    // A slow pan across the floor in front of the start point.
+    void SlowPan() {
+        SimMotion& m = sim->motion();
+        m.TurnBy(-35, -10, 3);
+        m.TurnBy(70, 0, 6);
+        m.TurnBy(-35, 10, 3);
+    }
+    bool RunUntilState(AppTracking s, double seconds) {
+        return RunUntil([&] { return tracking->GetTrackingState() == s; }, static_cast<int>(seconds * 60));
+    }
+
+    std::shared_ptr<SimDevice> sim;
+    ARPlaneManager* planes = nullptr;
+    ARRaycastManager* raycaster = nullptr;
+    Vexo::AR::PlaneManager* planeManager = nullptr;
+    Vexo::AR::TrackingManager* tracking = nullptr;
+    std::vector<AppTracking> states;
+    std::vector<std::string> planeLog;
+};
+
+TEST_F(SimulatorTest, ASlowPanInTheLivingRoomReachesTracking) {
+    Open("living");
+    SlowPan();
+    ASSERT_TRUE(RunUntilState(AppTracking::Tracking, 12)) << "progress " << tracking->TrackingProgress();
+    EXPECT_FLOAT_EQ(tracking->TrackingProgress(), 1.0f);
+    EXPECT_EQ(states, (std::vector<AppTracking>{AppTracking::TrackingInInsufficientSpace, AppTracking::Tracking}));
+    // Like a phone: not at once.
+    EXPECT_GT(Time::time(), 1.5f);
+    // The floor is found where the room's floor is, under the phone.
+    ARPlane* floor = planeManager->LargestGroundPlane();
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->alignment(), PlaneAlignment::HorizontalUp);
+    EXPECT_NEAR(floor->center().y, 0, 1e-4f);
+    std::vector<ARRaycastHit> hits;
+    const glm::vec3 eye = sim->devicePose().position;
+    ASSERT_TRUE(raycaster->Raycast(Ray{eye, glm::normalize(floor->center() - eye)}, hits, TrackableType::PlaneWithinPolygon));
+    EXPECT_NEAR(hits.front().pose.position.y, 0, 1e-4f);
+    EXPECT_EQ(hits.front().trackableId, floor->trackableId());
+}
+
+TEST_F(SimulatorTest, TheSmallRoomNeverHasEnoughFloor) {
+    Open("small");
+    SlowPan();
+    sim->motion().TurnBy(90, 0, 4);
+    sim->motion().TurnBy(-180, -10, 8);
+    ASSERT_TRUE(RunUntilState(AppTracking::TrackingInInsufficientSpace, 5));
+    RunFor(20);
+    EXPECT_EQ(tracking->GetTrackingState(), AppTracking::TrackingInInsufficientSpace);
+    EXPECT_GT(tracking->TrackingProgress(), 0.2f);
+    EXPECT_LT(tracking->TrackingProgress(), 1.0f);
+}
+
+TEST_F(SimulatorTest, TheDimRoomReportsInsufficientLight) {
+    Open("dim");
+    SlowPan();
+    RunFor(4);
+    EXPECT_EQ(ARSession::notTrackingReason(), NotTrackingReason::InsufficientLight);
+    EXPECT_EQ(tracking->GetTrackingState(), AppTracking::NotTracking);
+    // Switching the light on lets it track.
+    sim->SetLightLevel(12);
+    EXPECT_TRUE(RunUntilState(AppTracking::TrackingInInsufficientSpace, 4));
+}
+
+TEST_F(SimulatorTest, ShakingLosesTrackingAndItComesBack) {
+    Open("living");
+    ASSERT_TRUE(RunUntil([&] { return ARSession::state() == ARSessionState::SessionTracking; }, 300));
+    sim->motion().Shake(1.5);
+    bool sawMotion = false;
+    RunUntil([&] {
+        sawMotion = sawMotion || ARSession::notTrackingReason() == NotTrackingReason::ExcessiveMotion;
+        return !sim->motion().busy();
+    });
+    EXPECT_TRUE(sawMotion);
+    EXPECT_TRUE(RunUntil([&] { return ARSession::state() == ARSessionState::SessionTracking; }, 120));
+}
+
+TEST_F(SimulatorTest, TheCeilingAndAFeaturelessFloorGiveNoPlanes) {
+    Open("living");
+    sim->motion().TurnTo(0, 75, 0.5);
+    RunFor(6);
+    for (ARPlane* p : planes->trackables()) EXPECT_NE(p->alignment(), PlaneAlignment::HorizontalDown);
+    EXPECT_EQ(ARSession::notTrackingReason(), NotTrackingReason::InsufficientFeatures);
+}
+
+TEST_F(SimulatorTest, ForcedReasonsAndResets) {
+    Open("living");
+    SlowPan();
+    ASSERT_TRUE(RunUntilState(AppTracking::TrackingInInsufficientSpace, 6));
+    sim->ForceNotTrackingReason(NotTrackingReason::Relocalizing);
+    RunFrames(2);
+    EXPECT_EQ(ARSession::notTrackingReason(), NotTrackingReason::Relocalizing);
+    EXPECT_EQ(tracking->GetTrackingState(), AppTracking::NotTracking);
+    sim->ClearForcedReason();
+    EXPECT_TRUE(RunUntilState(AppTracking::TrackingInInsufficientSpace, 2));
+    ASSERT_TRUE(RunUntil([&] { return planes->trackablesCount() > 0; }, 600));
+    XRRuntime::ResetSession();
+    RunFrames(1);
+    EXPECT_EQ(planes->trackablesCount(), 0);
+    EXPECT_TRUE(planeManager->HorizontalPlanes().empty());
+}
+
+TEST(SimulatorRoom, FeaturelessFloorNeverMaps) {
+    ManualClock clock;
+    Engine engine(clock);
+    SimDevice sim;
+    std::string error;
+    ASSERT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", "featureless", error)) << error;
+    EXPECT_LT(sim.room().FreeFloorArea(), 25.0f);
+    sim.SetRunning(true);
+    sim.motion().TurnBy(40, 0, 4);
+    for (int i = 1; i <= 360; ++i) {
+        clock.Advance(1.0 / 60);
+        sim.Simulate(i / 60.0, 1.0 / 60);
+    }
+    for (const XRPlaneData& p : sim.planes()) EXPECT_NE(p.alignment, PlaneAlignment::HorizontalUp) << p.size.x;
+}
+
+TEST(SimulatorRoom, RoomFilesMatchTheirPromises) {
+    struct Case {
+        const char* room;
+        float minFree, maxFree;
+    };
+    for (Case c : {Case{"living", 12, 25}, Case{"small", 0.5f, 2.0f}}) {
+        SimRoom room;
+        std::string error;
+        ASSERT_TRUE(room.Load(std::string(KESTRANI_CONTENT_DIR) + "/rooms/" + c.room + ".json", error)) << error;
+        EXPECT_GT(room.FreeFloorArea(), c.minFree) << c.room;
+        EXPECT_LT(room.FreeFloorArea(), c.maxFree) << c.room;
+    }
+    SimRoom bad;
+    std::string error;
+    EXPECT_FALSE(bad.Load("/nonexistent/room.json", error));
+    EXPECT_NE(error.find("cannot read the room file"), std::string::npos);
+}
+
+// Two runs of one path: the same plane events and the same camera images.
+class SimulatorRepeatTest : public SimulatorTest {
+protected:
+    struct Run {
+        std::vector<std::string> planes;
+        std::vector<uint64_t> images;
+    };
+};
+
+TEST_F(SimulatorRepeatTest, OnePathTwiceGivesTheSameEventsAndImages) {
+    SceneRenderer* renderer = SharedSceneRenderer(256);
+    Run runs[2];
+    for (Run& run : runs) {
+        engine.reset();
+        clock.Set(0);
+        engine = std::make_unique<Engine>(clock);
+        planeLog.clear();
+        Open("living", renderer != nullptr);
+        sim->SetCurrentConfiguration(sim->configurations().front());  // 640x480 keeps it quick
+        SlowPan();
+        for (int i = 0; i < 6; ++i) {
+            RunFor(0.4);
+            run.images.push_back(sim->CameraImageHash());
+        }
+        run.planes = planeLog;
+    }
+    EXPECT_FALSE(runs[0].planes.empty());
+    EXPECT_EQ(runs[0].planes, runs[1].planes);
+    EXPECT_EQ(runs[0].images, runs[1].images);
+    if (renderer) {
+        EXPECT_NE(runs[0].images.front(), 0u);
+        EXPECT_NE(runs[0].images[2], runs[0].images[3]);  // the view moved
+    }
+}
+
+}  // namespace
