@@ -84,7 +84,8 @@ void BM_TitleScreenFrame(benchmark::State& state) {
         Engine engine(clock);
         engine.facts().persistentDataPath = dataDir.string();
         RegisterAppTypes();
-        if (!RegisterAppScenes(KESTRANI_CONTENT_DIR).empty() || !SceneLoader::LoadSceneNow("Main")) {
+        if (!RegisterAppScenes(KESTRANI_CONTENT_DIR).empty() ||
+            !SceneLoader::LoadSceneNow("Main")) {
             state.SkipWithError("main scene did not load");
             return;
         }

@@ -2,7 +2,7 @@
 // A component with a lifecycle. The frame loop calls, in order a behaviour sees them:
 // Awake (once, when its object is first active), OnEnable, Start (before its first Update),
 // FixedUpdate, Update, LateUpdate, OnGUI, OnDisable, OnDestroy; plus application pause and
-// focus notices. Lifecycle hooks are public so the loop can tell which ones a type overrides
+// focus notices, trigger messages (physics, in the fixed step) and particle collisions. Lifecycle hooks are public so the loop can tell which ones a type overrides
 // and only visit those. Deactivating the object disables the behaviour and stops its routines.
 #include <type_traits>
 
@@ -42,6 +42,8 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
+    // A particle of a system on this object hit `other`, or one from `other` hit this object.
+    virtual void OnParticleCollision(GameObject* /*other*/) {}
 
     // Runs the routine now up to its first wait. Fails (logged) on an inactive object.
     Coroutine StartCoroutine(Routine routine);

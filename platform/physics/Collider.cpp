@@ -7,13 +7,16 @@
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/ColliderState.h"
 #include "platform/physics/detail/PhysicsWorld.h"
+#include "platform/physics/detail/RayPrimitives.h"
 
 namespace {
 // Far enough for any room; Bullet loses precision on rays of astronomical length.
 constexpr float kLongestRay = 1e5f;
 }  // namespace
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 Collider::Collider() : state_(std::make_unique<State>()) {
     state_->object.setUserPointer(this);
@@ -44,7 +47,9 @@ bool Collider::RefreshShape() const {
     auto shape = MakeShape(p);
     if (!shape) shape = std::make_unique<btEmptyShape>();
     auto* world = state_->inWorld ? detail::PhysicsWorld::Get() : nullptr;
-    if (world) world->Withdraw(const_cast<Collider*>(this));  // pairs hold algorithms made for the old shape
+    if (world)
+        world->Withdraw(
+            const_cast<Collider*>(this));  // pairs hold algorithms made for the old shape
     state_->object.setCollisionShape(shape.get());
     state_->shape = std::move(shape);
     state_->params = p;
@@ -67,14 +72,30 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     const float length = std::min(maxDistance, kLongestRay);
     const glm::vec3 dir = glm::normalize(ray.direction);
     const btVector3 from = detail::ToBt(ray.origin), to = detail::ToBt(ray.origin + dir * length);
+    float t;
+    btVector3 normal;
+    const btTransform pose = detail::ToBt(position, rotation);
+    switch (detail::RayPrimitive(state_->shape.get(), pose, from, detail::ToBt(dir), length, t,
+                                 normal)) {
+        case detail::RayAnswer::Miss:
+            return false;
+        case detail::RayAnswer::Hit:
+            hit.point = ray.origin + dir * t;
+            hit.normal = glm::normalize(detail::FromBt(normal));
+            hit.distance = t;
+            hit.collider = const_cast<Collider*>(this);
+            return true;
+        case detail::RayAnswer::NotPrimitive:
+            break;
+    }
     btCollisionWorld::ClosestRayResultCallback result(from, to);
     btTransform fromPose, toPose;
     fromPose.setIdentity();
     toPose.setIdentity();
     fromPose.setOrigin(from);
     toPose.setOrigin(to);
-    btCollisionWorld::rayTestSingle(fromPose, toPose, &state_->object, state_->shape.get(),
-                                    detail::ToBt(position, rotation), result);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, &state_->object, state_->shape.get(), pose,
+                                    result);
     if (!result.hasHit()) return false;
     hit.point = detail::FromBt(result.m_hitPointWorld);
     hit.normal = glm::normalize(detail::FromBt(result.m_hitNormalWorld));
@@ -85,7 +106,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 Bounds Collider::bounds() const {
     RefreshShape();
-    if (state_->shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return {transform()->position(), glm::vec3(0)};
+    if (state_->shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+        return {transform()->position(), glm::vec3(0)};
     glm::vec3 position;
     glm::quat rotation;
     WorldPose(position, rotation);

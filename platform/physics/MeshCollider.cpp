@@ -39,7 +39,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const ShapeParams& p) 
     for (int s = 0; s < m->subMeshCount(); ++s) {
         const auto& list = m->GetTriangles(s);
         for (size_t i = 0; i + 2 < list.size(); i += 3) {
-            if (list[i] >= static_cast<uint32_t>(count) || list[i + 1] >= static_cast<uint32_t>(count) ||
+            if (list[i] >= static_cast<uint32_t>(count) ||
+                list[i + 1] >= static_cast<uint32_t>(count) ||
                 list[i + 2] >= static_cast<uint32_t>(count))
                 continue;  // as the renderer does: indices past the vertices are dropped
             for (int k = 0; k < 3; ++k) tris->indices.push_back(static_cast<int>(list[i + k]));

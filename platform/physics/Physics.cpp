@@ -7,19 +7,18 @@
 #include "platform/physics/detail/PhysicsWorld.h"
 
 namespace {
-bool hitTriggersDefault = true;
+bool hitTriggers = true;
 }  // namespace
 
 bool Physics::queriesHitTriggers() {
-    auto* w = detail::PhysicsWorld::Get();
-    return w ? w->hitTriggers : hitTriggersDefault;
+    return hitTriggers;
 }
-
 void Physics::SetQueriesHitTriggers(bool on) {
-    if (auto* w = detail::PhysicsWorld::Get()) w->hitTriggers = on;
+    hitTriggers = on;
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     auto* w = detail::PhysicsWorld::Get();
     return w && w->Raycast(ray, hit, maxDistance, layerMask, q);
 }

@@ -28,11 +28,12 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e30f,
                         int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Ray& ray, float maxDistance = 1e30f, int layerMask = DefaultRaycastLayers);
+    static bool Raycast(const Ray& ray, float maxDistance = 1e30f,
+                        int layerMask = DefaultRaycastLayers);
     // Every hit, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = 1e30f,
-                                              int layerMask = DefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        const Ray& ray, float maxDistance = 1e30f, int layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Brings every collider's pose and size in line now.
     static void SyncTransforms();
 };

@@ -13,7 +13,8 @@ Collider::ShapeParams BoxCollider::Params() const {
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const ShapeParams& p) const {
-    const glm::vec3 half = glm::abs(glm::vec3(p.values[0], p.values[1], p.values[2])) * p.scale * 0.5f;
+    const glm::vec3 half =
+        glm::abs(glm::vec3(p.values[0], p.values[1], p.values[2])) * p.scale * 0.5f;
     return std::make_unique<btBoxShape>(detail::ToBt(half));
 }
 
@@ -43,8 +44,11 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const ShapeParams& 
     // Bullet's height is the straight part between the caps.
     const float straight = std::max(0.0f, std::abs(p.values[1]) * p.scale[axis] - 2 * r);
     switch (axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-        default: return std::make_unique<btCapsuleShape>(r, straight);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(r, straight);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(r, straight);
+        default:
+            return std::make_unique<btCapsuleShape>(r, straight);
     }
 }

@@ -36,7 +36,7 @@ protected:
 class CapsuleCollider final : public Collider {
 public:
     float radius = 0.5f;
-    float height = 2;  // end to end, caps included
+    float height = 2;   // end to end, caps included
     int direction = 1;  // the axis it lies along: 0 x, 1 y, 2 z
 
     template <class V>

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/ColliderState.h"
+#include "platform/physics/detail/RayPrimitives.h"
 
 namespace detail {
 namespace {
@@ -16,7 +17,9 @@ PhysicsWorld* world = nullptr;
 Engine* hooked = nullptr;
 constexpr float kLongestRay = 1e5f;
 
-Collider* Owner(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+Collider* Owner(const btCollisionObject* o) {
+    return static_cast<Collider*>(o->getUserPointer());
+}
 
 // Only trigger-against-body pairs go on to the narrow phase; ray casts do not use pairs.
 struct TriggerPairFilter final : btOverlapFilterCallback {
@@ -27,19 +30,9 @@ struct TriggerPairFilter final : btOverlapFilterCallback {
     }
 };
 
-template <class Base>
-struct FilteredRay : Base {
-    using Base::Base;
-    bool ignoreTriggers = false;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!Base::needsCollision(proxy)) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        return !(ignoreTriggers && (o->getUserIndex() & kTriggerBit));
-    }
-};
-
 bool IgnoresTriggers(QueryTriggerInteraction q, bool hitTriggers) {
-    return q == QueryTriggerInteraction::Ignore || (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
+    return q == QueryTriggerInteraction::Ignore ||
+           (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
 }
 
 template <class F>
@@ -110,7 +103,8 @@ void PhysicsWorld::Remove(Collider* c) {
     colliders_.pop_back();
     st.index = -1;
     const int id = c->GetInstanceID();
-    std::erase_if(overlaps_, [id](const auto& e) { return e.first.first == id || e.first.second == id; });
+    std::erase_if(overlaps_,
+                  [id](const auto& e) { return e.first.first == id || e.first.second == id; });
 }
 
 void PhysicsWorld::Withdraw(Collider* c) {
@@ -212,22 +206,100 @@ bool RayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, 
 }
 }  // namespace
 
+namespace {
+// Gathers what the ray's broadphase walk meets, with where the ray enters each box, so the
+// narrow phase can go nearest first and stop past the best hit.
+struct Candidates final : btBroadphaseRayCallback {
+    btVector3 from, dir;
+    int layerMask = ~0;
+    bool ignoreTriggers = false;
+    std::vector<std::pair<float, btCollisionObject*>>& found;
+    Candidates(const btVector3& a, const btVector3& b,
+               std::vector<std::pair<float, btCollisionObject*>>& out)
+        : from(a), dir((b - a).normalized()), found(out) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(b - a);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!(proxy->m_collisionFilterGroup & layerMask)) return true;
+        if (ignoreTriggers && (o->getUserIndex() & kTriggerBit)) return true;
+        float enter = 0, leave = m_lambda_max;
+        for (int i = 0; i < 3; ++i) {
+            float t0 = (proxy->m_aabbMin[i] - from[i]) * m_rayDirectionInverse[i];
+            float t1 = (proxy->m_aabbMax[i] - from[i]) * m_rayDirectionInverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        if (enter <= leave) found.emplace_back(enter, o);
+        return true;
+    }
+};
+
+// One object along the ray, nearer than `limit`: closed form for primitives, Bullet for meshes.
+bool HitOne(const btCollisionObject* object, const btVector3& from, const btVector3& dir,
+            float length, float limit, float& t, btVector3& normal) {
+    switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir,
+                         length, t, normal)) {
+        case RayAnswer::Hit:
+            return t < limit;
+        case RayAnswer::Miss:
+            return false;
+        case RayAnswer::NotPrimitive:
+            break;
+    }
+    const btVector3 to = from + dir * length;
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    result.m_closestHitFraction = std::min(1.0f, limit / length);
+    btCollisionWorld::rayTestSingle(
+        btTransform(btQuaternion::getIdentity(), from),
+        btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(object),
+        object->getCollisionShape(), object->getWorldTransform(), result);
+    if (!result.m_collisionObject) return false;
+    t = result.m_closestHitFraction * length;
+    normal = result.m_hitNormalWorld;
+    return t < limit;
+}
+}  // namespace
+
+void PhysicsWorld::Walk(const btVector3& from, const btVector3& to, int layerMask,
+                        QueryTriggerInteraction q) {
+    candidates_.clear();
+    Candidates walk(from, to, candidates_);
+    walk.layerMask = layerMask;
+    walk.ignoreTriggers = IgnoresTriggers(q, Physics::queriesHitTriggers());
+    bullet_->broadphase.rayTest(from, to, walk);
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction q) {
     btVector3 from, to;
     float length;
     if (!RayEnds(ray, maxDistance, from, to, length)) return false;
     Sync(false);
-    FilteredRay<btCollisionWorld::ClosestRayResultCallback> result(from, to);
-    result.m_collisionFilterGroup = -1;
-    result.m_collisionFilterMask = layerMask;
-    result.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
-    bullet_->scene.rayTest(from, to, result);
-    if (!result.hasHit()) return false;
-    hit.point = FromBt(result.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(result.m_hitNormalWorld));
-    hit.distance = result.m_closestHitFraction * length;
-    hit.collider = Owner(result.m_collisionObject);
+    Walk(from, to, layerMask, q);
+    const btVector3 dir = (to - from) / length;
+    float best = length + 1;
+    btVector3 bestNormal;
+    const btCollisionObject* bestObject = nullptr;
+    for (const auto& [enter, object] : candidates_) {
+        if (enter > best) break;  // nothing further on can be nearer
+        float t;
+        btVector3 n;
+        if (HitOne(object, from, dir, length, best, t, n))
+            best = t, bestNormal = n, bestObject = object;
+    }
+    if (!bestObject) return false;
+    hit.point = FromBt(from + dir * best);
+    hit.normal = glm::normalize(FromBt(bestNormal));
+    hit.distance = best;
+    hit.collider = Owner(bestObject);
     return true;
 }
 
@@ -238,20 +310,16 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     float length;
     if (!RayEnds(ray, maxDistance, from, to, length)) return hits;
     Sync(false);
-    FilteredRay<btCollisionWorld::AllHitsRayResultCallback> result(from, to);
-    result.m_collisionFilterGroup = -1;
-    result.m_collisionFilterMask = layerMask;
-    result.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
-    bullet_->scene.rayTest(from, to, result);
-    for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
-        RaycastHit h;
-        h.point = FromBt(result.m_hitPointWorld[i]);
-        h.normal = glm::normalize(FromBt(result.m_hitNormalWorld[i]));
-        h.distance = result.m_hitFractions[i] * length;
-        h.collider = Owner(result.m_collisionObjects[i]);
-        hits.push_back(h);
+    Walk(from, to, layerMask, q);
+    const btVector3 dir = (to - from) / length;
+    for (const auto& [enter, object] : candidates_) {
+        float t;
+        btVector3 n;
+        if (!HitOne(object, from, dir, length, length + 1, t, n)) continue;
+        hits.push_back({FromBt(from + dir * t), glm::normalize(FromBt(n)), t, Owner(object)});
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

@@ -8,7 +8,8 @@
 
 #include "platform/physics/Physics.h"
 
-class btCollisionWorld;
+class btCollisionObject;
+class btVector3;
 
 namespace detail {
 
@@ -31,10 +32,10 @@ public:
     // One fixed step: a full sync, overlap tests, then the trigger messages.
     void Step();
 
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
-
-    bool hitTriggers = true;
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction q);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                       QueryTriggerInteraction q);
 
 private:
     PhysicsWorld();
@@ -43,10 +44,14 @@ private:
         Ref<Collider> a, b;
     };
     void Refresh(Collider* c, bool full);
+    // The objects whose boxes the ray meets, nearest entry first, into candidates_.
+    void Walk(const btVector3& from, const btVector3& to, int layerMask, QueryTriggerInteraction q);
 
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;
-    std::map<std::pair<int, int>, Overlap> overlaps_;  // by the two colliders' instance ids
+    std::map<std::pair<int, int>, Overlap> overlaps_;
+    std::vector<std::pair<float, btCollisionObject*>>
+        candidates_;  // kept between ray casts  // by the two colliders' instance ids
     unsigned syncedChanges_ = ~0u;
     bool membersChanged_ = true;
 };

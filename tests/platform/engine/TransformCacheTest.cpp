@@ -10,7 +10,8 @@
 namespace {
 // The world matrix worked out from the locals, with no cache.
 glm::mat4 Reference(const Transform* t) {
-    glm::mat4 local = glm::translate(glm::mat4(1), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+    glm::mat4 local = glm::translate(glm::mat4(1), t->localPosition()) *
+                      glm::mat4_cast(t->localRotation()) *
                       glm::scale(glm::mat4(1), t->localScale());
     return t->parent() ? Reference(t->parent()) * local : local;
 }
@@ -19,7 +20,8 @@ void ExpectMatches(const Transform* t, const std::string& step) {
     const glm::mat4 want = Reference(t);
     const glm::mat4 got = t->localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-4) << step << " [" << c << "][" << r << "]";
+        for (int r = 0; r < 4; ++r)
+            ASSERT_NEAR(got[c][r], want[c][r], 1e-4) << step << " [" << c << "][" << r << "]";
     EXPECT_NEAR(glm::distance(t->position(), glm::vec3(want[3])), 0, 1e-4) << step;
     const glm::mat4 back = t->worldToLocalMatrix() * got;
     EXPECT_NEAR(back[0][0] + back[1][1] + back[2][2] + back[3][3], 4.0f, 1e-3) << step;
@@ -43,19 +45,44 @@ TEST_F(TransformCache, ChangesAnywhereAboveInvalidateTheLeaf) {
         std::function<void(Chain&)> change;
     };
     const std::vector<Step> steps = {
-        {"root moves", [](Chain& c) { c.root->SetLocalPosition({1, 2, 3}); }},
-        {"root turns", [](Chain& c) { c.root->SetLocalEulerAngles({0, 90, 0}); }},
-        {"root scales", [](Chain& c) { c.root->SetLocalScale({2, 1, 0.5f}); }},
-        {"mid rotates by Rotate", [](Chain& c) { c.mid->Rotate({10, 0, 0}); }},
-        {"mid moves in world", [](Chain& c) { c.mid->SetPosition({-4, 0, 1}); }},
-        {"mid translates", [](Chain& c) { c.mid->Translate({0, 0, 2}); }},
-        {"leaf looks at", [](Chain& c) { c.leaf->LookAt({5, 5, 5}); }},
+        {"root moves",
+         [](Chain& c) {
+             c.root->SetLocalPosition({1, 2, 3});
+         }},
+        {"root turns",
+         [](Chain& c) {
+             c.root->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"root scales",
+         [](Chain& c) {
+             c.root->SetLocalScale({2, 1, 0.5f});
+         }},
+        {"mid rotates by Rotate",
+         [](Chain& c) {
+             c.mid->Rotate({10, 0, 0});
+         }},
+        {"mid moves in world",
+         [](Chain& c) {
+             c.mid->SetPosition({-4, 0, 1});
+         }},
+        {"mid translates",
+         [](Chain& c) {
+             c.mid->Translate({0, 0, 2});
+         }},
+        {"leaf looks at",
+         [](Chain& c) {
+             c.leaf->LookAt({5, 5, 5});
+         }},
         {"mid moves under other", [](Chain& c) { c.mid->SetParent(c.other); }},
-        {"other moves", [](Chain& c) { c.other->SetLocalPosition({0, 7, 0}); }},
+        {"other moves",
+         [](Chain& c) {
+             c.other->SetLocalPosition({0, 7, 0});
+         }},
         {"mid back to root, locals kept", [](Chain& c) { c.mid->SetParent(c.root, false); }},
         {"leaf to top level", [](Chain& c) { c.leaf->SetParent(nullptr); }},
         {"leaf under other", [](Chain& c) { c.leaf->SetParent(c.other, false); }},
-        {"other world rotation", [](Chain& c) { c.other->SetRotation(glm::quat(glm::vec3(0.3f, 0.2f, 0.1f))); }},
+        {"other world rotation",
+         [](Chain& c) { c.other->SetRotation(glm::quat(glm::vec3(0.3f, 0.2f, 0.1f))); }},
     };
     for (bool readBetween : {true, false}) {
         Chain c{GameObject::Create("Root")->transform(), GameObject::Create("Mid")->transform(),

@@ -9,7 +9,8 @@
 class PhysicsFixture : public EngineFixture {
 protected:
     template <class C>
-    C* Place(const std::string& name, glm::vec3 position, const std::function<void(C*)>& setup = {}) {
+    C* Place(const std::string& name, glm::vec3 position,
+             const std::function<void(C*)>& setup = {}) {
         GameObject* go = GameObject::Create(name);
         go->SetActive(false);
         go->transform()->SetPosition(position);

@@ -19,7 +19,11 @@ TEST_F(Raycasts, EachShapeIsHitAtItsSurface) {
         float distance;
     };
     const std::vector<Case> cases = {
-        {"box 2 deep", [&] { return Place<BoxCollider>("Box", {0, 0, 0}, [](auto* b) { b->size = {1, 1, 2}; }); }, 9},
+        {"box 2 deep",
+         [&] {
+             return Place<BoxCollider>("Box", {0, 0, 0}, [](auto* b) { b->size = {1, 1, 2}; });
+         },
+         9},
         {"box scaled by its object",
          [&] {
              auto* b = Place<BoxCollider>("Scaled", {0, 0, 0});
@@ -27,8 +31,16 @@ TEST_F(Raycasts, EachShapeIsHitAtItsSurface) {
              return b;
          },
          8},
-        {"box with a centre", [&] { return Place<BoxCollider>("Off", {0, 0, 0}, [](auto* b) { b->center = {0, 0, 3}; }); }, 12.5f},
-        {"sphere", [&] { return Place<SphereCollider>("Sphere", {0, 0, 0}, [](auto* s) { s->radius = 2; }); }, 8},
+        {"box with a centre",
+         [&] {
+             return Place<BoxCollider>("Off", {0, 0, 0}, [](auto* b) { b->center = {0, 0, 3}; });
+         },
+         12.5f},
+        {"sphere",
+         [&] {
+             return Place<SphereCollider>("Sphere", {0, 0, 0}, [](auto* s) { s->radius = 2; });
+         },
+         8},
         {"capsule along z",
          [&] {
              return Place<CapsuleCollider>("Capsule", {0, 0, 0}, [](auto* c) {
@@ -38,8 +50,11 @@ TEST_F(Raycasts, EachShapeIsHitAtItsSurface) {
              });
          },
          8.5f},
-        {"mesh cube", [&] {
-             auto* m = Place<MeshCollider>("Mesh", {0, 0, 0}, [](auto* m) { m->sharedMesh = Mesh::CreatePrimitive(PrimitiveType::Cube); });
+        {"mesh cube",
+         [&] {
+             auto* m = Place<MeshCollider>("Mesh", {0, 0, 0}, [](auto* m) {
+                 m->sharedMesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
+             });
              return m;
          },
          9.5f},
@@ -55,7 +70,8 @@ TEST_F(Raycasts, EachShapeIsHitAtItsSurface) {
         RaycastHit own;
         ASSERT_TRUE(collider->Raycast(kForward, own, 100)) << c.name;
         EXPECT_NEAR(own.distance, c.distance, 0.02) << c.name;
-        EXPECT_FALSE(collider->Raycast(kForward, own, c.distance - 0.1f)) << c.name << ": beyond reach";
+        EXPECT_FALSE(collider->Raycast(kForward, own, c.distance - 0.1f))
+            << c.name << ": beyond reach";
         DestroyImmediate(collider->gameObject());
         EXPECT_FALSE(Physics::Raycast(kForward, hit)) << c.name << ": destroyed";
     }
@@ -63,7 +79,8 @@ TEST_F(Raycasts, EachShapeIsHitAtItsSurface) {
 
 TEST_F(Raycasts, LayerMasksTriggersAndOrder) {
     auto* near = Place<BoxCollider>("Near", {0, 0, -5});
-    auto* trigger = Place<SphereCollider>("Trigger", {0, 0, -2}, [](auto* s) { s->isTrigger = true; });
+    auto* trigger =
+        Place<SphereCollider>("Trigger", {0, 0, -2}, [](auto* s) { s->isTrigger = true; });
     auto* far = Place<BoxCollider>("Far", {0, 0, 5});
     near->gameObject()->SetLayer(8);
     RaycastHit hit;
@@ -73,6 +90,10 @@ TEST_F(Raycasts, LayerMasksTriggersAndOrder) {
     EXPECT_EQ(hit.collider.get(), trigger);
     ASSERT_TRUE(Physics::Raycast(kForward, hit, 100, ~(1 << 8), QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider.get(), far);
+    Physics::SetQueriesHitTriggers(false);  // what UseGlobal means
+    ASSERT_TRUE(Physics::Raycast(kForward, hit, 100, ~(1 << 8)));
+    EXPECT_EQ(hit.collider.get(), far);
+    Physics::SetQueriesHitTriggers(true);
     EXPECT_FALSE(Physics::Raycast(kForward, hit, 100, 1 << 9));
     EXPECT_FALSE(Physics::Raycast(kForward, hit, 4));  // Near starts at 4.5
 
@@ -99,7 +120,7 @@ TEST_F(Raycasts, MovesShowAtOnceAndDisabledCollidersAreMissed) {
     ASSERT_TRUE(Physics::Raycast(kForward, hit));
     EXPECT_EQ(hit.collider.get(), target);
     target->transform()->SetParent(blocker->transform());  // 3 left of it, 5 ahead
-    blocker->transform()->SetPosition({3, 0, 20});          // carries the target to z = 25
+    blocker->transform()->SetPosition({3, 0, 20});         // carries the target to z = 25
     ASSERT_TRUE(Physics::Raycast(kForward, hit));
     EXPECT_EQ(hit.collider.get(), target);
     EXPECT_NEAR(hit.distance, 34.5f, 0.02);

@@ -10,8 +10,12 @@ std::vector<std::string>& Messages() {
 }
 
 struct Listener : Behaviour {
-    void OnTriggerEnter(Collider* other) override { Messages().push_back(name() + " enter " + other->name()); }
-    void OnTriggerExit(Collider* other) override { Messages().push_back(name() + " exit " + other->name()); }
+    void OnTriggerEnter(Collider* other) override {
+        Messages().push_back(name() + " enter " + other->name());
+    }
+    void OnTriggerExit(Collider* other) override {
+        Messages().push_back(name() + " exit " + other->name());
+    }
 };
 
 // Waits for fixed steps and notes what it saw inside the step's routine resume.
