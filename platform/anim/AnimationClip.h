@@ -42,7 +42,8 @@ struct AnimationChannel {
 struct AnimationEvent {
     float time = 0;
     std::string functionName;
-    Json argument;  // null: no argument
+    Json argument;  // null: no argument; {"asset": path} names an asset of the pack
+    std::shared_ptr<Asset> asset;  // that asset, found when the controller is resolved
     template <class V>
     void Fields(V& v) {
         v("time", time);

@@ -35,6 +35,20 @@ void BlendInto(float* into, const float* from, int width, AnimatedProperty prope
     for (int i = 0; i < width; ++i) into[i] += (from[i] - into[i]) * weight;
 }
 
+// Hands an event's asset argument to the method that reads it.
+class EventArgument final : public FieldContext {
+public:
+    explicit EventArgument(std::shared_ptr<Asset> asset) : asset_(std::move(asset)) {}
+    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index, std::string& error) override {
+        if (asset_) return asset_;
+        error = "asset '" + path + "' was not found when the controller was read";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<Asset> asset_;
+};
+
 MorphWeightsTarget* FindMorphTarget(GameObject* go) {
     for (auto& c : go->components())
         if (auto* m = dynamic_cast<MorphWeightsTarget*>(c.get())) return m;
@@ -416,8 +430,9 @@ void Animator::Dispatch() {
                 std::vector<Ref<Component>> receivers;
                 for (auto& c : gameObject()->components()) receivers.emplace_back(c.get());
                 bool taken = false;
+                EventArgument argument(n.event.asset);
                 for (const Ref<Component>& c : receivers)
-                    if (c && TypeRegistry::Instance().Invoke(c.get(), n.event.functionName, n.event.argument))
+                    if (c && TypeRegistry::Instance().Invoke(c.get(), n.event.functionName, n.event.argument, &argument))
                         taken = true;
                 if (!taken)
                     Debug::LogError("Animator on '" + gameObject()->name() + "': no component has '" +

@@ -115,10 +115,18 @@ std::string AnimatorController::Resolve(const AnimAssetResolver& resolve) {
     if (resolved_) return {};
     for (AnimatorLayer& layer : layers)
         for (AnimatorState& s : layer.states) {
+            const std::string where = "animator controller '" + path + "' state '" + s.name + "'";
+            for (AnimationEvent& e : s.events) {
+                const Json& a = e.argument;
+                if (e.asset || !a.is_object() || !a.contains("asset") || !a["asset"].is_string()) continue;
+                std::string error;
+                e.asset = resolve(a["asset"].get<std::string>(), typeid(Asset), error);
+                if (!e.asset) return where + " event '" + e.functionName + "': " + error;
+            }
             if (s.clipPath.empty() || s.clip) continue;
             std::string error;
             s.clip = AnimationClipSources::Find(s.clipPath, resolve, error);
-            if (!s.clip) return "animator controller '" + path + "' state '" + s.name + "': " + error;
+            if (!s.clip) return where + ": " + error;
         }
     resolved_ = true;
     return {};

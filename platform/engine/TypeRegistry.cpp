@@ -25,15 +25,16 @@ const ComponentType* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : &types_[it->second];
 }
 
-bool TypeRegistry::Invoke(Object* target, const std::string& method, const Json& argument) const {
+bool TypeRegistry::Invoke(Object* target, const std::string& method, const Json& argument,
+                          FieldContext* context) const {
     auto it = methods_.find(method);
     if (!target || it == methods_.end()) return false;
     for (auto& call : it->second)
-        if (call(target, argument)) return true;
+        if (call(target, argument, context)) return true;
     if (auto* go = dynamic_cast<GameObject*>(target))
         for (auto& c : go->components())
             for (auto& call : it->second)
-                if (call(c.get(), argument)) return true;
+                if (call(c.get(), argument, context)) return true;
     return false;
 }
 

@@ -47,7 +47,7 @@ public:
     // A method scene data can call: void() or void(Arg) with Arg read from JSON.
     template <class T>
     void RegisterMethod(const std::string& name, void (T::*method)()) {
-        methods_[name].push_back([method](Object* o, const Json&) {
+        methods_[name].push_back([method](Object* o, const Json&, FieldContext*) {
             auto* t = dynamic_cast<T*>(o);
             if (!t) return false;
             (t->*method)();
@@ -56,27 +56,29 @@ public:
     }
     template <class T, class A>
     void RegisterMethod(const std::string& name, void (T::*method)(A)) {
-        methods_[name].push_back([method](Object* o, const Json& arg) {
+        methods_[name].push_back([method](Object* o, const Json& arg, FieldContext* context) {
             auto* t = dynamic_cast<T*>(o);
             if (!t) return false;
             std::decay_t<A> value{};
             std::string error;
-            if (!arg.is_null()) ReadValue(arg, value, nullptr, error);
+            if (!arg.is_null()) ReadValue(arg, value, context, error);
             (t->*method)(value);
             return true;
         });
     }
 
     // Calls `method` on target (or on a component of a target object). False when nothing
-    // of that name is registered for the target's type.
-    bool Invoke(Object* target, const std::string& method, const Json& argument) const;
+    // of that name is registered for the target's type. An argument naming an asset is read
+    // through `context` (none: it reads as empty).
+    bool Invoke(Object* target, const std::string& method, const Json& argument,
+                FieldContext* context = nullptr) const;
 
 private:
     void Add(ComponentType t);
     std::vector<ComponentType> types_;
     std::map<std::string, size_t> byName_;
     std::map<std::type_index, size_t> byType_;
-    std::map<std::string, std::vector<std::function<bool(Object*, const Json&)>>> methods_;
+    std::map<std::string, std::vector<std::function<bool(Object*, const Json&, FieldContext*)>>> methods_;
 };
 
 // Scene-data callback list (a button's click list, an interaction's tap list): calls by target

@@ -37,6 +37,12 @@ void Mesh::CopyFrom(const Mesh& other) {
     MarkDirty();
 }
 
+int Mesh::GetBlendShapeIndex(std::string_view shapeName) const {
+    for (size_t i = 0; i < blendShapes_.size(); ++i)
+        if (blendShapes_[i].name == shapeName) return static_cast<int>(i);
+    return -1;
+}
+
 void Mesh::SetVertices(std::vector<glm::vec3> v) {
     positions_ = std::move(v);
     RecalculateBounds();

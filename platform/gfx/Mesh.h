@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/Bounds.h"
@@ -58,6 +59,8 @@ public:
     const std::vector<glm::mat4>& bindposes() const { return bindposes_; }
     const std::vector<BlendShape>& blendShapes() const { return blendShapes_; }
     int blendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
+    // -1 when there is no morph target of that name.
+    int GetBlendShapeIndex(std::string_view shapeName) const;
     const std::vector<uint32_t>& GetTriangles(int submesh = 0) const;
     int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
     int vertexCount() const { return static_cast<int>(positions_.size()); }

@@ -380,7 +380,7 @@ private:
                 if (std::string e = Attribute(p, "TANGENT", 4, f, n); !e.empty()) return at + ": " + e;
                 hasTangents |= !f.empty();
                 for (size_t i = 0; i < n; ++i)
-                    tan.push_back(f.empty() ? glm::vec4(1, 0, 0, 1) : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2], -f[4 * i + 3]));
+                    tan.push_back(f.empty() ? glm::vec4(0) : glm::vec4(-f[4 * i], f[4 * i + 1], f[4 * i + 2], -f[4 * i + 3]));
                 std::vector<float> joints, weights;
                 if (std::string e = Attribute(p, "JOINTS_0", 4, joints, n); !e.empty()) return at + ": " + e;
                 if (std::string e = Attribute(p, "WEIGHTS_0", 4, weights, n); !e.empty()) return at + ": " + e;
@@ -464,7 +464,12 @@ private:
             else
                 mesh->RecalculateNormals();
             for (size_t t = 0; t < shapes.size(); ++t) {
-                shapes[t].name = "target" + std::to_string(t);
+                // Exporters keep the target names in the mesh's extras.
+                const tg::Value& names = gm.extras.Get("targetNames");
+                shapes[t].name = gm.extras.Has("targetNames") && names.IsArray() && t < names.ArrayLen() &&
+                                         names.Get(static_cast<int>(t)).IsString()
+                                     ? names.Get(static_cast<int>(t)).Get<std::string>()
+                                     : "target" + std::to_string(t);
                 if (std::all_of(shapes[t].deltaNormals.begin(), shapes[t].deltaNormals.end(),
                                 [](glm::vec3 d) { return d == glm::vec3(0); }))
                     shapes[t].deltaNormals.clear();

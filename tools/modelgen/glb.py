@@ -75,10 +75,12 @@ class Gltf:
             self.doc["nodes"][parent].setdefault("children", []).append(index)
         return index
 
-    def mesh(self, name, primitives, weights=None):
+    def mesh(self, name, primitives, weights=None, target_names=None):
         mesh = {"name": name, "primitives": primitives}
         if weights:
             mesh["weights"] = weights
+        if target_names:
+            mesh["extras"] = {"targetNames": target_names}
         self.doc["meshes"].append(mesh)
         return len(self.doc["meshes"]) - 1
 

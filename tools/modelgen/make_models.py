@@ -112,9 +112,9 @@ def figure():
     # Wave: 1 s. The right arm rises and waves.
     g.animation("Wave", [
         (nodes["UpperArm.R"], "rotation", "LINEAR", [0, 0.5, 1],
-         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), 150), quat_axis((0, 0, 1), 120)]),
+         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), -100), quat_axis((0, 0, 1), -80)]),
         (nodes["LowerArm.R"], "rotation", "LINEAR", [0, 0.5, 0.75, 1],
-         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), 30), quat_axis((0, 0, 1), -10), quat_axis((0, 0, 1), 30)]),
+         [quat_axis((0, 0, 1), 0), quat_axis((0, 0, 1), -30), quat_axis((0, 0, 1), 10), quat_axis((0, 0, 1), -30)]),
     ])
     return g
 
@@ -149,7 +149,7 @@ def props():
     # Puck: a flat disc whose middle rises with its one morph target.
     disc = box((0, 0.02, 0), (0.3, 0.04, 0.3))
     rise = [(0, 0.06, 0) if p[1] > 0.03 else (0, 0, 0) for p in disc["positions"]]
-    puck = g.node("Puck", None, mesh=g.mesh("Puck", [g.primitive(disc, iron, targets=[rise])], weights=[0]),
+    puck = g.node("Puck", None, mesh=g.mesh("Puck", [g.primitive(disc, iron, targets=[rise])], weights=[0], target_names=["Open"]),
                   translation=[0, 0, 0.6])
     g.animation("PuckOpen", [(puck, "weights", "LINEAR", [0, 0.5], [0, 1])])
     return g

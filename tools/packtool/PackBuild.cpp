@@ -131,7 +131,7 @@ public:
     }
 
     // After every file is read, so clips may come from files listed later.
-    void CheckControllers(Problems& problems) {
+    void CheckControllers(const std::set<std::string, std::less<>>& entries, Problems& problems) {
         for (const auto& [source, bytes] : controllers_) {
             std::string error;
             auto controller = AnimatorController::Parse(
@@ -140,10 +140,13 @@ public:
                 problems.Add(source.file.string() + ": " + error);
                 continue;
             }
-            error = controller->Resolve([this](const std::string& path, std::type_index, std::string& e) -> std::shared_ptr<Asset> {
+            error = controller->Resolve([&](const std::string& path, std::type_index type, std::string& e) -> std::shared_ptr<Asset> {
                 auto it = models_.find(path);
-                if (it == models_.end()) e = "'" + path + "' is not a model in the pack";
-                return it == models_.end() ? nullptr : it->second;
+                if (it != models_.end()) return it->second;
+                // Event arguments may name any entry; only its presence is checked here.
+                if (type == typeid(Asset) && entries.contains(path)) return std::make_shared<Asset>();
+                e = "'" + path + (type == typeid(Asset) ? "' is not in the pack" : "' is not a model in the pack");
+                return nullptr;
             });
             if (!error.empty()) problems.Add(source.file.string() + ": " + error);
         }
@@ -178,7 +181,7 @@ std::optional<PackWriter> GatherPack(const std::string& name, const fs::path& fo
             local.Add(f.file.string() + ": " + added.error());
         }
     }
-    models.CheckControllers(local);
+    models.CheckControllers(entries, local);
     if (local.any()) {
         problems.Add(local.Text());
         return std::nullopt;

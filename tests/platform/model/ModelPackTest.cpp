@@ -8,6 +8,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/engine/TypeRegistry.h"
 #include "platform/model/ModelAsset.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -21,6 +23,7 @@ namespace {
 const char* kController = R"({"parameters": [{"name": "Wave", "type": "Trigger"}],
   "layers": [{"defaultState": "Idle", "states": [
     {"name": "Idle", "clip": "models/figure.glb#Idle", "loop": true,
+     "events": [{"time": 0.1, "function": "Say", "argument": {"asset": "lines/hello.txt"}}],
      "transitions": [{"to": "Wave", "duration": 0.2, "conditions": [{"parameter": "Wave"}]}]},
     {"name": "Wave", "clip": "models/figure.glb#Wave",
      "transitions": [{"to": "Idle", "hasExitTime": true, "exitTime": 1, "duration": 0.2}]}]}]})";
@@ -29,8 +32,16 @@ const char* kPrefab = R"({"objects": [
   {"id": 1, "name": "Scene"},
   {"id": 2, "parent": 1, "name": "Hero", "model": {"asset": "models/figure.glb"},
    "components": [{"type": "Animator", "fields": {"controller": {"asset": "anim/Hero.controller.json"},
-                   "ikBones": {"rightHand": "Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"}}}]},
+                   "ikBones": {"rightHand": "Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"}}},
+                  {"type": "Speaker"}]},
   {"id": 3, "parent": 2, "node": "Body", "layer": 4}]})";
+
+// Takes an asset as its event argument, as a clip's sound cue would.
+class Speaker : public Behaviour {
+public:
+    std::vector<std::string> heard;
+    void Say(std::shared_ptr<TextAsset> line) { heard.push_back(line ? line->text : "(none)"); }
+};
 
 void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -44,6 +55,8 @@ protected:
             RegisterRenderTypes();
             RegisterAnimTypes();
             RegisterModelTypes();
+            TypeRegistry::Instance().RegisterComponent<Speaker>("Speaker");
+            TypeRegistry::Instance().RegisterMethod<Speaker, std::shared_ptr<TextAsset>>("Say", &Speaker::Say);
             return true;
         }();
         (void)once;
@@ -52,6 +65,7 @@ protected:
         fs::copy_file(fs::path(KESTRANI_CONTENT_DIR) / "models/figure.glb", source / "scene1/models/figure.glb");
         Write(source / "scene1/anim/Hero.controller.json", kController);
         Write(source / "scene1/Scene.prefab.json", kPrefab);
+        Write(source / "scene1/lines/hello.txt", "hello");
     }
     ~ModelPackTest() override { AssetBundle::UnloadAllAssetBundles(true); }
 
@@ -77,6 +91,9 @@ TEST_F(ModelPackTest, PackedFigurePlaysItsControllerFromThePrefab) {
     RunFrames(1);
     EXPECT_EQ(animator->GetIKBone(AvatarIKGoal::RightHand), hero->Find("Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"));
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    RunFor(0.2);
+    EXPECT_EQ(hero->gameObject()->GetComponent<Speaker>()->heard, std::vector<std::string>{"hello"})
+        << "the event's asset argument came from the pack";
     animator->SetTrigger("Wave");
     RunFor(0.5);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Wave");
@@ -102,6 +119,9 @@ TEST_F(ModelPackTest, PackToolRefusesBrokenModelsAndControllersNamingMissingClip
          R"({"layers": [{"states": [{"name": "Dance", "clip": "models/other.glb#Dance"}]}]})",
          "'models/other.glb' is not a model in the pack"},
         {"scene1/anim/Hero.controller.json", R"({"layers": [{"states": []}]})", "layer 'Base Layer' has no states"},
+        {"scene1/anim/Hero.controller.json",
+         R"({"layers": [{"states": [{"name": "A", "events": [{"function": "Say", "argument": {"asset": "lines/bye.txt"}}]}]}]})",
+         "state 'A' event 'Say': 'lines/bye.txt' is not in the pack"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

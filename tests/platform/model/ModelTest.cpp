@@ -185,8 +185,8 @@ TEST_F(ModelTest, BoneMatricesAtKnownTimes) {
         {"Idle", 0.9, "Armature/Hips", glm::mat4(1)},
         {"Idle", 1.5, "Armature/Hips", glm::translate(glm::mat4(1), glm::vec3(0, 0.02f, 0))},
         {"Idle", 2.5, "Armature/Hips/Spine", Pivot(spine, glm::angleAxis(glm::radians(5.0f), x))},  // loops
-        {"Wave", 0.25, "Armature/Hips/Spine/Chest/UpperArm.R", Pivot(upperArmR, glm::angleAxis(glm::radians(-75.0f), z))},
-        {"Wave", 0.75, "Armature/Hips/Spine/Chest/UpperArm.R", Pivot(upperArmR, glm::angleAxis(glm::radians(-135.0f), z))},
+        {"Wave", 0.25, "Armature/Hips/Spine/Chest/UpperArm.R", Pivot(upperArmR, glm::angleAxis(glm::radians(50.0f), z))},
+        {"Wave", 0.75, "Armature/Hips/Spine/Chest/UpperArm.R", Pivot(upperArmR, glm::angleAxis(glm::radians(90.0f), z))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.clip) + " at " + std::to_string(c.time) + " " + c.bone);
@@ -249,6 +249,7 @@ TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
     auto* puck = root->transform()->Find("Puck")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(puck);
     EXPECT_EQ(puck->sharedMesh->blendShapeCount(), 1);
+    EXPECT_EQ(puck->sharedMesh->GetBlendShapeIndex("Open"), 0) << "named from the mesh's extras";
     auto controller = std::make_shared<AnimatorController>();
     controller->layers.emplace_back();
     controller->layers[0].states.push_back(AnimatorState{});
