@@ -8,11 +8,13 @@
 #include "platform/assets/PackNames.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DioramaStage.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/RendererComponent.h"
 #include "platform/ui/Input.h"
 
@@ -105,7 +107,6 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     }
     if (prefabs.empty()) return "--preview: pack " + pack + " holds no prefab to show";
 
-    DioramaStage stage = BuildDioramaStage();
     GameObject* root = GameObject::Create("Preview");
     int objects = 0;
     for (const auto& prefab : prefabs) {
@@ -114,16 +115,26 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
         ++objects;
     }
 
-    // Frame what draws (the stage's floor aside); an empty scene gets the stage's own view.
+    // Frame what draws; an empty scene gets the stage's own view. The stage's fog follows
+    // the camera's distance, so the stage is built once the framing is known.
     Bounds b;
     const bool drawn = RendererBounds(root, b);
-    const Camera* camera = stage.camera;
-    const float aspect = static_cast<float>(std::max(1, camera->pixelWidth())) / std::max(1, camera->pixelHeight());
+    DioramaStageOptions view;
+    const float aspect = static_cast<float>(std::max(1, Screen::width())) / std::max(1, Screen::height());
+    if (drawn) {
+        view.target = b.center;
+        // Wide enough for the box turned any way about Y, tall enough for its height.
+        const float across = std::max(glm::length(glm::vec2(b.extents.x, b.extents.z)), 0.05f);
+        const float halfV = glm::radians(view.fieldOfView) * 0.5f, halfH = std::atan(std::tan(halfV) * aspect);
+        view.distance = std::max(across / std::tan(halfH), std::max(b.extents.y, 0.05f) / std::tan(halfV)) * 1.1f + across;
+    }
+    DioramaStage stage = BuildDioramaStage(view);
+    PostProcessing::settings().antialiasing = AntialiasingMode::FastApproximateAntialiasing;
     auto* orbit = stage.camera->gameObject()->AddComponent<PreviewOrbit>();
-    orbit->target = drawn ? b.center : glm::vec3(0, 0.35f, 0);
-    const float radius = drawn ? std::max(glm::length(b.extents), 0.1f) : 1.2f;
-    orbit->distance = orbit->homeDistance = DistanceToFit(radius, stage.camera->fieldOfView, aspect) * 1.05f;
-    AimOrbitCamera(*stage.camera->transform(), orbit->target, orbit->yaw, orbit->pitch, orbit->distance);
+    orbit->target = view.target;
+    orbit->yaw = orbit->homeYaw = view.yaw;
+    orbit->pitch = orbit->homePitch = view.pitch;
+    orbit->distance = orbit->homeDistance = view.distance;
 
     int renderers = static_cast<int>(root->GetComponentsInChildren<RendererComponent>().size());
     Debug::Log("[Preview] Showing pack " + (*bundle)->name() + ": " + std::to_string(objects) + " prefab(s), " +

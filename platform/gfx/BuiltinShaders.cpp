@@ -124,6 +124,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "    vec3 c = k_LightSurfacePBR(v_WorldPos, n, albedo.rgb, _Metallic * mg.r,\n"                \
     "                               1.0 - _Glossiness * mg.a, ao);\n"                              \
     "    c += _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb;\n"                             \
+    "    c = k_SoftHighlights(c);\n"                                                              \
     "    if (_Hologram > 0.5) c = k_Hologram(c, v_WorldPos, n);\n"                                 \
     "    k_Target = vec4(k_ApplyFog(c, v_WorldPos), albedo.a);\n"                                  \
     "}\n"
@@ -132,9 +133,10 @@ constexpr std::string_view kLit = "@shader Lit\n" LIT_BODY;
 constexpr std::string_view kLitTransparent =
     "@shader Lit/Transparent\n@queue Transparent\n@blend alpha\n@zwrite off\n" LIT_BODY;
 
-// Particles and glows: vertex colour times tint times texture, alpha blended or added.
-#define PARTICLE_BODY                                                             \
-    "@property _Color color 1 1 1 1\n"                                            \
+// Particles and glows: vertex colour times tint times texture, alpha blended or added. The
+// particle shaders take their tint as "_TintColor", as particle materials name it.
+#define PARTICLE_BODY(TINT)                                                       \
+    "@property " TINT " color 1 1 1 1\n"                                          \
     "@property _MainTex texture white\n"                                          \
     "@zwrite off\n"                                                               \
     "@cull off\n"                                                                 \
@@ -149,16 +151,41 @@ constexpr std::string_view kLitTransparent =
     "    gl_Position = k_ObjectToClip(a_Position);\n"                             \
     "}\n"                                                                         \
     "@fragment\n"                                                                 \
-    "uniform vec4 _Color;\n"                                                      \
+    "uniform vec4 " TINT ";\n"                                                    \
     "uniform sampler2D _MainTex;\n"                                               \
-    "void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }\n"
+    "void main() { k_Target = texture(_MainTex, v_UV) * v_Color * " TINT "; }\n"
 
 constexpr std::string_view kParticlesAlpha =
-    "@shader Particles/Alpha\n@queue Transparent\n@blend alpha\n" PARTICLE_BODY;
+    "@shader Particles/Alpha Blended\n@queue Transparent\n@blend alpha\n" PARTICLE_BODY("_TintColor");
 constexpr std::string_view kParticlesAdditive =
-    "@shader Particles/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY;
+    "@shader Particles/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY("_TintColor");
 constexpr std::string_view kUnlitAdditive =
-    "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY;
+    "@shader Unlit/Additive\n@queue Transparent\n@blend additive\n" PARTICLE_BODY("_Color");
+
+// Shows only the main light's shadow, as a tint over whatever lies behind: a floor under a
+// placed scene darkens the real floor seen through the camera. "_ShadowColor" alpha is how
+// dark a full shadow gets.
+constexpr std::string_view kShadowCatcher = R"(@shader Lit/Shadow Catcher
+@queue Transparent-100
+@property _ShadowColor color 0.08 0.1 0.16 0.55
+@blend alpha
+@zwrite off
+@common
+VARYING vec3 v_WorldPos;
+VARYING vec3 v_Normal;
+@vertex
+void main() {
+    v_WorldPos = k_ObjectToWorldPos(a_Position);
+    v_Normal = k_ObjectToWorldNormal(a_Normal);
+    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);
+}
+@fragment
+uniform vec4 _ShadowColor;
+void main() {
+    float lit = k_MainLightDirection.w > 0.5 ? k_MainLightShadow(v_WorldPos, normalize(v_Normal)) : 1.0;
+    k_Target = vec4(_ShadowColor.rgb, _ShadowColor.a * (1.0 - lit));
+}
+)";
 
 // Depth only, from the main light; both faces, so thin and open meshes still cast. Cut-out
 // materials ("_Cutoff" above 0) cast only where their texture is solid enough.
@@ -377,7 +404,7 @@ const std::vector<std::string_view>& BuiltinShaderSources() {
         kLitTransparent,    kSkybox,         kUiDefault,        kUiText,
         kError,             kBlit,           kBloom,            kComposite,
         kFxaa,              kParticlesAlpha, kParticlesAdditive, kUnlitAdditive,
-        kShadowCaster};
+        kShadowCaster,      kShadowCatcher};
     return sources;
 }
 

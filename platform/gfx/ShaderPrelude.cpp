@@ -117,22 +117,21 @@ vec3 k_ShadeSH(vec3 n) {
 }
 
 // How much of the main light reaches the point: 1 lit, 0 in full shadow. Nine filtered taps
-// over a tent of the blur radius give soft edges.
+// over a tent of the blur radius give soft edges; five of them settle it away from edges.
 float k_MainLightShadow(vec3 worldPos, vec3 n) {
     if (k_ShadowParams.x <= 0.0) return 1.0;
     vec3 p = (k_ShadowMatrix * vec4(worldPos + n * k_ShadowParams.z, 1.0)).xyz;
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
     float r = k_ShadowParams.y * max(k_ShadowParams.w, 0.0);
-    float lit = 0.0;
-    lit += texture(k_ShadowMap, p) * 4.0;
-    lit += texture(k_ShadowMap, p + vec3(-r, 0.0, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(r, 0.0, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(0.0, -r, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(0.0, r, 0.0)) * 2.0;
-    lit += texture(k_ShadowMap, p + vec3(-r, -r, 0.0));
-    lit += texture(k_ShadowMap, p + vec3(r, -r, 0.0));
-    lit += texture(k_ShadowMap, p + vec3(-r, r, 0.0));
-    lit += texture(k_ShadowMap, p + vec3(r, r, 0.0));
+    float centre = texture(k_ShadowMap, p);
+    float corners = texture(k_ShadowMap, p + vec3(-r, -r, 0.0)) + texture(k_ShadowMap, p + vec3(r, -r, 0.0)) +
+                    texture(k_ShadowMap, p + vec3(-r, r, 0.0)) + texture(k_ShadowMap, p + vec3(r, r, 0.0));
+    // Wholly lit or wholly shadowed here: the rest of the tent cannot change that.
+    float quick = centre + corners;
+    if (quick < 0.001 || quick > 4.999) return mix(1.0, quick / 5.0, k_ShadowParams.x);
+    float edges = texture(k_ShadowMap, p + vec3(-r, 0.0, 0.0)) + texture(k_ShadowMap, p + vec3(r, 0.0, 0.0)) +
+                  texture(k_ShadowMap, p + vec3(0.0, -r, 0.0)) + texture(k_ShadowMap, p + vec3(0.0, r, 0.0));
+    float lit = centre * 4.0 + edges * 2.0 + corners;
     return mix(1.0, lit / 16.0, k_ShadowParams.x);
 }
 
@@ -213,7 +212,7 @@ vec3 k_LightSurfacePBR(vec3 worldPos, vec3 n, vec3 albedo, float metallic, float
     vec3 color = diffColor * k_ShadeSH(n) * occlusion;
     if (k_MainLightDirection.w > 0.5) {
         vec3 l = k_MainLightDirection.xyz;
-        float shadow = k_MainLightShadow(worldPos, n);
+        float shadow = dot(n, l) > 0.0 ? k_MainLightShadow(worldPos, n) : 1.0;
         color += k_DirectLight(n, v, l, k_MainLightColor.rgb * shadow, diffColor, f0, a);
     }
     for (int i = 0; i < 4; ++i) {
@@ -232,6 +231,12 @@ vec3 k_LightSurface(vec3 worldPos, vec3 n, vec3 albedo, float glossiness, float 
     return k_LightSurfacePBR(worldPos, n, albedo, metallic, 1.0 - glossiness, 1.0);
 }
 
+// Brightness past 0.8 eases towards 1 instead of clipping, so sunlit white keeps its shading.
+vec3 k_SoftHighlights(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over * 5.0));
+}
+
 // The scene's distance fog over a colour seen at worldPos.
 vec3 k_ApplyFog(vec3 color, vec3 worldPos) {
     if (k_FogParams.x < 0.5) return color;
@@ -243,7 +248,36 @@ vec3 k_ApplyFog(vec3 color, vec3 worldPos) {
     return mix(k_FogColor.rgb, color, f);
 }
 
-// The scene's hologram look from the app-wide values the hologram controller sets
+// A normal map's tangent-space normal on the surface: with the mesh's tangents when it has
+// them, else with a frame built from the screen-space change of position and uv.
+vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
+    vec3 dp1 = dFdx(worldPos), dp2 = dFdy(worldPos);
+    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+    // A flat map (the default one among them: 128/255 is not quite a half) changes nothing.
+    if (abs(tn.x) < 0.01 && abs(tn.y) < 0.01) return n;
+    vec3 t, b;
+    if (abs(tangent.w) > 0.5) {
+        t = normalize(tangent.xyz - n * dot(n, tangent.xyz));
+        b = cross(n, t) * tangent.w;
+    } else {
+        vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+        t = dp2perp * duv1.x + dp1perp * duv2.x;
+        b = dp2perp * duv1.y + dp1perp * duv2.y;
+        float m = max(dot(t, t), dot(b, b));
+        if (m < 1e-20) return n;
+        // The frame was solved for screens whose x-by-y faces along the normal; a left-handed
+        // world's front faces look the other way.
+        float s = inversesqrt(m) * (dot(cross(dp1, dp2), n) < 0.0 ? -1.0 : 1.0);
+        t *= s;
+        b *= s;
+    }
+    return normalize(t * tn.x + b * tn.y + n * tn.z);
+}
+)";
+
+// Only in fragment stages that call k_Hologram, so pack shaders may declare these values
+// themselves.
+const char* kHologram = R"(// The scene's hologram look from the app-wide values the hologram controller sets
 // ("G_Hologram_..."): Intensity 1 shows the surface as a light-coloured projection with scan
 // lines and a bright rim, 0 as itself; Alpha is how much of it shows (dithered, so opaque
 // passes fade too); Radius fades the projection out from the root. Gives the colour to show,
@@ -278,38 +312,16 @@ vec3 k_Hologram(vec3 color, vec3 worldPos, vec3 n) {
     return mix(color, holo, amount);
 }
 
-// A normal map's tangent-space normal on the surface: with the mesh's tangents when it has
-// them, else with a frame built from the screen-space change of position and uv.
-vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
-    vec3 dp1 = dFdx(worldPos), dp2 = dFdy(worldPos);
-    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
-    // A flat map (the default one among them: 128/255 is not quite a half) changes nothing.
-    if (abs(tn.x) < 0.01 && abs(tn.y) < 0.01) return n;
-    vec3 t, b;
-    if (abs(tangent.w) > 0.5) {
-        t = normalize(tangent.xyz - n * dot(n, tangent.xyz));
-        b = cross(n, t) * tangent.w;
-    } else {
-        vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
-        t = dp2perp * duv1.x + dp1perp * duv2.x;
-        b = dp2perp * duv1.y + dp1perp * duv2.y;
-        float m = max(dot(t, t), dot(b, b));
-        if (m < 1e-20) return n;
-        float s = inversesqrt(m);
-        t *= s;
-        b *= s;
-    }
-    return normalize(t * tn.x + b * tn.y + n * tn.z);
-}
 )";
 
 }  // namespace
 
-std::string ShaderPrelude(bool vertexStage) {
+std::string ShaderPrelude(bool vertexStage, bool hologram) {
     std::string s = "#version 300 es\n";
     s += vertexStage ? "#define KESTRANI_VERTEX 1\n" : "#define KESTRANI_FRAGMENT 1\n";
     s += kCommon;
     s += vertexStage ? kVertex : kFragment;
+    if (hologram && !vertexStage) s += kHologram;
     return s;
 }
 

@@ -138,8 +138,9 @@ std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
         p->error_ = where + ", vertex stage: " + log;
         return p;
     }
+    const bool hologram = (pass.common + pass.fragment).find("k_Hologram") != std::string::npos;
     GlObject fs = Compile(GL_FRAGMENT_SHADER,
-                          ShaderPrelude(false) + pass.common + "#line 1\n" + pass.fragment, log);
+                          ShaderPrelude(false, hologram) + pass.common + "#line 1\n" + pass.fragment, log);
     if (!fs.valid()) {
         p->error_ = where + ", fragment stage: " + log;
         return p;

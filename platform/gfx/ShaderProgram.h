@@ -136,7 +136,7 @@ private:
     std::vector<Uniform> uniforms_;
 };
 
-// The source text every stage starts with.
-std::string ShaderPrelude(bool vertexStage);
+// The source text every stage starts with; `hologram` adds k_Hologram and its values.
+std::string ShaderPrelude(bool vertexStage, bool hologram = false);
 
 }  // namespace detail

@@ -151,7 +151,7 @@ FixtureScene BuildFixtureScene(const DioramaStageOptions& options) {
     bulb->SetColor("_EmissionColor", {1.0f, 0.86f, 0.6f, 1});
     auto ice = Lit({0.62f, 0.84f, 0.96f, 0.55f}, 0.85f, 0, "Lit/Transparent");
     auto glow = std::make_shared<Material>("Particles/Additive");
-    glow->SetColor({1.0f, 0.72f, 0.40f, 0.6f});
+    glow->SetColor("_TintColor", {1.0f, 0.72f, 0.40f, 0.6f});
     glow->SetMainTexture(SoftDot(32));
 
     // Island: a low snowy disc on the floor.

@@ -7,6 +7,13 @@
 #include <fstream>
 
 #include "host/Options.h"
+#include "host/Preview.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/Input.h"
 #include "platform/assets/PackWriter.h"
 #include "platform/gfx/Texture2D.h"
 #include "tests/host/RunKestrani.h"
@@ -85,6 +92,45 @@ TEST_F(Preview, PacksThatCannotBeShownAreRefusedWithTheReason) {
     }
     // A scene with nothing to draw still shows the stage.
     EXPECT_EQ(Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() + " --preview " + empty).code, 0);
+}
+
+TEST_F(Preview, DraggingOrbitsTheCameraAndRPutsItBack) {
+    const std::string pack = WritePack("orbit", R"({"objects": [
+        {"id": 1, "name": "Block", "position": [0, 0.5, 0], "components": [
+          {"type": "MeshFilter", "fields": {"mesh": {"asset": "builtin:Cube"}}},
+          {"type": "MeshRenderer", "fields": {"materials": [{"asset": "clay.mat.json"}]}}]}]})");
+    ManualClock clock;
+    Engine engine(clock);
+    RegisterRenderTypes();
+    engine.screen().width = 90;
+    engine.screen().height = 195;
+    ASSERT_EQ(StartPreview(pack, dir.string()), "");
+    auto frame = [&] {
+        clock.Advance(1.0 / 30);
+        engine.Frame();
+    };
+    frame();
+    Transform* camera = Camera::main()->transform();
+    const glm::vec3 home = camera->position(), target(0, 0.5f, 0);
+    EXPECT_NEAR(camera->forward().y, glm::normalize(target - home).y, 1e-3f) << "looking at the block";
+
+    InputSystem::InjectTouch(0, TouchPhase::Began, {30, 100});
+    frame();
+    InputSystem::InjectTouch(0, TouchPhase::Moved, {70, 100});
+    frame();
+    InputSystem::InjectTouch(0, TouchPhase::Ended, {70, 100});
+    frame();
+    const glm::vec3 turned = camera->position();
+    EXPECT_GT(glm::distance(turned, home), 0.3f) << "a sideways drag goes round the block";
+    EXPECT_NEAR(turned.y, home.y, 1e-3f);
+    EXPECT_NEAR(glm::distance(turned, target), glm::distance(home, target), 1e-3f);
+
+    InputSystem::InjectKey(KeyCode::R, true);
+    frame();
+    InputSystem::InjectKey(KeyCode::R, false);
+    frame();
+    EXPECT_LT(glm::distance(camera->position(), home), 1e-3f);
+    AssetBundle::UnloadAllAssetBundles(true);
 }
 
 }  // namespace
