@@ -11,6 +11,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import character  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
+from glb import png  # noqa: E402
 import world  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -111,6 +113,30 @@ def light(kind, color, intensity, **more):
                 intensity=intensity, **more)
 
 
+def particles(rate, lifetime, speed, size, color, space=1, max_particles=1000, sim_speed=1.0, shape=None,
+              gravity=0.0, play=True, wind=True, noise=None, bursts=None, fade=True, material=None):
+    """A particle system and its renderer; ranges are [min, max]."""
+    system = {"main": {"startLifetime": lifetime, "startSpeed": speed, "startSize": size,
+                       "startColor": list(color) + [1], "gravityModifier": gravity, "simulationSpace": space,
+                       "simulationSpeed": sim_speed, "maxParticles": max_particles, "playOnAwake": play,
+                       "startRotation": [0, 360]},
+              "emission": {"enabled": True, "rateOverTime": rate, "bursts": bursts or []},
+              "externalForces": {"enabled": wind, "multiplier": 1},
+              "useAutoRandomSeed": False, "randomSeed": int(rate * 7 + max_particles)}  # the same snow every run
+    if shape:
+        system["shape"] = dict(enabled=True, **shape)
+    if noise:
+        system["noise"] = dict(enabled=True, **noise)
+    if fade:
+        system["colorOverLifetime"] = {"enabled": True, "color": {"keys": [
+            {"time": 0, "color": [1, 1, 1, 0]}, {"time": 0.1, "color": [1, 1, 1, 1]},
+            {"time": 0.85, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 1, 1, 0]}]}}
+    renderer = {"renderMode": 0, "sortMode": 0}
+    if material:
+        renderer["materials"] = [{"asset": material}]
+    return [comp("ParticleSystem", **system), comp("ParticleSystemRenderer", **renderer)]
+
+
 def animator(controller):
     return comp("Animator", controller={"asset": controller})
 
@@ -138,6 +164,22 @@ def write_model(pack_dir, name, gltf):
     return "models/" + name
 
 
+def write_particle_material(pack_dir, name, shader, tint):
+    """A soft round dot texture and a particle material that uses it."""
+    os.makedirs(os.path.join(pack_dir, "textures"), exist_ok=True)
+    os.makedirs(os.path.join(pack_dir, "materials"), exist_ok=True)
+
+    def dot(x, y):
+        r = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5 / 15.5
+        a = max(0.0, 1 - r) ** 1.6
+        return (255, 255, 255, int(255 * a))
+
+    with open(os.path.join(pack_dir, "textures", "dot.png"), "wb") as f:
+        f.write(png(32, 32, dot))
+    return write_json(pack_dir, "materials/%s.mat.json" % name, {
+        "shader": shader, "properties": {"_TintColor": list(tint), "_MainTex": {"asset": "textures/dot.png"}}})
+
+
 def write_json(pack_dir, name, doc):
     with open(os.path.join(pack_dir, name), "w") as f:
         json.dump(doc, f, indent=1)
@@ -152,13 +194,12 @@ def scene1():
     arm = write_model(d, "arm.glb", world.robot_arm())
     puck = write_model(d, "puck.glb", world.puck())
     steps = write_model(d, "steps.glb", world.steps())
-    snow = write_model(d, "snow.glb", world.snowfall())
+    m_flake = write_particle_material(d, "snowflake", "Particles/Alpha Blended", (1, 1, 1, 0.95))
+    m_spark = write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.4, 1))
     c_kestrani = write_json(d, "kestrani.controller.json", scene1_controller(kestrani))
     c_arm = write_json(d, "arm.controller.json", prop_controller(arm, "Idle", "Action"))
     c_puck = write_json(d, "puck.controller.json", puck_controller(puck))
     c_steps = write_json(d, "steps.controller.json", prop_controller(steps, "Idle", "Action"))
-    c_snow = write_json(d, "snow.controller.json", {"parameters": [], "layers": [
-        {"name": "Base", "defaultState": "Fall", "states": [state("Fall", snow + "#Fall", True)]}]})
 
     h = world.height
     p = Prefab()
@@ -176,17 +217,29 @@ def scene1():
     props = p.add("Secrets", root)
     a = p.add("Arm", props, position=[-0.38, h(-0.38, 0.16) - 0.02, 0.16], euler=[0, 30, 0], model={"asset": arm},
               components=[animator(c_arm), comp("SphereCollider", isTrigger=True, center=[0, 0.12, 0], radius=0.16)])
-    p.add("ArmSparks", a, position=[0, 0.2, 0])
+    p.add("ArmParticles", a, position=[0, 0.05, 0], components=particles(
+        0, [0.6, 1.1], [0.15, 0.4], [0.015, 0.035], (0.95, 0.97, 1), space=1, max_particles=60, play=False,
+        shape={"shapeType": 0, "radius": 0.06}, gravity=0.05, wind=False, material=m_flake))
+    p.add("SparkParticles", a, position=[0.0, 0.25, 0.04], components=particles(
+        0, [0.25, 0.5], [0.3, 0.7], [0.006, 0.012], (1.0, 0.7, 0.3), space=1, max_particles=40, play=False,
+        shape={"shapeType": 0, "radius": 0.02}, gravity=0.3, wind=False, material=m_spark))
     pk = p.add("Puck", props, position=[0.3, h(0.3, -0.05) - 0.006, -0.05], euler=[0, -20, 0], model={"asset": puck},
                components=[animator(c_puck), comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
     p.add("PuckGlow", pk, position=[0, 0.05, 0], components=[light("point", (0.4, 0.8, 1.0), 0.3, range=0.35)])
     p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
           components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
     fx = p.add("Effects", root)
-    p.add("SnowWorld", fx, model={"asset": snow},
-          components=[animator(c_snow), comp("RendererShadows", castShadows=False, receiveShadows=False)])
-    p.add("SnowCamera", fx)
-    p.add("Wind", fx, euler=[0, 70, 0])
+    # Snow over the whole patch, drifting with the wind (rate and speed as the day look sets them).
+    p.add("SnowWorld", fx, position=[0, 0.95, 0], euler=[90, 0, 0], components=particles(
+        800, [2.6, 3.2], [0.35, 0.5], [0.008, 0.016], (1, 1, 1), max_particles=1500, sim_speed=0.4,
+        shape={"shapeType": 5, "scale": [1.4, 1.4, 0.05]}, noise={"strength": 0.04, "frequency": 0.6},
+        material=m_flake))
+    # Snow close to the viewer; it follows the camera once the scene's flow starts it.
+    p.add("SnowCamera", fx, components=particles(
+        400, [3, 4], [0.1, 0.2], [0.004, 0.01], (1, 1, 1), space=0, max_particles=600, sim_speed=0.1, play=False,
+        shape={"shapeType": 5, "scale": [1.2, 1.2, 1.2]}, material=m_flake))
+    p.add("Wind", fx, euler=[0, 70, 0], components=[comp(
+        "WindZone", mode=0, windMain=0.2, windTurbulence=0.5, windPulseMagnitude=0.2, windPulseFrequency=0.2)])
     looks(p, root, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
           [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
            ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])

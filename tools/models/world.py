@@ -1,4 +1,4 @@
-"""The scenes' ground patches, the scene-1 secret props and the falling snow."""
+"""The scenes' ground patches and the scene-1 secret props."""
 import math
 import os
 import sys
@@ -6,7 +6,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "modelgen"))
 from glb import Gltf, merge  # noqa: E402
 from rig import FPS, quat_euler  # noqa: E402
-from shapes import (ellipsoid, flat_shaded, frustum, heightfield_disc, merge_tinted, octahedron, rock, skirt, tint,  # noqa: E402
+from shapes import (ellipsoid, flat_shaded, frustum, heightfield_disc, merge_tinted, rock, skirt, tint,  # noqa: E402
                     tinted_primitive, torus, transformed)
 
 RADIUS = 0.75  # a patch 1.5 m across
@@ -223,61 +223,3 @@ def steps():
             (1 if n % 2 else -1) * 0.03, 0.006 * _pulse(t, s, 0.1, 0.4), -0.2 + n * 0.1), 2.4))
     anim_channels(g, "Action", tracks)
     return g
-
-
-def snowfall(count=110, width=1.1, top=0.8, length=8.0, wind=(0.1, 0.0, 0.04)):
-    """Flakes in one skinned mesh, each on its own joint, falling and drifting with the wind in a
-    seamless loop (each flake wraps from the ground back to the top at its own moment)."""
-    g = Gltf()
-    m_flake = _mat(g, "Snowflake", (1, 1, 1), 0.6, emissive=(0.55, 0.6, 0.7))
-    root = g.node("Snow")
-    joints, parts, motion, binds = [], [], [], []
-    for i in range(count):
-        u = (i * 0.618034) % 1
-        v = (i * 0.7548777) % 1
-        w = (i * 0.5698403) % 1
-        x0, z0 = (u - 0.5) * width, (v - 0.5) * width
-        size = 0.006 + 0.006 * ((i * 0.31) % 1)
-        joint = g.node("Flake%d" % i, root, translation=[x0, top, z0])
-        joints.append(joint)
-        part = octahedron((x0, top, z0), size)
-        part["joints"] = [(i, 0, 0, 0)] * len(part["positions"])
-        part["weights"] = [(1, 0, 0, 0)] * len(part["positions"])
-        parts.append(part)
-        falls = 1 + int(((i * 0.45) % 1) * 2)  # one to three falls a loop: slow and quick flakes
-        motion.append((joint, x0, z0, w, falls, 1.3 + 2 * ((i * 0.77) % 1)))
-        binds.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x0, -top, -z0, 1))
-    skin = g.skin("SnowSkin", joints, binds)
-    g.node("Flakes", None, mesh=g.mesh("Flakes", [g.primitive(merge(parts), m_flake, skin=True)]), skin=skin)
-    channels = []
-    step = 1 / 10
-    for joint, x0, z0, phase, falls, sway in motion:
-        times, values = [], []
-        frames = int(length / step)
-        for f in range(frames + 1):
-            t = f * step
-            k = (t / length * falls + phase) % 1
-            values.append(_flake_at(x0, z0, k, t, top, wind, sway))
-            times.append(t)
-        # exact wrap points: ground then top in the same instant
-        wraps = []
-        for n in range(falls + 1):
-            tw = ((n - phase) / falls) * length
-            if 0 < tw < length:
-                wraps.append(tw)
-        for tw in wraps:
-            for k, dt in ((0.99999, -0.0005), (0.0, 0.0005)):
-                times.append(tw + dt)
-                values.append(_flake_at(x0, z0, k, tw, top, wind, sway))
-        order = sorted(range(len(times)), key=lambda j: times[j])
-        channels.append((joint, "translation", "LINEAR", [times[j] for j in order], [values[j] for j in order]))
-    g.animation("Fall", channels)
-    return g
-
-
-def _flake_at(x0, z0, k, t, top, wind, sway):
-    y = top * (1 - k)
-    drift = k - 0.5
-    x = x0 + wind[0] * drift * 3 + 0.03 * math.sin(t * sway + x0 * 9)
-    z = z0 + wind[2] * drift * 3 + 0.02 * math.cos(t * sway * 0.8 + z0 * 7)
-    return (x, y, z)

@@ -13,6 +13,8 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
 #include "platform/render/Light.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/particles/WindZone.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RendererComponent.h"
 #include "src/main/AppTypes.h"
@@ -92,8 +94,13 @@ TEST_F(ScenePacks, SceneOneHoldsItsSecretsEffectsAndInteractionVolumes) {
         EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()->isTrigger) << path;
     }
     EXPECT_TRUE(scene->transform()->Find("Characters/Kestrani/KestraniInteraction")->gameObject()->GetComponent<Collider>());
-    for (const char* path : {"Effects/SnowWorld", "Effects/SnowCamera", "Effects/Wind"})
-        EXPECT_TRUE(scene->transform()->Find(path)) << path;
+    for (const char* path : {"Effects/SnowWorld", "Effects/SnowCamera", "Secrets/Arm/ArmParticles", "Secrets/Arm/SparkParticles"})
+        EXPECT_TRUE(scene->transform()->Find(path)->gameObject()->GetComponent<ParticleSystem>()) << path;
+    EXPECT_TRUE(scene->transform()->Find("Effects/Wind")->gameObject()->GetComponent<WindZone>());
+    auto* snow = scene->transform()->Find("Effects/SnowWorld")->gameObject()->GetComponent<ParticleSystem>();
+    RunFor(2);
+    EXPECT_TRUE(snow->isPlaying());
+    EXPECT_GT(snow->particleCount(), 50) << "snow is falling from the start";
     Transform* fob = scene->transform()->Find("Characters/Kestrani/Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R/FobTip");
     ASSERT_TRUE(fob);
     EXPECT_TRUE(fob->gameObject()->GetComponent<Light>())

@@ -66,7 +66,7 @@ protected:
         auto bundle = AssetBundle::LoadFromFile(dataDir() / "packs" / "scene1");
         EXPECT_TRUE(bundle) << bundle.error();
         if (bundle) (*bundle)->LoadAsset<GameObjectAsset>("Scene")->Instantiate();
-        RunFrames(1);
+        RunFor(6);  // snow fills the air; the start loop is part way through
         return stage;
     }
     Texture2D Capture(Camera& camera, int w = kWidth, int h = kHeight) {
