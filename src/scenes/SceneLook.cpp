@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/Light.h"
@@ -21,8 +22,11 @@ void SceneLook::Awake() {
     Apply(TimeAt(hour, nightHourStart, nightHourEnd));
 }
 
+void SceneLook::Start() { Apply(current); }
+
 void SceneLook::Apply(SceneTime time) {
     current = time;
+    Debug::Log(std::string("[SceneLook] ") + gameObject()->name() + ": the " + (time == SceneTime::Night ? "night" : "day") + " look");
     const bool night = time == SceneTime::Night;
     if (Day) Day->SetActive(!night);
     if (Night) Night->SetActive(night);

@@ -1,9 +1,10 @@
 #pragma once
 // A scene pack's day and night looks: two groups of lights (and anything else that differs),
 // one of which is active, chosen once at wake by the phone's clock (night from nightHourStart
-// until nightHourEnd, as the lighting manager counts it), with the matching ambient light and
-// sky ambience. With `ownsMainLight` the scene's own directional light is the only one: any
-// other directional light (a preview stage's sun) is switched off while the scene lives.
+// until nightHourEnd, as the lighting manager counts it), with the matching ambient light.
+// It is applied again on the first frame, so what was set up after the scene woke (a preview
+// stage) is brought in line. With `ownsMainLight` the scene's own directional light is the
+// only one: any other directional light (a stage's sun) is off while the scene lives.
 // Main thread only.
 #include <glm/glm.hpp>
 #include <vector>
@@ -33,6 +34,7 @@ public:
     static SceneTime TimeAt(int hour, int nightHourStart, int nightHourEnd);
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void Apply(SceneTime time);
 

@@ -229,8 +229,9 @@ def scene1():
     p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
           components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
     fx = p.add("Effects", root)
-    # Snow over the whole patch, drifting with the wind (rate and speed as the day look sets them).
-    p.add("SnowWorld", fx, position=[0, 0.95, 0], euler=[90, 0, 0], components=particles(
+    # Snow over the whole patch, let go upwind so it drifts across it (rate and speed as the day
+    # look sets them).
+    p.add("SnowWorld", fx, position=[-0.22, 0.95, -0.08], euler=[90, 0, 0], components=particles(  # upwind
         800, [2.6, 3.2], [0.35, 0.5], [0.008, 0.016], (1, 1, 1), max_particles=1500, sim_speed=0.4,
         shape={"shapeType": 5, "scale": [1.4, 1.4, 0.05]}, noise={"strength": 0.04, "frequency": 0.6},
         material=m_flake))

@@ -201,7 +201,7 @@ def steps():
     """A trail of large three-toed footprints pressed into the snow; "Action" makes each one
     glow and pop in turn, as if something invisible walked by."""
     g = Gltf()
-    m_print = _mat(g, "Print", (0.70, 0.78, 0.92), 0.95)
+    m_print = _mat(g, "Print", (0.56, 0.66, 0.86), 0.95)  # a shade darker than the snow, to read by day
     m_glow = _mat(g, "PrintGlow", (0.75, 0.9, 1.0), 0.5, emissive=(0.35, 0.6, 0.95))
     prints = []
     for i in range(5):

@@ -1,7 +1,7 @@
 // Scene 1's world on the preview stage at a known camera, by day and by night, compared with its
 // reference pictures within a tolerance (software rasterisers differ in the last bits).
 // KESTRANI_UPDATE_REFERENCES=1 rewrites the references; KESTRANI_SCENE_SHOTS=DIR also writes
-// 540x1170 views from several angles there, for looking at.
+// 360x780 views from several angles there, for looking at.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,7 +110,7 @@ protected:
                        View{"high", 60, 60, 2.8f}, View{"close", 10, 12, 1.1f}}) {
             AimOrbitCamera(*stage.camera->transform(), {0, v.name[0] == 'c' ? 0.3f : 0.25f, 0}, v.yaw, v.pitch, v.distance);
             std::string error;
-            ScreenCapture::WritePng(Capture(*stage.camera, 540, 1170),
+            ScreenCapture::WritePng(Capture(*stage.camera, 360, 780),
                                     (fs::path(dir) / (prefix + "-" + v.name + ".png")).string(), &error);
         }
     }
@@ -158,7 +158,7 @@ TEST_F(SceneRender, StoryPosesForLooking) {
         if (*st.trigger) a->SetTrigger(st.trigger);
         RunFor(st.wait);
         std::string error;
-        ScreenCapture::WritePng(Capture(*stage.camera, 540, 1170), (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
+        ScreenCapture::WritePng(Capture(*stage.camera, 360, 780), (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
     }
 }
 
