@@ -20,13 +20,14 @@ void SceneLook::Awake() {
     const local_seconds now = Vexo::Util::LocalClock::Now();
     const int hour = static_cast<int>(duration_cast<hours>(now - floor<days>(now)).count());
     Apply(TimeAt(hour, nightHourStart, nightHourEnd));
+    Debug::Log("[SceneLook] " + gameObject()->name() + ": the " + (current == SceneTime::Night ? "night" : "day") +
+               " look");
 }
 
 void SceneLook::Start() { Apply(current); }
 
 void SceneLook::Apply(SceneTime time) {
     current = time;
-    Debug::Log(std::string("[SceneLook] ") + gameObject()->name() + ": the " + (time == SceneTime::Night ? "night" : "day") + " look");
     const bool night = time == SceneTime::Night;
     if (Day) Day->SetActive(!night);
     if (Night) Night->SetActive(night);
