@@ -23,6 +23,7 @@
 #include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
+#include "src/scenes/SceneLook.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
 #include "src/storage/StoredLanguage.h"
@@ -47,6 +48,7 @@ void RegisterAppTypes() {
     RegisterArTypes();
     RegisterModelTypes();
     RegisterPhysicsTypes();
+    RegisterSceneTypes();
     RegisterParticleTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/model/ModelAsset.h"
 #include "tools/packtool/PackBuild.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    RegisterModelTypes();  // controllers name clips inside .glb models
     const auto built = packtool::BuildPacks(source, out);
     if (!built) {
         std::fprintf(stderr, "packtool: %s\n", built.error().c_str());

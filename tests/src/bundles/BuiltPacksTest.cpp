@@ -11,6 +11,7 @@
 #include "platform/render/RenderTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/bundles/BundleManager.h"
+#include "src/main/AppTypes.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/testserver/TestServer.h"
 
@@ -21,9 +22,7 @@ namespace {
 class BuiltPacks : public EngineFixture {
 protected:
     void SetUp() override {
-        RegisterAnimTypes();
-        // The scene packs place a small marker model.
-        RegisterRenderTypes();
+        RegisterAppTypes();  // the scene packs hold models, lights, colliders and scene looks
         detail::CachingTestHooks::Reset();
         ASSERT_TRUE(server.Start()) << server.error();
         GameObject* c = GameObject::Create("AppConfigManager");
@@ -91,7 +90,7 @@ TEST_F(BuiltPacks, ListFetchAndFindInCacheWithServerGone) {
     EXPECT_EQ(first->location, Location::Web);
     EXPECT_TRUE(manager->IsBundleInCache(scene1));
     auto prefab = first->bundle->LoadAsset<GameObjectAsset>("Scene");
-    ASSERT_NE(prefab, nullptr);
+    ASSERT_TRUE(prefab);
     GameObject* scene = prefab->Instantiate();
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->GetComponentInChildren<Animator>(), nullptr);

@@ -1,0 +1,170 @@
+// The scene packs as the content folder holds them: each builds, loads and instantiates with
+// every model, controller, clip and reference resolved; scene 1's character plays its story
+// states in order from the triggers its controller names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/GameObjectAsset.h"
+#include "platform/render/Light.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/particles/WindZone.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/RendererComponent.h"
+#include "src/main/AppTypes.h"
+#include "src/scenes/SceneLook.h"
+#include "tests/support/EngineFixture.h"
+#include "tools/packtool/PackBuild.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScenePacks : public EngineFixture {
+protected:
+    ScenePacks() {
+        static bool once = [] {
+            RegisterAppTypes();
+            return true;
+        }();
+        (void)once;
+        auto built = packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", dataDir() / "packs");
+        EXPECT_TRUE(built) << built.error();
+    }
+    ~ScenePacks() override { AssetBundle::UnloadAllAssetBundles(true); }
+
+    GameObject* Instantiate(const std::string& pack) {
+        auto bundle = AssetBundle::LoadFromFile(dataDir() / "packs" / pack);
+        EXPECT_TRUE(bundle) << bundle.error();
+        if (!bundle) return nullptr;
+        auto prefab = (*bundle)->TryLoadAsset<GameObjectAsset>("Scene");
+        EXPECT_TRUE(prefab && *prefab) << pack << ": " << (prefab ? "no Scene prefab" : prefab.error());
+        if (!prefab || !*prefab) return nullptr;
+        auto made = (*prefab)->TryInstantiate(nullptr);
+        EXPECT_TRUE(made) << pack << ": " << (made ? "" : made.error());
+        return made ? *made : nullptr;
+    }
+
+    static Animator* CharacterAnimator(GameObject* scene) {
+        Transform* t = scene->transform()->Find("Characters/Kestrani");
+        return t ? t->gameObject()->GetComponent<Animator>() : nullptr;
+    }
+};
+
+TEST_F(ScenePacks, EveryPackLoadsWithItsWorldCharacterAndLooksResolved) {
+    for (const char* pack : {"scene1", "scene2", "scene3", "scene4", "scene5"}) {
+        SCOPED_TRACE(pack);
+        GameObject* scene = Instantiate(pack);
+        ASSERT_TRUE(scene);
+        RunFrames(2);
+        ASSERT_TRUE(scene->transform()->Find("Terrain"));
+        EXPECT_GT(scene->transform()->Find("Terrain")->gameObject()->GetComponentsInChildren<RendererComponent>().size(), 0u);
+        Animator* character = CharacterAnimator(scene);
+        ASSERT_TRUE(character && character->controller);
+        EXPECT_GT(character->gameObject()->GetComponentsInChildren<RendererComponent>().size(), 0u);
+        EXPECT_EQ(character->GetCurrentAnimatorStateInfo(0).name, "StartLoop");
+        for (Animator* a : scene->GetComponentsInChildren<Animator>()) {
+            ASSERT_TRUE(a->controller) << a->gameObject()->name();
+            for (const AnimatorLayer& layer : a->controller->layers)
+                for (const AnimatorState& s : layer.states)
+                    EXPECT_TRUE(s.clipPath.empty() || s.clip) << a->gameObject()->name() << " state " << s.name;
+        }
+        auto* look = scene->GetComponent<SceneLook>();
+        ASSERT_TRUE(look);
+        EXPECT_TRUE(look->Day && look->Night);
+        EXPECT_NE(look->Day->activeSelf(), look->Night->activeSelf()) << "exactly one look is on";
+        DestroyImmediate(scene);
+    }
+}
+
+TEST_F(ScenePacks, SceneOneHoldsItsSecretsEffectsAndInteractionVolumes) {
+    GameObject* scene = Instantiate("scene1");
+    ASSERT_TRUE(scene);
+    for (const char* path : {"Secrets/Arm", "Secrets/Puck", "Secrets/Steps"}) {
+        Transform* prop = scene->transform()->Find(path);
+        ASSERT_TRUE(prop) << path;
+        EXPECT_TRUE(prop->gameObject()->GetComponent<Animator>()) << path;
+        EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()) << path;
+        EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()->isTrigger) << path;
+    }
+    EXPECT_TRUE(scene->transform()->Find("Characters/Kestrani/KestraniInteraction")->gameObject()->GetComponent<Collider>());
+    for (const char* path : {"Effects/SnowWorld", "Effects/SnowCamera", "Secrets/Arm/ArmParticles", "Secrets/Arm/SparkParticles"})
+        EXPECT_TRUE(scene->transform()->Find(path)->gameObject()->GetComponent<ParticleSystem>()) << path;
+    EXPECT_TRUE(scene->transform()->Find("Effects/Wind")->gameObject()->GetComponent<WindZone>());
+    auto* snow = scene->transform()->Find("Effects/SnowWorld")->gameObject()->GetComponent<ParticleSystem>();
+    RunFor(2);
+    EXPECT_TRUE(snow->isPlaying());
+    EXPECT_GT(snow->particleCount(), 50) << "snow is falling from the start";
+    Transform* fob = scene->transform()->Find("Characters/Kestrani/Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R/FobTip");
+    ASSERT_TRUE(fob);
+    EXPECT_TRUE(fob->gameObject()->GetComponent<Light>())
+        << "the fob light rides in the right hand";
+}
+
+TEST_F(ScenePacks, SceneOneCharacterPlaysTheStoryInOrder) {
+    GameObject* scene = Instantiate("scene1");
+    ASSERT_TRUE(scene);
+    Animator* a = CharacterAnimator(scene);
+    ASSERT_TRUE(a && a->controller);
+    std::set<std::string> triggers, states;
+    for (const AnimatorParameter& p : a->controller->parameters)
+        if (p.type == AnimatorParameterType::Trigger) triggers.insert(p.name);
+    for (const AnimatorState& s : a->controller->layers.at(0).states) states.insert(s.name);
+    for (const char* t : {"StartLoop", "PreScan", "Scan", "Reset"}) EXPECT_TRUE(triggers.count(t)) << t;
+    for (const char* s : {"StartLoop", "PreScan", "Scan", "ScanLoop", "FinalLoop", "ArmDownToEnd", "Reset"})
+        EXPECT_TRUE(states.count(s)) << s;
+
+    std::vector<std::string> entered;
+    auto note = [&] {
+        const std::string now = a->GetCurrentAnimatorStateInfo(0).name;
+        if (entered.empty() || entered.back() != now) entered.push_back(now);
+    };
+    auto runUntilIn = [&](const std::string& name) {
+        return RunUntil([&] {
+            note();
+            return a->GetCurrentAnimatorStateInfo(0).name == name && !a->IsInTransition(0);
+        }, 1200);
+    };
+    RunFrames(1);
+    note();
+    RunFor(5);  // the start loop keeps looping on its own
+    note();
+    EXPECT_EQ(entered, std::vector<std::string>{"StartLoop"});
+    a->SetTrigger("PreScan");
+    ASSERT_TRUE(runUntilIn("ScanLoop"));
+    RunFor(4);
+    note();
+    a->SetTrigger("Scan");
+    ASSERT_TRUE(runUntilIn("FinalLoop"));
+    RunFor(4);
+    note();
+    a->SetTrigger("Reset");
+    ASSERT_TRUE(runUntilIn("Reset"));
+    a->SetTrigger("StartLoop");
+    ASSERT_TRUE(runUntilIn("StartLoop"));
+    EXPECT_EQ(entered, (std::vector<std::string>{"StartLoop", "PreScan", "ScanLoop", "Scan", "ArmDownToEnd",
+                                                 "FinalLoop", "Reset", "StartLoop"}));
+}
+
+TEST_F(ScenePacks, ResetFromAnyStoryStateGoesBackToTheStartLoop) {
+    GameObject* scene = Instantiate("scene1");
+    ASSERT_TRUE(scene);
+    Animator* a = CharacterAnimator(scene);
+    ASSERT_TRUE(a);
+    RunFrames(1);
+    a->SetTrigger("PreScan");
+    RunFor(0.5);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "PreScan");
+    a->SetTrigger("Reset");
+    ASSERT_TRUE(RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "Reset"; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "StartLoop"; }, 600))
+        << "the reset pose settles into the start loop without another trigger";
+}
+
+}  // namespace

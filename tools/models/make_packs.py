@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Writes the scene packs' models, animator controllers and scene prefabs:
+    python3 tools/models/make_packs.py
+Everything is made here from code (no authoring tool), so the outputs are small, reviewable and
+the same on every machine; they are checked in under content/packs/sceneN and a build never runs
+this script."""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import character  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
+from glb import png  # noqa: E402
+import world  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+PACKS = os.path.join(ROOT, "content", "packs")
+HAND = "Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"
+
+
+def state(name, clip, loop=False, transitions=(), speed=1):
+    s = {"name": name, "clip": clip, "loop": loop, "transitions": list(transitions)}
+    if speed != 1:
+        s["speed"] = speed
+    return s
+
+
+def on(trigger, to, duration=0.25):
+    return {"to": to, "duration": duration, "conditions": [{"parameter": trigger}]}
+
+
+def after(to, duration=0.25, exit_time=1.0):
+    return {"to": to, "hasExitTime": True, "exitTime": exit_time, "duration": duration}
+
+
+def scene1_controller(model):
+    c = model + "#"
+    return {
+        "parameters": [{"name": n, "type": "Trigger"} for n in ("StartLoop", "PreScan", "Scan", "Reset")],
+        "layers": [{"name": "Base", "defaultState": "StartLoop", "states": [
+            state("StartLoop", c + "StartLoop", True, [on("PreScan", "PreScan", 0.2)]),
+            state("PreScan", c + "PreScan", False, [after("ScanLoop", 0.2)]),
+            state("ScanLoop", c + "ScanLoop", True, [on("Scan", "Scan", 0.2)]),
+            state("Scan", c + "Scan", False, [after("ArmDownToEnd", 0.15)]),
+            state("ArmDownToEnd", c + "ArmDownToEnd", False, [after("FinalLoop", 0.25)]),
+            state("FinalLoop", c + "FinalLoop", True),
+            state("Reset", c + "Reset", False, [on("StartLoop", "StartLoop", 0.3), after("StartLoop", 0.3)]),
+        ], "anyStateTransitions": [
+            {"to": "Reset", "canTransitionToSelf": False, "duration": 0.3, "conditions": [{"parameter": "Reset"}]},
+        ]}]}
+
+
+def start_only_controller(model):
+    """Scenes whose stories come later: the start loop, and the reset back to it."""
+    c = model + "#"
+    return {
+        "parameters": [{"name": n, "type": "Trigger"} for n in ("StartLoop", "Reset")],
+        "layers": [{"name": "Base", "defaultState": "StartLoop", "states": [
+            state("StartLoop", c + "StartLoop", True),
+            state("Reset", c + "Reset", False, [on("StartLoop", "StartLoop", 0.3), after("StartLoop", 0.3)]),
+        ], "anyStateTransitions": [
+            {"to": "Reset", "canTransitionToSelf": False, "duration": 0.3, "conditions": [{"parameter": "Reset"}]},
+        ]}]}
+
+
+def prop_controller(model, idle, action, extra=()):
+    c = model + "#"
+    states = [state(idle, c + idle, True, [on("Action", action, 0.1)]),
+              state(action, c + action, False, [after(idle, 0.2)])] + list(extra)
+    return {"parameters": [{"name": "Action", "type": "Trigger"}, {"name": "Reset", "type": "Trigger"}],
+            "layers": [{"name": "Base", "defaultState": idle, "states": states,
+                        "anyStateTransitions": [{"to": idle, "canTransitionToSelf": False, "duration": 0.1,
+                                                 "conditions": [{"parameter": "Reset"}]}]}]}
+
+
+def puck_controller(model):
+    c = model + "#"
+    return {"parameters": [{"name": n, "type": "Trigger"} for n in ("Open", "Close", "Reset")],
+            "layers": [{"name": "Base", "defaultState": "Closed", "states": [
+                state("Closed", c + "Closed", True, [on("Open", "Open", 0.05)]),
+                state("Open", c + "Open", False, [on("Close", "Close", 0.05)]),
+                state("Close", c + "Close", False, [after("Closed", 0.05), on("Open", "Open", 0.05)])],
+                "anyStateTransitions": [{"to": "Closed", "canTransitionToSelf": False, "duration": 0.1,
+                                         "conditions": [{"parameter": "Reset"}]}]}]}
+
+
+class Prefab:
+    def __init__(self):
+        self.objects = []
+
+    def add(self, name, parent=None, **fields):
+        entry = {"id": len(self.objects) + 1, "name": name}
+        if parent:
+            entry["parent"] = parent
+        entry.update({k: v for k, v in fields.items() if v is not None})
+        self.objects.append(entry)
+        return entry["id"]
+
+    def write(self, path):
+        lines = ",\n  ".join(json.dumps(o, separators=(", ", ": ")) for o in self.objects)
+        with open(path, "w") as f:
+            f.write('{"objects": [\n  ' + lines + "\n]}\n")
+
+
+def comp(kind, **fields):
+    return {"type": kind, "fields": fields} if fields else {"type": kind}
+
+
+def light(kind, color, intensity, **more):
+    return comp("Light", type={"spot": 0, "directional": 1, "point": 2}[kind], color=list(color) + [1],
+                intensity=intensity, **more)
+
+
+def particles(rate, lifetime, speed, size, color, space=1, max_particles=1000, sim_speed=1.0, shape=None,
+              gravity=0.0, play=True, wind=True, noise=None, bursts=None, fade=True, material=None):
+    """A particle system and its renderer; ranges are [min, max]."""
+    system = {"main": {"startLifetime": lifetime, "startSpeed": speed, "startSize": size,
+                       "startColor": list(color) + [1], "gravityModifier": gravity, "simulationSpace": space,
+                       "simulationSpeed": sim_speed, "maxParticles": max_particles, "playOnAwake": play,
+                       "startRotation": [0, 360]},
+              "emission": {"enabled": True, "rateOverTime": rate, "bursts": bursts or []},
+              "externalForces": {"enabled": wind, "multiplier": 1},
+              "useAutoRandomSeed": False, "randomSeed": int(rate * 7 + max_particles)}  # the same snow every run
+    if shape:
+        system["shape"] = dict(enabled=True, **shape)
+    if noise:
+        system["noise"] = dict(enabled=True, **noise)
+    if fade:
+        system["colorOverLifetime"] = {"enabled": True, "color": {"keys": [
+            {"time": 0, "color": [1, 1, 1, 0]}, {"time": 0.1, "color": [1, 1, 1, 1]},
+            {"time": 0.85, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 1, 1, 0]}]}}
+    renderer = {"renderMode": 0, "sortMode": 0}
+    if material:
+        renderer["materials"] = [{"asset": material}]
+    return [comp("ParticleSystem", **system), comp("ParticleSystemRenderer", **renderer)]
+
+
+def animator(controller):
+    return comp("Animator", controller={"asset": controller})
+
+
+def looks(p, root, day_sun, night_moon, night_fill, **look):
+    """Day and night lighting groups; the night one starts inactive and is chosen by the scene's
+    time of day."""
+    looks_id = p.add("Looks", root)
+    day = p.add("Day", looks_id)
+    p.add("Sun", day, euler=[48, -35, 0], components=[light("directional", *day_sun, shadows=2, shadowStrength=0.7)])
+    night = p.add("Night", looks_id, active=False)
+    p.add("Moon", night, euler=[55, 140, 0],
+          components=[light("directional", *night_moon, shadows=2, shadowStrength=0.6)])
+    for i, (pos, color, intensity, rng) in enumerate(night_fill):
+        p.add("Glow%d" % (i + 1), night, position=list(pos),
+              components=[light("point", color, intensity, range=rng)])
+    p.objects[root - 1].setdefault("components", []).append(
+        comp("SceneLook", Day={"object": day}, Night={"object": night}, **look))
+
+
+def write_model(pack_dir, name, gltf):
+    os.makedirs(os.path.join(pack_dir, "models"), exist_ok=True)
+    path = os.path.join(pack_dir, "models", name)
+    gltf.write(path)
+    return "models/" + name
+
+
+def write_particle_material(pack_dir, name, shader, tint):
+    """A soft round dot texture and a particle material that uses it."""
+    os.makedirs(os.path.join(pack_dir, "textures"), exist_ok=True)
+    os.makedirs(os.path.join(pack_dir, "materials"), exist_ok=True)
+
+    def dot(x, y):
+        r = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5 / 15.5
+        a = max(0.0, 1 - r) ** 1.6
+        return (255, 255, 255, int(255 * a))
+
+    with open(os.path.join(pack_dir, "textures", "dot.png"), "wb") as f:
+        f.write(png(32, 32, dot))
+    return write_json(pack_dir, "materials/%s.mat.json" % name, {
+        "shader": shader, "properties": {"_TintColor": list(tint), "_MainTex": {"asset": "textures/dot.png"}}})
+
+
+def write_json(pack_dir, name, doc):
+    with open(os.path.join(pack_dir, name), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    return name
+
+
+def scene1():
+    d = os.path.join(PACKS, "scene1")
+    terrain = write_model(d, "terrain.glb", world.terrain("snow"))
+    kestrani = write_model(d, "kestrani.glb", character.build("snow"))
+    arm = write_model(d, "arm.glb", world.robot_arm())
+    puck = write_model(d, "puck.glb", world.puck())
+    steps = write_model(d, "steps.glb", world.steps())
+    m_flake = write_particle_material(d, "snowflake", "Particles/Alpha Blended", (1, 1, 1, 0.95))
+    m_spark = write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.4, 1))
+    c_kestrani = write_json(d, "kestrani.controller.json", scene1_controller(kestrani))
+    c_arm = write_json(d, "arm.controller.json", prop_controller(arm, "Idle", "Action"))
+    c_puck = write_json(d, "puck.controller.json", puck_controller(puck))
+    c_steps = write_json(d, "steps.controller.json", prop_controller(steps, "Idle", "Action"))
+
+    h = world.height
+    p = Prefab()
+    root = p.add("Scene1")
+    p.add("Terrain", root, model={"asset": terrain},
+          components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    ch = p.add("Characters", root)
+    k = p.add("Kestrani", ch, position=[0.02, h(0.02, 0.05), 0.05], euler=[0, 200, 0], scale=[1.2, 1.2, 1.2], model={"asset": kestrani},
+              components=[animator(c_kestrani)])
+    p.add("FobTip", k, node=HAND + "/FobTip",
+          components=[light("point", (0.45, 0.85, 1.0), 0.0, range=0.6)])
+    # The story action: tapping the character, or walking up to it.
+    p.add("KestraniInteraction", k, position=[0, 0.25, 0],
+          components=[comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
+    props = p.add("Secrets", root)
+    a = p.add("Arm", props, position=[-0.38, h(-0.38, 0.16) - 0.02, 0.16], euler=[0, 30, 0], model={"asset": arm},
+              components=[animator(c_arm), comp("SphereCollider", isTrigger=True, center=[0, 0.12, 0], radius=0.16)])
+    p.add("ArmParticles", a, position=[0, 0.05, 0], components=particles(
+        0, [0.6, 1.1], [0.15, 0.4], [0.015, 0.035], (0.95, 0.97, 1), space=1, max_particles=60, play=False,
+        shape={"shapeType": 0, "radius": 0.06}, gravity=0.05, wind=False, material=m_flake))
+    p.add("SparkParticles", a, position=[0.0, 0.25, 0.04], components=particles(
+        0, [0.25, 0.5], [0.3, 0.7], [0.006, 0.012], (1.0, 0.7, 0.3), space=1, max_particles=40, play=False,
+        shape={"shapeType": 0, "radius": 0.02}, gravity=0.3, wind=False, material=m_spark))
+    pk = p.add("Puck", props, position=[0.3, h(0.3, -0.05) - 0.006, -0.05], euler=[0, -20, 0], model={"asset": puck},
+               components=[animator(c_puck), comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
+    p.add("PuckGlow", pk, position=[0, 0.05, 0], components=[light("point", (0.4, 0.8, 1.0), 0.3, range=0.35)])
+    p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
+          components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
+    fx = p.add("Effects", root)
+    # Snow over the whole patch, let go upwind so it drifts across it (rate and speed as the day
+    # look sets them).
+    p.add("SnowWorld", fx, position=[-0.22, 0.95, -0.08], euler=[90, 0, 0], components=particles(  # upwind
+        800, [2.6, 3.2], [0.35, 0.5], [0.008, 0.016], (1, 1, 1), max_particles=1500, sim_speed=0.4,
+        shape={"shapeType": 5, "scale": [1.4, 1.4, 0.05]}, noise={"strength": 0.04, "frequency": 0.6},
+        material=m_flake))
+    # Snow close to the viewer; it follows the camera once the scene's flow starts it.
+    p.add("SnowCamera", fx, components=particles(
+        400, [3, 4], [0.1, 0.2], [0.004, 0.01], (1, 1, 1), space=0, max_particles=600, sim_speed=0.1, play=False,
+        shape={"shapeType": 5, "scale": [1.2, 1.2, 1.2]}, material=m_flake))
+    p.add("Wind", fx, euler=[0, 70, 0], components=[comp(
+        "WindZone", mode=0, windMain=0.2, windTurbulence=0.5, windPulseMagnitude=0.2, windPulseFrequency=0.2)])
+    looks(p, root, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
+          [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
+           ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])
+    # The scene is turned so that this marker lies behind it, away from the viewer.
+    p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
+    p.write(os.path.join(d, "Scene.prefab.json"))
+
+
+OTHER = {  # pack: (ground, character palette, day sun, night moon)
+    "scene2": ("ember", "ember", ((1.0, 0.86, 0.7), 1.2), ((0.6, 0.55, 0.9), 0.35)),
+    "scene3": ("marsh", "marsh", ((1.0, 0.95, 0.85), 1.1), ((0.5, 0.65, 0.9), 0.35)),
+    "scene4": ("forest", "forest", ((1.0, 0.93, 0.82), 1.1), ((0.55, 0.6, 0.9), 0.35)),
+    "scene5": ("dust", "dust", ((0.98, 0.95, 0.92), 1.15), ((0.6, 0.6, 0.95), 0.35)),
+}
+
+
+def other_scene(name, ground, palette, sun, moon):
+    d = os.path.join(PACKS, name)
+    terrain = write_model(d, "terrain.glb", world.terrain(ground, pond=ground in ("marsh", "forest")))
+    kestrani = write_model(d, "kestrani.glb", character.build(palette, {"StartLoop", "Reset"}))
+    c = write_json(d, "kestrani.controller.json", start_only_controller(kestrani))
+    h = world.height
+    p = Prefab()
+    root = p.add(name[0].upper() + name[1:])
+    p.add("Terrain", root, model={"asset": terrain}, components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    ch = p.add("Characters", root)
+    k = p.add("Kestrani", ch, position=[0.0, h(0.0, 0.05), 0.05], euler=[0, 190, 0], model={"asset": kestrani},
+              components=[animator(c)])
+    p.add("KestraniInteraction", k, position=[0, 0.25, 0],
+          components=[comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
+    looks(p, root, sun, moon, [((0.0, 0.6, 0.3), (1.0, 0.75, 0.5), 0.4, 1.4)])
+    # The scene is turned so that this marker lies behind it, away from the viewer.
+    p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
+    p.write(os.path.join(d, "Scene.prefab.json"))
+
+
+def main():
+    scene1()
+    for name, args in OTHER.items():
+        other_scene(name, *args)
+    for name in ["scene1"] + list(OTHER):
+        d = os.path.join(PACKS, name)
+        total = sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(d) for f in fs)
+        print("%s: %d bytes" % (name, total))
+
+
+if __name__ == "__main__":
+    main()
