@@ -64,6 +64,7 @@ struct World {
         sim->UseRoom(Hall());
         sim->SetRenderImages(render);
         XRRuntime::SetProvider(sim);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
         GameObject::Create("AR Session")->AddComponent<ARSession>();
         GameObject* origin = GameObject::Create("AR Session Origin");
         planes = origin->AddComponent<ARPlaneManager>();

@@ -25,6 +25,9 @@
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/os/OS.h"
 #include "platform/render/ScreenCapture.h"
+#include "host/SystemScreens.h"
+#include "platform/os/CameraPermission.h"
+#include "platform/os/FreeSpace.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
 
@@ -108,6 +111,11 @@ int RunHost(const HostOptions& o) {
     struct FinishPhotos {
         ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
     } finishPhotos;
+    // The simulated phone OS keeps its state in the data folder, beside the app's.
+    CameraPermission::Forget();
+    if (o.cameraPermission) CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
+    FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
+    SystemScreens::Attach();
 
     // The simulated phone the AR platform runs on.
     HostXR xr;
@@ -192,6 +200,11 @@ int RunHost(const HostOptions& o) {
         engine.QueuePause(paused);
         engine.QueueFocus(!paused);
     };
+    hooks.dialogShowing = [] { return CameraPermission::DialogShowing(); };
+    hooks.answerDialog = [](bool allow) { CameraPermission::AnswerDialog(allow); };
+    hooks.settingsOpen = [] { return CameraPermission::SettingsPageOpen(); };
+    hooks.setSettingsCamera = [](bool on) { CameraPermission::SetSettingsSwitch(on); };
+    hooks.closeSettings = [] { CameraPermission::CloseSettingsPage(); };
 
     // Without a window nobody can see a browser open: log the page instead of launching one.
     if (!display.windowed())

@@ -16,6 +16,7 @@
 #include "platform/render/DisplaySettings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
+#include "host/SystemScreens.h"
 #include "platform/ui/Input.h"
 
 namespace {
@@ -205,6 +206,11 @@ bool HostDisplay::PumpEvents(Engine& engine) {
                 open = false;
                 break;
             case WindowEventType::MouseDown:
+                // The OS's own screens sit over the app and take the press.
+                if (e.button == 1 && !fingerDown_ && SystemScreens::Active()) {
+                    SystemScreens::Press(ToScreen(e.position));
+                    break;
+                }
                 if (e.button == 3) turning_ = true, turnFrom_ = e.position;
                 if (e.button == 1 && !fingerDown_) {
                     fingerDown_ = true;

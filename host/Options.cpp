@@ -35,6 +35,10 @@ std::string Usage() {
            "  --replay-pose FILE    move the simulated phone along a saved path\n"
            "  --preview PACK        show one pack's scene alone on a floor (a pack file, or the\n"
            "                        name of a built pack such as scene1); drag to orbit\n"
+           "  --camera-permission ask|granted|denied\n"
+           "                        the phone's camera permission at the start (default: as\n"
+           "                        the simulated OS remembers it in the data folder)\n"
+           "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
            "  --help                show this text\n";
 }
 
@@ -167,6 +171,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.safeArea = area;
+        } else if (a == "--camera-permission") {
+            if (!value(v)) return r;
+            if (v != "ask" && v != "granted" && v != "denied") {
+                r.error = "--camera-permission must be ask, granted or denied, not '" + v + "'";
+                return r;
+            }
+            o.cameraPermission = v;
+        } else if (a == "--free-space-mb") {
+            if (!value(v)) return r;
+            unsigned mb;
+            if (!ParseUnsigned(v, mb)) {
+                r.error = "--free-space-mb needs a whole number of megabytes, not '" + v + "'";
+                return r;
+            }
+            o.freeSpaceMb = mb;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -36,6 +36,10 @@ struct HostOptions {
     std::string recordPose;
     std::string replayPose;
     std::string preview;  // --preview PACK: show that pack's scene alone instead of the app
+    // The simulated phone OS: the camera permission to start from (ask, granted, denied;
+    // none keeps the one the OS remembers) and a free space to report instead of the disk's.
+    std::optional<std::string> cameraPermission;
+    std::optional<long long> freeSpaceMb;
 };
 
 struct ParseResult {

@@ -92,7 +92,14 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             error = "script line " + std::to_string(number) + ": " + why + ": " + Echo(line);
             return false;
         };
-        if (l.command == "expect") {
+        if (l.command == "until" && line.find(" log ") != std::string::npos) {
+            std::string what, rest;
+            words >> what;
+            std::getline(words, rest);
+            rest = Trim(rest);
+            if (what != "log" || rest.empty()) return bad("expected 'until log TEXT'");
+            l.args = {"log", rest};
+        } else if (l.command == "expect") {
             std::string what;
             words >> what;
             std::string rest;
@@ -135,6 +142,16 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                     ok = l.args.size() == 1 && (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");
                 }
                 if (!ok) return bad("bad arguments for '" + l.command + "' (see the README)");
+            } else if (l.command == "dialog") {
+                if (l.args.empty() || l.args.size() > 2 || (l.args[0] != "allow" && l.args[0] != "deny") ||
+                    (l.args.size() == 2 && !Number(l.args[1], n)))
+                    return bad("expected 'dialog allow|deny [TIMEOUT]'");
+            } else if (l.command == "settings") {
+                const bool close = l.args.size() == 1 && l.args[0] == "close";
+                const bool flip = (l.args.size() == 2 || l.args.size() == 3) && l.args[0] == "camera" &&
+                                  (l.args[1] == "on" || l.args[1] == "off") &&
+                                  (l.args.size() == 2 || Number(l.args[2], n));
+                if (!close && !flip) return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
                 if (!l.args.empty()) return bad("this command takes no arguments");
             } else {
@@ -226,6 +243,34 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             }
             if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy()) return State::Running;
             deviceStarted_ = false;
+        } else if (l.command == "until" && l.args[0] == "log") {
+            if (waitUntil_ < 0) waitUntil_ = appTime + 30;
+            bool found = false;
+            for (const auto& line : log) found = found || line.find(l.args[1]) != std::string::npos;
+            if (!found) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, "no log line contains '" + l.args[1] + "' within 30 s");
+            }
+            waitUntil_ = -1;
+        } else if (l.command == "dialog" || (l.command == "settings" && l.args[0] == "camera")) {
+            const bool dialog = l.command == "dialog";
+            double timeout = 10;
+            if (l.args.size() == (dialog ? 2u : 3u)) Number(l.args.back(), timeout);
+            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
+            const auto& showing = dialog ? hooks.dialogShowing : hooks.settingsOpen;
+            if (!showing || !showing()) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, std::string(dialog ? "no permission dialog" : "no settings page") +
+                                   " within " + std::to_string(timeout) + " s");
+            }
+            waitUntil_ = -1;
+            if (dialog && hooks.answerDialog) hooks.answerDialog(l.args[0] == "allow");
+            if (!dialog && hooks.setSettingsCamera) hooks.setSettingsCamera(l.args[1] == "on");
+        } else if (l.command == "settings") {
+            if (!hooks.settingsOpen || !hooks.settingsOpen()) return Fail(l, "no settings page is open");
+            if (hooks.closeSettings) hooks.closeSettings();
+            ++next_;
+            return State::Running;  // the return reaches the app in the next frame
         } else if (l.command == "until") {
             double timeout = 30;
             if (l.args.size() == 3) Number(l.args[2], timeout);

@@ -8,6 +8,12 @@
 //                                a section type's name
 //   expect log TEXT              some line logged so far contains TEXT
 //   pause | resume               app to the background and back
+//   until log TEXT               wait until some line logged so far contains TEXT (30 s)
+//   dialog allow|deny [TIMEOUT]  wait for the system's camera permission dialog (default
+//                                10 s of app time) and answer it
+//   settings camera on|off [TIMEOUT]  wait for the app's page in the system settings, then
+//                                flip its camera switch
+//   settings close               leave the settings page, back to the app
 //   screenshot FILE              PNG of the current frame (needs rendering)
 //   quit                         end the run (exit 0)
 //   until tracking STATE [TIMEOUT]  wait for the app's tracking state (NotTracking,
@@ -48,6 +54,12 @@ struct ScriptHooks {
     std::function<bool(const std::vector<std::string>& words, std::string& error)> device;
     std::function<bool()> deviceBusy;
     std::function<std::string()> trackingState;
+    // The simulated phone OS: its permission dialog and the app's settings page.
+    std::function<bool()> dialogShowing;
+    std::function<void(bool allow)> answerDialog;
+    std::function<bool()> settingsOpen;
+    std::function<void(bool on)> setSettingsCamera;
+    std::function<void()> closeSettings;
 };
 
 class Script {

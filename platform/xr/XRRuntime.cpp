@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/os/CameraPermission.h"
 #include "platform/xr/ARSession.h"
 
 namespace {
@@ -24,6 +25,7 @@ struct RuntimeState {
     int nextId = 1;
     bool availabilityChecked = false;
     bool running = false;
+    bool wanted = false;
     std::function<bool()> permission;
 };
 
@@ -57,7 +59,8 @@ Event<ARSessionStateChangedEventArgs>& XRRuntime::sessionStateChanged() { return
 Event<>& XRRuntime::sessionReset() { return S().reset; }
 
 void XRRuntime::SetCameraPermissionSource(std::function<bool()> source) { S().permission = std::move(source); }
-bool XRRuntime::cameraPermissionGranted() { return !S().permission || S().permission(); }
+// The phone OS's permission unless a test put another source in.
+bool XRRuntime::cameraPermissionGranted() { return S().permission ? S().permission() : CameraPermission::IsGranted(); }
 
 void XRRuntime::Register(ARSession* session) {
     auto& s = S();
@@ -85,7 +88,10 @@ void XRRuntime::RemoveListener(int id) {
 
 void XRRuntime::ResetSession() {
     auto& s = S();
-    if (s.provider) s.provider->Reset();
+    if (s.provider) {
+        s.provider->Reset();
+        s.reason = s.provider->notTrackingReason();
+    }
     s.reset.Invoke();
     if (s.state == ARSessionState::SessionTracking) SetState(ARSessionState::SessionInitializing);
 }
@@ -100,6 +106,10 @@ void XRRuntime::SetState(ARSessionState state) {
 void XRRuntime::Pump() {
     auto& s = S();
     const bool wanted = AnySessionEnabled();
+    // Switching the session on is what asks the phone for the camera (the OS shows its dialog
+    // once; a refusal stays until the settings page changes it).
+    if (wanted && !s.wanted && !s.permission && !CameraPermission::IsGranted()) CameraPermission::Request();
+    s.wanted = wanted;
     // Availability is known one frame after the first session asked.
     if (s.state == ARSessionState::CheckingAvailability) {
         s.availabilityChecked = true;

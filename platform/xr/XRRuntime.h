@@ -31,8 +31,7 @@ public:
     // Raised when the session was reset (anchors go).
     static Event<>& sessionReset();
 
-    // The camera permission as the OS reports it; a device without a permission model answers
-    // granted. Set by the OS layer's owner.
+    // The camera permission: the phone OS's (platform/os) unless a source is set (tests).
     static void SetCameraPermissionSource(std::function<bool()> source);
     static bool cameraPermissionGranted();
 

@@ -18,6 +18,18 @@ struct SoundHooks {
     static void PlaySecondaryButtonSfx() {
         if (playSecondaryButtonSfx) playSecondaryButtonSfx();
     }
+
+    // The menu's arrows (tertiary, buttons group) and a card's view button (quaternary, menu
+    // music group).
+    static inline std::function<void()> playTertiaryButtonSfx;
+    static inline std::function<void()> playQuaternaryButtonSfx;
+
+    static void PlayTertiaryButtonSfx() {
+        if (playTertiaryButtonSfx) playTertiaryButtonSfx();
+    }
+    static void PlayQuaternaryButtonSfx() {
+        if (playQuaternaryButtonSfx) playQuaternaryButtonSfx();
+    }
 };
 
 }  // namespace Vexo

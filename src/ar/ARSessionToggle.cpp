@@ -16,13 +16,17 @@ void ARSessionToggle::Reset() {
 
 void ARSessionToggle::OnEnable() {
     if (!arSession) arSession = FindObjectOfType<ARSession>(true);
+    if (permissionLink.subscribe) permissionLink.subscribe(this);
 }
 
-void ARSessionToggle::OnDisable() {}
+void ARSessionToggle::OnDisable() {
+    if (permissionLink.unsubscribe) permissionLink.unsubscribe(this);
+}
 
 void ARSessionToggle::OnPermissionsUpdated(int permissionType, bool granted) {
-    (void)permissionType;
-    (void)granted;
+    if (permissionType != 0) return;
+    const bool wanted = permissionLink.shouldHaveCameraPermission && permissionLink.shouldHaveCameraPermission();
+    Toggle(granted && wanted);
 }
 
 void ARSessionSettings::ToggleARSession(bool on) { ARSessionToggle::Instance()->Toggle(on); }

@@ -1,6 +1,8 @@
 #pragma once
 // Switches the platform's AR session on and off and resets it; follows the camera permission
 // (the session runs only while the app wants the camera and has it).
+#include <functional>
+
 #include "platform/xr/ARSession.h"
 #include "src/app/Singleton.h"
 
@@ -24,7 +26,16 @@ public:
         v("arSession", arSession);
     }
 
-private:
+    // The camera-permission service sits above this library; the app attaches the link that
+    // subscribes a toggle to its PermissionsUpdated and reads ShouldHaveCameraPermission.
+    struct PermissionLink {
+        std::function<void(ARSessionToggle*)> subscribe;
+        std::function<void(ARSessionToggle*)> unsubscribe;
+        std::function<bool()> shouldHaveCameraPermission;
+    };
+    static inline PermissionLink permissionLink;
+
+    // Camera (type 0) only: the session runs while the permission is granted and wanted.
     void OnPermissionsUpdated(int permissionType, bool granted);
 };
 

@@ -26,6 +26,12 @@ void KestoAudioManager::Awake() {
     SoundHooks::playSecondaryButtonSfx = [] {
         PlayFromLibrary(&KestoAudioLibrary::secondaryButtonSfx, &KestoAudioGroups::buttonsGroup);
     };
+    SoundHooks::playTertiaryButtonSfx = [] {
+        PlayFromLibrary(&KestoAudioLibrary::tertiaryButtonSfx, &KestoAudioGroups::buttonsGroup);
+    };
+    SoundHooks::playQuaternaryButtonSfx = [] {
+        PlayFromLibrary(&KestoAudioLibrary::quaternaryButtonSfx, &KestoAudioGroups::menuMusicGroup);
+    };
 }
 
 void KestoAudioManager::OnEnable() {

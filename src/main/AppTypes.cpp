@@ -19,6 +19,7 @@
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/localization/LocalizationTypes.h"
+#include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/sections/SectionTypes.h"
@@ -41,6 +42,7 @@ void RegisterAppTypes() {
     RegisterVexoUiTypes();
     RegisterSectionTypes();
     RegisterVexoAudioTypes();
+    RegisterMenuTypes();
     RegisterArTypes();
     RegisterModelTypes();
     RegisterPhysicsTypes();

@@ -11,7 +11,11 @@
 #include "tests/host/RunKestrani.h"
 
 namespace {
-std::vector<std::string> TrackingTrace(const std::string& out) {
+// The app's tracking states from the placement section on (the camera permission section resets
+// the session just before it), each change once.
+std::vector<std::string> TrackingTrace(const std::string& all) {
+    const size_t from = all.find("section=Placement");
+    const std::string out = from == std::string::npos ? std::string() : all.substr(from);
     std::vector<std::string> states;
     std::regex line(R"(\[trace\] t=[0-9]+\.[0-9]{3} tracking=(\w+) reason=(\w+))");
     for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
@@ -32,15 +36,15 @@ std::string Scan(const std::string& room, const std::string& extra = {}) {
 }  // namespace
 
 TEST(ScanRoad, TheLivingRoomReachesTracking) {
-    RunOutcome r = Kestrani(Scan("living"), "2>/dev/null");
-    ASSERT_EQ(r.code, 0) << r.out;
+    RunOutcome r = Kestrani(Scan("living"));
+    ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_EQ(TrackingTrace(r.out), (std::vector<std::string>{"NotTracking", "TrackingInInsufficientSpace", "Tracking"}))
         << r.out;
 }
 
 TEST(ScanRoad, TheSmallRoomStaysShortOfTracking) {
-    RunOutcome r = Kestrani(Scan("small"), "2>/dev/null");
-    ASSERT_EQ(r.code, 0) << r.out;
+    RunOutcome r = Kestrani(Scan("small"));
+    ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_EQ(TrackingTrace(r.out), (std::vector<std::string>{"NotTracking", "TrackingInInsufficientSpace"})) << r.out;
 }
 
@@ -50,8 +54,16 @@ TEST(ScanRoad, ARecordedWalkPlaysBackTheSame) {
     ASSERT_EQ(recorded.code, 0) << recorded.out;
     // Played back without the script's motions, the same path gives the same tracking trace.
     const std::string script = Temp("replay.txt");
-    std::ofstream(script) << "until section Start 15\nwait 2\ntap Start/completeSectionButton\nuntil section Menu 10\n"
-                             "wait 1\nsession on\nwait 23\nquit\n";
+    {
+        // The scan script's road without its motions.
+        std::ifstream scan(KESTRANI_CONTENT_DIR "/scripts/scan.txt");
+        std::ofstream out(script);
+        for (std::string line; std::getline(scan, line);) {
+            out << line << "\n";
+            if (line.rfind("until section Placement", 0) == 0) break;
+        }
+        out << "wait 21\nquit\n";
+    }
     RunOutcome replayed = Kestrani("--headless --fast --trace --room living --replay-pose " + path + " --script " + script +
                                        " --data-dir " + Temp("replayed"),
                                    "2>/dev/null");

@@ -35,6 +35,7 @@ protected:
         auto device = std::make_shared<ScriptedXRProvider>();
         device->onReset = [this] { session.push_back("session:off"); };
         XRRuntime::SetProvider(device);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
         GameObject::Create("ARSession")->AddComponent<ARSession>();
         Vexo::AR::TrackingManager::Instance()->ShouldBeTrackingUpdated.Add(
             [this](bool on) { session.push_back(std::string("tracking:") + (on ? "on" : "off")); });

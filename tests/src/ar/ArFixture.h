@@ -19,6 +19,7 @@ protected:
     ArFixture() {
         device = std::make_shared<ScriptedXRProvider>();
         XRRuntime::SetProvider(device);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         camera = cam->AddComponent<Camera>();

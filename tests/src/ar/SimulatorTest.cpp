@@ -21,6 +21,7 @@ protected:
         ASSERT_TRUE(sim->LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", room, error)) << error;
         sim->SetRenderImages(render);
         XRRuntime::SetProvider(sim);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->cullingMask = ~(1 << SimCameraImage::kLayer);
@@ -149,6 +150,7 @@ TEST_F(SimulatorTest, ForcedReasonsAndResets) {
 TEST(SimulatorRoom, FeaturelessFloorNeverMaps) {
     ManualClock clock;
     Engine engine(clock);
+    XRRuntime::SetCameraPermissionSource([] { return true; });
     SimDevice sim;
     std::string error;
     ASSERT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", "featureless", error)) << error;

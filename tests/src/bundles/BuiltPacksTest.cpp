@@ -8,6 +8,7 @@
 #include "platform/assets/Caching.h"
 #include "platform/assets/GameObjectAsset.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/render/RenderTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/bundles/BundleManager.h"
 #include "tests/support/EngineFixture.h"
@@ -21,6 +22,8 @@ class BuiltPacks : public EngineFixture {
 protected:
     void SetUp() override {
         RegisterAnimTypes();
+        // The scene packs place a small marker model.
+        RegisterRenderTypes();
         detail::CachingTestHooks::Reset();
         ASSERT_TRUE(server.Start()) << server.error();
         GameObject* c = GameObject::Create("AppConfigManager");
@@ -87,7 +90,9 @@ TEST_F(BuiltPacks, ListFetchAndFindInCacheWithServerGone) {
     ASSERT_TRUE(first->bundle) << first->error.value_or("");
     EXPECT_EQ(first->location, Location::Web);
     EXPECT_TRUE(manager->IsBundleInCache(scene1));
-    GameObject* scene = first->bundle->LoadAsset<GameObjectAsset>("Scene")->Instantiate();
+    auto prefab = first->bundle->LoadAsset<GameObjectAsset>("Scene");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* scene = prefab->Instantiate();
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->GetComponentInChildren<Animator>(), nullptr);
     EXPECT_EQ(first->bundle->LoadAsset<TextAsset>("title")->text, "Signal in the Snow\n");

@@ -58,8 +58,8 @@ TEST_F(MainScene, IntroThenTitleThenContinueToTheMenu) {
 
     ASSERT_EQ(UiTestDriver::Tap("Start/completeSectionButton"), "");
     ASSERT_TRUE(RunUntilSection(SectionType::Menu, 120));
-    EXPECT_TRUE(log.Contains("Section Menu has no Controller."));
-    EXPECT_EQ(UXManager::Instance()->CurrentSectionController(), nullptr);
+    ASSERT_NE(UXManager::Instance()->CurrentSectionController(), nullptr);
+    EXPECT_EQ(UXManager::Instance()->CurrentSectionController()->GetSectionType(), SectionType::Menu);
     EXPECT_FALSE(FindObjectByName("Start", true)->activeSelf());
 }
 

@@ -1,0 +1,77 @@
+#include "src/sections/CameraPermissionSectionController.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/os/CameraPermission.h"
+#include "src/menu/ArSessionCalls.h"
+#include "src/sections/PermissionsManager.h"
+#include "src/sections/PermissionsUI.h"
+
+namespace Vexo::Kestrani {
+
+using OS::PermissionsManager;
+
+void CameraPermissionSectionController::OnEnable() {
+    if (ui) ui->TurnOnCamera += {this, &CameraPermissionSectionController::EnableCamera};
+}
+
+void CameraPermissionSectionController::OnDisable() {
+    if (ui) ui->TurnOnCamera -= {this, &CameraPermissionSectionController::EnableCamera};
+}
+
+void CameraPermissionSectionController::EnableCamera() {
+    PermissionsManager::Instance()->SetShouldHaveCameraPermission(true);
+    ArSession::SetShouldBeTracking(false);
+    ArSession::Toggle(true);
+#if !KESTRANI_HAS_AR_SESSION
+    // Starting the session is what asks the system for the camera; without one, ask directly.
+    ::CameraPermission::Request();
+#endif
+}
+
+void CameraPermissionSectionController::StartSection() {
+    SectionController::StartSection();
+    gameObject()->SetActive(true);
+    isRequestingPermissions = false;
+    if (ui) ui->ShowIntroScreen();
+    if (PermissionsManager::Instance()->HasPermissions(PermissionsManager::PermissionType::Camera)) {
+        EnableCamera();
+        CompleteSection();
+        return;
+    }
+    StartCoroutine(Flow());
+}
+
+Routine CameraPermissionSectionController::Flow() {
+    co_await Seconds(0.7f);
+    if (ui) ui->StartGlitch();
+    co_await Seconds(1);
+    if (ui) ui->ShowIntroScreen();
+    co_await Seconds(1);
+    if (ui) ui->ShowPermissionScreen();
+    co_await Seconds(1);
+    isRequestingPermissions = true;
+    EnableCamera();
+    PermissionsManager* permissions = PermissionsManager::Instance();
+    co_await Until([permissions] {
+        return permissions->ShouldHaveCameraPermission() &&
+               permissions->HasPermissions(PermissionsManager::PermissionType::Camera);
+    });
+    if (auto* overlay = FindObjectOfType<OS::PermissionsUI>()) overlay->ForceCheckCamera();
+    isRequestingPermissions = false;
+    if (ui) ui->ShowOutroScreen();
+    co_await Seconds(3);
+    ArSession::Reset();
+    CompleteSection();
+}
+
+void CameraPermissionSectionController::CompleteSection() {
+    gameObject()->SetActive(false);
+    SectionController::CompleteSection();
+}
+
+void CameraPermissionSectionController::SkipToSection(SectionType target) {
+    EnableCamera();
+    SectionController::SkipToSection(target);
+}
+
+}  // namespace Vexo::Kestrani

@@ -1,0 +1,205 @@
+// A scene card's states, its free-space check and what a failed download leaves behind.
+#include "tests/src/menu/MenuFixture.h"
+
+using namespace menutest;
+
+namespace {
+
+class SceneCards : public MenuFixture {
+protected:
+    // The menu with its online cards, scene 1 the current card.
+    void OnlineMenu() {
+        EnterMenu();
+        ASSERT_TRUE(RunNet([&] { return Online(); }));
+        RunFor(1.5);  // past the entry animations
+    }
+    // Scene 1 fetched once, as by an earlier visit.
+    void DownloadScene1() {
+        ScrollViewScene* c = card("scene1");
+        c->LoadPack();
+        ASSERT_TRUE(RunNet([&] { return c->CurrentState() == SceneCardState::IsDownloaded; }));
+        RunFor(1.2);
+    }
+    void ShowPage(int page) {
+        menu()->scrollViewContainer->GoToScreen(page, false);
+        RunFrames(2);
+    }
+    bool Buttons(ScrollViewScene* c, bool download, bool view) {
+        return Shown(c->downloadButton.get()) == download && Shown(c->viewButton.get()) == view;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneCards, StatesFollowTheLockTheStoredProgressAndTheCache) {
+    OnlineMenu();
+    ScrollViewScene* scene1 = card("scene1");
+    ScrollViewScene* scene2 = card("scene2");
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
+    EXPECT_TRUE(Buttons(scene1, true, false));
+    EXPECT_TRUE(Shown(scene1->newContentBadge.get()));
+    EXPECT_EQ(scene1->titleLabel->text, "SIGNAL IN THE SNOW");
+    EXPECT_EQ(scene2->CurrentState(), SceneCardState::Inactive);
+    EXPECT_TRUE(Buttons(scene2, false, false));
+
+    DownloadScene1();
+    EXPECT_TRUE(Buttons(scene1, false, true));
+    ShowPage(1);
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::Inactive);
+    RunFor(0.6);
+    EXPECT_FLOAT_EQ(scene1->xFadeAmount(), 1.0f);  // the second picture on a card set aside
+    EXPECT_FLOAT_EQ(scene2->xFadeAmount(), 0.0f);
+    ShowPage(0);
+    RunFor(0.6);
+    EXPECT_FLOAT_EQ(scene1->xFadeAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(scene2->xFadeAmount(), 1.0f);
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::IsAvailable);
+    EXPECT_TRUE(Buttons(scene1, false, true));
+    EXPECT_FALSE(Shown(scene1->newContentBadge.get()));
+
+    // Downloaded in the record but gone from the cache: back to downloading.
+    BundleManager::Instance()->ClearCache();
+    scene1->SetSceneCardActive(true);
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
+
+    // A locked scene shows neither button, whatever the cache and the record say.
+    Vexo::Kestrani::MenuData* data = menu()->bundledMenuMetadata.get();
+    record().experience1.isDownloaded = true;
+    Vexo::AssetBundles::BundleInfo info = scene1->bundleInfo();
+    info.menuData = std::make_shared<Vexo::Kestrani::MenuDataItem>(*data->ItemForId("scene1"));
+    info.menuData->isLocked = true;
+    scene1->SetBundleInfo(info, &record().experience1, true, data->ItemForId("scene1"), false);
+    scene1->SetSceneCardActive(true);
+    RunFrames(3);
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotAvailable);
+    EXPECT_TRUE(Buttons(scene1, false, false));
+    EXPECT_EQ(scene1->titleLabel->text, "COMING SOON");
+    RunFor(0.6);
+    EXPECT_FLOAT_EQ(scene1->xFadeAmount(), 1.0f);
+}
+
+TEST_F(SceneCards, DownloadingSurvivesPageChangesAndAFirstDownloadOpensOnTheNextTap) {
+    OnlineMenu();
+    server.SetBehaviour("/scene1", Serve::Trickle(256, std::chrono::milliseconds(2)));
+    ScrollViewScene* scene1 = card("scene1");
+    scene1->LoadPack();
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::IsDownloading);
+    scene1->LoadPack();  // a second tap while downloading is ignored
+    ASSERT_TRUE(RunNet([&] { return Shown(scene1->progressBar.get()); }));
+    ShowPage(1);
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::IsDownloading);
+    EXPECT_EQ(scene1->titleLabel->color, glm::vec4(0, 0, 0, 1));
+    ShowPage(0);
+    EXPECT_EQ(scene1->CurrentState(), SceneCardState::IsDownloading);
+    EXPECT_TRUE(Shown(scene1->progressBar.get()));
+    EXPECT_EQ(scene1->titleLabel->color, glm::vec4(0.76f, 0, 0.14f, 1));
+    server.ClearBehaviour("/scene1");
+
+    int ready = 0;
+    scene1->SceneReady += [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
+    ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() == SceneCardState::IsDownloaded; }, 200000));
+    EXPECT_EQ(server.RequestsFor("/scene1").size(), 1u);
+    ASSERT_TRUE(RunNet([&] { return !Shown(scene1->progressBar.get()); }));
+    EXPECT_FALSE(Shown(scene1->viewButton.get()));
+    RunFor(1.1);
+    EXPECT_TRUE(Shown(scene1->viewButton.get()));
+    EXPECT_EQ(ready, 0);
+    EXPECT_TRUE(record().experience1.isDownloaded);
+
+    scene1->LoadPack();  // the view button
+    ASSERT_TRUE(RunNet([&] { return ready == 1; }));
+    EXPECT_EQ(server.RequestsFor("/scene1").size(), 1u);
+}
+
+TEST_F(SceneCards, ANewerVersionOfADownloadedSceneIsAnnouncedFetchedAndOpened) {
+    OnlineMenu();
+    DownloadScene1();
+    ShowPage(1);
+    ShowPage(0);
+    ASSERT_EQ(card("scene1")->CurrentState(), SceneCardState::IsAvailable);
+    // As after a restart: the pack is only in the cache, and the server has a newer one.
+    card("scene1")->currentBundle()->Unload(false);
+    PublishSceneVersion("scene1", "Scene1Revised");
+
+    int ready = 0;
+    ScrollViewScene* scene1 = card("scene1");
+    scene1->SceneReady += [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
+    scene1->LoadPack();
+    ASSERT_TRUE(RunNet([&] { return ready == 1; }));
+    EXPECT_EQ(server.RequestsFor("/scene1").size(), 2u);
+    RunFrames(3);
+    EXPECT_EQ(Popups(), std::vector<std::string>{"Downloading an update for this scene."});
+}
+
+struct DiskCase {
+    int64_t freeMb;
+    bool cached;
+    bool downloads;
+};
+
+class DiskCheck : public SceneCards, public ::testing::WithParamInterface<DiskCase> {};
+
+TEST_P(DiskCheck, NeverBlocksACachedPack) {
+    const DiskCase c = GetParam();
+    OnlineMenu();
+    if (c.cached) {
+        DownloadScene1();
+        ShowPage(1);
+        ShowPage(0);
+        RunFor(5);  // no pop-up left over
+    }
+    const SceneCardState before = card("scene1")->CurrentState();
+    FreeSpace::SetOverride(c.freeMb);
+    card("scene1")->LoadPack();
+    EXPECT_EQ(card("scene1")->CurrentState(), c.downloads ? SceneCardState::IsDownloading : before);
+    RunFrames(3);
+    if (c.downloads)
+        EXPECT_TRUE(Popups().empty());
+    else
+        EXPECT_EQ(Popups(),
+                  std::vector<std::string>{"Not enough free space on your phone. Free up some space and try again."});
+    EXPECT_EQ(log.Contains("Not enough free disk space: 299MB."), !c.downloads);
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSpace, DiskCheck,
+                         ::testing::Values(DiskCase{299, false, false}, DiskCase{300, false, true},
+                                           DiskCase{299, true, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.freeMb) + (info.param.cached ? "MbCached" : "MbNotCached");
+                         });
+
+TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) {
+    struct Case {
+        const char* fault;
+        Serve serve;
+    };
+    const std::vector<Case> cases = {
+        {"stall", Serve::StallAfter(200)},
+        {"reset", Serve::DropAfter(200)},
+        {"404", Serve::Status(404)},
+        {"wrong hash", Serve::Generated(4096)},
+    };
+    OnlineMenu();
+    ScrollViewScene* scene1 = card("scene1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        server.SetBehaviour("/scene1", c.serve);
+        scene1->LoadPack();
+        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; }, 200000));
+        RunFrames(3);
+        EXPECT_EQ(Popups(), std::vector<std::string>{"No connection. Check your internet and try again."});
+        EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
+        EXPECT_TRUE(Buttons(scene1, true, false));
+        EXPECT_FALSE(Shown(scene1->progressBar.get()));
+        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(scene1->bundleInfo()));
+        EXPECT_FALSE(CachedOnDisk("scene1"));
+        EXPECT_FALSE(record().experience1.isDownloaded);
+        RunFor(5);  // the pop-up goes
+        ASSERT_TRUE(Popups().empty());
+    }
+    // Nothing was spoiled for the next try.
+    server.ClearBehaviour("/scene1");
+    scene1->LoadPack();
+    ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() == SceneCardState::IsDownloaded; }));
+    EXPECT_TRUE(CachedOnDisk("scene1"));
+}
