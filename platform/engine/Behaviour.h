@@ -42,6 +42,8 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
+    // A particle of a system on this object hit `other`, or one from `other` hit this object.
+    virtual void OnParticleCollision(GameObject* /*other*/) {}
 
     // Runs the routine now up to its first wait. Fails (logged) on an inactive object.
     Coroutine StartCoroutine(Routine routine);

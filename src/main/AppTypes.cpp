@@ -4,6 +4,7 @@
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/model/ModelAsset.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -46,6 +47,7 @@ void RegisterAppTypes() {
     RegisterArTypes();
     RegisterModelTypes();
     RegisterPhysicsTypes();
+    RegisterParticleTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/ColliderState.h"
+#include "platform/physics/detail/RayPrimitives.h"
 
 namespace detail {
 namespace {
@@ -212,22 +213,85 @@ bool RayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, 
 }
 }  // namespace
 
+namespace {
+// Gathers what the ray's broadphase walk meets, with where the ray enters each box, so the
+// narrow phase can go nearest first and stop past the best hit.
+struct Candidates final : btBroadphaseRayCallback {
+    btVector3 from, dir;
+    int layerMask = ~0;
+    bool ignoreTriggers = false;
+    std::vector<std::pair<float, btCollisionObject*>>& found;
+    Candidates(const btVector3& a, const btVector3& b, std::vector<std::pair<float, btCollisionObject*>>& out)
+        : from(a), dir((b - a).normalized()), found(out) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(b - a);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!(proxy->m_collisionFilterGroup & layerMask)) return true;
+        if (ignoreTriggers && (o->getUserIndex() & kTriggerBit)) return true;
+        float enter = 0, leave = m_lambda_max;
+        for (int i = 0; i < 3; ++i) {
+            float t0 = (proxy->m_aabbMin[i] - from[i]) * m_rayDirectionInverse[i];
+            float t1 = (proxy->m_aabbMax[i] - from[i]) * m_rayDirectionInverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        if (enter <= leave) found.emplace_back(enter, o);
+        return true;
+    }
+};
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction q) {
     btVector3 from, to;
     float length;
     if (!RayEnds(ray, maxDistance, from, to, length)) return false;
     Sync(false);
-    FilteredRay<btCollisionWorld::ClosestRayResultCallback> result(from, to);
-    result.m_collisionFilterGroup = -1;
-    result.m_collisionFilterMask = layerMask;
-    result.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
-    bullet_->scene.rayTest(from, to, result);
-    if (!result.hasHit()) return false;
-    hit.point = FromBt(result.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(result.m_hitNormalWorld));
-    hit.distance = result.m_closestHitFraction * length;
-    hit.collider = Owner(result.m_collisionObject);
+    candidates_.clear();
+    Candidates walk(from, to, candidates_);
+    walk.layerMask = layerMask;
+    walk.ignoreTriggers = IgnoresTriggers(q, hitTriggers);
+    bullet_->broadphase.rayTest(from, to, walk);
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    btCollisionWorld::ClosestRayResultCallback result(from, to);  // for meshes
+    btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    const btVector3 dir = (to - from) / length;
+    float best = length + 1;
+    btVector3 bestNormal;
+    const btCollisionObject* bestObject = nullptr;
+    for (const auto& [enter, object] : candidates_) {
+        if (enter > best) break;
+        float t;
+        btVector3 n;
+        switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir, length, t, n)) {
+            case RayAnswer::Hit:
+                if (t < best) best = t, bestNormal = n, bestObject = object;
+                break;
+            case RayAnswer::Miss: break;
+            case RayAnswer::NotPrimitive:
+                result.m_closestHitFraction = std::min(1.0f, best / length);
+                result.m_collisionObject = nullptr;
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), result);
+                if (result.m_collisionObject && result.m_closestHitFraction * length < best) {
+                    best = result.m_closestHitFraction * length;
+                    bestNormal = result.m_hitNormalWorld;
+                    bestObject = object;
+                }
+        }
+    }
+    if (!bestObject) return false;
+    hit.point = FromBt(from + dir * best);
+    hit.normal = glm::normalize(FromBt(bestNormal));
+    hit.distance = best;
+    hit.collider = Owner(bestObject);
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/physics/Physics.h"
 
-class btCollisionWorld;
+class btCollisionObject;
 
 namespace detail {
 
@@ -46,7 +46,8 @@ private:
 
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;
-    std::map<std::pair<int, int>, Overlap> overlaps_;  // by the two colliders' instance ids
+    std::map<std::pair<int, int>, Overlap> overlaps_;
+    std::vector<std::pair<float, btCollisionObject*>> candidates_;  // kept between ray casts  // by the two colliders' instance ids
     unsigned syncedChanges_ = ~0u;
     bool membersChanged_ = true;
 };
