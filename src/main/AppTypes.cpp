@@ -19,6 +19,7 @@
 #include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
+#include "src/experience/ExperienceTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
@@ -48,6 +49,7 @@ void RegisterAppTypes() {
     RegisterModelTypes();
     RegisterPhysicsTypes();
     RegisterParticleTypes();
+    RegisterExperienceTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

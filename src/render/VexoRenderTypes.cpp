@@ -4,6 +4,8 @@
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsConfig.h"
 #include "src/render/GraphicsManager.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightEffects.h"
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
@@ -19,4 +21,7 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<PostProcessVolume>("PostProcessVolume");
     r.RegisterComponent<OcclusionImageConfig>("OcclusionImageConfig");
     r.RegisterComponent<OcclusionImageEffect>("OcclusionImageEffect");
+    r.RegisterComponent<HologramEffectController>("HologramEffectController");
+    r.RegisterComponent<LightEffects>("LightEffects");
+    r.RegisterComponent<ObjectTransformSync>("ObjectTransformSync");
 }

@@ -51,10 +51,10 @@ protected:
         previousOpener = OS::SetUrlOpener([](const std::string&) { return true; });
         CameraPermission::Forget();
         FreeSpace::SetOverride(100000);
-        changed = UXManager::SectionChanged.Add([this](SectionType s) { sections.push_back(s); });
+        changed = UXManager::Instance()->SectionChanged.Add([this](SectionType s) { sections.push_back(s); });
     }
     ~MenuFixture() override {
-        UXManager::SectionChanged -= changed;
+        if (UXManager::IsInstantiated()) UXManager::Instance()->SectionChanged -= changed;
         server.Stop();
         AssetBundle::UnloadAllAssetBundles(false);
         SceneLoader::ClearRegistry();
