@@ -4,6 +4,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "src/experience/CharacterAnimationController.h"
 #include "src/experience/EasterEggAnimationController.h"
+#include "src/experience/ExperienceSectionController.h"
 #include "src/experience/InteractionController.h"
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/SceneFlowManagerSC1.h"
@@ -24,6 +25,8 @@ void RegisterExperienceTypes() {
     r.RegisterComponent<BountyPuckAnimationController>("BountyPuckAnimationController");
     r.RegisterComponent<HologramAnimationController>("HologramAnimationController");
     r.RegisterComponent<TerrainAnimationController>("TerrainAnimationController");
+    r.RegisterComponent<ExperienceSectionController>("ExperienceSectionController");
+    r.RegisterComponent<ExperienceSectionUI>("ExperienceSectionUI");
     r.RegisterMethod<KestraniAnimationControllerSC1, int>("SetAnimationState",
                                                           &KestraniAnimationControllerSC1::SetAnimationState);
     r.RegisterMethod<EasterEggAnimationController>("Action", &EasterEggAnimationController::Action);

@@ -20,6 +20,7 @@
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/experience/ExperienceTypes.h"
+#include "src/placement/PlacementTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
@@ -50,6 +51,7 @@ void RegisterAppTypes() {
     RegisterPhysicsTypes();
     RegisterParticleTypes();
     RegisterExperienceTypes();
+    RegisterPlacementTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");
