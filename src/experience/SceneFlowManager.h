@@ -128,7 +128,9 @@ void SceneFlowManager::OnActionComplete(Storage::ExperienceBase& experienceData,
     if (showMessages) {
         Storage::ExperienceAction& action = experienceData.GetAction(actionId);
         action.HasCompleted = true;
-        experienceData.isComplete = experienceComplete;
+        // A scene completed once stays completed: a secret found after the ending must not
+        // take the completion away again.
+        experienceData.isComplete = experienceData.isComplete || experienceComplete;
         Storage::LocalStorageManager::Instance()->Save();
         MessageArguments arguments;
         bool show = true;

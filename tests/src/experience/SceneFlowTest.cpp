@@ -95,7 +95,7 @@ TEST_F(SceneFlow, TheStoryPlaysByTapAndEachStateReportsOnce) {
     EXPECT_NE(text.str().find("\"isComplete\":true"), std::string::npos);
 }
 
-TEST_F(SceneFlow, SecretsCountOncePerPlaythroughAndAfterTheEndingClearCompletion) {
+TEST_F(SceneFlow, SecretsCountOncePerPlaythroughAndAfterTheEndingKeepTheCompletion) {
     BuildScene();
     flow->SceneStart();
     flow->EnableEasterEggs();
@@ -105,7 +105,7 @@ TEST_F(SceneFlow, SecretsCountOncePerPlaythroughAndAfterTheEndingClearCompletion
     arm->Action();
     Tap(secrets[1]);
     EXPECT_EQ(flow->currentEasterEgg, 2);
-    EXPECT_FALSE(Record().isComplete) << "a secret after the ending stores isComplete = false";
+    EXPECT_TRUE(Record().isComplete) << "a scene completed once stays completed";
     EXPECT_TRUE(Completed("Action3"));
     EXPECT_TRUE(Completed("Action4"));
     EXPECT_EQ(puckProp->PuckAnimationController->State(), HologramAnimationState::Open);
