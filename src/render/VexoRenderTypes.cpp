@@ -6,6 +6,7 @@
 #include "src/render/GraphicsManager.h"
 #include "src/render/HologramEffectController.h"
 #include "src/render/LightEffects.h"
+#include "src/render/SmallEffects.h"
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
@@ -24,4 +25,7 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<HologramEffectController>("HologramEffectController");
     r.RegisterComponent<LightEffects>("LightEffects");
     r.RegisterComponent<ObjectTransformSync>("ObjectTransformSync");
+    r.RegisterComponent<FireLightEffect>("FireLightEffect");
+    r.RegisterComponent<CameraBillboard>("CameraBillboard");
+    r.RegisterComponent<RotateTowards>("RotateTowards");
 }

@@ -105,3 +105,58 @@ TEST_F(Reveal, TerrainHidesPropsBeforeShrinkingAndAfterGrowing) {
 
 }  // namespace
 }  // namespace story
+
+#include "platform/render/Light.h"
+#include "src/render/SmallEffects.h"
+
+namespace story {
+namespace {
+
+TEST_F(Reveal, AFadedOutFireSwitchesOffAndStaysDark) {
+    auto* fire = Make<FireLightEffect>([](FireLightEffect* f) {
+        f->gameObject()->AddComponent<Light>();
+        f->State = LightState::On;
+    });
+    RunFor(0.5);
+    fire->FadeLight(0, 1, 0, nullptr);
+    RunFor(0.9);
+    EXPECT_EQ(fire->State, LightState::On);
+    RunFor(0.2);
+    EXPECT_EQ(fire->State, LightState::Off);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(fire->lightObject->intensity, 0);
+}
+
+TEST_F(Reveal, LightEffectsPulseAndTheDistanceRhythm) {
+    auto* pulse = Make<LightEffects>([](LightEffects* l) {
+        l->gameObject()->AddComponent<Light>();
+        l->Type = LightEffectType::Pulse;
+        l->State = LightState::On;
+        l->TimeInterval = 2;
+    });
+    RunFor(1);
+    EXPECT_NEAR(pulse->lightObject->intensity, 3, 0.01) << "full at 1 s of a 2 s pulse";
+    RunFor(1);
+    EXPECT_NEAR(pulse->lightObject->intensity, 1, 0.05);
+    RunFor(1);
+    EXPECT_NEAR(pulse->lightObject->intensity, 3, 0.01);
+
+    struct Case {
+        float distance;
+        float interval;
+    };
+    for (const Case c : {Case{1, 0.5f}, Case{3, 1}}) {
+        auto* light = Make<LightEffects>([&](LightEffects* l) {
+            l->gameObject()->AddComponent<Light>();
+            l->Type = LightEffectType::Random;
+            l->State = LightState::On;
+            l->UseDistanceVariation = true;
+        });
+        camera->transform()->SetPosition(light->transform()->position() + glm::vec3(c.distance, 0, 0));
+        RunFrames(1);
+        EXPECT_FLOAT_EQ(light->TimeInterval, c.interval) << c.distance;
+    }
+}
+
+}  // namespace
+}  // namespace story
