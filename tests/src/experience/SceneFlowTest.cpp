@@ -212,3 +212,47 @@ TEST_F(SceneFlow, NightClockGivesTheNightSnowWindAndLight) {
 
 }  // namespace
 }  // namespace story
+
+namespace story {
+namespace {
+
+class Figure : public StoryFixture {
+public:
+    using StoryFixture::figure;
+};
+
+TEST_F(Figure, RepeatsReportAgainButTheFinalLoopCountsOncePerPlaythrough) {
+    BuildScene();
+    flow->SceneStart();
+    int reports = 0;
+    flow->OnActionCompleted += [&](std::string, bool) { ++reports; };
+    figure->SetAnimationState(1);
+    RunFrames(1);
+    figure->SetAnimationState(1);  // forced: replayed and reported again
+    RunFrames(1);
+    EXPECT_EQ(reports, 2);
+
+    AnimatorStateInfo final;
+    final.name = "FinalLoop";
+    figure->OnStateEnter(*animator, final);
+    EXPECT_EQ(reports, 3);
+    flow->DisableEasterEggs();
+    figure->OnStateEnter(*animator, final);
+    EXPECT_EQ(reports, 3) << "no new Action1 or Action2 in between";
+    for (auto* s : secrets) EXPECT_FALSE(s->Enabled) << "scene 1 leaves the secrets as they were";
+
+    figure->SetState(AnimationStates::Reset, 0, true);
+    RunFrames(1);
+    figure->OnStateEnter(*animator, final);
+    EXPECT_EQ(reports, 3) << "a reset does not clear the final flag";
+}
+
+TEST_F(Figure, WithoutAnActiveAnimatorNothingChanges) {
+    BuildScene();
+    animator->gameObject()->SetActive(false);
+    figure->SetState(AnimationStates::Action1, 0, true);
+    EXPECT_EQ(figure->CurrentState(), AnimationStates::Reset);
+}
+
+}  // namespace
+}  // namespace story
