@@ -51,7 +51,6 @@ protected:
         previousOpener = OS::SetUrlOpener([](const std::string&) { return true; });
         CameraPermission::Forget();
         FreeSpace::SetOverride(100000);
-        changed = UXManager::Instance()->SectionChanged.Add([this](SectionType s) { sections.push_back(s); });
     }
     ~MenuFixture() override {
         if (UXManager::IsInstantiated()) UXManager::Instance()->SectionChanged -= changed;
@@ -70,6 +69,8 @@ protected:
     // Loads the main scene and lets its services wake.
     void LoadMain() {
         ASSERT_TRUE(SceneLoader::LoadSceneNow("Main"));
+        // The scene's own flow, followed from its first frame.
+        changed = UXManager::Instance()->SectionChanged.Add([this](SectionType s) { sections.push_back(s); });
         RunFrames(2);
         // Short enough that a stalled download ends within the test.
         Vexo::Data::AppConfigManager::Instance()->devConfig.downloadRequestTimeout = 1;
