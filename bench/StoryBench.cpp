@@ -7,6 +7,8 @@
 // restarts itself after its ending.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Engine.h"
@@ -181,6 +183,10 @@ void BM_Scene1LogicFrame(benchmark::State& state) {
     Debug::SetLogEnabled(false);
     ManualClock clock;
     Engine engine(clock);
+    // Completions are saved; keep the record out of the working folder.
+    const auto dataDir = std::filesystem::temp_directory_path() / "kestrani-story-bench";
+    std::filesystem::create_directories(dataDir);
+    engine.facts().persistentDataPath = dataDir.string();
     Random::InitState(7);
     Scene s = Build();
     s.flow->InitScene();
