@@ -19,6 +19,8 @@
 #include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
+#include "src/experience/ExperienceTypes.h"
+#include "src/placement/PlacementTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
@@ -50,6 +52,8 @@ void RegisterAppTypes() {
     RegisterPhysicsTypes();
     RegisterSceneTypes();
     RegisterParticleTypes();
+    RegisterExperienceTypes();
+    RegisterPlacementTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

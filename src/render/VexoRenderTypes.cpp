@@ -4,6 +4,9 @@
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsConfig.h"
 #include "src/render/GraphicsManager.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightEffects.h"
+#include "src/render/SmallEffects.h"
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
@@ -19,4 +22,10 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<PostProcessVolume>("PostProcessVolume");
     r.RegisterComponent<OcclusionImageConfig>("OcclusionImageConfig");
     r.RegisterComponent<OcclusionImageEffect>("OcclusionImageEffect");
+    r.RegisterComponent<HologramEffectController>("HologramEffectController");
+    r.RegisterComponent<LightEffects>("LightEffects");
+    r.RegisterComponent<ObjectTransformSync>("ObjectTransformSync");
+    r.RegisterComponent<FireLightEffect>("FireLightEffect");
+    r.RegisterComponent<CameraBillboard>("CameraBillboard");
+    r.RegisterComponent<RotateTowards>("RotateTowards");
 }

@@ -79,6 +79,12 @@ const char* const kAppKeys[] = {
     "permissions.overlay.text",
     "permissions.overlay.button",
     "permissions.overlay.privacy",
+    // The placement and scene screens' own labels.
+    "placement.confirm",
+    "placement.placeAgain",
+    "experience.replay",
+    "experience.capture",
+    "experience.captureLater",
 };
 
 StringTable LoadTable(const std::string& code) {

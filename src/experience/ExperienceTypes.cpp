@@ -1,0 +1,34 @@
+#include "src/experience/ExperienceTypes.h"
+
+#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/engine/TypeRegistry.h"
+#include "src/experience/CharacterAnimationController.h"
+#include "src/experience/EasterEggAnimationController.h"
+#include "src/experience/ExperienceSectionController.h"
+#include "src/experience/InteractionController.h"
+#include "src/experience/PuckAnimation.h"
+#include "src/experience/SceneFlowManagerSC1.h"
+#include "src/experience/TerrainAnimationController.h"
+
+void RegisterExperienceTypes() {
+    using namespace Vexo::Kestrani;
+    auto& r = TypeRegistry::Instance();
+    r.RegisterComponent<SceneFlowManagerSC1>("SceneFlowManagerSC1");
+    r.RegisterComponent<SceneConfigSC1>("SceneConfigSC1");
+    r.RegisterComponent<InteractionController>("InteractionController");
+    r.RegisterComponent<DotIndicatorController>("DotIndicatorController");
+    r.RegisterComponent<ArrowIndicatorController>("ArrowIndicatorController");
+    r.RegisterComponent<KestraniAnimationControllerSC1>("KestraniAnimationControllerSC1");
+    r.RegisterComponent<ArmAnimationControllerSC1>("ArmAnimationControllerSC1");
+    r.RegisterComponent<PuckAnimationControllerSC1>("PuckAnimationControllerSC1");
+    r.RegisterComponent<StepsAnimationControllerSC1>("StepsAnimationControllerSC1");
+    r.RegisterComponent<BountyPuckAnimationController>("BountyPuckAnimationController");
+    r.RegisterComponent<HologramAnimationController>("HologramAnimationController");
+    r.RegisterComponent<TerrainAnimationController>("TerrainAnimationController");
+    r.RegisterComponent<ExperienceSectionController>("ExperienceSectionController");
+    r.RegisterComponent<ExperienceSectionUI>("ExperienceSectionUI");
+    r.RegisterMethod<KestraniAnimationControllerSC1, int>("SetAnimationState",
+                                                          &KestraniAnimationControllerSC1::SetAnimationState);
+    r.RegisterMethod<EasterEggAnimationController>("Action", &EasterEggAnimationController::Action);
+    StateMachineBehaviours::Register<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One instruction card of the scan coaching: a short video that fades in paused on its first
+// frame, plays once, and reports when it has played.
+#include <functional>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/render/VideoPlayerComponent.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace Vexo::Kestrani {
+
+class PlacementInstruction : public Behaviour {
+public:
+    Ref<VideoPlayerComponent> placementAnimation;
+    Ref<CanvasGroup> container;
+    std::function<void()> onPlayComplete;
+
+    void Show(std::function<void()> onComplete);
+    void Hide(std::function<void()> onComplete);
+    void Reset();
+
+    void Start() override;
+    void OnDestroy() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("placementAnimation", placementAnimation);
+        v("container", container);
+    }
+
+private:
+    Routine Play();
+    void StopFades();
+    Coroutine playing_;
+    bool fading_ = false;
+};
+
+}  // namespace Vexo::Kestrani

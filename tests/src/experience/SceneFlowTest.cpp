@@ -1,0 +1,258 @@
+// The flow of scene 1 end to end on the manual clock: start, one enabled action, the
+// character's states and what each reports, secrets once per playthrough, the ending timer,
+// reset and restart.
+#include "tests/src/experience/StoryFixture.h"
+
+namespace story {
+namespace {
+
+class SceneFlow : public StoryFixture {
+public:
+    using StoryFixture::figure;
+};
+
+TEST_F(SceneFlow, WakesIdleAndStartsWithOnlyTheFirstActionEnabled) {
+    BuildScene();
+    EXPECT_EQ(flow->CurrentActionEnabled(), 0);
+    EXPECT_TRUE(EnabledActions().empty());
+    EXPECT_EQ(flow->totalEasterEggs, 3);
+    for (auto* s : secrets) {
+        EXPECT_TRUE(s->IsSecret);
+        EXPECT_FALSE(s->Enabled);
+    }
+    EXPECT_EQ(figure->CurrentState(), AnimationStates::Reset);
+
+    flow->SceneStart();
+    EXPECT_EQ(flow->CurrentActionEnabled(), 1);
+    EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action1"}));
+}
+
+struct CurrentActionCase {
+    int action;
+    std::vector<std::string> enabled;
+};
+
+TEST_F(SceneFlow, SetCurrentActionKeepsExactlyOneEnabledAndNullEntriesKeepTheirIndex) {
+    BuildScene();
+    const CurrentActionCase cases[] = {{2, {"Action2"}}, {1, {"Action1"}}, {0, {}}, {3, {}}};
+    for (const auto& c : cases) {
+        flow->SetCurrentAction(c.action, true);
+        EXPECT_EQ(EnabledActions(), c.enabled) << "action " << c.action;
+    }
+    // a, none, c: index 2 is c.
+    flow->SceneActions = {action1, nullptr, action2};
+    flow->SetCurrentAction(3, true);
+    EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action2"}));
+}
+
+TEST_F(SceneFlow, InitSceneRevealsTheHologramThenStarts) {
+    BuildScene();
+    flow->InitScene();
+    RunFor(2.5);
+    EXPECT_EQ(flow->CurrentActionEnabled(), 0) << "the reveal is still under way";
+    RunFor(0.2);
+    EXPECT_EQ(flow->CurrentActionEnabled(), 1);
+    EXPECT_FLOAT_EQ(hologram->Intensity, 0);
+    EXPECT_FLOAT_EQ(hologram->Alpha, 1);
+}
+
+// Every story action by tap, the states the figure passes, and what is stored and shown.
+TEST_F(SceneFlow, TheStoryPlaysByTapAndEachStateReportsOnce) {
+    BuildScene();
+    flow->SceneStart();
+    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "StartLoop"; }, 200)) << "back from the wake's reset";
+
+    Tap(action1);
+    EXPECT_EQ(figure->CurrentState(), AnimationStates::Action1);
+    EXPECT_TRUE(Completed("Action1"));
+    EXPECT_FALSE(action1->Enabled) << "disabled on interact";
+    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "ScanLoop"; }, 200));
+    RunFrames(1);
+    EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action2"})) << LogText();
+    for (auto* s : secrets) EXPECT_TRUE(s->Enabled) << s->gameObject()->name();
+
+    Tap(action2);
+    EXPECT_EQ(fob->State, LightState::On) << "the fob lights for the scan";
+    EXPECT_TRUE(Completed("Action2"));
+    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "ArmDownToEnd"; }, 200));
+    EXPECT_EQ(fob->State, LightState::Off);
+    EXPECT_FALSE(Record().isComplete);
+    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "FinalLoop"; }, 200));
+    RunFrames(1);
+    EXPECT_TRUE(Completed("Action3"));
+    EXPECT_TRUE(Record().isComplete);
+    EXPECT_TRUE(figure->finalSet);
+    for (auto* s : secrets) EXPECT_TRUE(s->Enabled);
+
+    ASSERT_TRUE(RunUntil([&] { return strip.size() >= 3; }, 30));
+    EXPECT_EQ(strip, (std::vector<std::string>{"Well done! The next part of the story is ready.",
+                                               "Well done! The next part of the story is ready.",
+                                               "The story is complete!"}));
+    // Stored at once, not at the end of the run.
+    std::ifstream file(dataDir() / "data.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("\"isComplete\":true"), std::string::npos);
+}
+
+TEST_F(SceneFlow, SecretsCountOncePerPlaythroughAndAfterTheEndingKeepTheCompletion) {
+    BuildScene();
+    flow->SceneStart();
+    flow->EnableEasterEggs();
+    Record().isComplete = true;
+    Tap(secrets[0]);
+    Tap(secrets[0]);  // disabled on interact; and the prop would not report twice
+    arm->Action();
+    Tap(secrets[1]);
+    EXPECT_EQ(flow->currentEasterEgg, 2);
+    EXPECT_TRUE(Record().isComplete) << "a scene completed once stays completed";
+    EXPECT_TRUE(Completed("Action3"));
+    EXPECT_TRUE(Completed("Action4"));
+    EXPECT_EQ(puckProp->PuckAnimationController->State(), HologramAnimationState::Open);
+    ASSERT_TRUE(RunUntil([&] { return strip.size() >= 2; }, 30));
+    EXPECT_EQ(strip, (std::vector<std::string>{"Secret found! 1 of 3", "Secret found! 2 of 3"}));
+
+    flow->SceneReset(false);
+    EXPECT_EQ(puckProp->PuckAnimationController->State(), HologramAnimationState::Close);
+    flow->SceneStart();
+    flow->EnableEasterEggs();
+    Tap(secrets[2]);
+    ASSERT_TRUE(RunUntil([&] { return strip.size() >= 3; }, 30));
+    EXPECT_EQ(strip.back(), "Secret found! 1 of 3") << "the count starts again after a reset";
+}
+
+TEST_F(SceneFlow, WithoutMessagesNothingIsStoredButTheEventStillFires) {
+    BuildScene();
+    std::vector<std::string> events;
+    flow->OnActionCompleted += [&](std::string key, bool complete) { events.push_back(key + (complete ? "!" : "")); };
+    flow->SetShowMessages(false);
+    figure->SetAnimationState(1);
+    RunFrames(2);
+    EXPECT_FALSE(Completed("Action1"));
+    EXPECT_EQ(events, (std::vector<std::string>{"experience.nextUnlocked"}));
+    RunFrames(10);
+    EXPECT_TRUE(strip.empty());
+}
+
+struct EndingCase {
+    const char* name;
+    bool autoReset;
+    std::function<void(SceneFlow&)> during;  // run 2 s into the ending
+    bool restarted;
+};
+
+TEST_F(SceneFlow, TheEndingTimerRestartsTheSceneUnlessAnyRequestCancelsIt) {
+    const EndingCase cases[] = {
+        {"auto reset", true, nullptr, true},
+        {"no auto reset", false, nullptr, false},
+        {"reset request cancels", true, [](SceneFlow& f) { f.figure->SetState(AnimationStates::Reset, 0, true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildScene([&] { flow->AutoResetScene = c.autoReset; });
+        flow->SceneStart();
+        figure->SetAnimationState(1);
+        ASSERT_TRUE(RunUntil([&] { return CharacterState() == "ScanLoop"; }, 200));
+        figure->SetAnimationState(2);
+        ASSERT_TRUE(RunUntil([&] { return CharacterState() == "FinalLoop"; }, 300));
+        log.Clear();
+        RunFor(2);
+        if (c.during) c.during(*this);
+        RunFor(3.2);
+        EXPECT_EQ(log.Contains("SceneReset:: effect"), c.restarted);
+        if (c.restarted) {
+            RunFor(3);
+            EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action1"})) << "story action 0 again";
+            EXPECT_TRUE(Completed("Action3")) << "a reset keeps the stored progress";
+        }
+        DropScene();
+    }
+}
+
+TEST_F(SceneFlow, ScanLoopWithTheSecondActionAlreadyEnabledChangesNothing) {
+    BuildScene();
+    flow->SceneStart();
+    flow->SetCurrentAction(2, true);
+    AnimatorStateInfo loop;
+    loop.name = "ScanLoop";
+    figure->OnStateEnter(*animator, loop);
+    EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action2"}));
+    for (auto* s : secrets) EXPECT_FALSE(s->Enabled);
+}
+
+TEST_F(SceneFlow, NightClockGivesTheNightSnowWindAndLight) {
+    daytime = TimeType::Night;
+    SceneConfigSC1* day = nullptr;
+    SceneConfigSC1* night = nullptr;
+    ParticleSystem* snow = nullptr;
+    WindZone* wind = nullptr;
+    Light* light = nullptr;
+    BuildScene([&] {
+        day = flow->gameObject()->AddComponent<SceneConfigSC1>();
+        night = flow->gameObject()->AddComponent<SceneConfigSC1>();
+        night->WP_EmissionRateOverTime = 50;
+        night->WindAmount = 0.9f;
+        night->useSecundaryLight = true;
+        snow = flow->gameObject()->AddComponent<ParticleSystem>();
+        wind = flow->gameObject()->AddComponent<WindZone>();
+        light = flow->gameObject()->AddComponent<Light>();
+        flow->sceneConfigDay = day;
+        flow->sceneConfigNight = night;
+        flow->snowWorldPS = snow;
+        flow->wind = wind;
+        flow->secundaryLight = light;
+    });
+    EXPECT_EQ(flow->currentDaytime, TimeType::Night);
+    EXPECT_FLOAT_EQ(snow->emission.rateOverTime, 50);
+    EXPECT_FLOAT_EQ(snow->main.simulationSpeed, 0.4f);
+    EXPECT_TRUE(snow->isPlaying());
+    EXPECT_FLOAT_EQ(wind->windMain, 0.9f);
+    EXPECT_TRUE(light->enabled());
+}
+
+}  // namespace
+}  // namespace story
+
+namespace story {
+namespace {
+
+class Figure : public StoryFixture {
+public:
+    using StoryFixture::figure;
+};
+
+TEST_F(Figure, RepeatsReportAgainButTheFinalLoopCountsOncePerPlaythrough) {
+    BuildScene();
+    flow->SceneStart();
+    int reports = 0;
+    flow->OnActionCompleted += [&](std::string, bool) { ++reports; };
+    figure->SetAnimationState(1);
+    RunFrames(1);
+    figure->SetAnimationState(1);  // forced: replayed and reported again
+    RunFrames(1);
+    EXPECT_EQ(reports, 2);
+
+    AnimatorStateInfo final;
+    final.name = "FinalLoop";
+    figure->OnStateEnter(*animator, final);
+    EXPECT_EQ(reports, 3);
+    flow->DisableEasterEggs();
+    figure->OnStateEnter(*animator, final);
+    EXPECT_EQ(reports, 3) << "no new Action1 or Action2 in between";
+    for (auto* s : secrets) EXPECT_FALSE(s->Enabled) << "scene 1 leaves the secrets as they were";
+
+    figure->SetState(AnimationStates::Reset, 0, true);
+    RunFrames(1);
+    figure->OnStateEnter(*animator, final);
+    EXPECT_EQ(reports, 3) << "a reset does not clear the final flag";
+}
+
+TEST_F(Figure, WithoutAnActiveAnimatorNothingChanges) {
+    BuildScene();
+    animator->gameObject()->SetActive(false);
+    figure->SetState(AnimationStates::Action1, 0, true);
+    EXPECT_EQ(figure->CurrentState(), AnimationStates::Reset);
+}
+
+}  // namespace
+}  // namespace story
