@@ -56,7 +56,7 @@ void ExpectFirstRoad(const RunOutcome& r) {
     EXPECT_TRUE(Contains(r.out, "Menu is not in cache, showing bundled menu.")) << r.out;
     EXPECT_TRUE(Contains(r.out, "Pack obtained: scene1 from the web")) << r.out;
     EXPECT_TRUE(Contains(r.out, "[OS] Camera permission dialog answered: Allow")) << r.out;
-    EXPECT_TRUE(Contains(r.out, "Section Placement has no Controller.")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "has no Controller.")) << r.out;
 }
 
 void ExpectSecondRoad(const RunOutcome& r) {
@@ -66,7 +66,7 @@ void ExpectSecondRoad(const RunOutcome& r) {
     EXPECT_TRUE(Contains(r.out, "Menu is already in cache so it will be loaded immediately.")) << r.out;
     EXPECT_TRUE(Contains(r.out, "Pack obtained: scene1 from the cache")) << r.out;
     EXPECT_FALSE(Contains(r.out, "[OS] Camera permission dialog")) << r.out;
-    EXPECT_TRUE(Contains(r.out, "Section Placement has no Controller.")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "has no Controller.")) << r.out;
 }
 
 }  // namespace
