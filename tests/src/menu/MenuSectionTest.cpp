@@ -25,26 +25,25 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     EXPECT_EQ(cards()[0]->bundleInfo().name, "scene1");
 
     // Each failed listing is tried again 2 s later, quietly while no card waits: the app time
-    // from a failure to the next listing's request.
-    std::vector<double> failedAt, requestedAt;
-    size_t requests = server.RequestsFor("/Linux").size();
+    // from a failure to the section's next listing (when it starts, not when the server sees it,
+    // which takes wall time). Each listing still reaches the server.
+    std::vector<double> failedAt, listedAt;
+    const size_t requests = server.RequestsFor("/Linux").size();
+    bool listing = menu()->isDownloadingMenu;
     ASSERT_TRUE(RunNet(
         [&] {
             if (Count("Failed to list AssetBundles") > static_cast<int>(failedAt.size()))
                 failedAt.push_back(Time::timeAsDouble());
-            if (server.RequestsFor("/Linux").size() > requests) {
-                requests = server.RequestsFor("/Linux").size();
-                requestedAt.push_back(Time::timeAsDouble());
-            }
-            return failedAt.size() >= 4 && requestedAt.size() >= 4;
+            if (menu()->isDownloadingMenu && !listing) listedAt.push_back(Time::timeAsDouble());
+            listing = menu()->isDownloadingMenu;
+            return failedAt.size() >= 4 && listedAt.size() >= 4 && server.RequestsFor("/Linux").size() >= requests + 4;
         },
         60000));
-    for (size_t i = 0; i + 1 < failedAt.size() && i < requestedAt.size(); ++i) {
-        // The request after failure i (requests before the first failure are not counted).
-        auto next = std::find_if(requestedAt.begin(), requestedAt.end(), [&](double t) { return t > failedAt[i]; });
-        if (next == requestedAt.end()) break;
+    for (size_t i = 0; i + 1 < failedAt.size(); ++i) {
+        auto next = std::find_if(listedAt.begin(), listedAt.end(), [&](double t) { return t > failedAt[i]; });
+        ASSERT_NE(next, listedAt.end()) << "retry " << i;
         EXPECT_GE(*next - failedAt[i], 2.0 - 1e-6) << "retry " << i;
-        EXPECT_LT(*next - failedAt[i], 3.0) << "retry " << i;
+        EXPECT_LT(*next - failedAt[i], 2.0 + 3.0 / 60) << "retry " << i;
     }
     RunFrames(2);
     EXPECT_TRUE(Popups().empty());
