@@ -168,13 +168,28 @@ TEST_F(MenuFixture, TheLoaderPageDownloadsAPackAndMakesItsObjects) {
     page->SetBundleInfo(Vexo::AssetBundles::BundleInfo("scene2", server.Url("scene2"), server.Url("Linux")));
     std::vector<GameObject*> made;
     page->DidInstantiateObjects += [&](std::vector<GameObject*> objects) { made = objects; };
+    // The pack arrives a piece at a time when the test lets it, so the bar's progress is seen
+    // however fast the machine is.
+    server.SetBehaviour("/scene2", Serve::Paced(256));
     page->downloadButton->onClick.Invoke();
     EXPECT_FALSE(page->downloadButton->gameObject()->activeSelf());
+    EXPECT_TRUE(page->progressBar->gameObject()->activeSelf());
+    std::vector<float> shown;
+    for (int piece = 0; piece < 64 && made.empty(); ++piece) {
+        const float before = page->progressBar->value();
+        server.AllowPieces(1);
+        ASSERT_TRUE(RunNet([&] { return !made.empty() || page->progressBar->value() != before; }));
+        shown.push_back(page->progressBar->value());
+    }
+    server.AllowAllPieces();
     ASSERT_TRUE(RunNet([&] { return !made.empty(); }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.front(), 0.0f);
+    EXPECT_LT(shown.front(), 1.0f);
     EXPECT_EQ(page->title->text, "Scene: scene2");
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->transform()->parent(), nullptr);
     EXPECT_TRUE(page->downloadButton->gameObject()->activeSelf());
     EXPECT_FALSE(page->progressBar->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(page->progressBar->value(), 1.0f);
 }
