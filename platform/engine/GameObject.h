@@ -103,6 +103,8 @@ public:
     void SetBuilding(bool b) { building_ = b; }
     void RefreshActivation();
     bool destroyPending = false;
+    // A loaded top-level object that is active but waits for its turn to wake.
+    bool wakePending = false;
     int worldIndex = -1;
     int sceneHandle = 0;
     void RemoveComponent(Component* c);

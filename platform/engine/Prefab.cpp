@@ -284,9 +284,17 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             result.roots.push_back(go);
         }
     for (GameObject* go : created) go->SetBuilding(false);
-    if (!options.keepInactive)
+    if (!options.keepInactive) {
+        // Top-level objects wake one at a time; until its turn each one is pending, so a
+        // service on it can be woken early when another object reaches for it.
         for (GameObject* root : result.roots)
-            if (root) root->RefreshActivation();
+            if (root) root->wakePending = true;
+        for (GameObject* root : result.roots)
+            if (root) {
+                root->wakePending = false;
+                root->RefreshActivation();
+            }
+    }
     return result;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "src/ar/DragOnARPlane.h"
 #include "src/ar/TrackingLostUI.h"
 #include "src/ar/PlaneManager.h"
+#include "src/ar/RayCast.h"
 #include "src/ar/TrackingManager.h"
 #include "src/sections/PermissionsManager.h"
 
@@ -52,6 +53,7 @@ void RegisterArTypes() {
     r.RegisterComponent<Vexo::AR::AssetSpawningController>("AssetSpawningController");
     r.RegisterComponent<Vexo::AR::DeviceGyroController>("DeviceGyroController");
     r.RegisterComponent<Vexo::AR::ARCharacterController>("ARCharacterController");
+    r.RegisterComponent<Vexo::AR::RayCast>("RayCast");
     r.RegisterMethod("Next", &Vexo::AR::AssetSpawningController::Next);
     r.RegisterMethod("Previous", &Vexo::AR::AssetSpawningController::Previous);
     r.RegisterMethod("Spawn", &Vexo::AR::AssetSpawningController::Spawn);

@@ -5,7 +5,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Event.h"
-#include "platform/render/RendererComponent.h"
+#include "platform/physics/Collider.h"
 #include "platform/xr/ARRaycastManager.h"
 
 namespace Vexo::AR {
@@ -14,9 +14,8 @@ class DragOnARPlane : public Behaviour {
 public:
     Event<> DidMove;
     Ref<ARRaycastManager> raycaster;
-    // What a touch must hit to start a drag: the puck's drawn bounds (taken from its object,
-    // or its children, when not set).
-    Ref<RendererComponent> col;
+    // What a touch must hit to start a drag (the collider of its object when not set).
+    Ref<Collider> col;
     bool isDragging = false;
     std::vector<ARRaycastHit> hits;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Json.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/TypeRegistry.h"
 #include "src/app/Singleton.h"
 #include "src/app/UXManager.h"
 #include "tests/support/EngineFixture.h"
@@ -91,4 +94,59 @@ TEST_F(Singletons, ADuplicateSectionFlowEntersNoSectionAndHasItsOwnListeners) {
     EXPECT_EQ(seenByFirst, std::vector<SectionType>{SectionType::Loading});
     EXPECT_TRUE(seenBySecond.empty());
     EXPECT_EQ(Vexo::UXManager::Instance(), first);
+}
+
+namespace {
+struct Configured : Vexo::Util::Singleton<Configured> {
+    int level = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("level", level);
+    }
+};
+// Reaches for the service while it wakes, as a section reaches for its managers.
+struct Reacher : Behaviour {
+    static inline Configured* seen = nullptr;
+    static inline int seenLevel = -1;
+    void Awake() override {
+        seen = Configured::Instance();
+        seenLevel = seen->level;
+    }
+    template <class V>
+    void Fields(V&) {}
+};
+}  // namespace
+
+// A scene wakes its top-level objects in order: the one listed first finds the service placed
+// further down (woken early, with its fields) rather than making a second that the placed one
+// would then destroy itself in favour of.
+TEST_F(Singletons, AnObjectWakingFirstGetsTheServiceLaterInTheScene) {
+    TypeRegistry::Instance().RegisterComponent<Configured>("Configured");
+    TypeRegistry::Instance().RegisterComponent<Reacher>("Reacher");
+    const char* scene = R"({"objects": [
+        {"id": 1, "name": "Section", "components": [{"type": "Reacher"}]},
+        {"id": 2, "name": "Services", "components": [{"type": "Configured", "fields": {"level": 7}}]},
+        {"id": 3, "name": "Child", "parent": 2, "components": [{"type": "Reacher"}]}]})";
+    PrefabLoadResult r = LoadObjects(Json::parse(scene));
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    RunFrames(1);
+    EXPECT_EQ(FindObjectsOfType<Configured>().size(), 1u);
+    ASSERT_NE(Reacher::seen, nullptr);
+    EXPECT_EQ(Reacher::seen->gameObject()->name(), "Services");
+    EXPECT_EQ(Reacher::seenLevel, 7);
+    EXPECT_EQ(Configured::Instance(), Reacher::seen);
+    EXPECT_FALSE(log.Contains("Destroying"));
+}
+
+// Only a tree that is about to wake is taken; one kept inactive (a pack's template) is not.
+TEST_F(Singletons, ATemplateKeptInactiveIsNotTakenForTheService) {
+    TypeRegistry::Instance().RegisterComponent<Configured>("Configured");
+    PrefabLoadOptions options;
+    options.keepInactive = true;
+    PrefabLoadResult r = LoadObjects(
+        Json::parse(R"({"objects": [{"id": 1, "name": "Template", "components": [{"type": "Configured"}]}]})"), options);
+    ASSERT_EQ(r.roots.size(), 1u);
+    Configured* made = Configured::Instance();
+    EXPECT_EQ(made->gameObject()->name(), "Configured");
+    EXPECT_FALSE(r.roots.front()->activeInHierarchy());
 }

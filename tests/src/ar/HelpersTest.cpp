@@ -1,12 +1,14 @@
 #include <vector>
 
 #include "platform/engine/Device.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Input.h"
 #include "src/app/UXManager.h"
 #include "src/ar/ARHelpers.h"
 #include "src/ar/ARSessionToggle.h"
 #include "src/ar/DragOnARPlane.h"
+#include "src/ar/RayCast.h"
 #include "src/ar/TrackingLostUI.h"
 #include "tests/src/ar/ArFixture.h"
 
@@ -113,7 +115,9 @@ protected:
         device->tracking = true;
         GameObject* go = GameObject::Create("Puck");
         go->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
-        go->AddComponent<MeshRenderer>();
+        drawn = go->AddComponent<MeshRenderer>();
+        // The collider is half the drawn cube: 0.15 m across against 0.3 m.
+        go->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
         go->transform()->SetLocalScale(glm::vec3(0.3f));
         go->transform()->SetPosition(PuckStart());
         puck = go->AddComponent<Vexo::AR::DragOnARPlane>();
@@ -127,6 +131,7 @@ protected:
         RunFrames(1);
     }
     Vexo::AR::DragOnARPlane* puck = nullptr;
+    MeshRenderer* drawn = nullptr;
     int moves = 0;
 };
 
@@ -139,6 +144,22 @@ TEST_F(DragTest, ATouchOnThePuckDragsItOverThePlane) {
     EXPECT_NEAR(puck->transform()->position().y, 0, 1e-4f);
     Touch(TouchPhase::Ended, Centre() + glm::vec2(60, 0));
     EXPECT_FALSE(puck->isDragging);
+}
+
+// What decides is the collider: a touch on the drawn cube beside it does not take the puck.
+TEST_F(DragTest, ATouchOnTheDrawnPuckOutsideItsColliderDoesNotDrag) {
+    const glm::vec3 beside = PuckStart() + glm::vec3(0.12f, 0, 0);
+    const Bounds cube = drawn->bounds();
+    ASSERT_TRUE(glm::all(glm::lessThan(cube.min(), beside)) && glm::all(glm::lessThan(beside, cube.max())));
+    const glm::vec2 at(camera->WorldToScreenPoint(beside));
+    Touch(TouchPhase::Began, at);
+    EXPECT_FALSE(puck->isDragging);
+    Touch(TouchPhase::Moved, at + glm::vec2(60, 0));
+    EXPECT_EQ(moves, 0);
+    // Nearer the middle it does.
+    Touch(TouchPhase::Ended, at);
+    Touch(TouchPhase::Began, glm::vec2(camera->WorldToScreenPoint(PuckStart() + glm::vec3(0.05f, 0, 0))));
+    EXPECT_TRUE(puck->isDragging);
 }
 
 TEST_F(DragTest, ATouchThatBeginsAwayNeverDrags) {
@@ -277,6 +298,52 @@ TEST_F(CharacterControllerTest, KeysMoveAndShiftWithTheMouseLooks) {
     EXPECT_GT(control->mouseLook.x, 0);
     EXPECT_NE(body->transform()->localRotation(), glm::quat(1, 0, 0, 0));
     InputSystem::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The probe looks along +z past a box on the default layer towards one that may be on the
+// probe layer.
+using RayCastProbe = EngineFixture;
+
+TEST_F(RayCastProbe, HitsOnlyTheProbeLayerAndDrawsWhatItFound) {
+    struct Case {
+        int farLayer;
+        bool hit;
+        float length;
+        glm::vec4 color;
+        const char* line;
+    };
+    const Case cases[] = {{13, true, 4.5f, Vexo::AR::RayCast::kHitColor, "Did Hit"},
+                          {0, false, 1000, Vexo::AR::RayCast::kMissColor, "Did not Hit"}};
+    for (const Case& c : cases) {
+        log.Clear();
+        GameObject* near = GameObject::Create("Near");
+        near->AddComponent<BoxCollider>();
+        near->transform()->SetPosition({0, 0, 2});
+        GameObject* far = GameObject::Create("Far");
+        far->AddComponent<BoxCollider>();
+        far->transform()->SetPosition({0, 0, 5});
+        far->SetLayer(c.farLayer);
+        auto* probe = GameObject::Create("Probe")->AddComponent<Vexo::AR::RayCast>();
+        RunFrames(3);
+        ASSERT_NE(probe->debugRay(), nullptr);
+        EXPECT_EQ(probe->didHit, c.hit) << c.line;
+        EXPECT_EQ(log.Count("Did Hit") > 0, c.hit) << c.line;
+        EXPECT_TRUE(log.Contains(c.line));
+        if (c.hit) EXPECT_EQ(probe->hit.collider.get(), far->GetComponent<BoxCollider>());
+        const Transform* ray = probe->debugRay()->transform();
+        EXPECT_NEAR(ray->localScale().z, c.length, 1e-3f) << c.line;
+        EXPECT_NEAR(ray->position().z, c.length / 2, 1e-3f) << c.line;
+        EXPECT_EQ(probe->debugRay()->sharedMaterial()->color(), c.color) << c.line;
+        // The drawn ray goes with its probe.
+        Ref<GameObject> drawn(probe->debugRay()->gameObject());
+        for (GameObject* go : {near, far, probe->gameObject()}) Destroy(go);
+        RunFrames(1);
+        EXPECT_FALSE(drawn);
+    }
 }
 
 }  // namespace

@@ -25,26 +25,25 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     EXPECT_EQ(cards()[0]->bundleInfo().name, "scene1");
 
     // Each failed listing is tried again 2 s later, quietly while no card waits: the app time
-    // from a failure to the next listing's request.
-    std::vector<double> failedAt, requestedAt;
-    size_t requests = server.RequestsFor("/Linux").size();
+    // from a failure to the section's next listing (when it starts, not when the server sees it,
+    // which takes wall time). Each listing still reaches the server.
+    std::vector<double> failedAt, listedAt;
+    const size_t requests = server.RequestsFor("/Linux").size();
+    bool listing = menu()->isDownloadingMenu;
     ASSERT_TRUE(RunNet(
         [&] {
             if (Count("Failed to list AssetBundles") > static_cast<int>(failedAt.size()))
                 failedAt.push_back(Time::timeAsDouble());
-            if (server.RequestsFor("/Linux").size() > requests) {
-                requests = server.RequestsFor("/Linux").size();
-                requestedAt.push_back(Time::timeAsDouble());
-            }
-            return failedAt.size() >= 4 && requestedAt.size() >= 4;
+            if (menu()->isDownloadingMenu && !listing) listedAt.push_back(Time::timeAsDouble());
+            listing = menu()->isDownloadingMenu;
+            return failedAt.size() >= 4 && listedAt.size() >= 4 && server.RequestsFor("/Linux").size() >= requests + 4;
         },
         60000));
-    for (size_t i = 0; i + 1 < failedAt.size() && i < requestedAt.size(); ++i) {
-        // The request after failure i (requests before the first failure are not counted).
-        auto next = std::find_if(requestedAt.begin(), requestedAt.end(), [&](double t) { return t > failedAt[i]; });
-        if (next == requestedAt.end()) break;
+    for (size_t i = 0; i + 1 < failedAt.size(); ++i) {
+        auto next = std::find_if(listedAt.begin(), listedAt.end(), [&](double t) { return t > failedAt[i]; });
+        ASSERT_NE(next, listedAt.end()) << "retry " << i;
         EXPECT_GE(*next - failedAt[i], 2.0 - 1e-6) << "retry " << i;
-        EXPECT_LT(*next - failedAt[i], 3.0) << "retry " << i;
+        EXPECT_LT(*next - failedAt[i], 2.0 + 3.0 / 60) << "retry " << i;
     }
     RunFrames(2);
     EXPECT_TRUE(Popups().empty());
@@ -169,13 +168,28 @@ TEST_F(MenuFixture, TheLoaderPageDownloadsAPackAndMakesItsObjects) {
     page->SetBundleInfo(Vexo::AssetBundles::BundleInfo("scene2", server.Url("scene2"), server.Url("Linux")));
     std::vector<GameObject*> made;
     page->DidInstantiateObjects += [&](std::vector<GameObject*> objects) { made = objects; };
+    // The pack arrives a piece at a time when the test lets it, so the bar's progress is seen
+    // however fast the machine is.
+    server.SetBehaviour("/scene2", Serve::Paced(256));
     page->downloadButton->onClick.Invoke();
     EXPECT_FALSE(page->downloadButton->gameObject()->activeSelf());
+    EXPECT_TRUE(page->progressBar->gameObject()->activeSelf());
+    std::vector<float> shown;
+    for (int piece = 0; piece < 64 && made.empty(); ++piece) {
+        const float before = page->progressBar->value();
+        server.AllowPieces(1);
+        ASSERT_TRUE(RunNet([&] { return !made.empty() || page->progressBar->value() != before; }));
+        shown.push_back(page->progressBar->value());
+    }
+    server.AllowAllPieces();
     ASSERT_TRUE(RunNet([&] { return !made.empty(); }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.front(), 0.0f);
+    EXPECT_LT(shown.front(), 1.0f);
     EXPECT_EQ(page->title->text, "Scene: scene2");
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->transform()->parent(), nullptr);
     EXPECT_TRUE(page->downloadButton->gameObject()->activeSelf());
     EXPECT_FALSE(page->progressBar->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(page->progressBar->value(), 1.0f);
 }
