@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
@@ -140,10 +141,11 @@ TEST_F(SceneRender, SceneOneByNightLooksLikeItsReferenceAndIsDarker) {
     Shots(stage, "scene1-night");
 }
 
-// The character's story poses, close up, for a person to look at (only with KESTRANI_SCENE_SHOTS).
-TEST_F(SceneRender, StoryPosesForLooking) {
+// The character's story poses, close up: each step of the story moves the figure on screen.
+// With KESTRANI_SCENE_SHOTS set they are also written there for a person to look at.
+TEST_F(SceneRender, StoryPosesChangeTheFigureOnScreen) {
+    if (!SharedSceneRenderer(64)) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
     const char* dir = std::getenv("KESTRANI_SCENE_SHOTS");
-    if (!dir || !SharedSceneRenderer(64)) GTEST_SKIP() << "set KESTRANI_SCENE_SHOTS to a folder";
     DioramaStage stage = Show(21);
     Animator* a = FindObjectByName("Kestrani")->GetComponent<Animator>();
     ASSERT_TRUE(a);
@@ -153,12 +155,27 @@ TEST_F(SceneRender, StoryPosesForLooking) {
         double wait;
         const char* name;
     };
+    std::optional<Texture2D> previous;
     for (Step st : {Step{"PreScan", 0.4, "prescan-crouch"}, Step{"", 0.45, "prescan-up"}, Step{"", 2.0, "scanloop"},
                     Step{"Scan", 1.3, "scan-sweep"}, Step{"", 1.7, "armdown-hop"}, Step{"", 1.0, "finalloop"}}) {
         if (*st.trigger) a->SetTrigger(st.trigger);
-        RunFor(st.wait);
-        std::string error;
-        ScreenCapture::WritePng(Capture(*stage.camera, 360, 780), (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
+        RunFor(st.wait, 1.0 / 20);  // coarse steps: only the poses are looked at
+        Texture2D shot = Capture(*stage.camera, 90, 195);
+        if (previous) {
+            int changed = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const glm::ivec4 d = glm::abs(glm::ivec4(shot.GetPixel32(x, y)) - glm::ivec4(previous->GetPixel32(x, y)));
+                    changed += d.x + d.y + d.z > 30;
+                }
+            EXPECT_GT(changed, 20) << st.name << " looks like the pose before it";
+        }
+        if (dir) {
+            std::string error;
+            ScreenCapture::WritePng(Capture(*stage.camera, 360, 780),
+                                    (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
+        }
+        previous = std::move(shot);
     }
 }
 
