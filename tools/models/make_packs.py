@@ -317,7 +317,7 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
         attach(p, obj, interaction(0, ref(obj, kind), "Action"))
     attach(p, root, comp("HologramEffectController"))
     attach(p, terrain, comp("TerrainAnimationController", TerrainRenderer=ref(ground, "MeshRenderer"),
-                            MaskTrasnform=ref(terrain, "Transform"), InitialRadius=0.05, MaxRadius=1.0))
+                            MaskTrasnform=ref(terrain, "Transform"), InitialRadius=1.0, MaxRadius=1.5))
     attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
                                 ObjectOffset=[0, 0, 0.6]))
     flow = p.add("SceneFlow", root)
