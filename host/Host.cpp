@@ -29,12 +29,31 @@
 #include "host/SystemScreens.h"
 #include "platform/os/CameraPermission.h"
 #include "platform/os/FreeSpace.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A tap on an object of the 3D world: at the centre of its collider (or its position) as the
+// main camera sees it, where the UI lets the touch through to the world.
+std::string TapInWorld(GameObject& target) {
+    const std::string name = "'" + target.name() + "'";
+    Camera* camera = Camera::main();
+    if (!camera) return "no camera sees " + name;
+    const Collider* collider = target.GetComponent<Collider>();
+    const glm::vec3 screen =
+        camera->WorldToScreenPoint(collider ? collider->bounds().center : target.transform()->position());
+    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x >= static_cast<float>(Screen::width()) ||
+        screen.y >= static_cast<float>(Screen::height()))
+        return name + " is not in view";
+    UiTestDriver::Press(glm::vec2(screen));
+    UiTestDriver::Release(glm::vec2(screen));
+    return "";
+}
 volatile std::sig_atomic_t interrupted = 0;
 
 std::string DefaultDataDir() {
@@ -185,7 +204,8 @@ int RunHost(const HostOptions& o) {
 
     ScriptHooks hooks;
     hooks.tap = [](const std::string& path, std::string& error) {
-        error = UiTestDriver::Tap(path);
+        GameObject* target = UiTestDriver::Find(path);
+        error = target && !UiTestDriver::ScreenCentre(target) ? TapInWorld(*target) : UiTestDriver::Tap(path);
         return error.empty();
     };
     hooks.currentSection = [] {

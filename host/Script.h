@@ -3,7 +3,8 @@
 //
 //   # comment
 //   wait SECONDS                 app time
-//   tap PATH                     press and release at the centre of a UI element
+//   tap PATH                     press and release at the centre of a UI element, or where the
+//                                main camera sees a world object (its collider's centre)
 //   until section NAME [TIMEOUT] wait for the section (default timeout 30 s of app time); NAME is
 //                                a section type's name
 //   expect log TEXT              some line logged so far contains TEXT

@@ -63,6 +63,9 @@ void MenuSectionController::StartSection() {
     if (ui) ui->Reset();
 
     if (isScrollViewLoaded) {
+        // Back from a scene: its cards show what was completed meanwhile.
+        Storage::ExperienceData& record = Storage::LocalStorageManager::Instance()->ExperienceData();
+        for (ScrollViewScene* card : Cards()) card->RefreshProgress(record.GetByBundleId(card->bundleInfo().name));
         RaisePageChanged();
         if (ui) ui->StartFlow();
         return;

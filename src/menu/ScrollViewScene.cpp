@@ -114,6 +114,13 @@ void ScrollViewScene::SetTitleKey(const std::string& key, glm::vec4 color) {
     });
 }
 
+void ScrollViewScene::RefreshProgress(Storage::ExperienceBase* progress) {
+    experience_ = progress;
+    if (!sceneProgress || !experience_) return;
+    sceneProgress->SetExperience(experience_);
+    sceneProgress->ToggleCompletedAll();
+}
+
 void ScrollViewScene::SetBundleInfo(AssetBundles::BundleInfo info, Storage::ExperienceBase* progress,
                                     bool online, const MenuDataItem* fallback, bool autoload) {
     bundleInfo_ = std::move(info);

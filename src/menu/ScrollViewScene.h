@@ -69,6 +69,8 @@ public:
     void SetBundleInfo(AssetBundles::BundleInfo info, Storage::ExperienceBase* progress,
                        bool online, const MenuDataItem* fallback, bool autoload);
     void SetStartPos(RectTransform* startPos);
+    // Shows the stored progress again (a scene played since the card was made changed it).
+    void RefreshProgress(Storage::ExperienceBase* progress);
     void SetSceneCardActive(bool active);
     void UpdateCurrentState(bool active);
     void LoadPack();

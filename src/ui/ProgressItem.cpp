@@ -1,5 +1,7 @@
 #include "src/ui/ProgressItem.h"
 
+#include "platform/engine/GameObject.h"
+
 namespace Vexo::UI {
 
 void ProgressItem::SetAction(Storage::ExperienceAction* experienceAction) {
@@ -9,8 +11,15 @@ void ProgressItem::SetAction(Storage::ExperienceAction* experienceAction) {
 
 void ProgressItem::SetHasComplete(bool completed) {
     if (Storage::ExperienceAction* stored = action.get()) stored->HasCompleted = completed;
-    if (FilledIcon) FilledIcon->SetEnabled(completed);
-    if (EmptyIcon) EmptyIcon->SetEnabled(!completed);
+    // The icon's object too: a card template may keep the filled icon's object switched off.
+    if (Image* filled = FilledIcon.get()) {
+        filled->gameObject()->SetActive(true);
+        filled->SetEnabled(completed);
+    }
+    if (Image* empty = EmptyIcon.get()) {
+        empty->gameObject()->SetActive(true);
+        empty->SetEnabled(!completed);
+    }
 }
 
 }  // namespace Vexo::UI

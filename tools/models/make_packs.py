@@ -37,7 +37,7 @@ def after(to, duration=0.25, exit_time=1.0):
 
 def scene1_controller(model):
     c = model + "#"
-    return {
+    return with_behaviour({
         "parameters": [{"name": n, "type": "Trigger"} for n in ("StartLoop", "PreScan", "Scan", "Reset")],
         "layers": [{"name": "Base", "defaultState": "StartLoop", "states": [
             state("StartLoop", c + "StartLoop", True, [on("PreScan", "PreScan", 0.2)]),
@@ -49,7 +49,15 @@ def scene1_controller(model):
             state("Reset", c + "Reset", False, [on("StartLoop", "StartLoop", 0.3), after("StartLoop", 0.3)]),
         ], "anyStateTransitions": [
             {"to": "Reset", "canTransitionToSelf": False, "duration": 0.3, "conditions": [{"parameter": "Reset"}]},
-        ]}]}
+        ]}]}, "CharacterAnimationBehaviour")
+
+
+def with_behaviour(controller, behaviour):
+    """Every state forwards its entries and exits to the character's story controller."""
+    for layer in controller["layers"]:
+        for s in layer["states"]:
+            s["behaviours"] = [{"type": behaviour}]
+    return controller
 
 
 def start_only_controller(model):
@@ -137,6 +145,36 @@ def particles(rate, lifetime, speed, size, color, space=1, max_particles=1000, s
     return [comp("ParticleSystem", **system), comp("ParticleSystemRenderer", **renderer)]
 
 
+def ref(obj, kind=None, index=0):
+    r = {"object": obj}
+    if kind:
+        r["type"] = kind
+    if index:
+        r["index"] = index
+    return r
+
+
+def call(target, method, argument=None):
+    c = {"target": target, "method": method}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def interaction(kind, target, method, argument=None, **more):
+    """A story indicator: a tap on its collider (kind 0), the viewer walking into it (1), or both (2)."""
+    calls = [call(target, method, argument)]
+    return comp("InteractionController", Type=kind, OnTapEvent={"calls": calls},
+                OnTriggerEnterEvent={"calls": calls if kind else []}, **more)
+
+
+def snow_config(world_at, world_rate, world_speed, camera_rate, camera_speed, wind, secondary):
+    return comp("SceneConfigSC1", WP_Position=list(world_at), WP_EmissionRateOverTime=world_rate,
+                WP_SimulationSpeed=world_speed, CP_PositionOffset=[0, 0, 0.6], CP_EmissionRateOverTime=camera_rate,
+                CP_SimulationSpeed=camera_speed, WindAmount=wind[0], WindTurbulence=wind[1], WindMagnitude=wind[2],
+                WindFrequency=wind[3], useSecundaryLight=secondary)
+
+
 def animator(controller):
     return comp("Animator", controller={"asset": controller})
 
@@ -204,49 +242,98 @@ def scene1():
     h = world.height
     p = Prefab()
     root = p.add("Scene1")
-    p.add("Terrain", root, model={"asset": terrain},
-          components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    t = p.add("Terrain", root, model={"asset": terrain},
+              components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    ground = p.add("Terrain", t, node="Terrain")
     ch = p.add("Characters", root)
     k = p.add("Kestrani", ch, position=[0.02, h(0.02, 0.05), 0.05], euler=[0, 200, 0], scale=[1.2, 1.2, 1.2], model={"asset": kestrani},
               components=[animator(c_kestrani)])
-    p.add("FobTip", k, node=HAND + "/FobTip",
-          components=[light("point", (0.45, 0.85, 1.0), 0.0, range=0.6)])
-    # The story action: tapping the character, or walking up to it.
-    p.add("KestraniInteraction", k, position=[0, 0.25, 0],
+    fob = p.add("FobTip", k, node=HAND + "/FobTip",
+                components=[light("point", (0.45, 0.85, 1.0), 0.0, range=0.6),
+                            comp("LightEffects", LightEffectType=2, State=1, LightInstensityMin=0.6,
+                                 LightInstensityMax=1.4, TimeInterval=0.4)])
+    # The story actions: tapping the character, or walking up to it.
+    ki = p.add("KestraniInteraction", k, position=[0, 0.25, 0],
           components=[comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
     props = p.add("Secrets", root)
-    a = p.add("Arm", props, position=[-0.38, h(-0.38, 0.16) - 0.02, 0.16], euler=[0, 30, 0], model={"asset": arm},
+    arm_at = p.add("Arm", props, position=[-0.38, h(-0.38, 0.16) - 0.02, 0.16], euler=[0, 30, 0], model={"asset": arm},
               components=[animator(c_arm), comp("SphereCollider", isTrigger=True, center=[0, 0.12, 0], radius=0.16)])
-    p.add("ArmParticles", a, position=[0, 0.05, 0], components=particles(
+    arm_fx = p.add("ArmParticles", arm_at, position=[0, 0.05, 0], components=particles(
         0, [0.6, 1.1], [0.15, 0.4], [0.015, 0.035], (0.95, 0.97, 1), space=1, max_particles=60, play=False,
         shape={"shapeType": 0, "radius": 0.06}, gravity=0.05, wind=False, material=m_flake))
-    p.add("SparkParticles", a, position=[0.0, 0.25, 0.04], components=particles(
+    spark_fx = p.add("SparkParticles", arm_at, position=[0.0, 0.25, 0.04], components=particles(
         0, [0.25, 0.5], [0.3, 0.7], [0.006, 0.012], (1.0, 0.7, 0.3), space=1, max_particles=40, play=False,
         shape={"shapeType": 0, "radius": 0.02}, gravity=0.3, wind=False, material=m_spark))
     pk = p.add("Puck", props, position=[0.3, h(0.3, -0.05) - 0.006, -0.05], euler=[0, -20, 0], model={"asset": puck},
                components=[animator(c_puck), comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
     p.add("PuckGlow", pk, position=[0, 0.05, 0], components=[light("point", (0.4, 0.8, 1.0), 0.3, range=0.35)])
-    p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
+    steps_at = p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
           components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
     fx = p.add("Effects", root)
     # Snow over the whole patch, let go upwind so it drifts across it (rate and speed as the day
     # look sets them).
-    p.add("SnowWorld", fx, position=[-0.22, 0.95, -0.08], euler=[90, 0, 0], components=particles(  # upwind
+    snow_world = p.add("SnowWorld", fx, position=[-0.22, 0.95, -0.08], euler=[90, 0, 0], components=particles(  # upwind
         800, [2.6, 3.2], [0.35, 0.5], [0.008, 0.016], (1, 1, 1), max_particles=1500, sim_speed=0.4,
         shape={"shapeType": 5, "scale": [1.4, 1.4, 0.05]}, noise={"strength": 0.04, "frequency": 0.6},
         material=m_flake))
     # Snow close to the viewer; it follows the camera once the scene's flow starts it.
-    p.add("SnowCamera", fx, components=particles(
+    snow_camera = p.add("SnowCamera", fx, components=particles(
         400, [3, 4], [0.1, 0.2], [0.004, 0.01], (1, 1, 1), space=0, max_particles=600, sim_speed=0.1, play=False,
         shape={"shapeType": 5, "scale": [1.2, 1.2, 1.2]}, material=m_flake))
-    p.add("Wind", fx, euler=[0, 70, 0], components=[comp(
+    wind = p.add("Wind", fx, euler=[0, 70, 0], components=[comp(
         "WindZone", mode=0, windMain=0.2, windTurbulence=0.5, windPulseMagnitude=0.2, windPulseFrequency=0.2)])
+    # Night brings a cold fill light near the figure.
+    second = p.add("SecondaryLight", fx, position=[0.1, 0.7, 0.3],
+                   components=[light("point", (0.6, 0.75, 1.0), 0.45, range=1.2)])
+    story(p, root, t, ground, k, fob, ki, arm_at, arm_fx, spark_fx, pk, steps_at, snow_world, snow_camera, wind, second)
     looks(p, root, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
           [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
            ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))
+
+
+def attach(p, obj, *components):
+    p.objects[obj - 1].setdefault("components", []).extend(components)
+
+
+def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, puck, steps, snow_world, snow_camera,
+          wind, second):
+    """Scene 1's story wired to its world: the figure's two actions on its interaction volume,
+    the three secrets on theirs, the reveal of hologram and ground, and the day and night snow."""
+    attach(p, figure, comp("KestraniAnimationControllerSC1", Animator=ref(figure, "Animator"),
+                           FobLight=ref(fob, "LightEffects")))
+    sc1 = ref(figure, "KestraniAnimationControllerSC1")
+    attach(p, action, interaction(2, sc1, "SetAnimationState", 1), interaction(2, sc1, "SetAnimationState", 2))
+    attach(p, arm, comp("ArmAnimationControllerSC1", ArmParticles=ref(arm_fx, "ParticleSystem"),
+                        SparkParticles=ref(spark_fx, "ParticleSystem")))
+    attach(p, puck, comp("BountyPuckAnimationController", Type=1),
+           comp("PuckAnimationControllerSC1", PuckAnimationController=ref(puck, "BountyPuckAnimationController")))
+    attach(p, steps, comp("StepsAnimationControllerSC1"))
+    secrets = [(arm, "ArmAnimationControllerSC1"), (puck, "PuckAnimationControllerSC1"),
+               (steps, "StepsAnimationControllerSC1")]
+    for obj, kind in secrets:
+        attach(p, obj, interaction(0, ref(obj, kind), "Action"))
+    attach(p, root, comp("HologramEffectController"))
+    attach(p, terrain, comp("TerrainAnimationController", TerrainRenderer=ref(ground, "MeshRenderer"),
+                            MaskTrasnform=ref(terrain, "Transform"), InitialRadius=1.0, MaxRadius=1.5))
+    attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
+                                ObjectOffset=[0, 0, 0.6]))
+    flow = p.add("SceneFlow", root)
+    day = p.add("Day", flow, components=[snow_config(
+        p.objects[snow_world - 1]["position"], 800, 0.4, 400, 0.1, (0.2, 0.5, 0.2, 0.2), False)])
+    night = p.add("Night", flow, components=[snow_config(
+        p.objects[snow_world - 1]["position"], 450, 0.3, 250, 0.08, (0.1, 0.3, 0.1, 0.1), True)])
+    attach(p, flow, comp(
+        "SceneFlowManagerSC1", TerrainController=ref(terrain, "TerrainAnimationController"),
+        AnimationControllers=[sc1], EasterEggControllers=[ref(o, k) for o, k in secrets],
+        SceneActions=[ref(action, "InteractionController"), ref(action, "InteractionController", 1)],
+        SceneEasterEggs=[ref(o, "InteractionController") for o, _ in secrets],
+        hologramEffectController=ref(root, "HologramEffectController"),
+        snowWorldPS=ref(snow_world, "ParticleSystem"), snowCameraPS=ref(snow_camera, "ParticleSystem"),
+        snowCameraPSSync=ref(snow_camera, "ObjectTransformSync"), sceneConfigDay=ref(day, "SceneConfigSC1"),
+        sceneConfigNight=ref(night, "SceneConfigSC1"), secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
 
 
 OTHER = {  # pack: (ground, character palette, day sun, night moon)

@@ -17,6 +17,8 @@
 #include "platform/particles/WindZone.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RendererComponent.h"
+#include "src/experience/PuckAnimation.h"
+#include "src/experience/SceneFlowManagerSC1.h"
 #include "src/main/AppTypes.h"
 #include "src/scenes/SceneLook.h"
 #include "tests/support/EngineFixture.h"
@@ -49,6 +51,19 @@ protected:
         auto made = (*prefab)->TryInstantiate(nullptr);
         EXPECT_TRUE(made) << pack << ": " << (made ? "" : made.error());
         return made ? *made : nullptr;
+    }
+
+    // The figure's animator alone: the pack's story resets it as the scene wakes (a pending
+    // "Reset") and would drive it on.
+    static GameObject* WithoutStory(GameObject* scene) {
+        if (!scene) return nullptr;
+        if (Animator* a = CharacterAnimator(scene))
+            for (const char* t : {"StartLoop", "PreScan", "Scan", "Reset"}) a->ResetTrigger(t);
+        if (auto* flow = scene->GetComponentInChildren<Vexo::Kestrani::SceneFlowManagerSC1>(true))
+            DestroyImmediate(flow->gameObject());
+        for (auto* c : scene->GetComponentsInChildren<Vexo::Kestrani::CharacterAnimationController>(true))
+            DestroyImmediate(c);
+        return scene;
     }
 
     static Animator* CharacterAnimator(GameObject* scene) {
@@ -108,7 +123,7 @@ TEST_F(ScenePacks, SceneOneHoldsItsSecretsEffectsAndInteractionVolumes) {
 }
 
 TEST_F(ScenePacks, SceneOneCharacterPlaysTheStoryInOrder) {
-    GameObject* scene = Instantiate("scene1");
+    GameObject* scene = WithoutStory(Instantiate("scene1"));
     ASSERT_TRUE(scene);
     Animator* a = CharacterAnimator(scene);
     ASSERT_TRUE(a && a->controller);
@@ -153,7 +168,7 @@ TEST_F(ScenePacks, SceneOneCharacterPlaysTheStoryInOrder) {
 }
 
 TEST_F(ScenePacks, ResetFromAnyStoryStateGoesBackToTheStartLoop) {
-    GameObject* scene = Instantiate("scene1");
+    GameObject* scene = WithoutStory(Instantiate("scene1"));
     ASSERT_TRUE(scene);
     Animator* a = CharacterAnimator(scene);
     ASSERT_TRUE(a);
@@ -165,6 +180,75 @@ TEST_F(ScenePacks, ResetFromAnyStoryStateGoesBackToTheStartLoop) {
     ASSERT_TRUE(RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "Reset"; }, 120));
     ASSERT_TRUE(RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "StartLoop"; }, 600))
         << "the reset pose settles into the start loop without another trigger";
+}
+
+// The prefab's references are resolved by id and type: a wrong id or type leaves a reference
+// empty (or points it at the wrong part), which only shows once the story is played.
+using namespace Vexo::Kestrani;
+
+TEST_F(ScenePacks, SceneOneStoryIsWiredToItsWorld) {
+    GameObject* scene = Instantiate("scene1");
+    ASSERT_TRUE(scene);
+    RunFrames(2);
+    auto* flow = scene->GetComponentInChildren<SceneFlowManagerSC1>(true);
+    ASSERT_TRUE(flow);
+    auto at = [&](const char* path) { return scene->transform()->Find(path)->gameObject(); };
+    GameObject* figure = at("Characters/Kestrani");
+    ASSERT_EQ(flow->AnimationControllers.size(), 1u);
+    auto* sc1 = dynamic_cast<KestraniAnimationControllerSC1*>(flow->AnimationControllers[0].get());
+    ASSERT_TRUE(sc1);
+    EXPECT_EQ(sc1->gameObject(), figure);
+    EXPECT_EQ(sc1->animator.get(), figure->GetComponent<Animator>());
+    ASSERT_TRUE(sc1->FobLight);
+    EXPECT_EQ(sc1->FobLight->gameObject()->name(), "FobTip");
+    for (const AnimatorState& s : sc1->animator->controller->layers.at(0).states)
+        EXPECT_EQ(s.behaviours.size(), 1u) << s.name << " forwards its entries to the story";
+
+    // Both actions live on the figure's volume, the first taking "1", the second "2".
+    ASSERT_EQ(flow->SceneActions.size(), 2u);
+    GameObject* volume = at("Characters/Kestrani/KestraniInteraction");
+    for (int i = 0; i < 2; ++i) {
+        InteractionController* action = flow->SceneActions[i].get();
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->gameObject(), volume);
+        EXPECT_EQ(action->Type, InteractionType::Both);
+        ASSERT_EQ(action->OnTapEvent.calls.size(), 1u);
+        EXPECT_EQ(action->OnTapEvent.calls[0].target.get(), sc1);
+        EXPECT_EQ(action->OnTapEvent.calls[0].argument, i + 1);
+        EXPECT_EQ(action->OnTriggerEnterEvent.calls.size(), 1u);
+    }
+    EXPECT_NE(flow->SceneActions[0].get(), flow->SceneActions[1].get());
+
+    const char* secrets[] = {"Secrets/Arm", "Secrets/Puck", "Secrets/Steps"};
+    ASSERT_EQ(flow->SceneEasterEggs.size(), 3u);
+    ASSERT_EQ(flow->EasterEggControllers.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(secrets[i]);
+        GameObject* prop = at(secrets[i]);
+        ASSERT_TRUE(flow->SceneEasterEggs[i] && flow->EasterEggControllers[i]);
+        EXPECT_EQ(flow->SceneEasterEggs[i]->gameObject(), prop);
+        EXPECT_EQ(flow->EasterEggControllers[i]->gameObject(), prop);
+        ASSERT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls.size(), 1u);
+        EXPECT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls[0].target.get(), flow->EasterEggControllers[i].get());
+    }
+    auto* arm = dynamic_cast<ArmAnimationControllerSC1*>(flow->EasterEggControllers[0].get());
+    ASSERT_TRUE(arm);
+    EXPECT_TRUE(arm->ArmParticles && arm->SparkParticles);
+    auto* puck = dynamic_cast<PuckAnimationControllerSC1*>(flow->EasterEggControllers[1].get());
+    ASSERT_TRUE(puck && puck->PuckAnimationController);
+    EXPECT_EQ(puck->PuckAnimationController->Type, PuckType::Scene);
+
+    EXPECT_EQ(flow->hologramEffectController.get(), scene->GetComponent<HologramEffectController>());
+    ASSERT_TRUE(flow->TerrainController);
+    EXPECT_TRUE(flow->TerrainController->TerrainRenderer && flow->TerrainController->MaskTrasnform);
+    EXPECT_EQ(flow->snowWorldPS->gameObject(), at("Effects/SnowWorld"));
+    EXPECT_EQ(flow->snowCameraPS->gameObject(), at("Effects/SnowCamera"));
+    EXPECT_EQ(flow->snowCameraPSSync->gameObject(), at("Effects/SnowCamera"));
+    EXPECT_EQ(flow->wind.get(), at("Effects/Wind")->GetComponent<WindZone>());
+    ASSERT_TRUE(flow->sceneConfigDay && flow->sceneConfigNight && flow->secundaryLight);
+    EXPECT_FALSE(flow->sceneConfigDay->useSecundaryLight);
+    EXPECT_TRUE(flow->sceneConfigNight->useSecundaryLight);
+    EXPECT_LT(flow->sceneConfigNight->WP_EmissionRateOverTime, flow->sceneConfigDay->WP_EmissionRateOverTime);
 }
 
 }  // namespace

@@ -166,6 +166,35 @@ TEST_F(Progress, LastOpenActionShowsTheCompletedTextAndIsSaved) {
     EXPECT_FALSE(storage->ExperienceData().experience1.experienceActions[2].HasCompleted);
 }
 
+// A card template keeps each icon on its own child, the filled one switched off; a scene
+// played since the card was made shows once the progress is set again.
+TEST_F(Progress, IconsOnSwitchedOffChildrenShowTheProgressSetAgain) {
+    std::vector<GameObject*> filled;
+    for (int i = 0; i < 7; ++i) {
+        GameObject* go = GameObject::Create("Item" + std::to_string(i));
+        go->transform()->SetParent(scene->transform());
+        auto* item = go->AddComponent<UI::ProgressItem>();
+        GameObject* empty = GameObject::Create("Empty");
+        empty->transform()->SetParent(go->transform());
+        item->EmptyIcon = empty->AddComponent<Image>();
+        filled.push_back(GameObject::Create("Filled"));
+        filled.back()->transform()->SetParent(go->transform());
+        filled.back()->SetActive(false);
+        item->FilledIcon = filled.back()->AddComponent<Image>();
+        scene->progressItems.emplace_back(item);
+    }
+    scene->gameObject()->SetActive(true);
+    scene->SetExperience(&experience());
+    experience().experienceActions[0].HasCompleted = true;
+    experience().experienceActions[3].HasCompleted = true;
+    scene->SetExperience(&experience());
+    for (int i = 0; i < 7; ++i) {
+        const bool done = i == 0 || i == 3;
+        EXPECT_EQ(filled[i]->activeInHierarchy() && scene->progressItems[i]->FilledIcon->enabled(), done) << i;
+        EXPECT_EQ(scene->progressItems[i]->EmptyIcon->enabled(), !done) << i;
+    }
+}
+
 namespace {
 class Removal : public EngineFixture {
 protected:
