@@ -80,7 +80,9 @@ TEST_F(SceneCards, StatesFollowTheLockTheStoredProgressAndTheCache) {
 
 TEST_F(SceneCards, DownloadingSurvivesPageChangesAndAFirstDownloadOpensOnTheNextTap) {
     OnlineMenu();
-    server.SetBehaviour("/scene1", Serve::Trickle(256, std::chrono::milliseconds(2)));
+    // The test lets the pack's pieces go, so the download is still running across the page changes.
+    server.SetBehaviour("/scene1", Serve::Paced(16384));
+    server.AllowPieces(1);
     ScrollViewScene* scene1 = card("scene1");
     scene1->LoadPack();
     EXPECT_EQ(scene1->CurrentState(), SceneCardState::IsDownloading);
@@ -94,6 +96,7 @@ TEST_F(SceneCards, DownloadingSurvivesPageChangesAndAFirstDownloadOpensOnTheNext
     EXPECT_TRUE(Shown(scene1->progressBar.get()));
     EXPECT_EQ(scene1->titleLabel->color, glm::vec4(0.76f, 0, 0.14f, 1));
     server.ClearBehaviour("/scene1");
+    server.AllowAllPieces();
 
     int ready = 0;
     scene1->SceneReady += [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
