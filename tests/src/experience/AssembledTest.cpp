@@ -3,6 +3,7 @@
 // the experience, and closing it returns to the menu.
 #include "platform/engine/SceneLoader.h"
 #include "platform/os/OS.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/UiTestDriver.h"
 #include "src/app/UXManager.h"
 #include "src/experience/ExperienceSectionController.h"
@@ -44,6 +45,8 @@ TEST_F(Assembled, TheSceneFileSetsEveryPartOfBothSections) {
     ASSERT_NE(ui, nullptr);
     EXPECT_TRUE(placement->puckTemplate && placement->puckTemplate->GetComponent<Vexo::AR::DragOnARPlane>() &&
                 placement->puckTemplate->GetComponent<BountyPuckAnimationController>());
+    // A finger starts a drag only on the puck's collider.
+    EXPECT_TRUE(placement->puckTemplate && placement->puckTemplate->GetComponent<Collider>());
     EXPECT_TRUE(placement->raycastManager);
     for (auto* card : {&ui->pointPhoneInstruction, &ui->movePhoneInstruction, &ui->keepMovingInstruction,
                        &ui->placeHologramInstruction, &ui->findLargerSpaceInstruction, &ui->placeAgainInstruction}) {
