@@ -47,7 +47,8 @@ std::vector<std::string> Events(const std::string& out) {
         if (line.find("section=") != std::string::npos || line.rfind("[SceneFlowManager]", 0) == 0 ||
             line.rfind("[KestraniAnimationControllerSC1]", 0) == 0 || line.rfind("[ExperienceSectionUI]", 0) == 0 ||
             line.rfind("[ExperienceSectionController]", 0) == 0 || line.rfind("[PlacementSection", 0) == 0)
-            events.push_back(line);
+            // A trace line's time depends on how long the downloads took: only its order counts.
+            events.push_back(std::regex_replace(line, std::regex(R"(t=[0-9.]+ )"), ""));
     return events;
 }
 

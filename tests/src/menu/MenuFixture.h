@@ -24,6 +24,7 @@
 #include "src/menu/MenuSectionController.h"
 #include "src/menu/SceneManager.h"
 #include "src/storage/LocalStorageManager.h"
+#include "platform/http/WebRequestSystem.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/testserver/TestServer.h"
 
@@ -88,7 +89,10 @@ protected:
         for (int i = 0; i < maxFrames; ++i) {
             if (pred()) return true;
             RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(150));
+            // While a request is in flight app time keeps to real time: the menu's stall limit is
+            // app time, and a busy machine must not make a slow answer look like a stalled one.
+            std::this_thread::sleep_for(WebRequestSystem::ActiveCount() > 0 ? std::chrono::microseconds(16667)
+                                                                             : std::chrono::microseconds(150));
         }
         return pred();
     }
