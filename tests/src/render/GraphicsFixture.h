@@ -87,7 +87,10 @@ protected:
         for (int frame = 0; frame < maxFrames; ++frame) {
             if (pred()) return true;
             RunFrames(1);
-            std::this_thread::yield();
+            // While a request is in flight app time keeps to real time, so a busy machine's slow
+            // answer neither runs out the frame cap nor looks like a time-out.
+            if (WebRequestSystem::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            else std::this_thread::yield();
         }
         return pred();
     }
