@@ -57,11 +57,12 @@ size_t LibpngPass(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& out) {
     png_set_write_fn(png, &out, &Append, &NoFlush);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     std::vector<png_bytep> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y) rows[y] = const_cast<png_bytep>(&rgb[static_cast<size_t>(y) * kWidth * 3]);
+    for (int y = 0; y < kHeight; ++y)
+        rows[y] = const_cast<png_bytep>(&rgb[static_cast<size_t>(y) * kWidth * 3]);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     scene.renderer().Finish();
     scene.autoRender = false;  // the frames below only deliver; the picture stays as drawn
 
-    const fs::path dir = fs::temp_directory_path() / ("kestrani-capturebench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kestrani-capturebench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // The reference picture: the same frame, top-down RGB.
     auto shot = ScreenCapture::CaptureScreenshotAsTexture(&error);
@@ -128,12 +130,14 @@ int main(int argc, char** argv) {
 
         const std::string path = (dir / "photo.png").string();
         t0 = Wall::now();
-        WritePngFile((dir / "alone.png").string(), drawn.rgba.data(), drawn.width, drawn.height, {.bottomUp = true});
+        WritePngFile((dir / "alone.png").string(), drawn.rgba.data(), drawn.width, drawn.height,
+                     {.bottomUp = true});
         encodeAlone.push_back(Ms(t0, Wall::now()));
         bool delivered = false;
         std::string result;
         t0 = Wall::now();
-        if (!ScreenCapture::CapturePhoto(path, [&](const std::string& e) { delivered = true, result = e; }, &error)) {
+        if (!ScreenCapture::CapturePhoto(
+                path, [&](const std::string& e) { delivered = true, result = e; }, &error)) {
             std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
             return 1;
         }
@@ -156,12 +160,15 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     const double l = Median(libpng), w = Median(whole);
     std::printf("1080x2340 title screen, medians of %d rounds\n", rounds);
-    std::printf("one libpng pass (level 1, SUB, RGB, into memory): %.1f ms, %zu bytes\n", l, libpngSize);
-    std::printf("photo, call to result on the main thread: %.1f ms, %zu bytes, %.2fx of the libpng pass\n", w,
-                static_cast<size_t>(photoSize), w / l);
-    std::printf("its encoding and writing alone, on this thread: %.1f ms, %.2fx\n", Median(encodeAlone),
-                Median(encodeAlone) / l);
-    std::printf("main thread: the call (read-back) %.1f ms, longest frame until the result %.1f ms\n", Median(call),
-                Median(longestFrame));
+    std::printf("one libpng pass (level 1, SUB, RGB, into memory): %.1f ms, %zu bytes\n", l,
+                libpngSize);
+    std::printf(
+        "photo, call to result on the main thread: %.1f ms, %zu bytes, %.2fx of the libpng pass\n",
+        w, static_cast<size_t>(photoSize), w / l);
+    std::printf("its encoding and writing alone, on this thread: %.1f ms, %.2fx\n",
+                Median(encodeAlone), Median(encodeAlone) / l);
+    std::printf(
+        "main thread: the call (read-back) %.1f ms, longest frame until the result %.1f ms\n",
+        Median(call), Median(longestFrame));
     return 0;
 }

@@ -56,7 +56,8 @@ void BM_CreateAndDestroy2000(benchmark::State& state) {
     for (auto _ : state) {
         for (int t = 0; t < 200; ++t) {
             GameObject* root = GameObject::Create("Root");
-            for (int c = 0; c < 9; ++c) GameObject::Create("Child")->transform()->SetParent(root->transform());
+            for (int c = 0; c < 9; ++c)
+                GameObject::Create("Child")->transform()->SetParent(root->transform());
             root->AddComponent<Ticker>();
         }
         engine.DestroySceneObjects(engine.activeSceneHandle);

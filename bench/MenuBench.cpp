@@ -97,7 +97,8 @@ int main() {
     RegisterAppTypes();
     if (!RegisterAppScenes(KESTRANI_CONTENT_DIR).empty()) return 1;
     FreeSpace::SetOverride(100000);
-    const fs::path dir = fs::temp_directory_path() / ("kestrani-menubench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kestrani-menubench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "served");
 
     // A 50 MB scene pack and a manifest naming it, beside the built packs.
@@ -130,7 +131,8 @@ int main() {
     for (int run = 0; run < 12; ++run) {
         LogCapture log;
         World world(data);
-        const bool cached = Vexo::AssetBundles::BundleManager::Instance()->HashForCachedBundle("menu").isValid();
+        const bool cached =
+            Vexo::AssetBundles::BundleManager::Instance()->HashForCachedBundle("menu").isValid();
         if (!cached) {
             // The first run fills the cache; it is not measured.
             Vexo::UXManager::Instance()->GoToSection(SectionType::Menu);
@@ -144,7 +146,8 @@ int main() {
         const double start = ThreadMs();
         Vexo::UXManager::Instance()->GoToSection(SectionType::Menu);
         spent += ThreadMs() - start;
-        for (int f = 0; f < 600 && !LogHas(log, "Loading MenuData with 5 items"); ++f) spent += world.Frame();
+        for (int f = 0; f < 600 && !LogHas(log, "Loading MenuData with 5 items"); ++f)
+            spent += world.Frame();
         if (world.menu()->Cards().size() != 5) {
             std::fprintf(stderr, "the cached menu did not build its cards\n");
             return 1;
@@ -186,12 +189,14 @@ int main() {
             frames.push_back(world.Frame());
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         if (card->CurrentState() != SceneCardState::IsDownloaded) {
             std::fprintf(stderr, "the download did not finish\n");
             return 1;
         }
-        std::printf("50 MB scene pack downloaded in %.2f s over %zu frames\n", seconds, frames.size());
+        std::printf("50 MB scene pack downloaded in %.2f s over %zu frames\n", seconds,
+                    frames.size());
     }
     Summary("main-thread work per frame during the 50 MB download", frames);
     server.Stop();

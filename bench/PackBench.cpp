@@ -30,7 +30,9 @@ namespace fs = std::filesystem;
 using Wall = std::chrono::steady_clock;
 
 namespace {
-double Elapsed(Wall::time_point a, Wall::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Elapsed(Wall::time_point a, Wall::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -46,8 +48,12 @@ struct CurlTimes {
 CurlTimes CurlOnce(const std::string& url, const fs::path& out) {
     fs::remove(out);
     std::string outArg = out.string(), urlArg = url;
-    char* argv[] = {const_cast<char*>("curl"), const_cast<char*>("-s"), const_cast<char*>("-o"), outArg.data(),
-                    urlArg.data(), nullptr};
+    char* argv[] = {const_cast<char*>("curl"),
+                    const_cast<char*>("-s"),
+                    const_cast<char*>("-o"),
+                    outArg.data(),
+                    urlArg.data(),
+                    nullptr};
     CurlTimes t;
     auto start = Wall::now();
     pid_t pid = 0;
@@ -137,7 +143,8 @@ int main() {
         auto t0 = Wall::now();
         // Opening maps the file; reading the entry is what brings the bytes in.
         auto cached = PackArchive::FromFile("big", *Caching::PathForVersion("big", hash));
-        auto entry = cached.ok() ? cached->Read("noise.png") : AssetResult<std::vector<uint8_t>>(AssetError{"not open"});
+        auto entry = cached.ok() ? cached->Read("noise.png")
+                                 : AssetResult<std::vector<uint8_t>>(AssetError{"not open"});
         cachedLoad.push_back(Elapsed(t0, Wall::now()));
         if (!entry.ok()) {
             std::fprintf(stderr, "cached load failed: %s\n", entry.error().c_str());
@@ -153,15 +160,21 @@ int main() {
     server.Stop();
     WebRequestSystem::Shutdown();
 
-    double c = Median(curl), cs = Median(curlSynced), o = Median(ours), l = Median(cachedLoad), r = Median(plainRead);
+    double c = Median(curl), cs = Median(curlSynced), o = Median(ours), l = Median(cachedLoad),
+           r = Median(plainRead);
     std::printf("pack size %.1f MB, medians of 5 rounds\n", mb);
-    std::printf("download + hash + cache: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), ratio %.2fx of curl's throughput\n",
-                o * 1e3, mb / o, c * 1e3, mb / c, c / o);
-    std::printf("curl + fdatasync of its file: %.0f ms, ratio %.2fx of its throughput\n", cs * 1e3, cs / o);
-    std::printf("longest frame while the pack downloads and commits: %.1f ms\n", Median(longestFrame) * 1e3);
-    std::printf("plain frame-polled download to a file: %.0f ms (%.2fx of curl)\n", Median(plainHttp) * 1e3,
-                c / Median(plainHttp));
-    std::printf("cached open + read of the entry %.0f ms, plain read %.0f ms, ratio %.2fx\n", l * 1e3, r * 1e3, l / r);
+    std::printf(
+        "download + hash + cache: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), ratio %.2fx "
+        "of curl's throughput\n",
+        o * 1e3, mb / o, c * 1e3, mb / c, c / o);
+    std::printf("curl + fdatasync of its file: %.0f ms, ratio %.2fx of its throughput\n", cs * 1e3,
+                cs / o);
+    std::printf("longest frame while the pack downloads and commits: %.1f ms\n",
+                Median(longestFrame) * 1e3);
+    std::printf("plain frame-polled download to a file: %.0f ms (%.2fx of curl)\n",
+                Median(plainHttp) * 1e3, c / Median(plainHttp));
+    std::printf("cached open + read of the entry %.0f ms, plain read %.0f ms, ratio %.2fx\n",
+                l * 1e3, r * 1e3, l / r);
     fs::remove_all(dir);
     return 0;
 }

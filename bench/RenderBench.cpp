@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/TitleScreen.h"
 #include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefab.h"
@@ -22,7 +23,6 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/uidraw/UiDraw.h"
-#include "bench/TitleScreen.h"
 
 using Wall = std::chrono::steady_clock;
 

@@ -46,11 +46,12 @@ void Measure(SceneRenderer& scene, int frames, const char* label) {
         total.push_back(Ms(t0, t2));
     }
     const RenderStats& s = scene.frameStats();
-    std::printf("%-27s frame median %6.2f ms (best %6.2f, p90 %6.2f)  CPU %5.2f ms  raster %6.2f ms  "
-                "draw calls %3d (shadow map %2d, instanced %2d)  triangles %6d  culled %d\n",
-                label, Percentile(total, 0.5), Percentile(total, 0), Percentile(total, 0.9), Percentile(submit, 0.5),
-                Percentile(wait, 0.5), s.drawCalls, s.shadowDrawCalls, s.instancedDraws, s.triangles,
-                s.culled);
+    std::printf(
+        "%-27s frame median %6.2f ms (best %6.2f, p90 %6.2f)  CPU %5.2f ms  raster %6.2f ms  "
+        "draw calls %3d (shadow map %2d, instanced %2d)  triangles %6d  culled %d\n",
+        label, Percentile(total, 0.5), Percentile(total, 0), Percentile(total, 0.9),
+        Percentile(submit, 0.5), Percentile(wait, 0.5), s.drawCalls, s.shadowDrawCalls,
+        s.instancedDraws, s.triangles, s.culled);
 }
 }  // namespace
 

@@ -31,7 +31,9 @@ using Wall = std::chrono::steady_clock;
 namespace {
 constexpr int kWidth = 540, kHeight = 1170;
 
-double Ms(Wall::time_point a, Wall::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Wall::time_point a, Wall::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -65,8 +67,10 @@ void MeasureDraw(SceneRenderer& scene, int frames, const char* label) {
         total.push_back(Ms(t0, Wall::now()));
     }
     const RenderStats& s = scene.frameStats();
-    std::printf("%-22s frame median %6.2f ms  draw calls %3d (shadow map %2d, instanced %2d)  triangles %6d\n", label,
-                Median(total), s.drawCalls, s.shadowDrawCalls, s.instancedDraws, s.triangles);
+    std::printf(
+        "%-22s frame median %6.2f ms  draw calls %3d (shadow map %2d, instanced %2d)  triangles "
+        "%6d\n",
+        label, Median(total), s.drawCalls, s.shadowDrawCalls, s.instancedDraws, s.triangles);
 }
 }  // namespace
 
@@ -85,14 +89,16 @@ int main(int argc, char** argv) {
     RegisterAppTypes();
 
     // The pack as the build makes it, in a cache folder of its own.
-    const fs::path cache = fs::temp_directory_path() / ("kestrani-scene-world-bench-" + std::to_string(::getpid()));
+    const fs::path cache =
+        fs::temp_directory_path() / ("kestrani-scene-world-bench-" + std::to_string(::getpid()));
     auto built = packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", cache);
     if (!built) {
         std::fprintf(stderr, "scene_world_bench: %s\n", built.error().c_str());
         return 1;
     }
     const fs::path pack = cache / "scene1";
-    std::printf("scene1 pack: %.2f MB (target under 15 MB)\n", static_cast<double>(fs::file_size(pack)) / (1024 * 1024));
+    std::printf("scene1 pack: %.2f MB (target under 15 MB)\n",
+                static_cast<double>(fs::file_size(pack)) / (1024 * 1024));
     std::vector<double> loads;
     for (int i = 0; i < 10; ++i) {
         const auto t0 = Wall::now();
@@ -105,7 +111,8 @@ int main(int argc, char** argv) {
         DestroyImmediate(scene);
         AssetBundle::UnloadAllAssetBundles(true);
     }
-    std::printf("open from the cache and instantiate: median %.2f ms (first %.2f ms)\n", Median(loads), loads[0]);
+    std::printf("open from the cache and instantiate: median %.2f ms (first %.2f ms)\n",
+                Median(loads), loads[0]);
 
     // Animation and skinning alone, on this thread.
     SetHour(12);
@@ -122,8 +129,11 @@ int main(int argc, char** argv) {
         for (auto* r : skinned) joints += r->UpdateJointMatrices().size();
         anim.push_back(Ms(t0, Wall::now()));
     }
-    std::printf("animation + skinning: %zu animators, %zu skinned meshes, %zu joints: median %.3f ms a frame "
-                "(target at most 0.5 ms)\n", animators, skinned.size(), jointsPerFrame, Median(anim));
+    std::printf(
+        "animation + skinning: %zu animators, %zu skinned meshes, %zu joints: median %.3f ms a "
+        "frame "
+        "(target at most 0.5 ms)\n",
+        animators, skinned.size(), jointsPerFrame, Median(anim));
     DestroyImmediate(scene);
     AssetBundle::UnloadAllAssetBundles(true);
 
@@ -144,7 +154,8 @@ int main(int argc, char** argv) {
         view.target = {0, 0.3f, 0};
         view.yaw = 20;
         view.pitch = 24;
-        view.distance = DistanceToFit(0.85f, view.fieldOfView, static_cast<float>(kWidth) / kHeight);
+        view.distance =
+            DistanceToFit(0.85f, view.fieldOfView, static_cast<float>(kWidth) / kHeight);
         DioramaStage stage = BuildDioramaStage(view);
         GameObject* world = Instantiate(pack);
         clock.Advance(1.0 / 60);

@@ -56,7 +56,8 @@ Run Once(const std::vector<std::string>& args) {
     char buffer[4096];
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
         seen.append(buffer, static_cast<size_t>(n));
-        if (run.firstFrame < 0 && seen.find("[trace]") != std::string::npos) run.firstFrame = Since(start);
+        if (run.firstFrame < 0 && seen.find("[trace]") != std::string::npos)
+            run.firstFrame = Since(start);
     }
     ::close(out[0]);
     int status = 0;
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     const fs::path bench = fs::canonical("/proc/self/exe").parent_path();
     const std::string baseline = (bench / "startup_baseline").string();
     const std::string app = (bench.parent_path() / "bin" / "kestrani").string();
-    const fs::path data = fs::temp_directory_path() / ("kestrani-startbench-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("kestrani-startbench-" + std::to_string(::getpid()));
     fs::create_directories(data);
     std::vector<std::string> rendered = {app,      "--headless", "--fast",     "--seconds",
                                          "0.0165", "--trace",    "--data-dir", data.string()};
@@ -110,8 +112,8 @@ int main(int argc, char** argv) {
     for (int mode = 0; mode < 2; ++mode) {
         const double f = Median(first[mode]), w = Median(whole[mode]);
         const char* how = mode == 0 ? "drawing off-screen (--render)" : "headless, not drawing";
-        std::printf("%s: to its first frame %.1f ms, %.2fx; first frame and exit %.1f ms, %.2fx\n", how, f * 1e3,
-                    f / b, w * 1e3, w / b);
+        std::printf("%s: to its first frame %.1f ms, %.2fx; first frame and exit %.1f ms, %.2fx\n",
+                    how, f * 1e3, f / b, w * 1e3, w / b);
     }
     return 0;
 }

@@ -36,7 +36,8 @@ struct World {
     Vexo::Storage::LocalStorageManager* storage = nullptr;
     World() {
         engine.facts().persistentDataPath = BenchDir().string();
-        storage = GameObject::Create("LocalStorageManager")->AddComponent<Vexo::Storage::LocalStorageManager>();
+        storage = GameObject::Create("LocalStorageManager")
+                      ->AddComponent<Vexo::Storage::LocalStorageManager>();
         // A record partway through: some actions done, settings changed.
         auto& data = storage->ExperienceData();
         data.experience1.isDownloaded = true;

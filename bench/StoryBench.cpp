@@ -58,7 +58,9 @@ std::shared_ptr<AnimationClip> Sway(float length) {
     return clip;
 }
 
-std::shared_ptr<Material> OwnMaterial() { return std::make_shared<Material>("Unlit/Color"); }
+std::shared_ptr<Material> OwnMaterial() {
+    return std::make_shared<Material>("Unlit/Color");
+}
 
 template <class T>
 T* Add(GameObject* root, const std::string& name, glm::vec3 at = glm::vec3(0)) {
@@ -114,7 +116,8 @@ Scene Build() {
         i->gameObject()->AddComponent<BoxCollider>()->isTrigger = true;
     };
     for (int a = 1; a <= 2; ++a) {
-        auto* i = Add<InteractionController>(root, "Action" + std::to_string(a), {a * 0.6f - 0.9f, 0, 3});
+        auto* i =
+            Add<InteractionController>(root, "Action" + std::to_string(a), {a * 0.6f - 0.9f, 0, 3});
         i->OnTapEvent.calls.push_back({figure, "SetAnimationState", a});
         indicate(i);
         s.actions.push_back(i);

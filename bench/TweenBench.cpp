@@ -13,12 +13,16 @@ void BM_Tick1000Tweens(benchmark::State& state) {
     std::vector<float> values(1000);
     Ease ease = static_cast<Ease>(state.range(0));
     for (float& v : values)
-        Tween::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0f).SetEase(ease).SetLoops(-1, LoopType::Yoyo);
+        Tween::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0f)
+            .SetEase(ease)
+            .SetLoops(-1, LoopType::Yoyo);
     for (auto _ : state) TweenRunner::Tick(1.0f / 60, 1.0f / 60);
     benchmark::DoNotOptimize(values.data());
     state.SetItemsProcessed(state.iterations() * 1000);
     state.SetLabel(std::string(Eases::Name(ease)));
     TweenRunner::Reset();
 }
-BENCHMARK(BM_Tick1000Tweens)->Arg(static_cast<int>(Ease::OutQuad))->Arg(static_cast<int>(Ease::InOutSine));
+BENCHMARK(BM_Tick1000Tweens)
+    ->Arg(static_cast<int>(Ease::OutQuad))
+    ->Arg(static_cast<int>(Ease::InOutSine));
 }  // namespace

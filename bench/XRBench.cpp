@@ -86,15 +86,17 @@ void BM_SimulatorFrameWith20Planes(benchmark::State& state) {
     }
     state.counters["planes"] = w.planes->trackablesCount();
     if (w.planes->trackablesCount() < 20)
-        state.SkipWithError(("only " + std::to_string(w.planes->trackablesCount()) + " planes were found").c_str());
+        state.SkipWithError(
+            ("only " + std::to_string(w.planes->trackablesCount()) + " planes were found").c_str());
     w.sim->motion().TurnBy(3600, 0, 240);  // keep looking around while measuring
     std::vector<ARRaycastHit> hits;
     for (auto _ : state) {
         w.Frame();
         for (int i = 0; i < 4; ++i) {
             const float a = static_cast<float>(w.frame * 4 + i);
-            w.raycaster->Raycast(Ray{{0, 1.4f, 0}, glm::normalize(glm::vec3(std::sin(a), -1, std::cos(a)))}, hits,
-                                 TrackableType::PlaneWithinPolygon);
+            w.raycaster->Raycast(
+                Ray{{0, 1.4f, 0}, glm::normalize(glm::vec3(std::sin(a), -1, std::cos(a)))}, hits,
+                TrackableType::PlaneWithinPolygon);
         }
         benchmark::DoNotOptimize(hits.data());
     }
@@ -114,11 +116,13 @@ void BM_CameraImageAndDepth1280x720(benchmark::State& state) {
     scene.autoRender = false;
     World w(true);
     for (const XRCameraConfiguration& c : w.sim->configurations())
-        if (c.resolution == glm::ivec2(1280, 720) && c.requiresDepthSensor) w.sim->SetCurrentConfiguration(c);
+        if (c.resolution == glm::ivec2(1280, 720) && c.requiresDepthSensor)
+            w.sim->SetCurrentConfiguration(c);
     w.sim->SetEnvironmentDepthRequested(true);
     w.sim->SetRunning(true);
     double t = 0;
-    for (int i = 0; i < 10; ++i) w.sim->Update(t += 1.0 / 30, 1.0 / 30);  // build and upload the room
+    for (int i = 0; i < 10; ++i)
+        w.sim->Update(t += 1.0 / 30, 1.0 / 30);  // build and upload the room
     for (auto _ : state) {
         // Each call is a due camera frame: sampling, the image render, the depth image.
         w.sim->Update(t += 1.0 / 30, 1.0 / 30);

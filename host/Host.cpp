@@ -9,30 +9,30 @@
 
 #include "host/ContentServer.h"
 #include "host/DataFolder.h"
-#include "host/Script.h"
 #include "host/HostDisplay.h"
-#include "host/LogFile.h"
 #include "host/HostXR.h"
+#include "host/LogFile.h"
 #include "host/Preview.h"
+#include "host/Script.h"
+#include "host/SystemScreens.h"
+#include "platform/audio/AudioRuntime.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
-#include "platform/http/WebRequestSystem.h"
 #include "platform/engine/InstallPaths.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneLoader.h"
-#include "src/app/AppConfigManager.h"
-#include "src/main/AppTypes.h"
-#include "src/app/UXManager.h"
-#include "platform/audio/AudioRuntime.h"
-#include "platform/audio/SdlAudioOutput.h"
-#include "platform/os/OS.h"
-#include "platform/render/ScreenCapture.h"
-#include "host/SystemScreens.h"
+#include "platform/http/WebRequestSystem.h"
 #include "platform/os/CameraPermission.h"
 #include "platform/os/FreeSpace.h"
+#include "platform/os/OS.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
+#include "src/app/AppConfigManager.h"
+#include "src/app/UXManager.h"
+#include "src/main/AppTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +45,10 @@ std::string TapInWorld(GameObject& target) {
     Camera* camera = Camera::main();
     if (!camera) return "no camera sees " + name;
     const Collider* collider = target.GetComponent<Collider>();
-    const glm::vec3 screen =
-        camera->WorldToScreenPoint(collider ? collider->bounds().center : target.transform()->position());
-    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x >= static_cast<float>(Screen::width()) ||
+    const glm::vec3 screen = camera->WorldToScreenPoint(collider ? collider->bounds().center
+                                                                 : target.transform()->position());
+    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 ||
+        screen.x >= static_cast<float>(Screen::width()) ||
         screen.y >= static_cast<float>(Screen::height()))
         return name + " is not in view";
     UiTestDriver::Press(glm::vec2(screen));
@@ -57,7 +58,8 @@ std::string TapInWorld(GameObject& target) {
 volatile std::sig_atomic_t interrupted = 0;
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "kestrani").string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "kestrani").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "kestrani").string();
     return (fs::temp_directory_path() / "kestrani").string();
@@ -70,7 +72,8 @@ void WaitForNextFrame(const Clock& clock, double& nextFrameAt, int targetFps) {
     nextFrameAt += period;
     double now = clock.Now();
     if (nextFrameAt < now - period) nextFrameAt = now;  // fell behind: don't try to catch up
-    if (nextFrameAt > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
+    if (nextFrameAt > now)
+        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
 }
 }  // namespace
 
@@ -92,7 +95,8 @@ int RunHost(const HostOptions& o) {
 
     // The whole log goes to a file (in the data folder unless --log names one).
     LogFile logFile;
-    const std::string logPath = o.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o.logFile;
+    const std::string logPath =
+        o.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o.logFile;
     if (std::string error = logFile.Open(logPath); !error.empty()) {
         if (!o.logFile.empty()) {
             std::fprintf(stderr, "kestrani: --log: %s\n%s", error.c_str(), Usage().c_str());
@@ -119,12 +123,14 @@ int RunHost(const HostOptions& o) {
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
-    if (std::string error = RegisterAppScenes(InstallPaths::ContentDir().string()); !error.empty()) {
+    if (std::string error = RegisterAppScenes(InstallPaths::ContentDir().string());
+        !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
     if (!o.environment.empty())
-        Vexo::Data::AppConfigManager::environmentOverride = Vexo::Data::AppConfigManager::ParseEnvironment(o.environment);
+        Vexo::Data::AppConfigManager::environmentOverride =
+            Vexo::Data::AppConfigManager::ParseEnvironment(o.environment);
 
     // Made before the engine so it outlives every request the app sends.
     ContentServer contentServer;
@@ -148,7 +154,8 @@ int RunHost(const HostOptions& o) {
     } finishPhotos;
     // The simulated phone OS keeps its state in the data folder, beside the app's.
     CameraPermission::Forget();
-    if (o.cameraPermission) CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
+    if (o.cameraPermission)
+        CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
     FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
     SystemScreens::Attach();
 
@@ -181,7 +188,8 @@ int RunHost(const HostOptions& o) {
     // The section flow exists once the main scene is in; it is followed from its first frame on.
     Delegate<Vexo::SectionType> traceHandler([&](Vexo::SectionType section) {
         if (o.trace)
-            std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(), Vexo::ToString(section).c_str());
+            std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(),
+                        Vexo::ToString(section).c_str());
         std::fflush(stdout);
     });
     struct SectionTrace {
@@ -205,7 +213,8 @@ int RunHost(const HostOptions& o) {
     ScriptHooks hooks;
     hooks.tap = [](const std::string& path, std::string& error) {
         GameObject* target = UiTestDriver::Find(path);
-        error = target && !UiTestDriver::ScreenCentre(target) ? TapInWorld(*target) : UiTestDriver::Tap(path);
+        error = target && !UiTestDriver::ScreenCentre(target) ? TapInWorld(*target)
+                                                              : UiTestDriver::Tap(path);
         return error.empty();
     };
     hooks.currentSection = [] {
@@ -213,8 +222,12 @@ int RunHost(const HostOptions& o) {
         return Vexo::ToString(Vexo::UXManager::Instance()->CurrentSection());
     };
     if (display.rendering())
-        hooks.screenshot = [&display](const std::string& file, std::string& error) { return display.Screenshot(file, error); };
-    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) { return xr.Command(words, error); };
+        hooks.screenshot = [&display](const std::string& file, std::string& error) {
+            return display.Screenshot(file, error);
+        };
+    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) {
+        return xr.Command(words, error);
+    };
     hooks.deviceBusy = [&xr] { return xr.busy(); };
     hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
@@ -235,7 +248,8 @@ int RunHost(const HostOptions& o) {
         });
 
     if (!o.preview.empty()) {
-        if (std::string error = StartPreview(o.preview, InstallPaths::PacksDir().string()); !error.empty()) {
+        if (std::string error = StartPreview(o.preview, InstallPaths::PacksDir().string());
+            !error.empty()) {
             std::fprintf(stderr, "kestrani: %s\n", error.c_str());
             return 2;
         }
@@ -251,7 +265,8 @@ int RunHost(const HostOptions& o) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         sectionTrace.Follow();
         engine.Frame();
-        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(), display.TakeTurnDelta());
+        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
+                      display.TakeTurnDelta());
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
             if (state == Script::State::Failed) {
@@ -265,8 +280,10 @@ int RunHost(const HostOptions& o) {
             const double step = 1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60);
             // Fast runs skip idle time, but a download in flight takes real time: app time
             // must not outrun it, or a script's time-out ends before the server could answer.
-            if (WebRequestSystem::ActiveCount() > 0) WaitForNextFrame(realClock, fastWallAt, engine.targetFrameRate);
-            else fastWallAt = realClock.Now();
+            if (WebRequestSystem::ActiveCount() > 0)
+                WaitForNextFrame(realClock, fastWallAt, engine.targetFrameRate);
+            else
+                fastWallAt = realClock.Now();
             manualClock.Advance(step);
         } else
             WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);

@@ -6,17 +6,17 @@
 #include <map>
 #include <vector>
 
+#include "host/SystemScreens.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/GraphicsDevice.h"
 #include "platform/gfx/GraphicsLog.h"
 #include "platform/gfx/RenderTexture.h"
 #include "platform/gfx/Window.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
-#include "host/SystemScreens.h"
 #include "platform/ui/Input.h"
 
 namespace {
@@ -260,9 +260,11 @@ bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
     // aimed only now holds no frame yet.
     if (window_) {
         const RenderTexture* before = renderer_->screenTarget.get();
-        const glm::ivec2 beforeSize = before ? glm::ivec2(before->width(), before->height()) : glm::ivec2(0);
+        const glm::ivec2 beforeSize =
+            before ? glm::ivec2(before->width(), before->height()) : glm::ivec2(0);
         if (AimScreenTarget(*renderer_, frame_, window_->drawableSize()) &&
-            (renderer_->screenTarget.get() != before || glm::ivec2(frame_->width(), frame_->height()) != beforeSize))
+            (renderer_->screenTarget.get() != before ||
+             glm::ivec2(frame_->width(), frame_->height()) != beforeSize))
             renderer_->RenderAll(false);
     }
     return ScreenCapture::CaptureScreenshot(path, &error);

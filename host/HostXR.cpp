@@ -7,10 +7,10 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
+#include "platform/engine/Time.h"
 #include "platform/gfx/Texture2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/engine/Time.h"
 #include "platform/ui/Input.h"
 #include "platform/xr/ARSession.h"
 #include "platform/xr/XRRuntime.h"
@@ -32,12 +32,15 @@ bool Nums(const std::vector<std::string>& words, size_t first, size_t count, dou
 }  // namespace
 
 HostXR::HostXR() = default;
-HostXR::~HostXR() { XRRuntime::SetProvider(nullptr); }
+HostXR::~HostXR() {
+    XRRuntime::SetProvider(nullptr);
+}
 
 std::string HostXR::Start(const HostOptions& o) {
     device_ = std::make_shared<SimDevice>();
     std::string error;
-    if (!device_->LoadRoom((InstallPaths::ContentDir() / "rooms").string(), o.room, error)) return "--room: " + error;
+    if (!device_->LoadRoom((InstallPaths::ContentDir() / "rooms").string(), o.room, error))
+        return "--room: " + error;
     device_->Seed(o.seed ? *o.seed : 1);
     // Headless runs without rendering have no camera image; everything else still runs.
     device_->SetRenderImages(o.render || !o.headless);
@@ -74,11 +77,14 @@ void HostXR::AfterFrame(double time, double deltaTime, bool windowed, glm::vec2 
             v.x = flat.x, v.z = flat.y;
         }
         const float degreesPerPixel = fast ? 0.4f : 0.2f;
-        device_->motion().Drive(v * speed, turnPixels.x * degreesPerPixel, -turnPixels.y * degreesPerPixel, deltaTime);
+        device_->motion().Drive(v * speed, turnPixels.x * degreesPerPixel,
+                                -turnPixels.y * degreesPerPixel, deltaTime);
     }
-    if (record_) record_ << SimMotion::FormatSample({time, device_->motion().pose().position,
-                                                      device_->motion().sample().yaw, device_->motion().sample().pitch})
-                         << "\n";
+    if (record_)
+        record_ << SimMotion::FormatSample({time, device_->motion().pose().position,
+                                            device_->motion().sample().yaw,
+                                            device_->motion().sample().pitch})
+                << "\n";
     for (Drag& d : drags_) {
         if (d.start < 0) d.start = time;
         const double t = d.seconds > 0 ? std::min((time - d.start) / d.seconds, 1.0) : 1.0;
@@ -107,7 +113,9 @@ void HostXR::AfterFrame(double time, double deltaTime, bool windowed, glm::vec2 
     }
 }
 
-bool HostXR::busy() const { return device_->motion().busy() || !drags_.empty(); }
+bool HostXR::busy() const {
+    return device_->motion().busy() || !drags_.empty();
+}
 
 std::string HostXR::trackingState() const {
     if (!Vexo::AR::TrackingManager::IsInstantiated()) return "NotTracking";
@@ -119,12 +127,14 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
     double n[5];
     SimMotion& m = device_->motion();
     if ((c == "move" || c == "walk") && Nums(w, 1, 4, n)) {
-        const glm::vec3 to(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
+        const glm::vec3 to(static_cast<float>(n[0]), static_cast<float>(n[1]),
+                           static_cast<float>(n[2]));
         c == "move" ? m.MoveTo(to, n[3]) : m.WalkTo(to, n[3]);
     } else if (c == "turn" && Nums(w, 1, 3, n)) {
         m.TurnTo(static_cast<float>(n[0]), static_cast<float>(n[1]), n[2]);
     } else if (c == "look" && Nums(w, 1, 4, n)) {
-        m.LookAt({static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])}, n[3]);
+        m.LookAt({static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])},
+                 n[3]);
     } else if (c == "shake" && Nums(w, 1, 1, n)) {
         m.Shake(n[0]);
     } else if (c == "light" && Nums(w, 1, 1, n)) {
@@ -141,7 +151,8 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
         device_->ClearForcedReason();
     } else if (c == "drag" && Nums(w, 1, 5, n)) {
         drags_.push_back({{static_cast<float>(n[0]), static_cast<float>(n[1])},
-                          {static_cast<float>(n[2]), static_cast<float>(n[3])}, n[4]});
+                          {static_cast<float>(n[2]), static_cast<float>(n[3])},
+                          n[4]});
     } else if (c == "arview" && w.size() == 2) {
         // The AR camera's picture alone (camera image, planes, scene), without the UI on top.
         Camera* camera = Camera::main();
@@ -150,9 +161,11 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
             return false;
         }
         Texture2D picture(Screen::width(), Screen::height(), TextureFormat::RGB24);
-        return ScreenCapture::CaptureCamera(*camera, Screen::width(), Screen::height(), picture, &error) &&
+        return ScreenCapture::CaptureCamera(*camera, Screen::width(), Screen::height(), picture,
+                                            &error) &&
                ScreenCapture::WritePng(picture, w[1], &error);
-    } else if (c == "session" && w.size() == 2 && (w[1] == "on" || w[1] == "off" || w[1] == "reset")) {
+    } else if (c == "session" && w.size() == 2 &&
+               (w[1] == "on" || w[1] == "off" || w[1] == "reset")) {
         auto* toggle = Vexo::AR::ARSessionToggle::Instance();
         if (w[1] == "reset")
             toggle->Reset();

@@ -12,7 +12,9 @@ std::string LogFile::Open(const std::string& path) {
 
 void LogFile::Write(const LogLine& line) {
     if (!file_) return;
-    const char* tag = line.type == LogType::Error ? "error: " : line.type == LogType::Warning ? "warning: " : "";
+    const char* tag = line.type == LogType::Error     ? "error: "
+                      : line.type == LogType::Warning ? "warning: "
+                                                      : "";
     std::fprintf(file_.get(), "%s%s\n", tag, line.text.c_str());
     std::fflush(file_.get());
 }

@@ -126,7 +126,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--environment") {
             if (!value(o.environment)) return r;
             if (!Vexo::Data::AppConfigManager::ParseEnvironment(o.environment)) {
-                r.error = "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" + o.environment + "'";
+                r.error =
+                    "--environment must be Dev, Stage, ProductionNimbrel or Production, not '" +
+                    o.environment + "'";
                 return r;
             }
         } else if (a == "--log") {
@@ -157,8 +159,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             if (size[0] > size[1]) {
-                r.error = "--screen " + v + " is landscape; the app runs in portrait only, so give the height as the "
-                          "larger number (such as " + std::to_string(size[1]) + "x" + std::to_string(size[0]) + ")";
+                r.error = "--screen " + v +
+                          " is landscape; the app runs in portrait only, so give the height as the "
+                          "larger number (such as " +
+                          std::to_string(size[1]) + "x" + std::to_string(size[0]) + ")";
                 return r;
             }
             o.screenWidth = size[0];
@@ -167,7 +171,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             std::array<int, 4> area;
             if (!ParseInts(v, ',', 4, area.data()) || area[2] < 1 || area[3] < 1) {
-                r.error = "--safe-area needs X,Y,W,H in whole pixels such as 0,0,540,1100, not '" + v + "'";
+                r.error = "--safe-area needs X,Y,W,H in whole pixels such as 0,0,540,1100, not '" +
+                          v + "'";
                 return r;
             }
             o.safeArea = area;
@@ -194,7 +199,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.headless && o.window) r.error = "--headless and --window cannot be used together";
     if (!o.recordPose.empty() && !o.replayPose.empty())
         r.error = "--record-pose and --replay-pose cannot be used together";
-    if (const auto& a = o.safeArea; a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
+    if (const auto& a = o.safeArea;
+        a && ((*a)[0] + (*a)[2] > o.screenWidth || (*a)[1] + (*a)[3] > o.screenHeight))
         r.error = "--safe-area must lie within the screen (" + std::to_string(o.screenWidth) + "x" +
                   std::to_string(o.screenHeight) + ")";
     return r;

@@ -10,19 +10,19 @@ struct HostOptions {
     std::optional<double> seconds;  // app time to run, then exit 0
     // A headless run without --seconds plays the demo for this long.
     static constexpr double kDemoSeconds = 40;
-    bool fast = false;              // manual clock, one frame of 1/fps per loop
-    std::string dataDir;            // empty: the default under XDG_DATA_HOME or ~/.local/share
+    bool fast = false;    // manual clock, one frame of 1/fps per loop
+    std::string dataDir;  // empty: the default under XDG_DATA_HOME or ~/.local/share
     std::string deviceModel = "Desktop";
     std::string os = "Linux";
     std::string language = "en";
-    std::string environment;        // empty: the scene's own
-    std::string server;             // --server: serverBaseUrl for the run; empty: the embedded server
+    std::string environment;  // empty: the scene's own
+    std::string server;       // --server: serverBaseUrl for the run; empty: the embedded server
     std::optional<unsigned> seed;
     bool trace = false;
-    std::string script;             // --script FILE: run a host script beside the frame loop
+    std::string script;  // --script FILE: run a host script beside the frame loop
     bool help = false;
-    std::string logFile;            // --log FILE: the full log; empty: kestrani.log in the data folder
-    bool verbose = false;           // --verbose: every log line on the console, not only warnings and errors
+    std::string logFile;   // --log FILE: the full log; empty: kestrani.log in the data folder
+    bool verbose = false;  // --verbose: every log line on the console, not only warnings and errors
     // The display: --window opens one even without a desktop display; --render draws headless
     // runs off-screen; --screen WxH is the window's (and the app's screen) size; --safe-area
     // X,Y,W,H the notch-free part of it in pixels from the lower left.

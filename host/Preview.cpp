@@ -38,8 +38,10 @@ public:
                 pitch -= t.deltaPosition.y * 0.25f;
             }
         }
-        yaw += (Input::GetKey(KeyCode::LeftArrow) - Input::GetKey(KeyCode::RightArrow)) * 60.0f * dt;
-        distance *= 1.0f + (Input::GetKey(KeyCode::DownArrow) - Input::GetKey(KeyCode::UpArrow)) * 0.8f * dt;
+        yaw +=
+            (Input::GetKey(KeyCode::LeftArrow) - Input::GetKey(KeyCode::RightArrow)) * 60.0f * dt;
+        distance *= 1.0f + (Input::GetKey(KeyCode::DownArrow) - Input::GetKey(KeyCode::UpArrow)) *
+                               0.8f * dt;
         if (Input::GetKeyDown(KeyCode::R)) {
             yaw = homeYaw;
             pitch = homePitch;
@@ -64,7 +66,8 @@ fs::path FindPack(const std::string& pack, const std::string& builtPacksDir, std
     }
     fs::path built = fs::path(builtPacksDir) / pack;
     if (!fs::is_regular_file(built, ec)) {
-        error = "--preview: no pack named " + pack + " in " + builtPacksDir + " (build the packs first)";
+        error = "--preview: no pack named " + pack + " in " + builtPacksDir +
+                " (build the packs first)";
         return {};
     }
     return built;
@@ -103,7 +106,8 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     } else {
         for (const std::string& name : (*bundle)->GetAllAssetNames())
             if (name.ends_with(".prefab.json"))
-                if (auto p = (*bundle)->TryLoadAsset<GameObjectAsset>(name); p && *p) prefabs.push_back(*p);
+                if (auto p = (*bundle)->TryLoadAsset<GameObjectAsset>(name); p && *p)
+                    prefabs.push_back(*p);
     }
     if (prefabs.empty()) return "--preview: pack " + pack + " holds no prefab to show";
 
@@ -120,13 +124,18 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     Bounds b;
     const bool drawn = RendererBounds(root, b);
     DioramaStageOptions view;
-    const float aspect = static_cast<float>(std::max(1, Screen::width())) / std::max(1, Screen::height());
+    const float aspect =
+        static_cast<float>(std::max(1, Screen::width())) / std::max(1, Screen::height());
     if (drawn) {
         view.target = b.center;
         // Wide enough for the box turned any way about Y, tall enough for its height.
         const float across = std::max(glm::length(glm::vec2(b.extents.x, b.extents.z)), 0.05f);
-        const float halfV = glm::radians(view.fieldOfView) * 0.5f, halfH = std::atan(std::tan(halfV) * aspect);
-        view.distance = std::max(across / std::tan(halfH), std::max(b.extents.y, 0.05f) / std::tan(halfV)) * 1.1f + across;
+        const float halfV = glm::radians(view.fieldOfView) * 0.5f,
+                    halfH = std::atan(std::tan(halfV) * aspect);
+        view.distance =
+            std::max(across / std::tan(halfH), std::max(b.extents.y, 0.05f) / std::tan(halfV)) *
+                1.1f +
+            across;
     }
     DioramaStage stage = BuildDioramaStage(view);
     PostProcessing::settings().antialiasing = AntialiasingMode::FastApproximateAntialiasing;
@@ -137,7 +146,7 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     orbit->distance = orbit->homeDistance = view.distance;
 
     int renderers = static_cast<int>(root->GetComponentsInChildren<RendererComponent>().size());
-    Debug::Log("[Preview] Showing pack " + (*bundle)->name() + ": " + std::to_string(objects) + " prefab(s), " +
-               std::to_string(renderers) + " renderer(s)");
+    Debug::Log("[Preview] Showing pack " + (*bundle)->name() + ": " + std::to_string(objects) +
+               " prefab(s), " + std::to_string(renderers) + " renderer(s)");
     return {};
 }

@@ -26,7 +26,8 @@ int DeviceArity(const std::string& command) {
     if (command == "turn") return 3;
     if (command == "shake" || command == "light") return 1;
     if (command == "drag") return 5;
-    if (command == "force" || command == "clear" || command == "session" || command == "arview") return -1;
+    if (command == "force" || command == "clear" || command == "session" || command == "arview")
+        return -1;
     return -2;
 }
 
@@ -116,14 +117,20 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
             for (std::string w; words >> w;) l.args.push_back(w);
             double n;
             if (l.command == "wait") {
-                if (l.args.size() != 1 || !Number(l.args[0], n)) return bad("expected 'wait SECONDS'");
+                if (l.args.size() != 1 || !Number(l.args[0], n))
+                    return bad("expected 'wait SECONDS'");
             } else if (l.command == "tap" || l.command == "screenshot") {
-                if (l.args.size() != 1) return bad("expected '" + l.command + " " + (l.command == "tap" ? "PATH'" : "FILE'"));
+                if (l.args.size() != 1)
+                    return bad("expected '" + l.command + " " +
+                               (l.command == "tap" ? "PATH'" : "FILE'"));
             } else if (l.command == "until") {
-                if (l.args.size() < 2 || l.args.size() > 3 || (l.args[0] != "section" && l.args[0] != "tracking") ||
+                if (l.args.size() < 2 || l.args.size() > 3 ||
+                    (l.args[0] != "section" && l.args[0] != "tracking") ||
                     (l.args[0] == "tracking" && !IsTrackingState(l.args[1])) ||
                     (l.args.size() == 3 && !Number(l.args[2], n)))
-                    return bad("expected 'until section NAME [TIMEOUT]' or 'until tracking STATE [TIMEOUT]'");
+                    return bad(
+                        "expected 'until section NAME [TIMEOUT]' or 'until tracking STATE "
+                        "[TIMEOUT]'");
                 // A misspelt section would only fail after its whole time-out.
                 if (l.args[0] == "section" && !IsSectionName(l.args[1]))
                     return bad("no such section (one of " + SectionNames() + ")");
@@ -139,19 +146,23 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                 } else if (l.command == "arview") {
                     ok = l.args.size() == 1;
                 } else {
-                    ok = l.args.size() == 1 && (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");
+                    ok = l.args.size() == 1 &&
+                         (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");
                 }
                 if (!ok) return bad("bad arguments for '" + l.command + "' (see the README)");
             } else if (l.command == "dialog") {
-                if (l.args.empty() || l.args.size() > 2 || (l.args[0] != "allow" && l.args[0] != "deny") ||
+                if (l.args.empty() || l.args.size() > 2 ||
+                    (l.args[0] != "allow" && l.args[0] != "deny") ||
                     (l.args.size() == 2 && !Number(l.args[1], n)))
                     return bad("expected 'dialog allow|deny [TIMEOUT]'");
             } else if (l.command == "settings") {
                 const bool close = l.args.size() == 1 && l.args[0] == "close";
-                const bool flip = (l.args.size() == 2 || l.args.size() == 3) && l.args[0] == "camera" &&
+                const bool flip = (l.args.size() == 2 || l.args.size() == 3) &&
+                                  l.args[0] == "camera" &&
                                   (l.args[1] == "on" || l.args[1] == "off") &&
                                   (l.args.size() == 2 || Number(l.args[2], n));
-                if (!close && !flip) return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
+                if (!close && !flip)
+                    return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
                 if (!l.args.empty()) return bad("this command takes no arguments");
             } else {
@@ -195,7 +206,8 @@ bool Script::LoadFile(const std::string& path, std::string& error) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxScriptBytes) {
-        error = "the script " + path + " grew past the limit of " + std::to_string(kMaxScriptBytes) + " bytes";
+        error = "the script " + path + " grew past the limit of " +
+                std::to_string(kMaxScriptBytes) + " bytes";
         return false;
     }
     return LoadText(text, error);
@@ -206,7 +218,8 @@ Script::State Script::Fail(const ScriptLine& line, const std::string& why) {
     return State::Failed;
 }
 
-Script::State Script::Step(double appTime, const std::vector<std::string>& log, const ScriptHooks& hooks) {
+Script::State Script::Step(double appTime, const std::vector<std::string>& log,
+                           const ScriptHooks& hooks) {
     // Several instant commands may run in one frame; waits hand the frame back.
     while (next_ < lines_.size()) {
         const ScriptLine& l = lines_[next_];
@@ -225,13 +238,16 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
             if (now != l.args[1]) {
                 if (appTime + 1e-9 < waitUntil_) return State::Running;
-                return Fail(l, "tracking " + l.args[1] + " not reached within " + (l.args.size() == 3 ? l.args[2] : "30") +
+                return Fail(l, "tracking " + l.args[1] + " not reached within " +
+                                   (l.args.size() == 3 ? l.args[2] : "30") +
                                    " s (current: " + (now.empty() ? "none" : now) + ")");
             }
             waitUntil_ = -1;
         } else if (l.command == "expect" && l.args.size() == 2 && l.args[0] == "tracking") {
             std::string now = hooks.trackingState ? hooks.trackingState() : std::string();
-            if (now != l.args[1]) return Fail(l, "tracking is " + (now.empty() ? std::string("none") : now) + ", not " + l.args[1]);
+            if (now != l.args[1])
+                return Fail(l, "tracking is " + (now.empty() ? std::string("none") : now) +
+                                   ", not " + l.args[1]);
         } else if (DeviceArity(l.command) >= -1) {
             if (!hooks.device) return Fail(l, "there is no simulated phone");
             if (!deviceStarted_) {
@@ -241,7 +257,8 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
                 if (!hooks.device(words, error)) return Fail(l, error);
                 deviceStarted_ = true;
             }
-            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy()) return State::Running;
+            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy())
+                return State::Running;
             deviceStarted_ = false;
         } else if (l.command == "until" && l.args[0] == "log") {
             if (waitUntil_ < 0) waitUntil_ = appTime + 30;
@@ -267,7 +284,8 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log, 
             if (dialog && hooks.answerDialog) hooks.answerDialog(l.args[0] == "allow");
             if (!dialog && hooks.setSettingsCamera) hooks.setSettingsCamera(l.args[1] == "on");
         } else if (l.command == "settings") {
-            if (!hooks.settingsOpen || !hooks.settingsOpen()) return Fail(l, "no settings page is open");
+            if (!hooks.settingsOpen || !hooks.settingsOpen())
+                return Fail(l, "no settings page is open");
             if (hooks.closeSettings) hooks.closeSettings();
             ++next_;
             return State::Running;  // the return reaches the app in the next frame

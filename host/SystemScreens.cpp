@@ -43,8 +43,8 @@ void Box(std::vector<UiItem>& items, Rect r, glm::vec4 colour) {
     items.push_back(std::move(item));
 }
 
-void Label(std::vector<UiItem>& items, Rect r, const std::string& text, float size, glm::vec4 colour,
-           bool bold = false) {
+void Label(std::vector<UiItem>& items, Rect r, const std::string& text, float size,
+           glm::vec4 colour, bool bold = false) {
     UiItem item;
     item.kind = UiItemKind::Text;
     item.rect = r;
@@ -74,12 +74,15 @@ void Draw(std::vector<UiItem>& items) {
     }
     const bool on = CameraPermission::IsGranted();
     Box(items, l.screen, {0.95f, 0.95f, 0.96f, 1});
-    Label(items, {0, l.screen.yMax() - 120 * u, l.screen.width, 80 * u}, "Settings - Kestrani", 22 * u, ink, true);
+    Label(items, {0, l.screen.yMax() - 120 * u, l.screen.width, 80 * u}, "Settings - Kestrani",
+          22 * u, ink, true);
     Box(items, {l.panel.x, l.panel.yMax() - 90 * u, l.panel.width, 80 * u}, {1, 1, 1, 1});
-    Label(items, {l.panel.x, l.panel.yMax() - 90 * u, l.panel.width * 0.6f, 80 * u}, "Camera", 20 * u, ink);
+    Label(items, {l.panel.x, l.panel.yMax() - 90 * u, l.panel.width * 0.6f, 80 * u}, "Camera",
+          20 * u, ink);
     Rect track{l.panel.xMax() - 90 * u, l.panel.yMax() - 70 * u, 70 * u, 40 * u};
     Box(items, track, on ? glm::vec4(0.2f, 0.7f, 0.35f, 1) : glm::vec4(0.7f, 0.7f, 0.72f, 1));
-    Box(items, {on ? track.xMax() - 36 * u : track.x + 4 * u, track.y + 4 * u, 32 * u, 32 * u}, {1, 1, 1, 1});
+    Box(items, {on ? track.xMax() - 36 * u : track.x + 4 * u, track.y + 4 * u, 32 * u, 32 * u},
+        {1, 1, 1, 1});
     Box(items, l.second, accent);
     Label(items, l.second, "Back to the app", 18 * u, {1, 1, 1, 1}, true);
 }

@@ -14,9 +14,11 @@ constexpr std::uint64_t kWritebackStep = 4ull << 20;
 
 }  // namespace
 
-AssetResult<std::shared_ptr<CacheDownload>> CacheDownload::Open(const std::filesystem::path& reserved) {
+AssetResult<std::shared_ptr<CacheDownload>> CacheDownload::Open(
+    const std::filesystem::path& reserved) {
     const int fd = ::open(reserved.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return AssetError{"cannot write file " + reserved.string() + ": " + std::strerror(errno)};
+    if (fd < 0)
+        return AssetError{"cannot write file " + reserved.string() + ": " + std::strerror(errno)};
     return std::shared_ptr<CacheDownload>(new CacheDownload(reserved, fd));
 }
 

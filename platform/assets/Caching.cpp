@@ -320,12 +320,13 @@ Caching::PreparedStore Caching::PrepareStore(const fs::path& tempFile) {
 
 AssetResult<void> Caching::CommitStore(std::string_view bundleName, Hash128 hash,
                                        const fs::path& tempFile) {
-    if (!OwnerOfTemp(tempFile) || !IsRegularFile(tempFile)) return CommitPrepared(bundleName, hash, tempFile, {});
+    if (!OwnerOfTemp(tempFile) || !IsRegularFile(tempFile))
+        return CommitPrepared(bundleName, hash, tempFile, {});
     return CommitPrepared(bundleName, hash, tempFile, PrepareStore(tempFile));
 }
 
-AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 hash, const fs::path& tempFile,
-                                          const PreparedStore& prepared) {
+AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 hash,
+                                          const fs::path& tempFile, const PreparedStore& prepared) {
     const CacheRecord* owner = OwnerOfTemp(tempFile);
     if (!owner) {
         // Not a file we handed out: leave it alone.

@@ -86,7 +86,8 @@ public:
     };
     static PreparedStore PrepareStore(const std::filesystem::path& tempFile);
     static AssetResult<void> CommitPrepared(std::string_view bundleName, Hash128 hash,
-                                            const std::filesystem::path& tempFile, const PreparedStore& prepared);
+                                            const std::filesystem::path& tempFile,
+                                            const PreparedStore& prepared);
     static AssetResult<void> CommitStore(std::string_view bundleName, Hash128 hash,
                                          const std::filesystem::path& tempFile);
     static void AbortStore(const std::filesystem::path& tempFile);

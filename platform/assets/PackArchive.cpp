@@ -73,8 +73,10 @@ std::map<std::string, std::uint64_t, std::less<>> DataOffsets(const std::uint8_t
         const std::uint64_t local = U32(data + at + 42);
         if (next > size) return {};
         if (local != 0xFFFFFFFF && local + 30 <= size && U32(data + local) == 0x04034b50) {
-            const std::uint64_t start = local + 30 + U16(data + local + 26) + U16(data + local + 28);
-            offsets.emplace(std::string(reinterpret_cast<const char*>(data + at + 46), nameLength), start);
+            const std::uint64_t start =
+                local + 30 + U16(data + local + 26) + U16(data + local + 28);
+            offsets.emplace(std::string(reinterpret_cast<const char*>(data + at + 46), nameLength),
+                            start);
         }
         at = next;
     }
@@ -102,7 +104,7 @@ struct PackArchive::State {
     Limits limits;
     zip_t* zip = nullptr;
     std::vector<PackEntry> entries;
-    std::vector<zip_uint64_t> indices;  // zip index of entries[i]
+    std::vector<zip_uint64_t> indices;       // zip index of entries[i]
     std::vector<std::uint64_t> dataOffsets;  // of entries[i] when stored and known, else 0
     std::vector<std::uint32_t> checksums;    // of entries[i]
 
@@ -186,7 +188,8 @@ AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
     }
 
     ZipError err;
-    if (packSize > 0 && !state->data) return AssetError{PackPrefix(pack) + "cannot be mapped into memory"};
+    if (packSize > 0 && !state->data)
+        return AssetError{PackPrefix(pack) + "cannot be mapped into memory"};
     zip_source_t* source = zip_source_buffer_create(state->data, packSize, 0, &err.error);
     if (!source) return AssetError{PackPrefix(pack) + "cannot be read: " + err.text()};
     state->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &err.error);
@@ -260,8 +263,8 @@ AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
         }
         const bool stored = st.comp_method == ZIP_CM_STORE;
         std::uint64_t offset = 0;
-        if (auto found = offsets.find(path); stored && found != offsets.end() &&
-                                             found->second + st.size <= packSize)
+        if (auto found = offsets.find(path);
+            stored && found != offsets.end() && found->second + st.size <= packSize)
             offset = found->second;
         dataOffsets.push_back(offset);
         checksums.push_back((st.valid & ZIP_STAT_CRC) ? st.crc : 0);
@@ -338,8 +341,7 @@ AssetResult<void> PackArchive::ReadChunks(std::string_view path, const ChunkSink
     }
     if (done < entry->size) {
         return AssetError{EntryPrefix(state_->name, path) + "is shorter than it declares (" +
-                          std::to_string(done) + " of " + std::to_string(entry->size) +
-                          " bytes)"};
+                          std::to_string(done) + " of " + std::to_string(entry->size) + " bytes)"};
     }
     return {};
 }
@@ -354,12 +356,14 @@ AssetResult<PackArchive::EntryBytes> PackArchive::ReadEntry(std::string_view pat
         const std::uint8_t* start = state_->data + offset;
         uLong crc = crc32(0L, Z_NULL, 0);
         for (std::uint64_t done = 0; done < entry->size;) {
-            const auto piece = static_cast<uInt>(std::min<std::uint64_t>(entry->size - done, 1u << 30));
+            const auto piece =
+                static_cast<uInt>(std::min<std::uint64_t>(entry->size - done, 1u << 30));
             crc = crc32(crc, start + done, piece);
             done += piece;
         }
         if (crc != state_->checksums[at]) {
-            return AssetError{EntryPrefix(state_->name, path) + "is damaged: its checksum does not match"};
+            return AssetError{EntryPrefix(state_->name, path) +
+                              "is damaged: its checksum does not match"};
         }
         bytes.view_ = {start, static_cast<std::size_t>(entry->size)};
         return bytes;

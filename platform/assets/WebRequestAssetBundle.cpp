@@ -32,7 +32,7 @@ struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     std::string error;
     long responseCode = 0;
     std::uint64_t downloaded = 0;
-    std::filesystem::path tempFile;  // the download on its way into the cache
+    std::filesystem::path tempFile;           // the download on its way into the cache
     std::shared_ptr<CacheDownload> download;  // writes, hashes and syncs tempFile
     std::optional<PackArchive> archive;
     std::shared_ptr<AssetBundle> bundle;

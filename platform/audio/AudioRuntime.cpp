@@ -41,7 +41,9 @@ void AudioRuntime::UseOutput(std::shared_ptr<AudioOutput> output) {
     State().system.reset();
 }
 
-std::shared_ptr<AudioOutput> AudioRuntime::Output() { return State().output; }
+std::shared_ptr<AudioOutput> AudioRuntime::Output() {
+    return State().output;
+}
 
 std::shared_ptr<AudioMixerGroup> AudioRuntime::Group(const std::string& name) {
     auto& groups = State().groups;
@@ -61,39 +63,53 @@ std::string AudioRuntime::LoadMixer(const std::string& path) {
     std::string error;
     Json doc = ParseJson(text.str(), error);
     if (!error.empty()) return path + ": " + error;
-    if (!doc.contains("groups") || !doc["groups"].is_array()) return path + ": expected {\"groups\": [...]}";
+    if (!doc.contains("groups") || !doc["groups"].is_array())
+        return path + ": expected {\"groups\": [...]}";
     for (const Json& g : doc["groups"]) {
-        if (!g.is_object() || !g.contains("name") || !g["name"].is_string()) return path + ": every group needs a name";
+        if (!g.is_object() || !g.contains("name") || !g["name"].is_string())
+            return path + ": every group needs a name";
         auto group = Group(g["name"].get<std::string>());
-        if (g.contains("volume") && g["volume"].is_number()) group->SetVolume(g["volume"].get<float>());
-        if (g.contains("parent") && g["parent"].is_string() && !group->SetParent(Group(g["parent"].get<std::string>())))
+        if (g.contains("volume") && g["volume"].is_number())
+            group->SetVolume(g["volume"].get<float>());
+        if (g.contains("parent") && g["parent"].is_string() &&
+            !group->SetParent(Group(g["parent"].get<std::string>())))
             return path + ": group '" + group->Name() + "' would be its own ancestor";
     }
     return {};
 }
 
-bool AudioListener::pause() { return AudioRuntime::System().ListenerPaused(); }
-void AudioListener::SetPause(bool paused) { AudioRuntime::System().SetListenerPaused(paused); }
-float AudioListener::volume() { return AudioRuntime::System().ListenerVolume(); }
-void AudioListener::SetVolume(float v) { AudioRuntime::System().SetListenerVolume(v); }
+bool AudioListener::pause() {
+    return AudioRuntime::System().ListenerPaused();
+}
+void AudioListener::SetPause(bool paused) {
+    AudioRuntime::System().SetListenerPaused(paused);
+}
+float AudioListener::volume() {
+    return AudioRuntime::System().ListenerVolume();
+}
+void AudioListener::SetVolume(float v) {
+    AudioRuntime::System().SetListenerVolume(v);
+}
 
 void RegisterAudioTypes() {
     TypeRegistry::Instance().RegisterComponent<AudioSource>("AudioSource");
-    AssetLoaders::Register<AudioClip>(
-        [](std::span<const uint8_t> bytes, const std::string& path, std::string& error) -> std::shared_ptr<AudioClip> {
-            AudioClipResult r = AudioClip::LoadBytes(bytes, std::filesystem::path(path).stem().string());
-            if (!r) {
-                error = r.error;
-                return nullptr;
-            }
-            return std::const_pointer_cast<AudioClip>(r.clip);
-        });
-    AssetLoaders::RegisterScheme("mixer", [](const std::string& name, std::type_index type,
-                                             std::string& error) -> std::shared_ptr<Asset> {
-        if (type != std::type_index(typeid(AudioMixerGroup))) {
-            error = "'mixer:" + name + "' is an output group";
+    AssetLoaders::Register<AudioClip>([](std::span<const uint8_t> bytes, const std::string& path,
+                                         std::string& error) -> std::shared_ptr<AudioClip> {
+        AudioClipResult r =
+            AudioClip::LoadBytes(bytes, std::filesystem::path(path).stem().string());
+        if (!r) {
+            error = r.error;
             return nullptr;
         }
-        return AudioRuntime::Group(name);
+        return std::const_pointer_cast<AudioClip>(r.clip);
     });
+    AssetLoaders::RegisterScheme("mixer",
+                                 [](const std::string& name, std::type_index type,
+                                    std::string& error) -> std::shared_ptr<Asset> {
+                                     if (type != std::type_index(typeid(AudioMixerGroup))) {
+                                         error = "'mixer:" + name + "' is an output group";
+                                         return nullptr;
+                                     }
+                                     return AudioRuntime::Group(name);
+                                 });
 }

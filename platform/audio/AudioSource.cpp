@@ -32,9 +32,15 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (voice_.Valid()) voice_.UnPause();
 }
-bool AudioSource::isPlaying() const { return voice_.Valid() && voice_.IsPlaying(); }
-float AudioSource::time() const { return voice_.Valid() ? static_cast<float>(voice_.Time()) : 0.f; }
-void AudioSource::SetTime(float seconds) { Voice().SetTime(seconds); }
+bool AudioSource::isPlaying() const {
+    return voice_.Valid() && voice_.IsPlaying();
+}
+float AudioSource::time() const {
+    return voice_.Valid() ? static_cast<float>(voice_.Time()) : 0.f;
+}
+void AudioSource::SetTime(float seconds) {
+    Voice().SetTime(seconds);
+}
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> c) {
     clip = std::move(c);
@@ -61,4 +67,6 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}

@@ -23,10 +23,12 @@ std::map<std::string, AssetLoaders::Provider>& Schemes() {
 }
 }  // namespace
 
-void AssetLoaders::RegisterScheme(const std::string& scheme, Provider provider) { Schemes()[scheme] = std::move(provider); }
+void AssetLoaders::RegisterScheme(const std::string& scheme, Provider provider) {
+    Schemes()[scheme] = std::move(provider);
+}
 
-bool AssetLoaders::TryScheme(const std::string& path, std::type_index type, std::shared_ptr<Asset>& out,
-                             std::string& error) {
+bool AssetLoaders::TryScheme(const std::string& path, std::type_index type,
+                             std::shared_ptr<Asset>& out, std::string& error) {
     auto colon = path.find(':');
     if (colon == std::string::npos) return false;
     auto it = Schemes().find(path.substr(0, colon));
@@ -36,9 +38,13 @@ bool AssetLoaders::TryScheme(const std::string& path, std::type_index type, std:
     return true;
 }
 
-void AssetLoaders::Add(std::type_index type, Loader loader) { Table()[type] = std::move(loader); }
+void AssetLoaders::Add(std::type_index type, Loader loader) {
+    Table()[type] = std::move(loader);
+}
 
-bool AssetLoaders::Has(std::type_index type) { return Table().count(type) > 0; }
+bool AssetLoaders::Has(std::type_index type) {
+    return Table().count(type) > 0;
+}
 
 std::shared_ptr<Asset> AssetLoaders::Load(std::type_index type, std::span<const uint8_t> bytes,
                                           const std::string& path, std::string& error) {
@@ -62,8 +68,8 @@ std::shared_ptr<Asset> AssetLoaders::Load(std::type_index type, std::span<const 
     return asset;
 }
 
-std::shared_ptr<Asset> AssetLoaders::LoadFile(const std::string& root, const std::string& path, std::type_index type,
-                                              std::string& error) {
+std::shared_ptr<Asset> AssetLoaders::LoadFile(const std::string& root, const std::string& path,
+                                              std::type_index type, std::string& error) {
     namespace fs = std::filesystem;
     if (std::shared_ptr<Asset> provided; TryScheme(path, type, provided, error)) return provided;
     fs::path rel(path);
@@ -81,10 +87,13 @@ std::shared_ptr<Asset> AssetLoaders::LoadFile(const std::string& root, const std
         error = "asset '" + path + "' cannot be read";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     auto asset = Load(type, bytes, path, error);
     if (asset) FileCache()[key] = asset;
     return asset;
 }
 
-void AssetLoaders::ClearFileCache() { FileCache().clear(); }
+void AssetLoaders::ClearFileCache() {
+    FileCache().clear();
+}

@@ -19,15 +19,22 @@ void Behaviour::SetEnabled(bool on) {
         Engine::Current().DisableBehaviour(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return state_.enabledCalled; }
-
-Coroutine Behaviour::StartCoroutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }
-
-void Behaviour::StopCoroutine(const Coroutine& routine) {
-    if (routine.task() && routine.task()->owner == this) Engine::Current().StopRoutine(routine.task());
+bool Behaviour::isActiveAndEnabled() const {
+    return state_.enabledCalled;
 }
 
-void Behaviour::StopAllCoroutines() { Engine::Current().StopAllRoutines(this); }
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+    return Engine::Current().StartRoutine(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(const Coroutine& routine) {
+    if (routine.task() && routine.task()->owner == this)
+        Engine::Current().StopRoutine(routine.task());
+}
+
+void Behaviour::StopAllCoroutines() {
+    Engine::Current().StopAllRoutines(this);
+}
 
 void Behaviour::AttachTask(detail::Task* t) {
     t->prevInOwner = nullptr;

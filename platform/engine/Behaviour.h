@@ -2,8 +2,9 @@
 // A component with a lifecycle. The frame loop calls, in order a behaviour sees them:
 // Awake (once, when its object is first active), OnEnable, Start (before its first Update),
 // FixedUpdate, Update, LateUpdate, OnGUI, OnDisable, OnDestroy; plus application pause and
-// focus notices, trigger messages (physics, in the fixed step) and particle collisions. Lifecycle hooks are public so the loop can tell which ones a type overrides
-// and only visit those. Deactivating the object disables the behaviour and stops its routines.
+// focus notices, trigger messages (physics, in the fixed step) and particle collisions. Lifecycle
+// hooks are public so the loop can tell which ones a type overrides and only visit those.
+// Deactivating the object disables the behaviour and stops its routines.
 #include <type_traits>
 
 #include "platform/engine/Component.h"
@@ -77,9 +78,11 @@ namespace detail {
 template <class T>
 constexpr unsigned OverriddenHooks() {
     unsigned m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+        m |= kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
+        m |= kLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>) m |= kOnGUI;
     return m;
 }

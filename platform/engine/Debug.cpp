@@ -6,7 +6,9 @@ namespace {
 bool enabled = true;
 
 void PrintToStderr(const LogLine& line) {
-    const char* tag = line.type == LogType::Error ? "error: " : line.type == LogType::Warning ? "warning: " : "";
+    const char* tag = line.type == LogType::Error     ? "error: "
+                      : line.type == LogType::Warning ? "warning: "
+                                                      : "";
     std::fprintf(stderr, "%s%s\n", tag, line.text.c_str());
 }
 
@@ -22,11 +24,21 @@ void Write(LogType type, std::string_view message) {
 }
 }  // namespace
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::SetLogEnabled(bool on) { enabled = on; }
-bool Debug::logEnabled() { return enabled; }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::SetLogEnabled(bool on) {
+    enabled = on;
+}
+bool Debug::logEnabled() {
+    return enabled;
+}
 
 Debug::Sink Debug::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());
@@ -38,9 +50,13 @@ LogCapture::LogCapture() {
     previous_ = Debug::SetSink([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Debug::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Debug::SetSink(std::move(previous_));
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
     int n = 0;

@@ -11,10 +11,14 @@ constexpr double kTimeEpsilon = 1e-9;
 
 int SlotOf(unsigned hook) {
     switch (hook) {
-        case detail::kFixedUpdate: return 0;
-        case detail::kUpdate: return 1;
-        case detail::kLateUpdate: return 2;
-        default: return 3;
+        case detail::kFixedUpdate:
+            return 0;
+        case detail::kUpdate:
+            return 1;
+        case detail::kLateUpdate:
+            return 2;
+        default:
+            return 3;
     }
 }
 }  // namespace
@@ -44,7 +48,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
 // ---- frame loop ----
 
@@ -70,7 +76,9 @@ void Engine::Frame() {
         // Plain locals: clang 14 cannot capture structured bindings in a lambda.
         const bool isPause = notice.first, value = notice.second;
         if (!isPause) focused = value;
-        Broadcast([&](Behaviour* b) { isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value); });
+        Broadcast([&](Behaviour* b) {
+            isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value);
+        });
     }
     RunHooks(FramePhase::PlatformEvents);
     RunStarts();
@@ -127,15 +135,21 @@ void Engine::RunHooks(FramePhase phase) {
     std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
-void Engine::QueuePause(bool paused) { notices_.push_back({true, paused}); }
-void Engine::QueueFocus(bool f) { notices_.push_back({false, f}); }
+void Engine::QueuePause(bool paused) {
+    notices_.push_back({true, paused});
+}
+void Engine::QueueFocus(bool f) {
+    notices_.push_back({false, f});
+}
 
 void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& go : objects_) {
         if (!go->activeInHierarchy()) continue;
         for (auto& c : go->components())
-            if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && b->lifecycle().enabledCalled) targets.emplace_back(b);
+            if (auto* b = detail::CastComponent<Behaviour>(c.get());
+                b && b->lifecycle().enabledCalled)
+                targets.emplace_back(b);
     }
     for (auto& t : targets)
         if (t && t->lifecycle().enabledCalled) fn(t.get());
@@ -256,7 +270,8 @@ void Engine::DisableBehaviour(Behaviour* b) {
 
 void Engine::Activate(GameObject* go) {
     go->activeInHierarchy_ = true;
-    for (size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) WakeComponent(go->components_[i].get());
+    for (size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i)
+        WakeComponent(go->components_[i].get());
     if (!go->activeInHierarchy_) return;
     auto children = go->transform_->children();
     for (Transform* child : children) child->gameObject()->RefreshActivation();
@@ -280,7 +295,8 @@ void Engine::Destroy(Object* o) {
         if (go->destroyPending) return;
         go->destroyPending = true;
     } else if (dynamic_cast<Transform*>(o)) {
-        Debug::LogError("Destroying the transform of '" + o->name() + "' is not allowed; destroy its object instead.");
+        Debug::LogError("Destroying the transform of '" + o->name() +
+                        "' is not allowed; destroy its object instead.");
         return;
     } else if (auto* b = dynamic_cast<Behaviour*>(o)) {
         b->lifecycle().destroyQueued = true;
@@ -372,7 +388,8 @@ void Engine::DestroyNow(GameObject* go) {
 void Engine::DestroySceneObjects(int sceneHandle) {
     std::vector<Ref<GameObject>> roots;
     for (auto& go : objects_)
-        if (go->sceneHandle == sceneHandle && !go->transform()->parent()) roots.emplace_back(go.get());
+        if (go->sceneHandle == sceneHandle && !go->transform()->parent())
+            roots.emplace_back(go.get());
     for (auto& r : roots)
         if (r) DestroyNow(r.get());
 }
@@ -382,7 +399,8 @@ void Engine::DestroySceneObjects(int sceneHandle) {
 Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine) {
     if (!routine.valid()) return {};
     if (!owner->gameObject()->activeInHierarchy() || owner->lifecycle().destroyed) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + owner->name() + "' is inactive!");
+        Debug::LogError("Coroutine couldn't be started because the game object '" + owner->name() +
+                        "' is inactive!");
         return {};
     }
     auto* task = new detail::Task();
@@ -440,16 +458,23 @@ void Engine::StopAllRoutines(Behaviour* owner) {
     }
 }
 
-void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount, std::function<bool()> until) {
+void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount,
+                      std::function<bool()> until) {
     detail::RetainTask(task);
     Wait w{task, kind, amount, nullptr, time_.frameCount};
-    if (kind == detail::WaitKind::Until) w.until = std::make_unique<std::function<bool()>>(std::move(until));
+    if (kind == detail::WaitKind::Until)
+        w.until = std::make_unique<std::function<bool()>>(std::move(until));
     if (kind == detail::WaitKind::Seconds) w.target = time_.time + amount;
     if (kind == detail::WaitKind::RealSeconds) w.target = clock_->Now() + amount;
     switch (kind) {
-        case detail::WaitKind::FixedStep: fixedWaits_.push_back(std::move(w)); break;
-        case detail::WaitKind::EndOfFrame: endOfFrameWaits_.push_back(std::move(w)); break;
-        default: frameWaits_.push_back(std::move(w));
+        case detail::WaitKind::FixedStep:
+            fixedWaits_.push_back(std::move(w));
+            break;
+        case detail::WaitKind::EndOfFrame:
+            endOfFrameWaits_.push_back(std::move(w));
+            break;
+        default:
+            frameWaits_.push_back(std::move(w));
     }
 }
 
@@ -465,7 +490,8 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
         if (ready && frameWaits) {
             ready = w.frame < time_.frameCount;
             if (ready && w.kind == detail::WaitKind::Seconds) ready = now >= w.target;
-            if (ready && w.kind == detail::WaitKind::RealSeconds) ready = clock_->Now() + kTimeEpsilon >= w.target;
+            if (ready && w.kind == detail::WaitKind::RealSeconds)
+                ready = clock_->Now() + kTimeEpsilon >= w.target;
             if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
         }
         if (ready) {
@@ -492,6 +518,8 @@ void OnComponentAdded(Component* c) {
 
 GameObject* FindObjectByName(const std::string& name, bool includeInactive) {
     for (auto& go : Engine::Current().objects())
-        if (!go->destroyPending && go->name() == name && (includeInactive || go->activeInHierarchy())) return go.get();
+        if (!go->destroyPending && go->name() == name &&
+            (includeInactive || go->activeInHierarchy()))
+            return go.get();
     return nullptr;
 }

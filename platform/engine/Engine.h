@@ -1,10 +1,10 @@
 #pragma once
 // The world and its frame loop. One frame:
 //   platform events (pause, focus, input hooks) -> pending Starts -> fixed steps (FixedUpdate,
-//   physics hooks with their trigger messages, routines waiting a fixed step) -> Update -> routines waiting for the next
-//   frame, seconds or a condition -> tween hooks -> animator hooks -> LateUpdate -> OnGUI ->
-//   render hooks -> routines waiting for the end of the frame -> deferred destroys -> a pending
-//   scene load.
+//   physics hooks with their trigger messages, routines waiting a fixed step) -> Update -> routines
+//   waiting for the next frame, seconds or a condition -> tween hooks -> animator hooks ->
+//   LateUpdate -> OnGUI -> render hooks -> routines waiting for the end of the frame -> deferred
+//   destroys -> a pending scene load.
 // One engine is current at a time (the host's, or a test's); everything runs on its thread.
 #include <functional>
 #include <memory>
@@ -17,7 +17,16 @@
 #include "platform/engine/Time.h"
 
 // Shutdown hooks run once when the engine is torn down, after every object is gone.
-enum class FramePhase { PlatformEvents, Physics, Tweens, Animators, Render, PostFrame, Shutdown, Count };
+enum class FramePhase {
+    PlatformEvents,
+    Physics,
+    Tweens,
+    Animators,
+    Render,
+    PostFrame,
+    Shutdown,
+    Count
+};
 
 class Engine {
 public:
@@ -72,7 +81,8 @@ public:
     Coroutine StartRoutine(Behaviour* owner, Routine routine);
     void StopRoutine(detail::Task* task);
     void StopAllRoutines(Behaviour* owner);
-    void Schedule(detail::Task* task, detail::WaitKind kind, double amount, std::function<bool()> until);
+    void Schedule(detail::Task* task, detail::WaitKind kind, double amount,
+                  std::function<bool()> until);
 
 private:
     struct Wait {

@@ -26,8 +26,9 @@ public:
     Delegate() = default;
     // A free-standing callable; only a copy of this Delegate removes it.
     template <class F>
-        requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, Delegate>)
-    Delegate(F&& f) : fn_(std::forward<F>(f)) {
+    requires std::is_invocable_v<F&, Args...> &&
+        (!std::is_same_v<std::decay_t<F>, Delegate>)Delegate(F&& f)
+        : fn_(std::forward<F>(f)) {
         key_.unique = detail::NextDelegateId();
     }
     // A method on an object; equal to any other Delegate of the same object and method.

@@ -11,7 +11,9 @@ int detail::NextComponentTypeId() {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
-GameObject* GameObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
+GameObject* GameObject::Create(std::string name) {
+    return Engine::Current().CreateObject(std::move(name));
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -21,7 +23,8 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActivation() {
     Transform* parent = transform_->parent();
-    bool want = activeSelf_ && !building_ && !destroyPending && (!parent || parent->gameObject()->activeInHierarchy());
+    bool want = activeSelf_ && !building_ && !destroyPending &&
+                (!parent || parent->gameObject()->activeInHierarchy());
     if (want == activeInHierarchy_) return;
     if (want)
         Engine::Current().Activate(this);
@@ -29,17 +32,32 @@ void GameObject::RefreshActivation() {
         Engine::Current().Deactivate(this);
 }
 
-void GameObject::OnParentChanged() { RefreshActivation(); }
+void GameObject::OnParentChanged() {
+    RefreshActivation();
+}
 
 void GameObject::RemoveComponent(Component* c) {
-    auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
+    auto it =
+        std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->CompareTag(t);
+}
 
-void Destroy(Object* object) { Engine::Current().Destroy(object); }
-void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void Destroy(Object* object) {
+    Engine::Current().Destroy(object);
+}
+void DestroyImmediate(Object* object) {
+    Engine::Current().DestroyImmediate(object);
+}

@@ -40,7 +40,8 @@ public:
         T* c = owned.get();
         c->gameObject_ = this;
         c->typeId_ = detail::ComponentTypeId<T>();
-        if constexpr (std::is_base_of_v<Behaviour, T>) c->lifecycle().hooks = detail::OverriddenHooks<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            c->lifecycle().hooks = detail::OverriddenHooks<T>();
         components_.push_back(std::move(owned));
         detail::OnComponentAdded(c);
         return c;
@@ -114,7 +115,8 @@ private:
     explicit GameObject(std::string name);
 
     template <class T>
-    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
+    static void CollectInChildren(const GameObject* go, bool includeInactive,
+                                  std::vector<T*>& out) {
         if (!includeInactive && !go->activeInHierarchy()) return;
         for (auto& c : go->components_)
             if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);

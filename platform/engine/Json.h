@@ -36,11 +36,14 @@ public:
     // Writes {"asset": path}; cloning also remembers the asset itself.
     virtual Json WriteAsset(const std::shared_ptr<const Asset>& asset);
     virtual Object* ReadRef(const Json& value, std::string& error);
-    virtual std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type, std::string& error);
+    virtual std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type,
+                                             std::string& error);
 };
 
 template <class T>
-concept HasFields = requires(T& t) { t.Fields(std::declval<struct FieldProbe&>()); };
+concept HasFields = requires(T& t) {
+    t.Fields(std::declval<struct FieldProbe&>());
+};
 
 struct FieldProbe {
     template <class T>
@@ -88,7 +91,8 @@ namespace detail {
 template <class F>
 F Writable(F f) {
     if (std::isnan(f)) return F(0);
-    if (std::isinf(f)) return f > 0 ? std::numeric_limits<F>::max() : std::numeric_limits<F>::lowest();
+    if (std::isinf(f))
+        return f > 0 ? std::numeric_limits<F>::max() : std::numeric_limits<F>::lowest();
     return f;
 }
 // Shortest decimal form, so 0.1f writes as 0.1 rather than its double expansion.
@@ -105,7 +109,8 @@ bool ReadFloat(const Json& j, F& v, std::string& error) {
     if constexpr (std::is_same_v<F, float>) {
         // Up to half a step above the largest float still rounds to it (its shortest text,
         // 3.4028235e+38, lies there).
-        const double limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+        const double limit =
+            static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
         if (std::fabs(d) >= limit) {
             error = "number out of range";
             return false;
@@ -151,7 +156,8 @@ template <class T>
 Json WriteValue(const T& v, FieldContext* ctx) {
     if constexpr (HasJsonIO<T>) {
         return JsonIO<T>::Write(v, ctx);
-    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> ||
+                         std::is_same_v<T, std::string>) {
         return Json(v);
     } else if constexpr (std::is_same_v<T, double>) {
         return Json(detail::Writable(v));
@@ -172,7 +178,9 @@ Json WriteValue(const T& v, FieldContext* ctx) {
     } else if constexpr (std::is_same_v<T, glm::vec2>) {
         return Json{{"x", detail::FloatJson(v.x)}, {"y", detail::FloatJson(v.y)}};
     } else if constexpr (std::is_same_v<T, glm::vec3>) {
-        return Json{{"x", detail::FloatJson(v.x)}, {"y", detail::FloatJson(v.y)}, {"z", detail::FloatJson(v.z)}};
+        return Json{{"x", detail::FloatJson(v.x)},
+                    {"y", detail::FloatJson(v.y)},
+                    {"z", detail::FloatJson(v.z)}};
     } else if constexpr (std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>) {
         return Json{{"x", detail::FloatJson(v.x)},
                     {"y", detail::FloatJson(v.y)},
@@ -182,7 +190,8 @@ Json WriteValue(const T& v, FieldContext* ctx) {
         if (!v || !ctx) return Json(nullptr);
         return ctx->WriteRef(v.get());
     } else if constexpr (IsSharedPtr<T>::value) {
-        static_assert(std::is_base_of_v<Asset, typename T::element_type>, "shared_ptr fields hold assets");
+        static_assert(std::is_base_of_v<Asset, typename T::element_type>,
+                      "shared_ptr fields hold assets");
         if (!v) return Json(nullptr);
         if (ctx) return ctx->WriteAsset(v);
         return Json{{"asset", v->path}};
@@ -204,7 +213,8 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         if (!j.is_number_integer()) return false;
-        using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                              std::type_identity<T>>::type;
         // Out-of-range numbers are an error, not a wrapped value.
         if (j.is_number_unsigned()) {
             if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<I>::max())) {
@@ -214,7 +224,8 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         } else {
             int64_t n = j.get<int64_t>();
             if (n < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-                (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
+                (n > 0 &&
+                 static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
                 error = "number out of range";
                 return false;
             }
@@ -308,7 +319,8 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
             error = "assets need a pack";
             return false;
         }
-        auto asset = ctx->ReadAsset(j["asset"].get<std::string>(), std::type_index(typeid(A)), error);
+        auto asset =
+            ctx->ReadAsset(j["asset"].get<std::string>(), std::type_index(typeid(A)), error);
         if (!error.empty()) return false;
         v = std::dynamic_pointer_cast<A>(asset);
         if (asset && !v) {

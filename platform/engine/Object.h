@@ -49,8 +49,7 @@ public:
     Ref(const Ref& o) : life_(o.life_), ptr_(o.ptr_) { detail::Retain(life_); }
     Ref(Ref&& o) noexcept : life_(o.life_), ptr_(o.ptr_) { o.life_ = nullptr, o.ptr_ = nullptr; }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
     ~Ref() { detail::Release(life_); }
 
     Ref& operator=(Ref o) noexcept {

@@ -54,7 +54,8 @@ public:
         return nullptr;
     }
 
-    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type, std::string& error) override {
+    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type,
+                                     std::string& error) override {
         if (!options->assets) return FieldContext::ReadAsset(path, type, error);
         return options->assets(path, type, error);
     }
@@ -73,11 +74,13 @@ public:
     Json WriteRef(const Object* o) override {
         if (auto* go = dynamic_cast<const GameObject*>(o)) {
             auto it = ids.find(go);
-            return it != ids.end() ? Json{{"object", it->second}} : Json{{"instance", o->GetInstanceID()}};
+            return it != ids.end() ? Json{{"object", it->second}}
+                                   : Json{{"instance", o->GetInstanceID()}};
         }
         if (auto* c = dynamic_cast<const Component*>(o)) {
             auto it = ids.find(c->gameObject());
-            if (it != ids.end() && dynamic_cast<const Transform*>(c)) return Json{{"object", it->second}, {"type", "Transform"}};
+            if (it != ids.end() && dynamic_cast<const Transform*>(c))
+                return Json{{"object", it->second}, {"type", "Transform"}};
             const ComponentType* t = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
             if (it == ids.end() || !t) return Json{{"instance", o->GetInstanceID()}};
             int index = 0;
@@ -109,7 +112,9 @@ glm::vec3 ReadVec3(const Json& e, const char* key, glm::vec3 fallback) {
 
 }  // namespace
 
-void SetPrefabModelBuilder(PrefabModelBuilder builder) { ModelBuilder() = std::move(builder); }
+void SetPrefabModelBuilder(PrefabModelBuilder builder) {
+    ModelBuilder() = std::move(builder);
+}
 
 namespace {
 PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOptions& options,
@@ -156,7 +161,8 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
         if (e.contains("node")) {
             if (!e["node"].is_string() || e.value("parent", int64_t{0}) == 0) {
                 cleanup();
-                return fail("object id " + std::to_string(id) + ": \"node\" needs a path text and a \"parent\"");
+                return fail("object id " + std::to_string(id) +
+                            ": \"node\" needs a path text and a \"parent\"");
             }
             ctx.objects[id] = nullptr;  // found once the models are built
             nodeEntries.push_back(entryObjects.size());
@@ -176,8 +182,8 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
         t->SetLocalPosition(ReadVec3(e, "position", glm::vec3(0)));
         t->SetLocalScale(ReadVec3(e, "scale", glm::vec3(1)));
         if (auto r = e.find("rotation"); r != e.end() && r->is_array() && r->size() == 4)
-            t->SetLocalRotation(glm::quat((*r)[3].get<float>(), (*r)[0].get<float>(), (*r)[1].get<float>(),
-                                          (*r)[2].get<float>()));
+            t->SetLocalRotation(glm::quat((*r)[3].get<float>(), (*r)[0].get<float>(),
+                                          (*r)[1].get<float>(), (*r)[2].get<float>()));
         else if (auto eu = e.find("euler"); eu != e.end())
             t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
     }
@@ -188,10 +194,12 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
         GameObject* go = entryObjects[at++];
         auto model = e.find("model");
         if (!go || model == e.end()) continue;
-        const bool named = model->is_object() && model->contains("asset") && (*model)["asset"].is_string();
-        std::string error = !named            ? "\"model\" must be {\"asset\": \"path\"}"
-                            : !ModelBuilder() ? "models cannot be placed here (no model library)"
-                                              : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options);
+        const bool named =
+            model->is_object() && model->contains("asset") && (*model)["asset"].is_string();
+        std::string error =
+            !named            ? "\"model\" must be {\"asset\": \"path\"}"
+            : !ModelBuilder() ? "models cannot be placed here (no model library)"
+                              : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options);
         if (!error.empty()) {
             std::string message = "object '" + go->name() + "': " + error;
             cleanup();
@@ -207,8 +215,9 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             if (parent == ctx.objects.end() || !parent->second) continue;
             Transform* found = parent->second->transform()->Find(e["node"].get<std::string>());
             if (!found) {
-                std::string message = "object id " + std::to_string(e["id"].get<int64_t>()) + ": no node '" +
-                                      e["node"].get<std::string>() + "' below '" + parent->second->name() + "'";
+                std::string message = "object id " + std::to_string(e["id"].get<int64_t>()) +
+                                      ": no node '" + e["node"].get<std::string>() + "' below '" +
+                                      parent->second->name() + "'";
                 cleanup();  // the parent named above goes with it
                 return fail(message);
             }
@@ -219,9 +228,11 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             if (e.contains("tag")) go->SetTag(e.value("tag", go->tag()));
             if (e.contains("layer")) go->SetLayer(e.value("layer", 0));
             Transform* t = found;
-            if (e.contains("position")) t->SetLocalPosition(ReadVec3(e, "position", t->localPosition()));
+            if (e.contains("position"))
+                t->SetLocalPosition(ReadVec3(e, "position", t->localPosition()));
             if (e.contains("scale")) t->SetLocalScale(ReadVec3(e, "scale", t->localScale()));
-            if (auto eu = e.find("euler"); eu != e.end()) t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+            if (auto eu = e.find("euler"); eu != e.end())
+                t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
             progress = true;
         }
     }
@@ -265,12 +276,15 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
                 return fail(where + ": unknown component type '" + type + "'");
             }
             Component* component = t->add(*go);
-            if (auto* b = dynamic_cast<Behaviour*>(component)) b->SetEnabled(c.value("enabled", true));
-            if (auto f = c.find("fields"); f != c.end()) pending.push_back({component, &*f, where + " component " + type});
+            if (auto* b = dynamic_cast<Behaviour*>(component))
+                b->SetEnabled(c.value("enabled", true));
+            if (auto f = c.find("fields"); f != c.end())
+                pending.push_back({component, &*f, where + " component " + type});
         }
     }
     for (auto& p : pending) {
-        const ComponentType* t = TypeRegistry::Instance().Find(std::type_index(typeid(*p.component)));
+        const ComponentType* t =
+            TypeRegistry::Instance().Find(std::type_index(typeid(*p.component)));
         std::string error = t->read(*p.component, *p.fields, ctx);
         if (!error.empty()) {
             cleanup();
@@ -305,7 +319,8 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
         return LoadObjectsUnchecked(document, options, created);
     } catch (const Json::exception& e) {
         // A value of a type the document does not allow ("name": 5): nothing of the tree stays.
-        for (auto it = created.rbegin(); it != created.rend(); ++it) (*it)->transform()->SetParent(nullptr, false);
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            (*it)->transform()->SetParent(nullptr, false);
         for (GameObject* go : created) DestroyImmediate(go);
         return PrefabLoadResult{{}, options.label + ": " + JsonErrorText(e)};
     }
@@ -340,9 +355,11 @@ Json SaveTree(GameObject* root, SaveContext& ctx) {
         for (auto& c : g->components()) {
             if (dynamic_cast<Transform*>(c.get())) continue;
             const Component& component = *c;
-            const ComponentType* type = TypeRegistry::Instance().Find(std::type_index(typeid(component)));
+            const ComponentType* type =
+                TypeRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!type) {
-                Debug::LogError("Cannot copy a component of '" + g->name() + "' whose type is not registered");
+                Debug::LogError("Cannot copy a component of '" + g->name() +
+                                "' whose type is not registered");
                 continue;
             }
             Json cj{{"type", type->name}};
@@ -368,7 +385,8 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
     Json tree = SaveTree(original, saved);
     PrefabLoadOptions options;
     // A clone shares the original's assets.
-    options.assets = [&saved](const std::string& path, std::type_index, std::string& error) -> std::shared_ptr<Asset> {
+    options.assets = [&saved](const std::string& path, std::type_index,
+                              std::string& error) -> std::shared_ptr<Asset> {
         auto it = saved.assets.find(path);
         if (it == saved.assets.end()) {
             error = "asset '" + path + "' is not on the original";

@@ -23,7 +23,9 @@
 struct PrefabLoadOptions {
     Transform* parent = nullptr;
     // Where {"asset": ...} references come from; none means assets are an error.
-    std::function<std::shared_ptr<Asset>(const std::string& path, std::type_index type, std::string& error)> assets;
+    std::function<std::shared_ptr<Asset>(const std::string& path, std::type_index type,
+                                         std::string& error)>
+        assets;
     // Names the document in error texts, e.g. "pack 'scene1' prefab 'Scene'".
     std::string label = "document";
     // Build the tree without waking it (kept inactive until the caller activates it).
@@ -38,8 +40,8 @@ struct PrefabLoadResult {
 PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& options = {});
 
 // Builds the model at `assetPath` (read through `options.assets`) under `at`; error text or empty.
-using PrefabModelBuilder =
-    std::function<std::string(GameObject& at, const std::string& assetPath, const PrefabLoadOptions& options)>;
+using PrefabModelBuilder = std::function<std::string(GameObject& at, const std::string& assetPath,
+                                                     const PrefabLoadOptions& options)>;
 void SetPrefabModelBuilder(PrefabModelBuilder builder);
 
 // Writes a tree in the same form; references outside it are kept as {"instance": n}.
@@ -48,8 +50,7 @@ Json SaveObjects(GameObject* root);
 // Clones a tree; references inside it point into the clone.
 GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(T* original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(T* original, Transform* parent = nullptr) {
     GameObject* clone = Instantiate(original->gameObject(), parent);
     if (!clone) return nullptr;
     // Same component position in the clone.

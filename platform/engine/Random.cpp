@@ -9,9 +9,13 @@ std::mt19937& Source() {
 }
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Source().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Source().seed(seed);
+}
 
-float Random::value() { return std::uniform_real_distribution<float>(0.f, 1.f)(Source()); }
+float Random::value() {
+    return std::uniform_real_distribution<float>(0.f, 1.f)(Source());
+}
 
 float Random::Range(float min, float max) {
     if (max <= min) return min;

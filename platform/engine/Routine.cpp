@@ -6,7 +6,9 @@
 #include "platform/engine/Debug.h"
 
 namespace detail {
-void RetainTask(Task* t) { ++t->refs; }
+void RetainTask(Task* t) {
+    ++t->refs;
+}
 void ReleaseTask(Task* t) {
     if (--t->refs == 0) delete t;
 }
@@ -62,4 +64,6 @@ Coroutine& Coroutine::operator=(const Coroutine& o) {
 Coroutine::~Coroutine() {
     if (task_) detail::ReleaseTask(task_);
 }
-bool Coroutine::running() const { return task_ && !task_->done; }
+bool Coroutine::running() const {
+    return task_ && !task_->done;
+}

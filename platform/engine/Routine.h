@@ -9,9 +9,9 @@
 //
 // A started routine runs at once up to its first wait. Waits resume in these frame phases:
 // NextFrame, Seconds, RealSeconds and Until after Update (never in the frame they were
-// issued); FixedStep after the next FixedUpdate and physics step; EndOfFrame after rendering. Awaiting another
-// Routine runs it inline and continues when it ends; awaiting a Coroutine handle waits for that
-// independently started routine. Main thread only.
+// issued); FixedStep after the next FixedUpdate and physics step; EndOfFrame after rendering.
+// Awaiting another Routine runs it inline and continues when it ends; awaiting a Coroutine handle
+// waits for that independently started routine. Main thread only.
 #include <coroutine>
 #include <functional>
 #include <type_traits>
@@ -123,12 +123,22 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
-inline detail::WaitAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame}; }
-inline detail::WaitAwaiter FixedStep() { return {detail::WaitKind::FixedStep}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {detail::WaitKind::NextFrame};
+}
+inline detail::WaitAwaiter EndOfFrame() {
+    return {detail::WaitKind::EndOfFrame};
+}
+inline detail::WaitAwaiter FixedStep() {
+    return {detail::WaitKind::FixedStep};
+}
 // Scaled time.
-inline detail::WaitAwaiter Seconds(double s) { return {detail::WaitKind::Seconds, s}; }
-inline detail::WaitAwaiter RealSeconds(double s) { return {detail::WaitKind::RealSeconds, s}; }
+inline detail::WaitAwaiter Seconds(double s) {
+    return {detail::WaitKind::Seconds, s};
+}
+inline detail::WaitAwaiter RealSeconds(double s) {
+    return {detail::WaitKind::RealSeconds, s};
+}
 // g++ 12 destroys a lambda written inside a co_await expression twice. A lambda that owns
 // what it captures (a shared_ptr, a string, a Coroutine) must therefore be a local first:
 //   auto ready = [request] { return request->isDone(); };
@@ -136,14 +146,16 @@ inline detail::WaitAwaiter RealSeconds(double s) { return {detail::WaitKind::Rea
 // Lambdas capturing only `this`, pointers or references are safe inline.
 template <class F>
 detail::WaitAwaiter Until(F&& pred) {
-    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
-                  "bind a predicate that owns its captures to a local variable before co_await Until(...)");
+    static_assert(
+        std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+        "bind a predicate that owns its captures to a local variable before co_await Until(...)");
     return {detail::WaitKind::Until, 0, std::function<bool()>(std::forward<F>(pred))};
 }
 template <class F>
 detail::WaitAwaiter While(F&& pred) {
-    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
-                  "bind a predicate that owns its captures to a local variable before co_await While(...)");
+    static_assert(
+        std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+        "bind a predicate that owns its captures to a local variable before co_await While(...)");
     std::function<bool()> p(std::forward<F>(pred));
     return {detail::WaitKind::Until, 0, [p = std::move(p)] { return !p(); }};
 }

@@ -77,7 +77,8 @@ bool LoadDefinition(const Definition& d, int index) {
 
 void Request(const Definition* d, const std::string& what) {
     if (!d) {
-        Debug::LogError("Scene '" + what + "' couldn't be loaded because it has not been added to the build settings");
+        Debug::LogError("Scene '" + what +
+                        "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     int index = static_cast<int>(d - Registry().data());
@@ -99,7 +100,9 @@ void SceneLoader::ClearRegistry() {
     Active() = Scene{};
 }
 
-void SceneLoader::LoadScene(const std::string& name) { Request(FindByName(name), name); }
+void SceneLoader::LoadScene(const std::string& name) {
+    Request(FindByName(name), name);
+}
 
 void SceneLoader::LoadScene(int buildIndex) {
     auto& r = Registry();
@@ -116,10 +119,16 @@ bool SceneLoader::LoadSceneNow(const std::string& name) {
     return LoadDefinition(*d, static_cast<int>(d - Registry().data()));
 }
 
-void SceneLoader::SetContentRoot(const std::string& dir) { ContentRoot() = dir; }
+void SceneLoader::SetContentRoot(const std::string& dir) {
+    ContentRoot() = dir;
+}
 
-Scene SceneLoader::GetActiveScene() { return Active(); }
-int SceneLoader::sceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }
+Scene SceneLoader::GetActiveScene() {
+    return Active();
+}
+int SceneLoader::sceneCountInBuildSettings() {
+    return static_cast<int>(Registry().size());
+}
 
 Event<Scene>& SceneLoader::sceneLoaded() {
     static Event<Scene> e;

@@ -6,14 +6,20 @@
 
 #include "platform/engine/GameObject.h"
 
-glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::SetLocalEulerAngles(glm::vec3 d) { SetLocalRotation(glm::quat(glm::radians(d))); }
+glm::vec3 Transform::localEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(localRotation_));
+}
+void Transform::SetLocalEulerAngles(glm::vec3 d) {
+    SetLocalRotation(glm::quat(glm::radians(d)));
+}
 
 namespace {
 unsigned changes = 0;
 }  // namespace
 
-unsigned Transform::changeCount() { return changes; }
+unsigned Transform::changeCount() {
+    return changes;
+}
 
 void Transform::MarkDirty() {
     ++changes;
@@ -25,8 +31,8 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
     if (parent_) {
         parent_->UpdateWorld();
         localToWorld_ = parent_->localToWorld_ * local;
@@ -78,8 +84,12 @@ void Transform::SetRotation(glm::quat r) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
-glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
-void Transform::SetEulerAngles(glm::vec3 d) { SetRotation(glm::quat(glm::radians(d))); }
+glm::vec3 Transform::eulerAngles() const {
+    return glm::degrees(glm::eulerAngles(rotation()));
+}
+void Transform::SetEulerAngles(glm::vec3 d) {
+    SetRotation(glm::quat(glm::radians(d)));
+}
 
 void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat r) {
     SetPosition(p);
@@ -87,9 +97,15 @@ void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat r) {
 }
 
 // Forward is +Z, right +X, up +Y (left-handed convention of the content).
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
     UpdateWorld();
@@ -98,8 +114,12 @@ glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
 }
-glm::vec3 Transform::TransformDirection(glm::vec3 d) const { return rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::TransformDirection(glm::vec3 d) const {
+    return rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(glm::vec3 d) const {
+    return glm::inverse(rotation()) * d;
+}
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     glm::vec3 dir = target - position();
@@ -108,8 +128,12 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
-void Transform::Rotate(glm::vec3 eulerDegrees) { SetLocalRotation(localRotation_ * glm::quat(glm::radians(eulerDegrees))); }
-void Transform::Translate(glm::vec3 delta) { SetPosition(position() + rotation() * delta); }
+void Transform::Rotate(glm::vec3 eulerDegrees) {
+    SetLocalRotation(localRotation_ * glm::quat(glm::radians(eulerDegrees)));
+}
+void Transform::Translate(glm::vec3 delta) {
+    SetPosition(position() + rotation() * delta);
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_ || newParent == this) return;
@@ -158,8 +182,12 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::root() {
     Transform* t = this;

@@ -8,8 +8,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/TypeName.h"
 
@@ -32,8 +32,12 @@ public:
         t.type = typeid(T);
         t.add = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
         if constexpr (HasFields<T>) {
-            t.read = [](Component& c, const Json& j, FieldContext& ctx) { return FromJson(j, static_cast<T&>(c), &ctx); };
-            t.write = [](Component& c, FieldContext& ctx) { return ToJson(static_cast<T&>(c), &ctx); };
+            t.read = [](Component& c, const Json& j, FieldContext& ctx) {
+                return FromJson(j, static_cast<T&>(c), &ctx);
+            };
+            t.write = [](Component& c, FieldContext& ctx) {
+                return ToJson(static_cast<T&>(c), &ctx);
+            };
         } else {
             t.read = [](Component&, const Json&, FieldContext&) { return std::string(); };
             t.write = [](Component&, FieldContext&) { return Json::object(); };
@@ -78,7 +82,8 @@ private:
     std::vector<ComponentType> types_;
     std::map<std::string, size_t> byName_;
     std::map<std::type_index, size_t> byType_;
-    std::map<std::string, std::vector<std::function<bool(Object*, const Json&, FieldContext*)>>> methods_;
+    std::map<std::string, std::vector<std::function<bool(Object*, const Json&, FieldContext*)>>>
+        methods_;
 };
 
 // Scene-data callback list (a button's click list, an interaction's tap list): calls by target

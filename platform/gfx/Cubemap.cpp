@@ -43,8 +43,8 @@ unsigned Cubemap::PrepareForRendering() const {
         gl_ = detail::GlObject::Make(detail::GlKind::Texture);
         glBindTexture(GL_TEXTURE_CUBE_MAP, gl_.id());
         for (int f = 0; f < 6; ++f)
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, width_, width_, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, width_, width_, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         rendered_ = true;
         dirty_ = false;
     }

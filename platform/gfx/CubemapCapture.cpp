@@ -13,9 +13,9 @@ struct FaceAxes {
     glm::vec3 right, up, forward;
 };
 constexpr FaceAxes kFaces[6] = {
-    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
-    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
 };
 
 glm::mat4 FaceView(const FaceAxes& a, glm::vec3 eye) {
@@ -30,8 +30,8 @@ glm::mat4 FaceView(const FaceAxes& a, glm::vec3 eye) {
 
 }  // namespace
 
-void Renderer::RenderCubemap(const RenderFrame& frame, glm::vec3 position, float nearPlane, float farPlane,
-                             Cubemap& into) {
+void Renderer::RenderCubemap(const RenderFrame& frame, glm::vec3 position, float nearPlane,
+                             float farPlane, Cubemap& into) {
     Impl& r = *impl_;
     if (!r.OnOwnerThread()) return;
     const int size = into.width();
@@ -55,7 +55,8 @@ void Renderer::RenderCubemap(const RenderFrame& frame, glm::vec3 position, float
     view.camera.nearClipPlane = nearPlane;
     view.camera.farClipPlane = farPlane;
     view.camera.projectionMatrix = CameraView::Perspective(90, 1, nearPlane, farPlane);
-    if (view.camera.clearFlags == CameraClearFlags::Depth || view.camera.clearFlags == CameraClearFlags::Nothing)
+    if (view.camera.clearFlags == CameraClearFlags::Depth ||
+        view.camera.clearFlags == CameraClearFlags::Nothing)
         view.camera.clearFlags = CameraClearFlags::SolidColor;
 
     for (int face = 0; face < 6; ++face) {

@@ -43,8 +43,10 @@ int ChooseProbe(const std::vector<ReflectionProbeData>& probes, glm::vec3 point)
             continue;
         }
         const ReflectionProbeData& b = probes[best];
-        const float volume = p.size.x * p.size.y * p.size.z, bestVolume = b.size.x * b.size.y * b.size.z;
-        if (p.importance > b.importance || (p.importance == b.importance && volume < bestVolume)) best = i;
+        const float volume = p.size.x * p.size.y * p.size.z,
+                    bestVolume = b.size.x * b.size.y * b.size.z;
+        if (p.importance > b.importance || (p.importance == b.importance && volume < bestVolume))
+            best = i;
     }
     return best;
 }
@@ -100,7 +102,8 @@ DrawPlan PlanDraws(const RenderFrame& frame, const glm::mat4& viewProj) {
         Bounds world = item.bounds().Transformed(item.localToWorld);
         glm::vec3 d = world.center - eye;
         const int queue = item.material->renderQueue();
-        Entry e{&item, world, glm::dot(d, d), queue, ChooseProbe(frame.reflectionProbes, world.center)};
+        Entry e{&item, world, glm::dot(d, d), queue,
+                ChooseProbe(frame.reflectionProbes, world.center)};
         (queue > RenderQueue::GeometryLast ? transparent : opaque).push_back(e);
     }
 
@@ -121,7 +124,9 @@ DrawPlan PlanDraws(const RenderFrame& frame, const glm::mat4& viewProj) {
     // State changes are grouped by shader, material and mesh, ranked by first appearance rather
     // than by address, so the same scene draws in the same order on every run.
     std::unordered_map<const void*, int> rank;
-    auto rankOf = [&rank](const void* p) { return rank.try_emplace(p, static_cast<int>(rank.size())).first->second; };
+    auto rankOf = [&rank](const void* p) {
+        return rank.try_emplace(p, static_cast<int>(rank.size())).first->second;
+    };
     std::vector<std::pair<std::array<int, 5>, size_t>> order;
     order.reserve(plan.opaque.size());
     for (size_t i = 0; i < plan.opaque.size(); ++i) {
@@ -142,7 +147,8 @@ DrawPlan PlanDraws(const RenderFrame& frame, const glm::mat4& viewProj) {
     // Transparent: back to front; only neighbours in that order may share a draw.
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.item->sortingOrder != b.item->sortingOrder) return a.item->sortingOrder < b.item->sortingOrder;
+        if (a.item->sortingOrder != b.item->sortingOrder)
+            return a.item->sortingOrder < b.item->sortingOrder;
         return a.distance > b.distance;
     });
     for (const Entry& e : transparent) {

@@ -47,7 +47,8 @@ int AddFamilyFromFontconfig(FontLibrary& lib, const std::string& family) {
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
     std::unique_ptr<FcObjectSet, FcObjectSetDeleter> objects(
         FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX, FC_VARIABLE, nullptr));
-    std::unique_ptr<FcFontSet, FcFontSetDeleter> found(FcFontList(nullptr, pattern.get(), objects.get()));
+    std::unique_ptr<FcFontSet, FcFontSetDeleter> found(
+        FcFontList(nullptr, pattern.get(), objects.get()));
     if (!found) return 0;
     struct Pick {
         std::string path;
@@ -183,7 +184,8 @@ std::vector<const Font*> FontLibrary::LatinChain(const TextStyle& style) const {
 }
 
 int FontLibrary::loadedCount() const {
-    return static_cast<int>(std::count_if(faces_.begin(), faces_.end(), [](const Face& f) { return f.font != nullptr; }));
+    return static_cast<int>(std::count_if(faces_.begin(), faces_.end(),
+                                          [](const Face& f) { return f.font != nullptr; }));
 }
 
 std::vector<std::string> FontLibrary::families() const {

@@ -15,7 +15,8 @@ bool Fail(std::string* error, std::string why) {
 
 bool ReadFrameRows(const GraphicsDevice& device, const RenderTexture* source, FrameRows& out,
                    std::string* error) {
-    if (!device.OnOwnerThread()) return Fail(error, "frames can only be read on the graphics thread");
+    if (!device.OnOwnerThread())
+        return Fail(error, "frames can only be read on the graphics thread");
     const RenderTexture* src = source ? source : device.headlessScreen();
     unsigned fbo = 0;
     int w = 0, h = 0;

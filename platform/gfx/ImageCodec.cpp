@@ -46,7 +46,8 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, ImageData& out, std::str
     return false;
 }
 
-bool ImageCodec::ReadPngSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error) {
+bool ImageCodec::ReadPngSize(std::span<const uint8_t> bytes, int& width, int& height,
+                             std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -55,7 +56,8 @@ bool ImageCodec::ReadPngSize(std::span<const uint8_t> bytes, int& width, int& he
         return false;
     }
     png_image_free(&image);
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
+        image.height > kMaxSide) {
         SetError(error, "PNG: unsupported size " + std::to_string(image.width) + "x" +
                             std::to_string(image.height));
         return false;

@@ -17,7 +17,8 @@ public:
     static bool Decode(std::span<const uint8_t> bytes, ImageData& out, std::string* error);
     static bool DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::string* error);
     // A PNG's size from its header, checked as DecodePng checks it, without decoding.
-    static bool ReadPngSize(std::span<const uint8_t> bytes, int& width, int& height, std::string* error);
+    static bool ReadPngSize(std::span<const uint8_t> bytes, int& width, int& height,
+                            std::string* error);
     static bool DecodeJpeg(std::span<const uint8_t> bytes, ImageData& out, std::string* error);
     // withAlpha false writes an RGB file (alpha dropped). Empty on failure.
     static std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height,

@@ -38,7 +38,8 @@ void CompressBand(const uint8_t* rgba, int width, int height, const PngFileOptio
     std::vector<uint8_t> filtered(rowBytes * static_cast<size_t>(band.rows));
     for (int r = 0; r < band.rows; ++r) {
         const int y = band.firstRow + r;
-        const uint8_t* src = rgba + static_cast<size_t>(o.bottomUp ? height - 1 - y : y) * width * 4;
+        const uint8_t* src =
+            rgba + static_cast<size_t>(o.bottomUp ? height - 1 - y : y) * width * 4;
         uint8_t* dst = &filtered[rowBytes * static_cast<size_t>(r)];
         *dst++ = kFilterSub;
         // SUB: each byte minus the same channel of the pixel to its left.
@@ -84,9 +85,11 @@ bool WriteChunk(std::FILE* f, const char type[4], const uint8_t* data, size_t si
            std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
 }
 
-bool Encode(std::FILE* f, const uint8_t* rgba, int width, int height, const PngFileOptions& o, std::string& why) {
+bool Encode(std::FILE* f, const uint8_t* rgba, int width, int height, const PngFileOptions& o,
+            std::string& why) {
     int threads = o.threads > 0 ? o.threads
-                                : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+                                : std::clamp(static_cast<int>(std::thread::hardware_concurrency()),
+                                             1, kMaxThreads);
     threads = std::clamp(std::min(threads, height / kRowsPerBandAtLeast), 1, kMaxThreads);
     std::vector<Band> bands(static_cast<size_t>(threads));
     const int rowsEach = (height + threads - 1) / threads;
@@ -121,7 +124,8 @@ bool Encode(std::FILE* f, const uint8_t* rgba, int width, int height, const PngF
     PutBig32(stream, static_cast<uint32_t>(adler));
     const bool written = std::fwrite(kSignature, 1, sizeof kSignature, f) == sizeof kSignature &&
                          WriteChunk(f, "IHDR", header.data(), header.size()) &&
-                         WriteChunk(f, "IDAT", stream.data(), stream.size()) && WriteChunk(f, "IEND", nullptr, 0);
+                         WriteChunk(f, "IDAT", stream.data(), stream.size()) &&
+                         WriteChunk(f, "IEND", nullptr, 0);
     if (!written) why = std::strerror(errno != 0 ? errno : EIO);
     return written;
 }

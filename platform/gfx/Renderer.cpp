@@ -73,8 +73,8 @@ Renderer::Impl::Impl(GraphicsDevice& d, TextEngine& t)
     glBindTexture(GL_TEXTURE_2D, litShadow.id());
     const uint16_t farthest = 0xffff;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                 &farthest);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, &farthest);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -86,7 +86,8 @@ Renderer::Impl::Impl(GraphicsDevice& d, TextEngine& t)
     // Always bound, so shaders with the joint block draw whether or not the item is skinned.
     skinUbo = detail::GlObject::Make(detail::GlKind::Buffer);
     glBindBuffer(GL_UNIFORM_BUFFER, skinUbo.id());
-    glBufferData(GL_UNIFORM_BUFFER, detail::kMaxJoints * sizeof(glm::mat4), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_UNIFORM_BUFFER, detail::kMaxJoints * sizeof(glm::mat4), nullptr,
+                 GL_DYNAMIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, detail::kSkinBlockBinding, skinUbo.id());
 
     // One triangle covering the viewport, positions already in clip space, wound clockwise

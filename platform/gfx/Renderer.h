@@ -19,10 +19,10 @@ struct RenderStats {
     int drawCalls = 0;  // every GL draw, shadow map included
     int triangles = 0;
     int uiBatches = 0;
-    int culled = 0;            // scene items outside the camera's view
-    int instancedDraws = 0;    // draws of more than one item
-    int shadowDrawCalls = 0;   // of drawCalls, those into the shadow map
-    int shadowCasters = 0;     // items drawn into the shadow map
+    int culled = 0;           // scene items outside the camera's view
+    int instancedDraws = 0;   // draws of more than one item
+    int shadowDrawCalls = 0;  // of drawCalls, those into the shadow map
+    int shadowCasters = 0;    // items drawn into the shadow map
 
     RenderStats& operator+=(const RenderStats& o);
     RenderStats operator-(const RenderStats& o) const;
@@ -41,8 +41,8 @@ public:
     // The frame's scene seen from `position` into the six faces of `into` (a real-time
     // reflection probe), mip levels included: no shadows, probes, post effects or overlay;
     // the frame's camera gives the clear colour and culling mask.
-    void RenderCubemap(const RenderFrame& frame, glm::vec3 position, float nearPlane, float farPlane,
-                       Cubemap& into);
+    void RenderCubemap(const RenderFrame& frame, glm::vec3 position, float nearPlane,
+                       float farPlane, Cubemap& into);
 
     // A full-screen pass: source bound as "_MainTex", into destination (null: the screen).
     // Without a material it is a plain copy.

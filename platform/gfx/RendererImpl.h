@@ -57,10 +57,10 @@ struct Renderer::Impl {
     detail::GlObject skinUbo;      // joint matrices of the skinned draw being drawn
     detail::GlObject shadowDepth, shadowFbo;
     int shadowSize = 0;
-    detail::GlObject litShadow;  // 1x1 depth texture for draws without a shadow map
-    glm::vec4 shadowParams{0};   // k_ShadowParams of receiving draws this frame
+    detail::GlObject litShadow;                // 1x1 depth texture for draws without a shadow map
+    glm::vec4 shadowParams{0};                 // k_ShadowParams of receiving draws this frame
     std::shared_ptr<RenderTexture> probeFace;  // one cube map face at a time
-    ShaderProperties frameProps;  // per-frame values such as "_CameraDepthTexture"
+    ShaderProperties frameProps;               // per-frame values such as "_CameraDepthTexture"
     detail::BuiltinValues builtins;
     RenderStats last, total;
     std::set<std::string> reported;

@@ -50,7 +50,8 @@ void Renderer::Impl::SetSecondaryLights(const RenderFrame& frame, const Bounds& 
         if (l.type != LightType::Directional) {
             float d = glm::length(l.position - at.center);
             if (d > l.range + radius) continue;
-            strength *= 1.0f - std::clamp((d - radius) / std::max(l.range, 1e-3f), 0.0f, 1.0f) * 0.9f;
+            strength *=
+                1.0f - std::clamp((d - radius) / std::max(l.range, 1e-3f), 0.0f, 1.0f) * 0.9f;
         }
         candidates.push_back({&l, strength});
     }
@@ -63,7 +64,8 @@ void Renderer::Impl::SetSecondaryLights(const RenderFrame& frame, const Bounds& 
             continue;
         }
         const LightData& l = *candidates[i].light;
-        glm::vec3 dir = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
+        glm::vec3 dir =
+            glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
         float kind = l.type == LightType::Point ? 1.0f : l.type == LightType::Spot ? 2.0f : 3.0f;
         b.lightPosition[i] =
             l.type == LightType::Directional ? glm::vec4(-dir, kind) : glm::vec4(l.position, kind);
@@ -89,22 +91,25 @@ void Renderer::Impl::SetReflection(const RenderFrame& frame, int probe) {
         b.reflectionProbePosition = glm::vec4(p.position, 1);
     }
     b.reflectionCube = cube;
-    const float mips = cube ? std::floor(std::log2(static_cast<float>(std::max(1, cube->width())))) : 0;
+    const float mips =
+        cube ? std::floor(std::log2(static_cast<float>(std::max(1, cube->width())))) : 0;
     b.reflectionParams = glm::vec4(intensity, cube ? 1.0f : 0.0f, mips, box ? 1.0f : 0.0f);
 }
 
-void Renderer::Impl::DrawBatches(const RenderFrame& frame, const std::vector<detail::DrawBatch>& batches,
+void Renderer::Impl::DrawBatches(const RenderFrame& frame,
+                                 const std::vector<detail::DrawBatch>& batches,
                                  const Shader* shaderOverride, bool shadowPass) {
     detail::BuiltinValues& b = builtins;
     std::vector<glm::mat4> matrices;
     for (const detail::DrawBatch& batch : batches) {
         const DrawItem& item = *batch.items.front();
-        const Shader& shader = shaderOverride         ? *shaderOverride
+        const Shader& shader = shaderOverride            ? *shaderOverride
                                : frame.replacementShader ? *frame.replacementShader
                                                          : *item.material->shader();
         if (item.submesh < 0 || item.submesh >= item.mesh->subMeshCount()) continue;
         if (!item.mesh->Bind()) continue;
-        const int first = item.mesh->FirstIndex(item.submesh), count = item.mesh->IndexCount(item.submesh);
+        const int first = item.mesh->FirstIndex(item.submesh),
+                  count = item.mesh->IndexCount(item.submesh);
         if (count == 0) continue;
 
         if (!shadowPass) {
@@ -112,11 +117,13 @@ void Renderer::Impl::DrawBatches(const RenderFrame& frame, const std::vector<det
             SetReflection(frame, batch.probe);
             b.shadowParams = item.receiveShadows ? shadowParams : glm::vec4(0);
         }
-        const int joints = std::min(static_cast<int>(item.jointMatrices.size()), detail::kMaxJoints);
+        const int joints =
+            std::min(static_cast<int>(item.jointMatrices.size()), detail::kMaxJoints);
         b.skinParams = glm::vec4(static_cast<float>(joints), 0, 0, 0);
         if (joints > 0) {
             glBindBuffer(GL_UNIFORM_BUFFER, skinUbo.id());
-            glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(joints * sizeof(glm::mat4)),
+            glBufferSubData(GL_UNIFORM_BUFFER, 0,
+                            static_cast<GLsizeiptr>(joints * sizeof(glm::mat4)),
                             item.jointMatrices.data());
         }
         const int instances = static_cast<int>(batch.items.size());
@@ -127,12 +134,14 @@ void Renderer::Impl::DrawBatches(const RenderFrame& frame, const std::vector<det
             matrices.clear();
             for (const DrawItem* i : batch.items) matrices.push_back(i->localToWorld);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo.id());
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(glm::mat4)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(matrices.size() * sizeof(glm::mat4)),
                          matrices.data(), GL_STREAM_DRAW);
         }
 
         detail::UniformSources src;
-        src.layers = {item.properties, &item.material->properties(), &frameProps, &Shader::Globals(), nullptr};
+        src.layers = {item.properties, &item.material->properties(), &frameProps,
+                      &Shader::Globals(), nullptr};
         src.shader = &shader;
         for (int p = 0; p < shader.passCount(); ++p) {
             std::string error;

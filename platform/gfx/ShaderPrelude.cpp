@@ -277,7 +277,8 @@ vec3 k_PerturbNormal(vec3 n, vec4 tangent, vec3 worldPos, vec2 uv, vec3 tn) {
 
 // The extras below enter only fragment stages that call them, so pack shaders may declare
 // their values themselves.
-const char* kHologram = R"(// The scene's hologram look from the app-wide values the hologram controller sets
+const char* kHologram =
+    R"(// The scene's hologram look from the app-wide values the hologram controller sets
 // ("G_Hologram_..."): Intensity 1 shows the surface as a light-coloured projection with scan
 // lines and a bright rim, 0 as itself; Alpha is how much of it shows (dithered, so opaque
 // passes fade too); Radius fades the projection out from the root. Gives the colour to show,

@@ -139,7 +139,8 @@ std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
         return p;
     }
     GlObject fs = Compile(GL_FRAGMENT_SHADER,
-                          ShaderPrelude(false, pass.common + pass.fragment) + pass.common + "#line 1\n" + pass.fragment,
+                          ShaderPrelude(false, pass.common + pass.fragment) + pass.common +
+                              "#line 1\n" + pass.fragment,
                           log);
     if (!fs.valid()) {
         p->error_ = where + ", fragment stage: " + log;

@@ -14,7 +14,9 @@ namespace {
 
 struct LightSpace {
     glm::vec3 right, up, forward;
-    glm::vec3 operator()(glm::vec3 p) const { return {glm::dot(right, p), glm::dot(up, p), glm::dot(forward, p)}; }
+    glm::vec3 operator()(glm::vec3 p) const {
+        return {glm::dot(right, p), glm::dot(up, p), glm::dot(forward, p)};
+    }
 };
 
 LightSpace BasisAlong(glm::vec3 direction) {
@@ -29,7 +31,8 @@ LightSpace BasisAlong(glm::vec3 direction) {
 // Light-space box of a world box.
 void Extend(const LightSpace& ls, const Bounds& world, glm::vec3& lo, glm::vec3& hi) {
     for (int i = 0; i < 8; ++i) {
-        glm::vec3 c = world.center + world.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        glm::vec3 c = world.center +
+                      world.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         glm::vec3 p = ls(c);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -42,8 +45,8 @@ bool Renderer::Impl::EnsureShadowTarget(int size) {
     if (shadowSize == size && shadowFbo.valid()) return true;
     shadowDepth = detail::GlObject::Make(detail::GlKind::Texture);
     glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -89,11 +92,14 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
         }
     // Only the part the camera sees, up to the shadow distance.
     const CameraView& cam = frame.camera;
-    const float reachShare = std::clamp((reach - cam.nearClipPlane) / std::max(cam.farClipPlane - cam.nearClipPlane, 1e-3f), 0.0f, 1.0f);
+    const float reachShare = std::clamp(
+        (reach - cam.nearClipPlane) / std::max(cam.farClipPlane - cam.nearClipPlane, 1e-3f), 0.0f,
+        1.0f);
     glm::vec3 vlo(1e30f), vhi(-1e30f);
     for (int i = 0; i < 4; ++i) {
         const glm::vec2 ndc(i & 1 ? 1 : -1, i & 2 ? 1 : -1);
-        glm::vec4 n = builtins.invViewProj * glm::vec4(ndc, -1, 1), f = builtins.invViewProj * glm::vec4(ndc, 1, 1);
+        glm::vec4 n = builtins.invViewProj * glm::vec4(ndc, -1, 1),
+                  f = builtins.invViewProj * glm::vec4(ndc, 1, 1);
         const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
         const glm::vec3 reached = glm::mix(nearPoint, farPoint, reachShare);
         vlo = glm::min(vlo, glm::min(nearPoint, reached));
@@ -119,7 +125,8 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
             continue;
         glm::vec3 clo(1e30f), chi(-1e30f);
         Extend(ls, item.bounds().Transformed(item.localToWorld), clo, chi);
-        if (chi.x < rlo.x || clo.x > rhi.x || chi.y < rlo.y || clo.y > rhi.y || clo.z > rhi.z) continue;
+        if (chi.x < rlo.x || clo.x > rhi.x || chi.y < rlo.y || clo.y > rhi.y || clo.z > rhi.z)
+            continue;
         nearest = std::min(nearest, clo.z);
         castLo = glm::min(castLo, glm::vec2(clo));
         castHi = glm::max(castHi, glm::vec2(chi));
@@ -167,7 +174,8 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    DrawBatches(frame, detail::GroupByMesh(casters, frame.instancing), shadowCaster.shader().get(), true);
+    DrawBatches(frame, detail::GroupByMesh(casters, frame.instancing), shadowCaster.shader().get(),
+                true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     state.Reset();
     builtins.viewProj = cameraViewProj;
@@ -178,5 +186,6 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
     builtins.shadowMatrix = toTexture * lightViewProj;
     builtins.shadowMap = shadowDepth.id();
     const float softness = light.shadows == LightShadows::Soft ? frame.shadows.softness : 0.5f;
-    shadowParams = glm::vec4(std::clamp(light.shadowStrength, 0.0f, 1.0f), 1.0f / size, texel * 1.5f, softness);
+    shadowParams = glm::vec4(std::clamp(light.shadowStrength, 0.0f, 1.0f), 1.0f / size,
+                             texel * 1.5f, softness);
 }

@@ -79,7 +79,8 @@ bool Texture2D::LoadImageInBackground(std::vector<uint8_t> bytes, std::string* e
 }
 
 bool Texture2D::decoding() const {
-    return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return decoding_.valid() &&
+           decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void Texture2D::TakeDecoded() const {
@@ -89,7 +90,8 @@ void Texture2D::TakeDecoded() const {
     if (decoded.image.rgba.size() == size) {
         pixels_ = std::move(decoded.image.rgba);
     } else {
-        GraphicsLog::Write("texture '" + name + "': " + (decoded.error.empty() ? "decoded to another size" : decoded.error));
+        GraphicsLog::Write("texture '" + name + "': " +
+                           (decoded.error.empty() ? "decoded to another size" : decoded.error));
         pixels_.assign(size, 0);
     }
     dirtyBegin_ = 0;

@@ -186,8 +186,8 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
         return 0;  // makes curl stop the transfer
     }
     if (options_.sink) {
-        sinkError_ = options_.sink->Write(
-            std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+        sinkError_ =
+            options_.sink->Write(std::span(reinterpret_cast<const std::uint8_t*>(data), size));
         if (!sinkError_.empty()) return 0;
     } else if (file_) {
         if (std::fwrite(data, 1, size, file_) != size) {

@@ -49,7 +49,8 @@ void Load() {
     if (doc.is_object() && doc.contains("camera") && doc["camera"].is_string())
         status = ParsePermissionStatus(doc["camera"].get<std::string>());
     if (!status) {
-        Debug::LogWarning("[OS] Unreadable permission state in " + file + "; camera not asked yet.");
+        Debug::LogWarning("[OS] Unreadable permission state in " + file +
+                          "; camera not asked yet.");
         return;
     }
     s.status = *status;
@@ -71,7 +72,8 @@ void Store() {
     }
     std::error_code ec;
     fs::rename(temp, file, ec);
-    if (ec) Debug::LogError("[OS] Cannot store the permission state in " + file + ": " + ec.message());
+    if (ec)
+        Debug::LogError("[OS] Cannot store the permission state in " + file + ": " + ec.message());
 }
 
 void Set(PermissionStatus status) {
@@ -124,7 +126,8 @@ bool CameraPermission::DialogShowing() {
 bool CameraPermission::AnswerDialog(bool allow) {
     if (!DialogShowing()) return false;
     State().dialog = false;
-    Debug::Log(std::string("[OS] Camera permission dialog answered: ") + (allow ? "Allow" : "Don't allow"));
+    Debug::Log(std::string("[OS] Camera permission dialog answered: ") +
+               (allow ? "Allow" : "Don't allow"));
     Set(allow ? PermissionStatus::Granted : PermissionStatus::Denied);
     SendAppToBackground(false);
     return true;

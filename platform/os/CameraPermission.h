@@ -26,7 +26,8 @@ class CameraPermission {
 public:
     static PermissionStatus Status();
     static bool IsGranted() { return Status() == PermissionStatus::Granted; }
-    // Sets and stores the state, as a fresh phone set up that way would have it (--camera-permission).
+    // Sets and stores the state, as a fresh phone set up that way would have it
+    // (--camera-permission).
     static void SetStatus(PermissionStatus status);
 
     // The system dialog, when the app has never been asked; otherwise nothing shows.

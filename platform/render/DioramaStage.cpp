@@ -26,17 +26,24 @@ constexpr glm::vec4 kSunColor{1.0f, 0.93f, 0.82f, 1};
 // The direction a cube map face's texel looks along (GL face conventions; rows top-down).
 glm::vec3 FaceDirection(int face, float sc, float tc) {
     switch (face) {
-        case 0: return {1, -tc, -sc};
-        case 1: return {-1, -tc, sc};
-        case 2: return {sc, 1, tc};
-        case 3: return {sc, -1, -tc};
-        case 4: return {sc, -tc, 1};
-        default: return {-sc, -tc, -1};
+        case 0:
+            return {1, -tc, -sc};
+        case 1:
+            return {-1, -tc, sc};
+        case 2:
+            return {sc, 1, tc};
+        case 3:
+            return {sc, -1, -tc};
+        case 4:
+            return {sc, -tc, 1};
+        default:
+            return {-sc, -tc, -1};
     }
 }
 }  // namespace
 
-std::shared_ptr<Cubemap> MakeSkyCubemap(int size, glm::vec3 zenith, glm::vec3 horizon, glm::vec3 ground) {
+std::shared_ptr<Cubemap> MakeSkyCubemap(int size, glm::vec3 zenith, glm::vec3 horizon,
+                                        glm::vec3 ground) {
     size = std::max(1, size);
     auto cube = std::make_shared<Cubemap>(size);
     std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
@@ -63,7 +70,8 @@ float DistanceToFit(float radius, float fieldOfView, float aspect) {
 
 void AimOrbitCamera(Transform& camera, glm::vec3 target, float yaw, float pitch, float distance) {
     const float y = glm::radians(yaw), p = glm::radians(pitch);
-    const glm::vec3 towardsCamera(-std::sin(y) * std::cos(p), std::sin(p), -std::cos(y) * std::cos(p));
+    const glm::vec3 towardsCamera(-std::sin(y) * std::cos(p), std::sin(p),
+                                  -std::cos(y) * std::cos(p));
     camera.SetPosition(target + towardsCamera * distance);
     camera.LookAt(target);
 }
@@ -97,7 +105,8 @@ DioramaStage BuildDioramaStage(const DioramaStageOptions& o) {
     GameObject* floorObject = GameObject::Create("Floor");
     floorObject->transform()->SetParent(stage.root->transform());
     floorObject->transform()->SetLocalScale(glm::vec3(o.floorSize, 1, o.floorSize));
-    floorObject->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreatePrimitive(PrimitiveType::Disc);
+    floorObject->AddComponent<MeshFilter>()->sharedMesh =
+        Mesh::CreatePrimitive(PrimitiveType::Disc);
     stage.floor = floorObject->AddComponent<MeshRenderer>();
     auto floor = std::make_shared<Material>("Lit");
     floor->name = "Stage floor";

@@ -40,4 +40,5 @@ float DistanceToFit(float radius, float fieldOfView, float aspect);
 void AimOrbitCamera(Transform& camera, glm::vec3 target, float yaw, float pitch, float distance);
 
 // A cube map fading from the ground colour below through the horizon to the zenith above.
-std::shared_ptr<Cubemap> MakeSkyCubemap(int size, glm::vec3 zenith, glm::vec3 horizon, glm::vec3 ground);
+std::shared_ptr<Cubemap> MakeSkyCubemap(int size, glm::vec3 zenith, glm::vec3 horizon,
+                                        glm::vec3 ground);

@@ -41,7 +41,10 @@ public:
     // Backend: the real-time cube map when it is due for drawing (sized to `resolution`), else
     // none; MarkRendered after drawing it.
     std::shared_ptr<Cubemap> DueRealtimeTexture();
-    void MarkRendered() { due_ = false; drawn_ = true; }
+    void MarkRendered() {
+        due_ = false;
+        drawn_ = true;
+    }
     ReflectionProbeData ToData() const;
 
     // Enabled probes on active objects, in the order they were enabled.

@@ -13,7 +13,9 @@ struct Entry {
 
 using Key = std::pair<const void*, std::type_index>;
 struct KeyHash {
-    size_t operator()(const Key& k) const { return std::hash<const void*>()(k.first) ^ k.second.hash_code(); }
+    size_t operator()(const Key& k) const {
+        return std::hash<const void*>()(k.first) ^ k.second.hash_code();
+    }
 };
 
 // Objects by address and the type they were written as (one texture may sit in fields of

@@ -72,7 +72,8 @@ void SceneRenderer::Collect() {
     scene_.fog = RenderEnvironment::fog();
     scene_.instancing = instancing;
     scene_.reflectionProbes.clear();
-    for (const ReflectionProbe* p : ReflectionProbe::active()) scene_.reflectionProbes.push_back(p->ToData());
+    for (const ReflectionProbe* p : ReflectionProbe::active())
+        scene_.reflectionProbes.push_back(p->ToData());
     const ShadowQuality shadows = QualitySettings::shadows();
     scene_.shadows.enabled = shadows != ShadowQuality::Disable;
     scene_.shadows.resolution = QualitySettings::shadowResolution();
@@ -209,7 +210,8 @@ void SceneRenderer::RenderProbes() {
         const glm::vec3 at = probe->transform()->position() + probe->center;
         const float far = std::max(probe->farClipPlane, probe->nearClipPlane + 0.01f);
         if (sky) {
-            view.items.back().localToWorld = glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), glm::vec3(far));
+            view.items.back().localToWorld =
+                glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), glm::vec3(far));
             view.items.back().castShadows = false;
         }
         renderer_->RenderCubemap(view, at, probe->nearClipPlane, far, *cube);
@@ -217,7 +219,8 @@ void SceneRenderer::RenderProbes() {
     }
     // The cameras see the fresh pictures this frame.
     scene_.reflectionProbes.clear();
-    for (const ReflectionProbe* p : ReflectionProbe::active()) scene_.reflectionProbes.push_back(p->ToData());
+    for (const ReflectionProbe* p : ReflectionProbe::active())
+        scene_.reflectionProbes.push_back(p->ToData());
 }
 
 bool SceneRenderer::RenderCamera(Camera& camera) {

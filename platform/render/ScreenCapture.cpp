@@ -18,9 +18,11 @@ bool Fail(std::string* error, std::string why) {
 
 // The last drawn frame, read once; drawn first only when there is none to read.
 bool ReadDrawnFrame(SceneRenderer& r, FrameRows& rows, std::string* error) {
-    const RenderTexture* target = r.screenTarget ? r.screenTarget.get() : r.device().headlessScreen();
-    const bool sizeMatches = !Engine::CurrentOrNull() || !target ||
-                             (target->width() == Screen::width() && target->height() == Screen::height());
+    const RenderTexture* target =
+        r.screenTarget ? r.screenTarget.get() : r.device().headlessScreen();
+    const bool sizeMatches =
+        !Engine::CurrentOrNull() || !target ||
+        (target->width() == Screen::width() && target->height() == Screen::height());
     if (!target || r.framesRendered() == 0 || !sizeMatches) r.RenderAll(false);
     return ReadFrameRows(r.device(), r.screenTarget.get(), rows, error);
 }
@@ -82,8 +84,8 @@ bool ScreenCapture::CapturePhoto(const std::string& path, PhotoDone done, std::s
     Photos().push_back({std::async(std::launch::async,
                                    [path, rows] {
                                        std::string why;
-                                       WritePngFile(path, rows->rgba.data(), rows->width, rows->height,
-                                                    {.bottomUp = true}, &why);
+                                       WritePngFile(path, rows->rgba.data(), rows->width,
+                                                    rows->height, {.bottomUp = true}, &why);
                                        return why;
                                    }),
                         std::move(done)});

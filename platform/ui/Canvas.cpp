@@ -30,7 +30,8 @@ float Canvas::effectiveScaleFactor() const {
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent()) {
         bool found = false;
-        t->gameObject()->ForEachComponent<Canvas>([&](Canvas* c) { found = found || c->enabled(); });
+        t->gameObject()->ForEachComponent<Canvas>(
+            [&](Canvas* c) { found = found || c->enabled(); });
         if (found) return false;
     }
     return true;
@@ -49,8 +50,12 @@ glm::vec2 Canvas::canvasSize() const {
     return ScreenSize() / effectiveScaleFactor();
 }
 
-Canvas::Canvas() { RectTransform::InvalidateLayout(); }
-Canvas::~Canvas() { RectTransform::InvalidateLayout(); }
+Canvas::Canvas() {
+    RectTransform::InvalidateLayout();
+}
+Canvas::~Canvas() {
+    RectTransform::InvalidateLayout();
+}
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();

@@ -226,7 +226,8 @@ void EventSystem::Process() {
     // Fingers that vanished without an end (input reset) let go without a click.
     std::vector<int> gone;
     for (auto& pointer : S().pointers) {
-        const int id = pointer.first;  // a plain local: clang 14 cannot capture a structured binding
+        const int id =
+            pointer.first;  // a plain local: clang 14 cannot capture a structured binding
         if (id >= 0 && std::none_of(touches.begin(), touches.end(),
                                     [&](const Touch& t) { return t.fingerId == id; }))
             gone.push_back(id);

@@ -10,13 +10,23 @@ namespace {
 unsigned generation = 0;
 }  // namespace
 
-RectTransform::RectTransform() { InvalidateLayout(); }
-RectTransform::~RectTransform() { InvalidateLayout(); }
+RectTransform::RectTransform() {
+    InvalidateLayout();
+}
+RectTransform::~RectTransform() {
+    InvalidateLayout();
+}
 
-void RectTransform::InvalidateLayout() { ++generation; }
-unsigned RectTransform::layoutGeneration() { return generation; }
+void RectTransform::InvalidateLayout() {
+    ++generation;
+}
+unsigned RectTransform::layoutGeneration() {
+    return generation;
+}
 
-void RectTransform::Changed() const { InvalidateLayout(); }
+void RectTransform::Changed() const {
+    InvalidateLayout();
+}
 
 const RectTransform::Cache& RectTransform::cache() const {
     const Transform* parent = transform()->parent();
@@ -49,7 +59,9 @@ const RectTransform::Cache& RectTransform::cache() const {
     return cache_;
 }
 
-Canvas* RectTransform::drivingCanvas() const { return cache().driving; }
+Canvas* RectTransform::drivingCanvas() const {
+    return cache().driving;
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
@@ -61,9 +73,13 @@ Rect RectTransform::parentLocalRect() const {
     return p ? p->rect() : Rect{};
 }
 
-glm::vec2 RectTransform::size() const { return cache().rect.size(); }
+glm::vec2 RectTransform::size() const {
+    return cache().rect.size();
+}
 
-Rect RectTransform::rect() const { return cache().rect; }
+Rect RectTransform::rect() const {
+    return cache().rect;
+}
 
 glm::vec2 RectTransform::anchorReference() const {
     const Rect pr = parentLocalRect();

@@ -30,9 +30,11 @@ std::shared_ptr<Sprite> Sprite::FromImageBytes(std::span<const uint8_t> bytes,
     std::string why;
     // Large artwork decodes on a worker, so loading a scene does not wait for it.
     int width = 0, height = 0;
-    const bool large = ImageCodec::IsPng(bytes) && ImageCodec::ReadPngSize(bytes, width, height, nullptr) &&
+    const bool large = ImageCodec::IsPng(bytes) &&
+                       ImageCodec::ReadPngSize(bytes, width, height, nullptr) &&
                        static_cast<long>(width) * height >= kBackgroundDecodePixels;
-    const bool loaded = large ? texture->LoadImageInBackground(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)
+    const bool loaded = large ? texture->LoadImageInBackground(
+                                    std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)
                               : texture->LoadImage(bytes, &why);
     if (!loaded) {
         error = "sprite '" + path + "': " + (why.empty() ? "not a PNG or JPEG picture" : why);

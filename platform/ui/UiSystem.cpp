@@ -46,7 +46,8 @@ void UiSystem::UpdateLayout() {
     for (auto& c : world.canvases)
         if (c && c->isActiveAndEnabled() && c->isRootCanvas())
             if (auto* rt = c->GetComponent<RectTransform>()) rt->rect();
-    const bool laidOut = world.layoutFrame == frame && world.layoutGeneration == RectTransform::layoutGeneration();
+    const bool laidOut =
+        world.layoutFrame == frame && world.layoutGeneration == RectTransform::layoutGeneration();
     auto canvases = world.canvases;  // a copy: syncing never adds canvases, but be safe
     if (!laidOut)
         for (auto& c : canvases)

@@ -11,7 +11,9 @@
 #include "platform/xr/ARPlaneManager.h"
 #include "platform/xr/XRRuntime.h"
 
-Pose ARAnchor::pose() const { return {transform()->position(), transform()->rotation()}; }
+Pose ARAnchor::pose() const {
+    return {transform()->position(), transform()->rotation()};
+}
 
 ARAnchor* ARAnchorManager::Create(ARPlane* plane, const Pose& pose) {
     GameObject* go = GameObject::Create("Anchor");
@@ -21,7 +23,8 @@ ARAnchor* ARAnchorManager::Create(ARPlane* plane, const Pose& pose) {
     anchor->plane_ = plane;
     if (plane) {
         const glm::quat inv = glm::inverse(plane->transform()->rotation());
-        anchor->local_ = {inv * (pose.position - plane->transform()->position()), inv * pose.rotation};
+        anchor->local_ = {inv * (pose.position - plane->transform()->position()),
+                          inv * pose.rotation};
     } else {
         anchor->local_ = pose;
     }
@@ -31,14 +34,17 @@ ARAnchor* ARAnchorManager::Create(ARPlane* plane, const Pose& pose) {
     return anchor;
 }
 
-ARAnchor* ARAnchorManager::AddAnchor(const Pose& pose) { return Create(nullptr, pose); }
+ARAnchor* ARAnchorManager::AddAnchor(const Pose& pose) {
+    return Create(nullptr, pose);
+}
 
 ARAnchor* ARAnchorManager::AttachAnchor(ARPlane* plane, const Pose& pose) {
     return plane ? Create(plane, pose) : nullptr;
 }
 
 bool ARAnchorManager::RemoveAnchor(ARAnchor* anchor) {
-    auto it = std::find_if(anchors_.begin(), anchors_.end(), [&](const Ref<ARAnchor>& a) { return a.get() == anchor; });
+    auto it = std::find_if(anchors_.begin(), anchors_.end(),
+                           [&](const Ref<ARAnchor>& a) { return a.get() == anchor; });
     if (it == anchors_.end()) return false;
     anchors_.erase(it);
     std::erase(pendingAdded_, anchor);
@@ -60,14 +66,18 @@ void ARAnchorManager::OnEnable() {
     XRRuntime::sessionReset() += Delegate<>(this, &ARAnchorManager::OnSessionReset);
     planes_ = GetComponent<ARPlaneManager>();
     if (!planes_) planes_ = FindObjectOfType<ARPlaneManager>();
-    if (planes_) planes_->planesChanged += Delegate<ARPlanesChangedEventArgs>(this, &ARAnchorManager::OnPlanesChanged);
+    if (planes_)
+        planes_->planesChanged +=
+            Delegate<ARPlanesChangedEventArgs>(this, &ARAnchorManager::OnPlanesChanged);
 }
 
 void ARAnchorManager::OnDisable() {
     XRRuntime::RemoveListener(listener_);
     listener_ = 0;
     XRRuntime::sessionReset() -= Delegate<>(this, &ARAnchorManager::OnSessionReset);
-    if (planes_) planes_->planesChanged -= Delegate<ARPlanesChangedEventArgs>(this, &ARAnchorManager::OnPlanesChanged);
+    if (planes_)
+        planes_->planesChanged -=
+            Delegate<ARPlanesChangedEventArgs>(this, &ARAnchorManager::OnPlanesChanged);
 }
 
 void ARAnchorManager::OnSessionReset() {
@@ -85,7 +95,8 @@ void ARAnchorManager::OnPlanesChanged(ARPlanesChangedEventArgs args) {
             a->plane_ = into;
             if (into) {
                 const glm::quat inv = glm::inverse(into->transform()->rotation());
-                a->local_ = {inv * (world.position - into->transform()->position()), inv * world.rotation};
+                a->local_ = {inv * (world.position - into->transform()->position()),
+                             inv * world.rotation};
             } else {
                 a->local_ = world;
             }
@@ -101,7 +112,8 @@ void ARAnchorManager::OnFrame() {
     for (const auto& ref : anchors_) {
         ARAnchor* a = ref.get();
         if (!a) continue;
-        const ::TrackingState state = tracking ? ::TrackingState::Tracking : ::TrackingState::Limited;
+        const ::TrackingState state =
+            tracking ? ::TrackingState::Tracking : ::TrackingState::Limited;
         bool changed = state != a->state_;
         a->state_ = state;
         ARPlane* plane = a->plane_.get();
@@ -113,5 +125,6 @@ void ARAnchorManager::OnFrame() {
         }
         if (changed) args.updated.push_back(a);
     }
-    if (!args.added.empty() || !args.updated.empty() || !args.removed.empty()) anchorsChanged.Invoke(args);
+    if (!args.added.empty() || !args.updated.empty() || !args.removed.empty())
+        anchorsChanged.Invoke(args);
 }

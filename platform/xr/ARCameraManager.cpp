@@ -10,7 +10,9 @@ bool ARCameraManager::subsystemRunning() const {
            (s == ARSessionState::SessionInitializing || s == ARSessionState::SessionTracking);
 }
 
-bool ARCameraManager::permissionGranted() const { return XRRuntime::cameraPermissionGranted(); }
+bool ARCameraManager::permissionGranted() const {
+    return XRRuntime::cameraPermissionGranted();
+}
 
 std::vector<XRCameraConfiguration> ARCameraManager::GetConfigurations() const {
     XRProvider* device = XRRuntime::provider();
@@ -51,12 +53,14 @@ void ARCameraManager::OnFrame() {
     const auto wants = [&](LightEstimation f) {
         return (static_cast<int>(requestedLightEstimation) & static_cast<int>(f)) != 0;
     };
-    if (wants(LightEstimation::AmbientIntensity)) args.lightEstimation.averageBrightness = e.averageBrightness;
+    if (wants(LightEstimation::AmbientIntensity))
+        args.lightEstimation.averageBrightness = e.averageBrightness;
     if (wants(LightEstimation::AmbientColor)) {
         args.lightEstimation.averageColorTemperature = e.averageColorTemperature;
         args.lightEstimation.colorCorrection = e.colorCorrection;
     }
-    if (wants(LightEstimation::MainLightDirection)) args.lightEstimation.mainLightDirection = e.mainLightDirection;
+    if (wants(LightEstimation::MainLightDirection))
+        args.lightEstimation.mainLightDirection = e.mainLightDirection;
     if (wants(LightEstimation::MainLightIntensity)) {
         args.lightEstimation.mainLightColor = e.mainLightColor;
         args.lightEstimation.mainLightIntensityLumens = e.mainLightIntensityLumens;

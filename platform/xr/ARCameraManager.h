@@ -13,8 +13,15 @@
 
 class Texture;
 
-enum class LightEstimation : int32_t { None = 0, AmbientIntensity = 1, AmbientColor = 2, AmbientSphericalHarmonics = 4,
-                                       MainLightDirection = 8, MainLightIntensity = 16, Everything = 31 };
+enum class LightEstimation : int32_t {
+    None = 0,
+    AmbientIntensity = 1,
+    AmbientColor = 2,
+    AmbientSphericalHarmonics = 4,
+    MainLightDirection = 8,
+    MainLightIntensity = 16,
+    Everything = 31
+};
 
 struct ARLightEstimationData {
     std::optional<float> averageBrightness;

@@ -22,9 +22,10 @@ Supported AROcclusionManager::environmentDepthImageSupported() const {
 
 bool AROcclusionManager::TryAcquireEnvironmentDepthCpuImage(XRDepthImage& image) const {
     XRProvider* device = XRRuntime::provider();
-    const XRDepthImage* depth = device && currentEnvironmentDepthMode() != EnvironmentDepthMode::Disabled
-                                    ? device->environmentDepth()
-                                    : nullptr;
+    const XRDepthImage* depth =
+        device && currentEnvironmentDepthMode() != EnvironmentDepthMode::Disabled
+            ? device->environmentDepth()
+            : nullptr;
     if (!depth) return false;
     image = *depth;
     return true;
@@ -43,13 +44,15 @@ void AROcclusionManager::OnDisable() {
 void AROcclusionManager::OnFrame() {
     XRProvider* device = XRRuntime::provider();
     if (!device) return;
-    device->SetEnvironmentDepthRequested(requestedEnvironmentDepthMode != EnvironmentDepthMode::Disabled);
+    device->SetEnvironmentDepthRequested(requestedEnvironmentDepthMode !=
+                                         EnvironmentDepthMode::Disabled);
     const XRDepthImage* depth = currentEnvironmentDepthMode() != EnvironmentDepthMode::Disabled
                                     ? device->environmentDepth()
                                     : nullptr;
     if (!depth || depth->timestamp == lastTimestamp_) return;
     lastTimestamp_ = depth->timestamp;
-    if (!depthTexture_ || depthTexture_->width() != depth->width || depthTexture_->height() != depth->height) {
+    if (!depthTexture_ || depthTexture_->width() != depth->width ||
+        depthTexture_->height() != depth->height) {
         depthTexture_ = std::make_shared<Texture2D>(depth->width, depth->height);
         confidenceTexture_ = std::make_shared<Texture2D>(depth->width, depth->height);
         depthTexture_->filterMode = FilterMode::Point;
@@ -59,11 +62,14 @@ void AROcclusionManager::OnFrame() {
     for (int y = 0; y < depth->height; ++y)
         for (int x = 0; x < depth->width; ++x) {
             const size_t i = static_cast<size_t>(y * depth->width + x);
-            const auto mm = static_cast<uint32_t>(std::clamp(std::lround(depth->depth[i] * 1000.0f), 0L, 65535L));
-            const auto c = static_cast<uint8_t>(std::lround(std::clamp(depth->confidence[i], 0.0f, 1.0f) * 255));
+            const auto mm = static_cast<uint32_t>(
+                std::clamp(std::lround(depth->depth[i] * 1000.0f), 0L, 65535L));
+            const auto c = static_cast<uint8_t>(
+                std::lround(std::clamp(depth->confidence[i], 0.0f, 1.0f) * 255));
             // Texture rows run top-down; the depth image's row 0 is its bottom.
             const int row = depth->height - 1 - y;
-            depthTexture_->SetPixel32(x, row, {static_cast<uint8_t>(mm >> 8), static_cast<uint8_t>(mm & 255), c, 255});
+            depthTexture_->SetPixel32(
+                x, row, {static_cast<uint8_t>(mm >> 8), static_cast<uint8_t>(mm & 255), c, 255});
             confidenceTexture_->SetPixel32(x, row, {c, c, c, 255});
         }
     depthTexture_->Apply();

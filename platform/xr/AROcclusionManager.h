@@ -31,7 +31,9 @@ public:
     // Known once the session has started: whether the device gives environment depth.
     Supported environmentDepthImageSupported() const;
     std::shared_ptr<Texture2D> environmentDepthTexture() const { return depthTexture_; }
-    std::shared_ptr<Texture2D> environmentDepthConfidenceTexture() const { return confidenceTexture_; }
+    std::shared_ptr<Texture2D> environmentDepthConfidenceTexture() const {
+        return confidenceTexture_;
+    }
     // A copy of the latest depth as floats; false when there is none.
     bool TryAcquireEnvironmentDepthCpuImage(XRDepthImage& image) const;
 

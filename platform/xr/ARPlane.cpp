@@ -8,7 +8,9 @@ glm::vec3 ARPlane::center() const {
     return transform()->TransformPoint(glm::vec3(data_.center.x, 0, data_.center.y));
 }
 
-glm::vec3 ARPlane::normal() const { return transform()->up(); }
+glm::vec3 ARPlane::normal() const {
+    return transform()->up();
+}
 
 void ARPlane::UpdateFrom(const XRPlaneData& data) {
     const bool boundaryMoved = data.boundary != data_.boundary;

@@ -77,7 +77,8 @@ void ARPlaneManager::OnFrame() {
         const TrackableId& id = changes.removed[i];
         ARPlane* plane = GetPlane(id);
         if (!plane) continue;
-        if (i < changes.removedSubsumedBy.size()) plane->SetSubsumedBy(GetPlane(changes.removedSubsumedBy[i]));
+        if (i < changes.removedSubsumedBy.size())
+            plane->SetSubsumedBy(GetPlane(changes.removedSubsumedBy[i]));
         args.removed.push_back(plane);
         planes_.erase(id);
         std::erase(order_, id);

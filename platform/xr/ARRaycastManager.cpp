@@ -20,8 +20,8 @@ bool XRPointInPolygon(glm::vec2 p, const std::vector<glm::vec2>& polygon) {
     return inside;
 }
 
-void ARRaycastManager::RaycastPlanes(const std::vector<ARPlane*>& planes, const Ray& ray, TrackableType types,
-                                     std::vector<ARRaycastHit>& hits) {
+void ARRaycastManager::RaycastPlanes(const std::vector<ARPlane*>& planes, const Ray& ray,
+                                     TrackableType types, std::vector<ARRaycastHit>& hits) {
     const glm::vec3 dir = glm::normalize(ray.direction);
     for (ARPlane* plane : planes) {
         if (!plane) continue;
@@ -35,7 +35,8 @@ void ARRaycastManager::RaycastPlanes(const std::vector<ARPlane*>& planes, const 
         const glm::vec3 local = glm::inverse(pose.rotation) * (at - pose.position);
         const glm::vec2 uv(local.x, local.z);
         TrackableType kind = TrackableType::None;
-        if (Any(types & TrackableType::PlaneWithinPolygon) && XRPointInPolygon(uv, plane->boundary()))
+        if (Any(types & TrackableType::PlaneWithinPolygon) &&
+            XRPointInPolygon(uv, plane->boundary()))
             kind = TrackableType::PlaneWithinPolygon;
         else if (Any(types & TrackableType::PlaneWithinBounds) &&
                  std::abs(uv.x - plane->centerInPlaneSpace().x) <= plane->extents().x &&
@@ -46,11 +47,13 @@ void ARRaycastManager::RaycastPlanes(const std::vector<ARPlane*>& planes, const 
         if (kind == TrackableType::None) continue;
         hits.push_back({plane->trackableId(), Pose{at, pose.rotation}, t, kind, plane});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const ARRaycastHit& a, const ARRaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const ARRaycastHit& a, const ARRaycastHit& b) {
+        return a.distance < b.distance;
+    });
 }
 
-bool ARRaycastManager::Raycast(const Ray& ray, std::vector<ARRaycastHit>& hits, TrackableType types) const {
+bool ARRaycastManager::Raycast(const Ray& ray, std::vector<ARRaycastHit>& hits,
+                               TrackableType types) const {
     hits.clear();
     ARPlaneManager* planes = GetComponent<ARPlaneManager>();
     if (!planes) planes = FindObjectOfType<ARPlaneManager>();
@@ -58,7 +61,8 @@ bool ARRaycastManager::Raycast(const Ray& ray, std::vector<ARRaycastHit>& hits, 
     return !hits.empty();
 }
 
-bool ARRaycastManager::Raycast(glm::vec2 screenPoint, std::vector<ARRaycastHit>& hits, TrackableType types) const {
+bool ARRaycastManager::Raycast(glm::vec2 screenPoint, std::vector<ARRaycastHit>& hits,
+                               TrackableType types) const {
     hits.clear();
     Camera* camera = Camera::main();
     if (!camera) return false;

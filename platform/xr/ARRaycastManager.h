@@ -14,7 +14,7 @@ class ARPlaneManager;
 
 struct ARRaycastHit {
     TrackableId trackableId;
-    Pose pose;          // at the hit, rotated as the plane
+    Pose pose;           // at the hit, rotated as the plane
     float distance = 0;  // from the ray's origin, metres
     TrackableType hitType = TrackableType::None;
     ARPlane* trackable = nullptr;
@@ -29,8 +29,8 @@ public:
                  TrackableType trackableTypes = TrackableType::All) const;
 
     // The same test against a given plane list (no manager needed).
-    static void RaycastPlanes(const std::vector<ARPlane*>& planes, const Ray& ray, TrackableType types,
-                              std::vector<ARRaycastHit>& hits);
+    static void RaycastPlanes(const std::vector<ARPlane*>& planes, const Ray& ray,
+                              TrackableType types, std::vector<ARRaycastHit>& hits);
 
     template <class V>
     void Fields(V&) {}

@@ -1,7 +1,13 @@
 #include "platform/xr/ARSession.h"
 
-void ARSession::Reset() { XRRuntime::ResetSession(); }
+void ARSession::Reset() {
+    XRRuntime::ResetSession();
+}
 
-void ARSession::OnEnable() { XRRuntime::Register(this); }
+void ARSession::OnEnable() {
+    XRRuntime::Register(this);
+}
 
-void ARSession::OnDisable() { XRRuntime::Unregister(this); }
+void ARSession::OnDisable() {
+    XRRuntime::Unregister(this);
+}

@@ -11,7 +11,9 @@ public:
     static ARSessionState state() { return XRRuntime::sessionState(); }
     static NotTrackingReason notTrackingReason() { return XRRuntime::notTrackingReason(); }
     // Raised inside the platform's frame pump when the state changes.
-    static Event<ARSessionStateChangedEventArgs>& stateChanged() { return XRRuntime::sessionStateChanged(); }
+    static Event<ARSessionStateChangedEventArgs>& stateChanged() {
+        return XRRuntime::sessionStateChanged();
+    }
 
     // Discards tracked state, anchors and planes; the enabled flag stays as it is.
     void Reset();

@@ -35,7 +35,9 @@ public:
     void Reset() override;
     void Update(double, double) override {}
     bool isTracking() const override { return running && tracking; }
-    NotTrackingReason notTrackingReason() const override { return isTracking() ? NotTrackingReason::None : reason; }
+    NotTrackingReason notTrackingReason() const override {
+        return isTracking() ? NotTrackingReason::None : reason;
+    }
     Pose devicePose() const override { return pose; }
     float fieldOfView() const override { return verticalFieldOfView; }
     const std::vector<XRPlaneData>& planes() const override { return planeList; }
@@ -44,7 +46,9 @@ public:
     std::vector<XRCameraConfiguration> configurations() const override { return configurationList; }
     std::optional<XRCameraConfiguration> currentConfiguration() const override;
     bool SetCurrentConfiguration(const XRCameraConfiguration& configuration) override;
-    std::optional<XRCameraFrame> TakeFrame() override { return std::exchange(pendingFrame, std::nullopt); }
+    std::optional<XRCameraFrame> TakeFrame() override {
+        return std::exchange(pendingFrame, std::nullopt);
+    }
     std::shared_ptr<Texture> cameraImage() const override { return image; }
     bool supportsEnvironmentDepth() const override { return depthSupported; }
     void SetEnvironmentDepthRequested(bool on) override { depthRequested = on; }

@@ -14,7 +14,7 @@ class Texture;
 
 // One camera mode the device offers.
 struct XRCameraConfiguration {
-    glm::ivec2 resolution{0};     // GPU texture size
+    glm::ivec2 resolution{0};  // GPU texture size
     int minFrameRate = 0;
     int maxFrameRate = 0;
     glm::ivec2 cpuResolution{0};  // CPU image size
@@ -55,7 +55,8 @@ struct XRPlaneData {
 
 struct XRPlaneChanges {
     std::vector<TrackableId> added, updated, removed;
-    std::vector<TrackableId> removedSubsumedBy;  // per removed plane: the plane that took it over, or none
+    std::vector<TrackableId>
+        removedSubsumedBy;  // per removed plane: the plane that took it over, or none
     bool empty() const { return added.empty() && updated.empty() && removed.empty(); }
 };
 

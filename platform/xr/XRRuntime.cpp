@@ -52,19 +52,34 @@ void XRRuntime::SetProvider(std::shared_ptr<XRProvider> provider) {
     EnsurePump();
 }
 
-XRProvider* XRRuntime::provider() { return S().provider.get(); }
-ARSessionState XRRuntime::sessionState() { return S().state; }
-NotTrackingReason XRRuntime::notTrackingReason() { return S().reason; }
-Event<ARSessionStateChangedEventArgs>& XRRuntime::sessionStateChanged() { return S().stateChanged; }
-Event<>& XRRuntime::sessionReset() { return S().reset; }
+XRProvider* XRRuntime::provider() {
+    return S().provider.get();
+}
+ARSessionState XRRuntime::sessionState() {
+    return S().state;
+}
+NotTrackingReason XRRuntime::notTrackingReason() {
+    return S().reason;
+}
+Event<ARSessionStateChangedEventArgs>& XRRuntime::sessionStateChanged() {
+    return S().stateChanged;
+}
+Event<>& XRRuntime::sessionReset() {
+    return S().reset;
+}
 
-void XRRuntime::SetCameraPermissionSource(std::function<bool()> source) { S().permission = std::move(source); }
+void XRRuntime::SetCameraPermissionSource(std::function<bool()> source) {
+    S().permission = std::move(source);
+}
 // The phone OS's permission unless a test put another source in.
-bool XRRuntime::cameraPermissionGranted() { return S().permission ? S().permission() : CameraPermission::IsGranted(); }
+bool XRRuntime::cameraPermissionGranted() {
+    return S().permission ? S().permission() : CameraPermission::IsGranted();
+}
 
 void XRRuntime::Register(ARSession* session) {
     auto& s = S();
-    if (std::none_of(s.sessions.begin(), s.sessions.end(), [&](const Ref<ARSession>& r) { return r.get() == session; }))
+    if (std::none_of(s.sessions.begin(), s.sessions.end(),
+                     [&](const Ref<ARSession>& r) { return r.get() == session; }))
         s.sessions.emplace_back(session);
     if (s.state == ARSessionState::None) SetState(ARSessionState::CheckingAvailability);
     EnsurePump();
@@ -108,7 +123,8 @@ void XRRuntime::Pump() {
     const bool wanted = AnySessionEnabled();
     // Switching the session on is what asks the phone for the camera (the OS shows its dialog
     // once; a refusal stays until the settings page changes it).
-    if (wanted && !s.wanted && !s.permission && !CameraPermission::IsGranted()) CameraPermission::Request();
+    if (wanted && !s.wanted && !s.permission && !CameraPermission::IsGranted())
+        CameraPermission::Request();
     s.wanted = wanted;
     // Availability is known one frame after the first session asked.
     if (s.state == ARSessionState::CheckingAvailability) {
@@ -117,12 +133,14 @@ void XRRuntime::Pump() {
     }
     if (s.state == ARSessionState::Unsupported && s.provider) SetState(ARSessionState::Ready);
     if (!s.provider) {
-        s.reason = s.state == ARSessionState::None ? NotTrackingReason::None : NotTrackingReason::Unsupported;
+        s.reason = s.state == ARSessionState::None ? NotTrackingReason::None
+                                                   : NotTrackingReason::Unsupported;
         if (s.state != ARSessionState::None && s.state != ARSessionState::CheckingAvailability)
             SetState(ARSessionState::Unsupported);
         return;
     }
-    const bool run = wanted && s.state != ARSessionState::None && s.state != ARSessionState::CheckingAvailability;
+    const bool run = wanted && s.state != ARSessionState::None &&
+                     s.state != ARSessionState::CheckingAvailability;
     if (run != s.running) {
         s.running = run;
         s.provider->SetRunning(run);
@@ -134,7 +152,8 @@ void XRRuntime::Pump() {
         if (!run)
             SetState(ARSessionState::Ready);
         else
-            SetState(s.provider->isTracking() ? ARSessionState::SessionTracking : ARSessionState::SessionInitializing);
+            SetState(s.provider->isTracking() ? ARSessionState::SessionTracking
+                                              : ARSessionState::SessionInitializing);
     }
     for (int stage = 0; stage < static_cast<int>(Stage::Count); ++stage) {
         auto snapshot = s.listeners;

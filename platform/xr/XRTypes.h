@@ -22,8 +22,8 @@ enum class ARSessionState : int32_t {
     Count
 };
 inline constexpr std::array<std::string_view, 8> kARSessionStateNames = {
-    "None", "Unsupported", "CheckingAvailability", "NeedsInstall",
-    "Installing", "Ready", "SessionInitializing", "SessionTracking"};
+    "None",       "Unsupported", "CheckingAvailability", "NeedsInstall",
+    "Installing", "Ready",       "SessionInitializing",  "SessionTracking"};
 static_assert(kARSessionStateNames.size() == static_cast<size_t>(ARSessionState::Count));
 
 // Why the device is not tracking; values are fixed (the app stores and compares them).
@@ -37,17 +37,29 @@ enum class NotTrackingReason : int32_t {
     Unsupported = 6,
     Count
 };
-inline constexpr std::array<std::string_view, 7> kNotTrackingReasonNames = {
-    "None", "Initializing", "Relocalizing", "InsufficientLight",
-    "InsufficientFeatures", "ExcessiveMotion", "Unsupported"};
+inline constexpr std::array<std::string_view, 7> kNotTrackingReasonNames = {"None",
+                                                                            "Initializing",
+                                                                            "Relocalizing",
+                                                                            "InsufficientLight",
+                                                                            "InsufficientFeatures",
+                                                                            "ExcessiveMotion",
+                                                                            "Unsupported"};
 static_assert(kNotTrackingReasonNames.size() == static_cast<size_t>(NotTrackingReason::Count));
 
 // How well one trackable (plane, anchor) is known.
 enum class TrackingState : int32_t { None, Limited, Tracking, Count };
-inline constexpr std::array<std::string_view, 3> kTrackingStateNames = {"None", "Limited", "Tracking"};
+inline constexpr std::array<std::string_view, 3> kTrackingStateNames = {"None", "Limited",
+                                                                        "Tracking"};
 static_assert(kTrackingStateNames.size() == static_cast<size_t>(TrackingState::Count));
 
-enum class PlaneAlignment : int32_t { None, HorizontalUp, HorizontalDown, Vertical, NotAxisAligned, Count };
+enum class PlaneAlignment : int32_t {
+    None,
+    HorizontalUp,
+    HorizontalDown,
+    Vertical,
+    NotAxisAligned,
+    Count
+};
 inline constexpr std::array<std::string_view, 5> kPlaneAlignmentNames = {
     "None", "HorizontalUp", "HorizontalDown", "Vertical", "NotAxisAligned"};
 static_assert(kPlaneAlignmentNames.size() == static_cast<size_t>(PlaneAlignment::Count));
@@ -76,17 +88,27 @@ constexpr TrackableType operator|(TrackableType a, TrackableType b) {
 constexpr TrackableType operator&(TrackableType a, TrackableType b) {
     return static_cast<TrackableType>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
-constexpr bool Any(TrackableType t) { return static_cast<uint32_t>(t) != 0; }
+constexpr bool Any(TrackableType t) {
+    return static_cast<uint32_t>(t) != 0;
+}
 
 template <class E, size_t N>
 std::string EnumName(E value, const std::array<std::string_view, N>& names) {
     auto i = static_cast<size_t>(value);
     return i < N ? std::string(names[i]) : std::to_string(static_cast<long long>(value));
 }
-inline std::string ToString(ARSessionState s) { return EnumName(s, kARSessionStateNames); }
-inline std::string ToString(NotTrackingReason r) { return EnumName(r, kNotTrackingReasonNames); }
-inline std::string ToString(TrackingState s) { return EnumName(s, kTrackingStateNames); }
-inline std::string ToString(PlaneAlignment a) { return EnumName(a, kPlaneAlignmentNames); }
+inline std::string ToString(ARSessionState s) {
+    return EnumName(s, kARSessionStateNames);
+}
+inline std::string ToString(NotTrackingReason r) {
+    return EnumName(r, kNotTrackingReasonNames);
+}
+inline std::string ToString(TrackingState s) {
+    return EnumName(s, kTrackingStateNames);
+}
+inline std::string ToString(PlaneAlignment a) {
+    return EnumName(a, kPlaneAlignmentNames);
+}
 
 // Unique per trackable for the life of a session; zero is "none".
 struct TrackableId {

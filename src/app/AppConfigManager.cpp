@@ -7,10 +7,14 @@ namespace Vexo::Data {
 
 const AppConfig& AppConfigManager::Config() const {
     switch (environment) {
-        case Environment::Stage: return stageConfig;
-        case Environment::ProductionNimbrel: return productionNimbrelConfig;
-        case Environment::Production: return productionConfig;
-        default: return devConfig;
+        case Environment::Stage:
+            return stageConfig;
+        case Environment::ProductionNimbrel:
+            return productionNimbrelConfig;
+        case Environment::Production:
+            return productionConfig;
+        default:
+            return devConfig;
     }
 }
 
@@ -23,14 +27,17 @@ void AppConfigManager::Awake() {
     Debug::SetLogEnabled(Config().loggingEnabled);
 }
 
-void AppConfigManager::Start() { StartCoroutine(LocaleRoutine()); }
+void AppConfigManager::Start() {
+    StartCoroutine(LocaleRoutine());
+}
 
 // Unattached only in tests of this library alone; the assembled app always attaches it.
 Routine AppConfigManager::LocaleRoutine() {
     if (localeRoutineSteps) co_await localeRoutineSteps();
 }
 
-std::optional<AppConfigManager::Environment> AppConfigManager::ParseEnvironment(const std::string& name) {
+std::optional<AppConfigManager::Environment> AppConfigManager::ParseEnvironment(
+    const std::string& name) {
     std::string n = name;
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
     std::erase(n, '-');

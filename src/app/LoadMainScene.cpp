@@ -4,6 +4,8 @@
 
 namespace Vexo {
 
-void LoadMainScene::Awake() { SceneLoader::LoadScene(mainSceneName); }
+void LoadMainScene::Awake() {
+    SceneLoader::LoadScene(mainSceneName);
+}
 
 }  // namespace Vexo

@@ -4,7 +4,9 @@
 
 #include "platform/engine/Debug.h"
 
-void SceneController::Init() { isInit = true; }
+void SceneController::Init() {
+    isInit = true;
+}
 
 void SceneController::StartScene() {
     if (!isInit) Init();
@@ -23,6 +25,7 @@ void SceneController::SkipToScene(SceneType to) {
 
 Routine SceneController::SkipAfterFrame(SceneType from, SceneType to) {
     co_await EndOfFrame();
-    Debug::Log("Skipping section " + std::string(ToString(from)) + " until section " + std::string(ToString(to)) + ".");
+    Debug::Log("Skipping section " + std::string(ToString(from)) + " until section " +
+               std::string(ToString(to)) + ".");
     OnSceneSkipped.Invoke(from, to);
 }

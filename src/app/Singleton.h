@@ -46,8 +46,8 @@ protected:
             return;
         }
         if (registered == self) return;
-        Debug::Log("Destroying " + gameObject()->name() + " as " + registered->gameObject()->name() +
-                   " is already the instance.");
+        Debug::Log("Destroying " + gameObject()->name() + " as " +
+                   registered->gameObject()->name() + " is already the instance.");
         Destroy(gameObject());
     }
 

@@ -21,9 +21,13 @@ void SplashSceneController::CompleteScene() {
     Show(2, true);
 }
 
-void SplashSceneController::Awake() { StartCoroutine(ShowScreens()); }
+void SplashSceneController::Awake() {
+    StartCoroutine(ShowScreens());
+}
 
-void SplashSceneController::OnEnable() { StartScene(); }
+void SplashSceneController::OnEnable() {
+    StartScene();
+}
 
 Routine SplashSceneController::ShowScreens() {
     for (size_t i = 0; i + 1 < Screens.size(); ++i) {
@@ -36,7 +40,9 @@ Routine SplashSceneController::ShowScreens() {
     }
 }
 
-void SplashSceneController::OnClickGoToMenu() { SceneLoader::LoadScene("Main"); }
+void SplashSceneController::OnClickGoToMenu() {
+    SceneLoader::LoadScene("Main");
+}
 
 void SplashSceneController::OnOpenSettings() {
     if (SettingPopUp) SettingPopUp->SetActive(true);

@@ -21,7 +21,8 @@ void PlaceOnFloor::OnEnable() {
     ARPlane* plane = planes->UserPlane() ? planes->UserPlane() : planes->LargestGroundPlane();
     if (!plane) return;
     const glm::vec3 p = transform()->position();
-    transform()->SetPosition({p.x + offset.x, plane->transform()->position().y + offset.y, p.z + offset.z});
+    transform()->SetPosition(
+        {p.x + offset.x, plane->transform()->position().y + offset.y, p.z + offset.z});
 }
 
 void ARPlacementController::Start() {
@@ -42,7 +43,8 @@ void AssetSpawningController::Start() {
     GameObject* holder = GameObject::Create("Container");
     holder->transform()->SetParent(transform());
     container = holder->transform();
-    if (!raycastManager) Debug::Log("AssetSpawningController: no ray cast component is set; spawning is off.");
+    if (!raycastManager)
+        Debug::Log("AssetSpawningController: no ray cast component is set; spawning is off.");
     ShowName();
 }
 
@@ -60,7 +62,8 @@ void AssetSpawningController::Next() {
 
 void AssetSpawningController::Previous() {
     if (templates.empty()) return;
-    current = (current - 1 + static_cast<int>(templates.size())) % static_cast<int>(templates.size());
+    current =
+        (current - 1 + static_cast<int>(templates.size())) % static_cast<int>(templates.size());
     ShowName();
 }
 
@@ -73,17 +76,22 @@ void AssetSpawningController::Spawn() {
     if (!raycastManager || templates.empty() || !templates[static_cast<size_t>(current)]) return;
     const glm::vec2 centre(Screen::width() * 0.5f, Screen::height() * 0.5f);
     if (!raycastManager->Raycast(centre, hits, TrackableType::Planes)) return;
-    GameObject* spawned = Instantiate(templates[static_cast<size_t>(current)].get(), container.get());
-    spawned->transform()->SetPositionAndRotation(hits.front().pose.position, hits.front().pose.rotation);
+    GameObject* spawned =
+        Instantiate(templates[static_cast<size_t>(current)].get(), container.get());
+    spawned->transform()->SetPositionAndRotation(hits.front().pose.position,
+                                                 hits.front().pose.rotation);
     spawned->SetActive(true);
 }
 
-void AssetSpawningController::Quit() { SceneLoader::LoadScene(0); }
+void AssetSpawningController::Quit() {
+    SceneLoader::LoadScene(0);
+}
 
 void AssetSpawningController::SetLayerRecursively(GameObject* object, int layer) {
     if (!object) return;
     object->SetLayer(layer);
-    for (Transform* child : object->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
+    for (Transform* child : object->transform()->children())
+        SetLayerRecursively(child->gameObject(), layer);
 }
 
 }  // namespace Vexo::AR
@@ -144,7 +152,8 @@ void ARCharacterController::Update() {
     translation = Input::GetAxis("Vertical") * MoveVelocity * Time::deltaTime();
     if (movementObject)
         movementObject->SetLocalPosition(movementObject->localPosition() +
-                                         movementObject->localRotation() * glm::vec3(straffe, 0, translation));
+                                         movementObject->localRotation() *
+                                             glm::vec3(straffe, 0, translation));
     const bool shiftReleased = Input::GetKeyUp(KeyCode::LeftShift);
     if (Input::GetKeyDown(KeyCode::LeftShift)) canLookAt = true;
     if (shiftReleased) canLookAt = false;
@@ -155,9 +164,11 @@ void ARCharacterController::Update() {
     mouseLook += smoothV;
     mouseLook.y = std::clamp(mouseLook.y, lookAtYMinAngle, lookAtYMaxAngle);
     if (lookAtYObject)
-        lookAtYObject->SetLocalRotation(glm::angleAxis(glm::radians(mouseLook.y * mouseDirection.y), glm::vec3(1, 0, 0)));
+        lookAtYObject->SetLocalRotation(
+            glm::angleAxis(glm::radians(mouseLook.y * mouseDirection.y), glm::vec3(1, 0, 0)));
     if (lookAtXObject)
-        lookAtXObject->SetLocalRotation(glm::angleAxis(glm::radians(-(mouseLook.x * mouseDirection.x)), glm::vec3(0, 1, 0)));
+        lookAtXObject->SetLocalRotation(
+            glm::angleAxis(glm::radians(-(mouseLook.x * mouseDirection.x)), glm::vec3(0, 1, 0)));
 }
 
 }  // namespace Vexo::AR

@@ -28,11 +28,16 @@ bool ARPlaneExtensions::IsPointOverPlane(const ARPlane& plane, glm::vec3 point, 
     return Vector2Extensions::IsContainedInPolygon({point.x, point.z}, Polygon(plane, insetScale));
 }
 
-std::pair<bool, glm::vec3> ARPlaneExtensions::NearestPointOnPlane(const ARPlane& plane, glm::vec3 referencePoint,
-                                                                  glm::vec3 point, float insetScale) {
+std::pair<bool, glm::vec3> ARPlaneExtensions::NearestPointOnPlane(const ARPlane& plane,
+                                                                  glm::vec3 referencePoint,
+                                                                  glm::vec3 point,
+                                                                  float insetScale) {
     const std::vector<glm::vec2> polygon = Polygon(plane, insetScale);
-    auto inside = [&](glm::vec3 p) { return Vector2Extensions::IsContainedInPolygon({p.x, p.z}, polygon); };
-    if (!inside(referencePoint)) Debug::LogWarning("Warning! Reference point is not inside the plane.");
+    auto inside = [&](glm::vec3 p) {
+        return Vector2Extensions::IsContainedInPolygon({p.x, p.z}, polygon);
+    };
+    if (!inside(referencePoint))
+        Debug::LogWarning("Warning! Reference point is not inside the plane.");
     glm::vec3 c(point.x, referencePoint.y, point.z);
     if (inside(c)) return {true, c};
     for (int i = 0; i < 500; ++i) {
@@ -56,7 +61,9 @@ std::tuple<bool, glm::vec3, std::vector<glm::vec2>> ARPlaneExtensions::FarthestP
     glm::vec3 d = direction - n * glm::dot(direction, n);
     d = glm::length(d) > 0 ? glm::normalize(d) : glm::vec3(0);
     const std::vector<glm::vec2> polygon = Polygon(plane, 1);
-    auto inside = [&](glm::vec3 p) { return Vector2Extensions::IsContainedInPolygon({p.x, p.z}, polygon); };
+    auto inside = [&](glm::vec3 p) {
+        return Vector2Extensions::IsContainedInPolygon({p.x, p.z}, polygon);
+    };
     glm::vec3 p(origin.x, plane.transform()->position().y, origin.z);
     if (!inside(p)) p = plane.center();
     for (int i = 0; i < 500; ++i) {

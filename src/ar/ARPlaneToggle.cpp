@@ -10,19 +10,23 @@ ARPlaneToggle::ARPlaneToggle() : shaderParam(Shader::PropertyToID("_TexTintColor
 
 void ARPlaneToggle::OnEnable() {
     rend = GetComponent<RendererComponent>();
-    const bool inExperience =
-        UXManager::IsInstantiated() && UXManager::Instance()->CurrentSection() == SectionType::Experience;
+    const bool inExperience = UXManager::IsInstantiated() &&
+                              UXManager::Instance()->CurrentSection() == SectionType::Experience;
     Toggle(!inExperience);
     sectionSource = UXManager::Existing();
-    if (UXManager* ux = sectionSource.get()) ux->SectionChanged += {this, &ARPlaneToggle::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get())
+        ux->SectionChanged += {this, &ARPlaneToggle::OnSectionChanged};
 }
 
 void ARPlaneToggle::OnDisable() {
-    if (UXManager* ux = sectionSource.get()) ux->SectionChanged -= {this, &ARPlaneToggle::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get())
+        ux->SectionChanged -= {this, &ARPlaneToggle::OnSectionChanged};
     sectionSource = nullptr;
 }
 
-void ARPlaneToggle::OnSectionChanged(SectionType type) { Toggle(type != SectionType::Experience); }
+void ARPlaneToggle::OnSectionChanged(SectionType type) {
+    Toggle(type != SectionType::Experience);
+}
 
 void ARPlaneToggle::Toggle(bool show) {
     if (!rend) return;
@@ -31,7 +35,8 @@ void ARPlaneToggle::Toggle(bool show) {
     const int id = shaderParam;
     // A running tween is left to run; the newer one wins as it writes last.
     Tween::To([material, id] { return material->GetVector(id); },
-              [material, id](glm::vec4 c) { material->SetVector(id, c); }, show ? visibleColor : invisibleColor, 1.0f)
+              [material, id](glm::vec4 c) { material->SetVector(id, c); },
+              show ? visibleColor : invisibleColor, 1.0f)
         .SetTarget(this);
 }
 

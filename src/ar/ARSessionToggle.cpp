@@ -25,12 +25,17 @@ void ARSessionToggle::OnDisable() {
 
 void ARSessionToggle::OnPermissionsUpdated(int permissionType, bool granted) {
     if (permissionType != 0) return;
-    const bool wanted = permissionLink.shouldHaveCameraPermission && permissionLink.shouldHaveCameraPermission();
+    const bool wanted =
+        permissionLink.shouldHaveCameraPermission && permissionLink.shouldHaveCameraPermission();
     Toggle(granted && wanted);
 }
 
-void ARSessionSettings::ToggleARSession(bool on) { ARSessionToggle::Instance()->Toggle(on); }
+void ARSessionSettings::ToggleARSession(bool on) {
+    ARSessionToggle::Instance()->Toggle(on);
+}
 
-void ARSessionSettings::ResetARSession() { ARSessionToggle::Instance()->Reset(); }
+void ARSessionSettings::ResetARSession() {
+    ARSessionToggle::Instance()->Reset();
+}
 
 }  // namespace Vexo::AR

@@ -7,9 +7,9 @@
 #include "src/ar/ARSessionToggle.h"
 #include "src/ar/CameraConfigManager.h"
 #include "src/ar/DragOnARPlane.h"
-#include "src/ar/TrackingLostUI.h"
 #include "src/ar/PlaneManager.h"
 #include "src/ar/RayCast.h"
+#include "src/ar/TrackingLostUI.h"
 #include "src/ar/TrackingManager.h"
 #include "src/sections/PermissionsManager.h"
 
@@ -21,16 +21,19 @@ void LinkPermissions() {
     static Delegate<PermissionsManager::PermissionType, bool> handler;
     ARSessionToggle::permissionLink.subscribe = [](ARSessionToggle* toggle) {
         Ref<ARSessionToggle> target(toggle);
-        handler = Delegate<PermissionsManager::PermissionType, bool>([target](PermissionsManager::PermissionType type, bool granted) {
-            if (target) target->OnPermissionsUpdated(static_cast<int>(type), granted);
-        });
+        handler = Delegate<PermissionsManager::PermissionType, bool>(
+            [target](PermissionsManager::PermissionType type, bool granted) {
+                if (target) target->OnPermissionsUpdated(static_cast<int>(type), granted);
+            });
         PermissionsManager::Instance()->PermissionsUpdated += handler;
     };
     ARSessionToggle::permissionLink.unsubscribe = [](ARSessionToggle*) {
-        if (PermissionsManager::IsInstantiated()) PermissionsManager::Instance()->PermissionsUpdated -= handler;
+        if (PermissionsManager::IsInstantiated())
+            PermissionsManager::Instance()->PermissionsUpdated -= handler;
     };
     ARSessionToggle::permissionLink.shouldHaveCameraPermission = [] {
-        return PermissionsManager::IsInstantiated() && PermissionsManager::Instance()->ShouldHaveCameraPermission();
+        return PermissionsManager::IsInstantiated() &&
+               PermissionsManager::Instance()->ShouldHaveCameraPermission();
     };
 }
 }  // namespace

@@ -22,15 +22,19 @@ std::string Number(float f) {
 std::string XRCameraConfigurationExtensionsVexo::Description(const XRCameraConfiguration& c) {
     std::string fps = std::to_string(c.minFrameRate);
     if (c.maxFrameRate != c.minFrameRate) fps += "-" + std::to_string(c.maxFrameRate);
-    return "GPU " + std::to_string(c.resolution.x) + "x" + std::to_string(c.resolution.y) + " " + fps + " FPS" + ", " +
-           (c.requiresDepthSensor ? "Supports Depth" : "No Depth") + ", CPU " + std::to_string(c.cpuResolution.x) + "x" +
-           std::to_string(c.cpuResolution.y);
+    return "GPU " + std::to_string(c.resolution.x) + "x" + std::to_string(c.resolution.y) + " " +
+           fps + " FPS" + ", " + (c.requiresDepthSensor ? "Supports Depth" : "No Depth") +
+           ", CPU " + std::to_string(c.cpuResolution.x) + "x" + std::to_string(c.cpuResolution.y);
 }
 
 std::optional<ARCameraConfig> CameraConfigManager::TierTargets() {
     if (!Data::ServerConfigManager::IsInstantiated()) return std::nullopt;
-    const auto quality = Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality;
-    return Data::ServerConfigManager::Instance()->ActiveConfig().QualitySettingsConfig(quality).arCameraConfig;
+    const auto quality =
+        Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality;
+    return Data::ServerConfigManager::Instance()
+        ->ActiveConfig()
+        .QualitySettingsConfig(quality)
+        .arCameraConfig;
 }
 
 void CameraConfigManager::Log(const std::string& text) const {
@@ -44,12 +48,14 @@ void CameraConfigManager::Start() {
 
 void CameraConfigManager::OnEnable() {
     if (Data::ServerConfigManager::IsInstantiated())
-        Data::ServerConfigManager::Instance()->ConfigUpdated += Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
+        Data::ServerConfigManager::Instance()->ConfigUpdated +=
+            Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
 }
 
 void CameraConfigManager::OnDisable() {
     if (Data::ServerConfigManager::IsInstantiated())
-        Data::ServerConfigManager::Instance()->ConfigUpdated -= Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
+        Data::ServerConfigManager::Instance()->ConfigUpdated -=
+            Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
 }
 
 void CameraConfigManager::OnConfigUpdated() {
@@ -57,7 +63,9 @@ void CameraConfigManager::OnConfigUpdated() {
     Reset();
 }
 
-void CameraConfigManager::Reset() { ConfigurationNames = {}; }
+void CameraConfigManager::Reset() {
+    ConfigurationNames = {};
+}
 
 void CameraConfigManager::Update() {
     if (ConfigurationNames.empty()) ListAndChoose();
@@ -71,8 +79,10 @@ void CameraConfigManager::ListAndChoose() {
     ActiveConfigurationIndex = 0;
     ConfigurationNames = {};
     for (size_t i = 0; i < configurations.size(); ++i) {
-        ConfigurationNames.push_back(XRCameraConfigurationExtensionsVexo::Description(configurations[i]));
-        if (current && *current == configurations[i]) ActiveConfigurationIndex = static_cast<int>(i);
+        ConfigurationNames.push_back(
+            XRCameraConfigurationExtensionsVexo::Description(configurations[i]));
+        if (current && *current == configurations[i])
+            ActiveConfigurationIndex = static_cast<int>(i);
     }
     const ARCameraConfig targets = aRCameraConfig.value_or(ARCameraConfig{});
     if (!targets.SetTargetFps && !targets.SetTargetRezCPU && !targets.SetTargetRezGPU) {
@@ -81,20 +91,24 @@ void CameraConfigManager::ListAndChoose() {
     }
     Log("Looking for config with " +
         (targets.SetTargetFps ? "FPS:" + std::to_string(targets.TargetFps) : std::string(", ")) +
-        (targets.SetTargetRezGPU ? "GPU:" + std::to_string(targets.TargetRezGPU) : std::string(", ")) +
+        (targets.SetTargetRezGPU ? "GPU:" + std::to_string(targets.TargetRezGPU)
+                                 : std::string(", ")) +
         (targets.SetTargetRezCPU ? "CPU:" + std::to_string(targets.TargetRezCPU) : std::string()));
     struct Distances {
         int fps, gpu, cpu;
     };
     auto distances = [&](const XRCameraConfiguration& c) {
-        return Distances{std::abs(c.maxFrameRate - targets.TargetFps), std::abs(c.resolution.y - targets.TargetRezGPU),
+        return Distances{std::abs(c.maxFrameRate - targets.TargetFps),
+                         std::abs(c.resolution.y - targets.TargetRezGPU),
                          std::abs(c.cpuResolution.y - targets.TargetRezCPU)};
     };
     bool foundBetter = false;
     for (size_t i = 0; i < configurations.size(); ++i) {
         const Distances d = distances(configurations[i]);
-        const Distances b = distances(configurations[static_cast<size_t>(ActiveConfigurationIndex)]);
-        Log("Checking " + ConfigurationNames[i] + ", configFpsDist=" + Number(static_cast<float>(d.fps)) +
+        const Distances b =
+            distances(configurations[static_cast<size_t>(ActiveConfigurationIndex)]);
+        Log("Checking " + ConfigurationNames[i] +
+            ", configFpsDist=" + Number(static_cast<float>(d.fps)) +
             ", configRezGPUDist=" + Number(static_cast<float>(d.gpu)) +
             ", configRezCPUDist=" + Number(static_cast<float>(d.cpu)));
         // Better: no enabled distance larger, at least one smaller.
@@ -114,11 +128,15 @@ void CameraConfigManager::ListAndChoose() {
         }
     }
     if (foundBetter) {
-        cameraManager->SetCurrentConfiguration(configurations[static_cast<size_t>(ActiveConfigurationIndex)]);
-        Log("Activating target config: " + ConfigurationNames[static_cast<size_t>(ActiveConfigurationIndex)]);
+        cameraManager->SetCurrentConfiguration(
+            configurations[static_cast<size_t>(ActiveConfigurationIndex)]);
+        Log("Activating target config: " +
+            ConfigurationNames[static_cast<size_t>(ActiveConfigurationIndex)]);
     } else {
-        Log("Cound not find config with target FPS: " + std::to_string(targets.TargetFps) + ", sticking with config: " +
-            (current ? XRCameraConfigurationExtensionsVexo::Description(*current) : std::string("none reported")));
+        Log("Cound not find config with target FPS: " + std::to_string(targets.TargetFps) +
+            ", sticking with config: " +
+            (current ? XRCameraConfigurationExtensionsVexo::Description(*current)
+                     : std::string("none reported")));
     }
     ConfigurationsUpdated.Invoke();
 }
@@ -132,13 +150,15 @@ void CameraConfigManager::ActivateConfiguration(int index) {
     }
     if (index >= 0 && index < static_cast<int>(configurations.size()) &&
         index < static_cast<int>(ConfigurationNames.size())) {
-        const std::string name = XRCameraConfigurationExtensionsVexo::Description(configurations[static_cast<size_t>(index)]);
+        const std::string name = XRCameraConfigurationExtensionsVexo::Description(
+            configurations[static_cast<size_t>(index)]);
         if (name == ConfigurationNames[static_cast<size_t>(index)]) {
             Log("activated configuration: " + name);
             ActiveConfigurationIndex = index;
             cameraManager->SetCurrentConfiguration(configurations[static_cast<size_t>(index)]);
         } else {
-            Log("CONFIGURATION NAME MISMATCH! NATIVE ARRAY CHANGED which means we need to rethink this "
+            Log("CONFIGURATION NAME MISMATCH! NATIVE ARRAY CHANGED which means we need to rethink "
+                "this "
                 "implementation, always request the array when the dropdown gets populated.");
         }
         return;
@@ -150,13 +170,15 @@ void CameraConfigManagerUI::OnEnable() {
     auto* manager = CameraConfigManager::Instance();
     manager->ConfigurationsUpdated += Delegate<>(this, &CameraConfigManagerUI::Fill);
     Fill();
-    if (dropdown) dropdown->onValueChanged.AddListener({this, &CameraConfigManagerUI::OnValueChanged});
+    if (dropdown)
+        dropdown->onValueChanged.AddListener({this, &CameraConfigManagerUI::OnValueChanged});
 }
 
 void CameraConfigManagerUI::OnDisable() {
     if (dropdown) dropdown->onValueChanged.RemoveAllListeners();
     if (CameraConfigManager::IsInstantiated())
-        CameraConfigManager::Instance()->ConfigurationsUpdated -= Delegate<>(this, &CameraConfigManagerUI::Fill);
+        CameraConfigManager::Instance()->ConfigurationsUpdated -=
+            Delegate<>(this, &CameraConfigManagerUI::Fill);
 }
 
 void CameraConfigManagerUI::Fill() {
@@ -169,7 +191,8 @@ void CameraConfigManagerUI::Fill() {
 
 void CameraConfigManagerUI::OnValueChanged(int value) {
     auto* manager = CameraConfigManager::Instance();
-    if (dropdown && !dropdown->options.empty() && value < static_cast<int>(manager->ConfigurationNames.size()))
+    if (dropdown && !dropdown->options.empty() &&
+        value < static_cast<int>(manager->ConfigurationNames.size()))
         manager->ActivateConfiguration(value);
 }
 

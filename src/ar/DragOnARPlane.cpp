@@ -12,7 +12,9 @@ namespace Vexo::AR {
 void DragOnARPlane::Start() {
     raycaster = FindObjectOfType<ARRaycastManager>();
     if (!raycaster) {
-        Debug::LogError("DragOnARPlane: no ARRaycastManager was found in the scene; the puck cannot be dragged.");
+        Debug::LogError(
+            "DragOnARPlane: no ARRaycastManager was found in the scene; the puck cannot be "
+            "dragged.");
         Destroy(this);
         return;
     }

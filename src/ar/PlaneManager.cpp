@@ -9,16 +9,20 @@
 
 namespace Vexo::AR {
 
-float PlaneManager::Area(const ARPlane* plane) { return plane ? plane->size().x * plane->size().y : 0; }
+float PlaneManager::Area(const ARPlane* plane) {
+    return plane ? plane->size().x * plane->size().y : 0;
+}
 
 void PlaneManager::OnEnable() {
     if (planeManager)
-        planeManager->planesChanged += Delegate<ARPlanesChangedEventArgs>(this, &PlaneManager::OnPlanesChanged);
+        planeManager->planesChanged +=
+            Delegate<ARPlanesChangedEventArgs>(this, &PlaneManager::OnPlanesChanged);
 }
 
 void PlaneManager::OnDisable() {
     if (planeManager)
-        planeManager->planesChanged -= Delegate<ARPlanesChangedEventArgs>(this, &PlaneManager::OnPlanesChanged);
+        planeManager->planesChanged -=
+            Delegate<ARPlanesChangedEventArgs>(this, &PlaneManager::OnPlanesChanged);
 }
 
 void PlaneManager::OnPlanesChanged(ARPlanesChangedEventArgs args) {
@@ -53,7 +57,8 @@ ARPlane* PlaneManager::FindUserPlane() const {
     std::vector<ARRaycastHit> hits;
     if (planeManager)
         ARRaycastManager::RaycastPlanes(planeManager->trackables(),
-                                        Ray{camera->transform()->position(), {0, -1, 0}}, TrackableType::Planes, hits);
+                                        Ray{camera->transform()->position(), {0, -1, 0}},
+                                        TrackableType::Planes, hits);
     ARPlane* kept = nullptr;
     for (const ARRaycastHit& hit : hits) {
         ARPlane* plane = planeManager->GetPlane(hit.trackableId);

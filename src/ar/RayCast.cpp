@@ -41,8 +41,9 @@ void RayCast::DrawRay(float length, glm::vec4 color) {
     GameObject* go = line_->gameObject();
     go->SetActive(true);
     // The unit cube stretched along the probe's forward axis, from the probe to the ray's end.
-    go->transform()->SetPositionAndRotation(transform()->position() + transform()->forward() * (length * 0.5f),
-                                            transform()->rotation());
+    go->transform()->SetPositionAndRotation(
+        transform()->position() + transform()->forward() * (length * 0.5f),
+        transform()->rotation());
     go->transform()->SetLocalScale({kRayWidth, kRayWidth, length});
     line_->sharedMaterial()->SetColor(color);
 }

@@ -40,22 +40,26 @@ void TrackingLostUI::OnEnable() {
     }
     auto* tracking = TrackingManager::Instance();
     tracking->TrackingUpdated += Delegate<TrackingState>(this, &TrackingLostUI::OnTrackingUpdated);
-    tracking->ShouldBeTrackingUpdated += Delegate<bool>(this, &TrackingLostUI::OnShouldBeTrackingUpdated);
+    tracking->ShouldBeTrackingUpdated +=
+        Delegate<bool>(this, &TrackingLostUI::OnShouldBeTrackingUpdated);
 }
 
 void TrackingLostUI::OnDisable() {
     if (button) button->onClick.RemoveAllListeners();
     if (TrackingManager::IsInstantiated()) {
         auto* tracking = TrackingManager::Instance();
-        tracking->TrackingUpdated -= Delegate<TrackingState>(this, &TrackingLostUI::OnTrackingUpdated);
-        tracking->ShouldBeTrackingUpdated -= Delegate<bool>(this, &TrackingLostUI::OnShouldBeTrackingUpdated);
+        tracking->TrackingUpdated -=
+            Delegate<TrackingState>(this, &TrackingLostUI::OnTrackingUpdated);
+        tracking->ShouldBeTrackingUpdated -=
+            Delegate<bool>(this, &TrackingLostUI::OnShouldBeTrackingUpdated);
     }
 }
 
 void TrackingLostUI::ResetFindLargerSpace() {
     if (!findLargerSpace) return;
     if (auto* group = findLargerSpace->GetComponent<CanvasGroup>()) group->alpha = 0;
-    if (auto* video = findLargerSpace->GetComponentInChildren<VideoPlayerComponent>(true)) video->Stop();
+    if (auto* video = findLargerSpace->GetComponentInChildren<VideoPlayerComponent>(true))
+        video->Stop();
 }
 
 void TrackingLostUI::OnTrackingUpdated(TrackingState state) {
@@ -73,7 +77,8 @@ void TrackingLostUI::OnTrackingUpdated(TrackingState state) {
     ResetFindLargerSpace();
     if (state == TrackingState::NotTracking) {
         const SectionType section = UXManager::Instance()->CurrentSection();
-        if (tracking->ShouldBeTracking() && (section == SectionType::Placement || section == SectionType::Experience)) {
+        if (tracking->ShouldBeTracking() &&
+            (section == SectionType::Placement || section == SectionType::Experience)) {
             if (trackingLostPanel) trackingLostPanel->Toggle(true);
             if (trackingLost) trackingLost->gameObject()->SetActive(true);
             return;
@@ -82,7 +87,9 @@ void TrackingLostUI::OnTrackingUpdated(TrackingState state) {
     if (trackingLostPanel) trackingLostPanel->Toggle(false);
 }
 
-void TrackingLostUI::OnShouldBeTrackingUpdated(bool) { OnTrackingUpdated(TrackingManager::Instance()->GetTrackingState()); }
+void TrackingLostUI::OnShouldBeTrackingUpdated(bool) {
+    OnTrackingUpdated(TrackingManager::Instance()->GetTrackingState());
+}
 
 void TrackingLostUI::OnRescan() {
     SoundHooks::PlayPrimaryButtonSfx();

@@ -11,8 +11,10 @@ TrackingManager::TrackingManager() : notTrackingReason(ARSession::notTrackingRea
 void TrackingManager::SetPlaneTrackingState(PlaneTrackingState value) {
     using P = PlaneTrackingState;
     // The event goes out before the new value is stored.
-    if (value == P::Complete && planeTrackingState == P::Incomplete) PlaneTrackingUpdated.Invoke(P::Complete);
-    if (value == P::Incomplete && planeTrackingState == P::Complete) PlaneTrackingUpdated.Invoke(P::Incomplete);
+    if (value == P::Complete && planeTrackingState == P::Incomplete)
+        PlaneTrackingUpdated.Invoke(P::Complete);
+    if (value == P::Incomplete && planeTrackingState == P::Complete)
+        PlaneTrackingUpdated.Invoke(P::Incomplete);
     planeTrackingState = value;
     Reevaluate();
 }
@@ -66,7 +68,8 @@ void TrackingManager::OnPlanesUpdated() {
 
 void TrackingManager::RecalculatePlaneTracking() {
     auto result = PlaneTrackingState::Incomplete;
-    if (planeManager && static_cast<int>(planeManager->HorizontalPlanes().size()) >= minHorizontalPlanes &&
+    if (planeManager &&
+        static_cast<int>(planeManager->HorizontalPlanes().size()) >= minHorizontalPlanes &&
         static_cast<int>(planeManager->Walls().size()) >= minVerticalPlanes) {
         result = LargestGroundPlaneArea() >= minGroundPlaneArea ? PlaneTrackingState::Complete
                                                                 : PlaneTrackingState::Incomplete;
@@ -76,17 +79,21 @@ void TrackingManager::RecalculatePlaneTracking() {
 
 void TrackingManager::OnEnable() {
     planeManager = PlaneManager::Instance();
-    if (planeManager) planeManager->PlanesUpdated += Delegate<>(this, &TrackingManager::OnPlanesUpdated);
+    if (planeManager)
+        planeManager->PlanesUpdated += Delegate<>(this, &TrackingManager::OnPlanesUpdated);
     ARSession::stateChanged() +=
         Delegate<ARSessionStateChangedEventArgs>(this, &TrackingManager::OnSessionStateChanged);
 }
 
 void TrackingManager::OnDisable() {
-    if (planeManager) planeManager->PlanesUpdated -= Delegate<>(this, &TrackingManager::OnPlanesUpdated);
+    if (planeManager)
+        planeManager->PlanesUpdated -= Delegate<>(this, &TrackingManager::OnPlanesUpdated);
     ARSession::stateChanged() -=
         Delegate<ARSessionStateChangedEventArgs>(this, &TrackingManager::OnSessionStateChanged);
 }
 
-void TrackingManager::Start() { SetPlaneTrackingState(PlaneTrackingState::Incomplete); }
+void TrackingManager::Start() {
+    SetPlaneTrackingState(PlaneTrackingState::Incomplete);
+}
 
 }  // namespace Vexo::AR

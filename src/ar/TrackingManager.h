@@ -15,8 +15,8 @@ class TrackingManager : public Util::Singleton<TrackingManager> {
 public:
     TrackingManager();
 
-    Event<TrackingState> TrackingUpdated;         // the state changed
-    Event<bool> ShouldBeTrackingUpdated;          // every write of ShouldBeTracking
+    Event<TrackingState> TrackingUpdated;            // the state changed
+    Event<bool> ShouldBeTrackingUpdated;             // every write of ShouldBeTracking
     Event<PlaneTrackingState> PlaneTrackingUpdated;  // Incomplete <-> Complete, before the store
 
     // The properties PlaneTrackingState, SessionState, TrackingState and NotTrackingReason.

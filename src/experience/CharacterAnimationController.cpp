@@ -19,12 +19,16 @@ void CharacterAnimationController::SetState(AnimationStates state, float delay, 
     StartCoroutine(SetCurrentState(state, delay));
 }
 
-void CharacterAnimationBehaviour::OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int) {
-    if (auto* c = animator.GetComponent<CharacterAnimationController>()) c->OnStateEnter(animator, state);
+void CharacterAnimationBehaviour::OnStateEnter(Animator& animator, const AnimatorStateInfo& state,
+                                               int) {
+    if (auto* c = animator.GetComponent<CharacterAnimationController>())
+        c->OnStateEnter(animator, state);
 }
 
-void CharacterAnimationBehaviour::OnStateExit(Animator& animator, const AnimatorStateInfo& state, int) {
-    if (auto* c = animator.GetComponent<CharacterAnimationController>()) c->OnStateExit(animator, state);
+void CharacterAnimationBehaviour::OnStateExit(Animator& animator, const AnimatorStateInfo& state,
+                                              int) {
+    if (auto* c = animator.GetComponent<CharacterAnimationController>())
+        c->OnStateExit(animator, state);
 }
 
 namespace {
@@ -50,13 +54,15 @@ Routine KestraniAnimationControllerSC1::SetCurrentState(AnimationStates state, f
         case AnimationStates::Action1:
             a->SetTrigger("PreScan");
             finalSet = false;
-            flow->OnActionComplete(Record(), Experience1Actions::Action1, "experience.nextUnlocked", false, false);
+            flow->OnActionComplete(Record(), Experience1Actions::Action1, "experience.nextUnlocked",
+                                   false, false);
             break;
         case AnimationStates::Action2:
             SetFobLight(LightState::On);
             finalSet = false;
             a->SetTrigger("Scan");
-            flow->OnActionComplete(Record(), Experience1Actions::Action2, "experience.nextUnlocked", false, false);
+            flow->OnActionComplete(Record(), Experience1Actions::Action2, "experience.nextUnlocked",
+                                   false, false);
             break;
         default:
             a->SetTrigger("Reset");
@@ -81,7 +87,8 @@ void KestraniAnimationControllerSC1::OnStateEnter(Animator&, const AnimatorState
             StopCoroutine(endFlow);
             endFlow = StartCoroutine(EndingTimer());
         }
-        flow->OnActionComplete(Record(), Experience1Actions::Action3, "experience.complete", true, false);
+        flow->OnActionComplete(Record(), Experience1Actions::Action3, "experience.complete", true,
+                               false);
         flow->EnableEasterEggs();
         finalSet = true;
     } else if (stateInfo.IsName("ArmDownToEnd")) {

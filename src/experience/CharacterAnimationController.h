@@ -66,7 +66,8 @@ public:
     }
 
     // Triggers cleared before each request.
-    static constexpr std::array<std::string_view, 4> CleanStates{"PreScan", "Scan", "Reset", "StartLoop"};
+    static constexpr std::array<std::string_view, 4> CleanStates{"PreScan", "Scan", "Reset",
+                                                                 "StartLoop"};
 
 private:
     void SetFobLight(LightState state) {

@@ -12,8 +12,9 @@ void EasterEggAnimationController::SendMessage(Experience1Actions action) {
     if (messageUpdated) return;
     messageUpdated = true;
     if (SceneFlowManager* flow = SceneFlowManager::Find())
-        flow->OnActionComplete(Storage::LocalStorageManager::Instance()->ExperienceData().experience1, action,
-                               "experience.secretFound", false, true);
+        flow->OnActionComplete(
+            Storage::LocalStorageManager::Instance()->ExperienceData().experience1, action,
+            "experience.secretFound", false, true);
 }
 
 void ArmAnimationControllerSC1::Action() {

@@ -25,19 +25,32 @@ void ExperienceSectionController::StartSection() {
     if (ui) {
         Ref<ExperienceSectionUI> view(ui);
         Ref<ExperienceSectionController> self(this);
-        ui->RegisterButtonEvent(Events::OnClickCaptureButton, [view] { if (view) view->OpenRecordSection(); });
-        ui->RegisterButtonEvent(Events::OnClickCloseSceneButton, [self] { if (self) self->CloseSceneButtonClicked(); });
-        ui->RegisterButtonEvent(Events::OnClickExitRecordUI, [view] { if (view) view->BackToExperienceFromRecord(); });
-        ui->RegisterButtonEvent(Events::OnClickExitShareUI, [view] { if (view) view->BackToExperienceFromShare(); });
-        ui->RegisterButtonEvent(Events::OnClickRecordButton, [view] { if (view) view->ShowShareUI(); });
-        ui->RegisterButtonEvent(Events::OnReplayButtonClicked, [self] { if (self) self->onReplay(); });
+        ui->RegisterButtonEvent(Events::OnClickCaptureButton, [view] {
+            if (view) view->OpenRecordSection();
+        });
+        ui->RegisterButtonEvent(Events::OnClickCloseSceneButton, [self] {
+            if (self) self->CloseSceneButtonClicked();
+        });
+        ui->RegisterButtonEvent(Events::OnClickExitRecordUI, [view] {
+            if (view) view->BackToExperienceFromRecord();
+        });
+        ui->RegisterButtonEvent(Events::OnClickExitShareUI, [view] {
+            if (view) view->BackToExperienceFromShare();
+        });
+        ui->RegisterButtonEvent(Events::OnClickRecordButton, [view] {
+            if (view) view->ShowShareUI();
+        });
+        ui->RegisterButtonEvent(Events::OnReplayButtonClicked, [self] {
+            if (self) self->onReplay();
+        });
     }
     if (auto* scenes = SceneManager::Existing()) {
         scenes->onMessage += {this, &ExperienceSectionController::onGenericMessage};
         scenes->onAction += {this, &ExperienceSectionController::OnExperienceAction};
     }
     if (auto* flow = SceneFlowManager::Find())
-        flow->OnActionCompleted += {this, &ExperienceSectionController::OnExperienceFlowActionCompleted};
+        flow->OnActionCompleted +=
+            {this, &ExperienceSectionController::OnExperienceFlowActionCompleted};
     if (auto* tracking = AR::TrackingManager::Existing())
         tracking->TrackingUpdated += {this, &ExperienceSectionController::OnTrackingUpdated};
     entry_ = StartCoroutine(Entry());
@@ -63,7 +76,8 @@ void ExperienceSectionController::Reset() {
         scenes->onAction -= {this, &ExperienceSectionController::OnExperienceAction};
     }
     if (auto* flow = SceneFlowManager::Find())
-        flow->OnActionCompleted -= {this, &ExperienceSectionController::OnExperienceFlowActionCompleted};
+        flow->OnActionCompleted -=
+            {this, &ExperienceSectionController::OnExperienceFlowActionCompleted};
     if (auto* tracking = AR::TrackingManager::Existing())
         tracking->TrackingUpdated -= {this, &ExperienceSectionController::OnTrackingUpdated};
     if (ExperienceSectionUI* ui = experienceSectionUI.get()) {
@@ -74,14 +88,17 @@ void ExperienceSectionController::Reset() {
 
 void ExperienceSectionController::OnExperienceAction(std::string message, Storage::ExperienceAction,
                                                      Storage::ExperienceBase) {
-    if (ExperienceSectionUI* ui = experienceSectionUI.get()) ui->ToggleInteractionMessage(message, false);
+    if (ExperienceSectionUI* ui = experienceSectionUI.get())
+        ui->ToggleInteractionMessage(message, false);
 }
 
 void ExperienceSectionController::onGenericMessage(std::string message, bool isPrompt) {
-    if (ExperienceSectionUI* ui = experienceSectionUI.get()) ui->ToggleInteractionMessage(message, isPrompt);
+    if (ExperienceSectionUI* ui = experienceSectionUI.get())
+        ui->ToggleInteractionMessage(message, isPrompt);
 }
 
-void ExperienceSectionController::OnExperienceFlowActionCompleted(std::string, bool experieceComplete) {
+void ExperienceSectionController::OnExperienceFlowActionCompleted(std::string,
+                                                                  bool experieceComplete) {
     if (!experieceComplete) return;
     if (ExperienceSectionUI* ui = experienceSectionUI.get()) ui->ShowReplay();
 }

@@ -26,7 +26,8 @@ public:
 
     void CloseSceneButtonClicked();
     void onReplay();
-    void OnExperienceAction(std::string message, Storage::ExperienceAction action, Storage::ExperienceBase experience);
+    void OnExperienceAction(std::string message, Storage::ExperienceAction action,
+                            Storage::ExperienceBase experience);
     void onGenericMessage(std::string message, bool isPrompt);
     void OnExperienceFlowActionCompleted(std::string message, bool experieceComplete);
     void OnTrackingUpdated(AR::TrackingState state);

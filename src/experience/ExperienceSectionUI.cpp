@@ -14,21 +14,37 @@ void SetActive(const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
 Tween FadeGroup(CanvasGroup* group, float to, float time) {
-    return Tween::To([group] { return group->alpha; }, [group](float v) { group->alpha = v; }, to, time)
+    return Tween::To([group] { return group->alpha; }, [group](float v) { group->alpha = v; }, to,
+                     time)
         .SetTarget(group);
 }
 }  // namespace
 
-void ExperienceSectionUI::RegisterButtonEvent(ExperienceSectionButtonEvents buttonEvent, std::function<void()> call) {
+void ExperienceSectionUI::RegisterButtonEvent(ExperienceSectionButtonEvents buttonEvent,
+                                              std::function<void()> call) {
     Button* button = nullptr;
     switch (buttonEvent) {
-        case ExperienceSectionButtonEvents::OnClickCloseSceneButton: button = closeSceneButton.get(); break;
-        case ExperienceSectionButtonEvents::OnClickCaptureButton: button = captureButton.get(); break;
-        case ExperienceSectionButtonEvents::OnClickExitRecordUI: button = exitRecordUI.get(); break;
-        case ExperienceSectionButtonEvents::OnClickExitShareUI: button = exitshareUI.get(); break;
-        case ExperienceSectionButtonEvents::OnClickRecordButton: button = recordButton.get(); break;
-        case ExperienceSectionButtonEvents::OnClickBackButton: button = backButton.get(); break;
-        case ExperienceSectionButtonEvents::OnReplayButtonClicked: button = replayButton.get(); break;
+        case ExperienceSectionButtonEvents::OnClickCloseSceneButton:
+            button = closeSceneButton.get();
+            break;
+        case ExperienceSectionButtonEvents::OnClickCaptureButton:
+            button = captureButton.get();
+            break;
+        case ExperienceSectionButtonEvents::OnClickExitRecordUI:
+            button = exitRecordUI.get();
+            break;
+        case ExperienceSectionButtonEvents::OnClickExitShareUI:
+            button = exitshareUI.get();
+            break;
+        case ExperienceSectionButtonEvents::OnClickRecordButton:
+            button = recordButton.get();
+            break;
+        case ExperienceSectionButtonEvents::OnClickBackButton:
+            button = backButton.get();
+            break;
+        case ExperienceSectionButtonEvents::OnReplayButtonClicked:
+            button = replayButton.get();
+            break;
         default:
             Debug::LogWarning("Unhandled event:" + std::to_string(static_cast<int>(buttonEvent)));
             return;
@@ -45,8 +61,8 @@ void ExperienceSectionUI::RegisterButtonEvent(ExperienceSectionButtonEvents butt
 }
 
 void ExperienceSectionUI::UnregisterButtonEvents() {
-    for (Button* b : {closeSceneButton.get(), captureButton.get(), exitRecordUI.get(), exitshareUI.get(),
-                      recordButton.get(), backButton.get(), replayButton.get()})
+    for (Button* b : {closeSceneButton.get(), captureButton.get(), exitRecordUI.get(),
+                      exitshareUI.get(), recordButton.get(), backButton.get(), replayButton.get()})
         if (b) b->onClick.RemoveAllListeners();
 }
 
@@ -89,7 +105,9 @@ void ExperienceSectionUI::ShowReplay() {
     if (replayButton) replayButton->gameObject()->SetActive(true);
 }
 
-void ExperienceSectionUI::DisableArrowContainer() { SetActive(arrowContainer, false); }
+void ExperienceSectionUI::DisableArrowContainer() {
+    SetActive(arrowContainer, false);
+}
 
 void ExperienceSectionUI::OpenRecordSection() {
     Debug::Log("[ExperienceSectionUI] photo and video capture come later");

@@ -27,8 +27,8 @@ void RegisterExperienceTypes() {
     r.RegisterComponent<TerrainAnimationController>("TerrainAnimationController");
     r.RegisterComponent<ExperienceSectionController>("ExperienceSectionController");
     r.RegisterComponent<ExperienceSectionUI>("ExperienceSectionUI");
-    r.RegisterMethod<KestraniAnimationControllerSC1, int>("SetAnimationState",
-                                                          &KestraniAnimationControllerSC1::SetAnimationState);
+    r.RegisterMethod<KestraniAnimationControllerSC1, int>(
+        "SetAnimationState", &KestraniAnimationControllerSC1::SetAnimationState);
     r.RegisterMethod<EasterEggAnimationController>("Action", &EasterEggAnimationController::Action);
     StateMachineBehaviours::Register<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
 }

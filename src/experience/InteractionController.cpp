@@ -39,7 +39,8 @@ void IndicatorController::Fade(float target, float time, float delay) {
     if (!m) return;
     TweenRunner::KillTarget(m.get());
     Material* raw = m.get();
-    Tween::To([m] { return m->GetFloat("_Alpha"); }, [raw](float v) { raw->SetFloat("_Alpha", v); }, target, time)
+    Tween::To([m] { return m->GetFloat("_Alpha"); }, [raw](float v) { raw->SetFloat("_Alpha", v); },
+              target, time)
         .SetDelay(delay)
         .SetEase(Ease::InOutQuad)
         .SetTarget(raw);
@@ -89,7 +90,9 @@ void InteractionController::Awake() {
     timeMultiplier = flow ? flow->TimeToShowIndicatorsMultiplier : 1;
 }
 
-void InteractionController::OnDestroy() { autoPlayTween.Kill(); }
+void InteractionController::OnDestroy() {
+    autoPlayTween.Kill();
+}
 
 void InteractionController::EnableAction() {
     Enabled = true;
@@ -99,7 +102,8 @@ void InteractionController::EnableAction() {
         Debug::Log("Autoplaying again");
         Enabled = false;
         autoPlaySet_ = true;
-        autoPlayTween = Tween::DelayedCall(AutoPlayTime, [this] { OnTapEvent.Invoke(); }, true);
+        autoPlayTween = Tween::DelayedCall(
+            AutoPlayTime, [this] { OnTapEvent.Invoke(); }, true);
         return;
     }
     if (hintEnabled && MainIndicatorController && isActiveAndEnabled()) {
@@ -162,7 +166,8 @@ void InteractionController::ResumeHints() {
     if (primaryHintOn)
         if (auto* main = MainIndicatorController.get()) main->Show(0.3f, 0, false, false);
     if (alternativeHintOn)
-        if (auto* alternative = AlternativeIndicatorController.get()) alternative->Show(0.3f, 0, false, false);
+        if (auto* alternative = AlternativeIndicatorController.get())
+            alternative->Show(0.3f, 0, false, false);
 }
 
 void InteractionController::Update() {

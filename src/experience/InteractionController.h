@@ -128,7 +128,9 @@ public:
 private:
     Routine MainHint();
     Routine AlternativeHint();
-    bool Answers(InteractionType a, InteractionType b) const { return currentType == a || currentType == b; }
+    bool Answers(InteractionType a, InteractionType b) const {
+        return currentType == a || currentType == b;
+    }
     Coroutine alternativeFlow_;
     bool autoPlaySet_ = false;  // the autoplay handle stays set after it fired
 };

@@ -7,21 +7,23 @@
 
 namespace Vexo::Kestrani {
 
-void FadeMaterialFloat(const std::shared_ptr<Material>& material, const char* property, float target, float time,
-                       float delay, Ease ease) {
+void FadeMaterialFloat(const std::shared_ptr<Material>& material, const char* property,
+                       float target, float time, float delay, Ease ease) {
     if (!material) return;
     Material* raw = material.get();
     const std::string name = property;
     // The getter holds the material so a destroyed renderer cannot leave the tween dangling.
-    Tween::To([material, name] { return material->GetFloat(name); }, [raw, name](float v) { raw->SetFloat(name, v); },
-              target, time)
+    Tween::To([material, name] { return material->GetFloat(name); },
+              [raw, name](float v) { raw->SetFloat(name, v); }, target, time)
         .SetDelay(delay)
         .SetEase(ease)
         .SetTarget(raw);
 }
 
 namespace {
-std::shared_ptr<Material> OwnMaterial(RendererComponent* r) { return r ? r->material() : nullptr; }
+std::shared_ptr<Material> OwnMaterial(RendererComponent* r) {
+    return r ? r->material() : nullptr;
+}
 void KillFades(const std::shared_ptr<Material>& m) {
     if (m) TweenRunner::KillTarget(m.get());
 }
@@ -29,7 +31,9 @@ void KillFades(const std::shared_ptr<Material>& m) {
 
 // Hologram
 
-std::shared_ptr<Material> HologramAnimationController::Material_() { return OwnMaterial(HologramRenderer.get()); }
+std::shared_ptr<Material> HologramAnimationController::Material_() {
+    return OwnMaterial(HologramRenderer.get());
+}
 
 void HologramAnimationController::Awake() {
     if (!HologramRenderer) HologramRenderer = GetComponent<RendererComponent>();
@@ -38,7 +42,9 @@ void HologramAnimationController::Awake() {
     SetCurrentScene(StartScene);
 }
 
-void HologramAnimationController::OnDestroy() { KillFades(Material_()); }
+void HologramAnimationController::OnDestroy() {
+    KillFades(Material_());
+}
 
 void HologramAnimationController::AnimateOpen(float time, float delay, bool instant) {
     if (state == HologramAnimationState::Open) return;
@@ -47,9 +53,12 @@ void HologramAnimationController::AnimateOpen(float time, float delay, bool inst
         KillFades(m);
         m->SetFloat("_LightNoiseIntensity", 20);
         FadeMaterialFloat(m, "_LightSourceIntensity", 2.5f, time, delay, Ease::InOutQuint);
-        FadeMaterialFloat(m, "_LightBeanScaleX", LightBeanScaleX, time, k * 0.1f + delay, Ease::InOutQuint);
-        FadeMaterialFloat(m, "_LightBeanIntensity", 2.02f, time, k * 0.15f + delay, Ease::InOutQuint);
-        FadeMaterialFloat(m, "_LightNoiseIntensity", 0.56f, 1.5f * time, k * 0.2f + delay, Ease::InOutQuint);
+        FadeMaterialFloat(m, "_LightBeanScaleX", LightBeanScaleX, time, k * 0.1f + delay,
+                          Ease::InOutQuint);
+        FadeMaterialFloat(m, "_LightBeanIntensity", 2.02f, time, k * 0.15f + delay,
+                          Ease::InOutQuint);
+        FadeMaterialFloat(m, "_LightNoiseIntensity", 0.56f, 1.5f * time, k * 0.2f + delay,
+                          Ease::InOutQuint);
         FadeMaterialFloat(m, "_MainTexMaskY", 1, time, k * 0.2f + delay, Ease::InOutQuint);
         FadeMaterialFloat(m, "_MainTexOpacity", 1, time, k * 0.2f + delay, Ease::InOutQuint);
     }
@@ -64,7 +73,8 @@ void HologramAnimationController::AnimateClose(float time, float delay, bool ins
         FadeMaterialFloat(m, "_LightNoiseIntensity", 20, 0.5f * time, delay, Ease::InOutQuint);
         FadeMaterialFloat(m, "_MainTexMaskY", 0, time, delay, Ease::InOutQuint);
         FadeMaterialFloat(m, "_MainTexOpacity", 0, 1.2f * time, delay, Ease::InOutQuint);
-        FadeMaterialFloat(m, "_LightBeanIntensity", 0, 0.8f * time, k * 0.2f + delay, Ease::InOutQuint);
+        FadeMaterialFloat(m, "_LightBeanIntensity", 0, 0.8f * time, k * 0.2f + delay,
+                          Ease::InOutQuint);
         FadeMaterialFloat(m, "_LightBeanScaleX", 0, time, k * 0.2f + delay, Ease::InOutQuint);
         FadeMaterialFloat(m, "_LightSourceIntensity", 0, time, k * 0.22f + delay, Ease::InOutQuint);
     }
@@ -75,8 +85,8 @@ void HologramAnimationController::SetCurrentScene(Storage::ExperienceId scene) {
     currentScene = scene;
     auto m = Material_();
     if (!m) return;
-    const std::shared_ptr<Texture>* pictures[] = {&textureScene1, &textureScene2, &textureScene3, &textureScene4,
-                                                  &textureScene5};
+    const std::shared_ptr<Texture>* pictures[] = {&textureScene1, &textureScene2, &textureScene3,
+                                                  &textureScene4, &textureScene5};
     const auto i = static_cast<size_t>(scene);
     if (i < 5) {
         if (*pictures[i]) m->SetTexture("_MainTex", *pictures[i]);
@@ -100,8 +110,12 @@ void HologramAnimationController::SetNoise(float intensity, float time, float du
 
 // Puck
 
-std::shared_ptr<Material> BountyPuckAnimationController::Disc() { return OwnMaterial(PuckRenderer.get()); }
-std::shared_ptr<Material> BountyPuckAnimationController::Shadow() { return OwnMaterial(ShadowRenderer.get()); }
+std::shared_ptr<Material> BountyPuckAnimationController::Disc() {
+    return OwnMaterial(PuckRenderer.get());
+}
+std::shared_ptr<Material> BountyPuckAnimationController::Shadow() {
+    return OwnMaterial(ShadowRenderer.get());
+}
 
 void BountyPuckAnimationController::Awake() {
     timeInterval = TimeIntervalMin + Random::Range(0.f, TimeVariation);
@@ -153,17 +167,21 @@ void BountyPuckAnimationController::AnimateOpen(float time, float delay, bool in
     auto disc = Disc();
     KillFades(disc);
     PlayOpenClose(true);
-    if (Type == PuckType::Placement) FadeMaterialFloat(disc, "_Mask", 0, 2 * time, delay, Ease::InOutQuad);
+    if (Type == PuckType::Placement)
+        FadeMaterialFloat(disc, "_Mask", 0, 2 * time, delay, Ease::InOutQuad);
     FadeMaterialFloat(disc, "_Emissive", 1, time, k * b + delay, Ease::InOutQuad);
-    if (auto* hologram = HologramController.get()) hologram->AnimateOpen(time, k * (b + 0.1f) + delay, instant);
+    if (auto* hologram = HologramController.get())
+        hologram->AnimateOpen(time, k * (b + 0.1f) + delay, instant);
     state = HologramAnimationState::Open;
 }
 
-void BountyPuckAnimationController::AnimateClose(float time, float delay, bool instant, bool skipSound) {
+void BountyPuckAnimationController::AnimateClose(float time, float delay, bool instant,
+                                                 bool skipSound) {
     if (state == HologramAnimationState::Close) return;
     const float k = instant ? 0.f : 1.f;
     const float d2 = k * 0.2f + delay;
-    for (AudioSource* a : {OpenCloseAudioSource.get(), LoopAudioSource.get(), NoiseAudioSource.get()})
+    for (AudioSource* a :
+         {OpenCloseAudioSource.get(), LoopAudioSource.get(), NoiseAudioSource.get()})
         if (a) a->Stop();
     if (auto* hologram = HologramController.get()) hologram->AnimateClose(time, d2, instant);
     auto shadow = Shadow();
@@ -173,7 +191,8 @@ void BountyPuckAnimationController::AnimateClose(float time, float delay, bool i
     KillFades(disc);
     if (!skipSound) PlayOpenClose(false);
     FadeMaterialFloat(disc, "_Emissive", 0, time, d2, Ease::InOutQuad);
-    if (Type == PuckType::Placement) FadeMaterialFloat(disc, "_Mask", 1, 2 * time, delay, Ease::InOutQuad);
+    if (Type == PuckType::Placement)
+        FadeMaterialFloat(disc, "_Mask", 1, 2 * time, delay, Ease::InOutQuad);
     state = HologramAnimationState::Close;
 }
 

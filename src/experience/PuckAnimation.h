@@ -17,14 +17,15 @@ namespace Vexo::Kestrani {
 
 // Tweens one float of a material; the material is the tween's target, so killing by target
 // stops every fade on it.
-void FadeMaterialFloat(const std::shared_ptr<Material>& material, const char* property, float target, float time,
-                       float delay, Ease ease);
+void FadeMaterialFloat(const std::shared_ptr<Material>& material, const char* property,
+                       float target, float time, float delay, Ease ease);
 
 class HologramAnimationController : public Behaviour {
 public:
     Ref<RendererComponent> HologramRenderer;
     std::shared_ptr<Texture> defaultTexture;
-    std::shared_ptr<Texture> textureScene1, textureScene2, textureScene3, textureScene4, textureScene5;
+    std::shared_ptr<Texture> textureScene1, textureScene2, textureScene3, textureScene4,
+        textureScene5;
     float LightBeanScaleX = 0.9f;
     Storage::ExperienceId StartScene = Storage::ExperienceId::None;
     Storage::ExperienceId currentScene = Storage::ExperienceId::None;

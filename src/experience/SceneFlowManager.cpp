@@ -22,7 +22,9 @@ TimeType DeviceTimeOfDay() {
     return local.tm_hour >= 6 && local.tm_hour < 19 ? TimeType::Day : TimeType::Night;
 }
 
-void SceneFlowManager::Log(const std::string& message) const { Debug::Log("[SceneFlowManager] " + message); }
+void SceneFlowManager::Log(const std::string& message) const {
+    Debug::Log("[SceneFlowManager] " + message);
+}
 
 void SceneFlowManager::Awake() {
     SetGraphicConfig();
@@ -45,13 +47,17 @@ void SceneFlowManager::Awake() {
 void SceneFlowManager::Start() {
     SetDayTimeConfig(currentDaytime);
     // The development start: straight to the story, no reveal.
-    if (AutoStart && !Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.autoPlay) SceneStart();
+    if (AutoStart &&
+        !Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.autoPlay)
+        SceneStart();
 }
 
 void SceneFlowManager::SetGraphicConfig() {
     if (auto* server = Data::ServerConfigManager::Existing()) {
-        const auto quality = Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality;
-        const Data::QualitySettingsConfig& tier = server->ActiveConfig().QualitySettingsConfig(quality);
+        const auto quality =
+            Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality;
+        const Data::QualitySettingsConfig& tier =
+            server->ActiveConfig().QualitySettingsConfig(quality);
         currentSceneAA = tier.antialiasing;
         currentSceneEffects = tier.effects;
         currentSceneRealTimeShadow = tier.realTimeShadow;
@@ -148,15 +154,25 @@ void Each(std::vector<Ref<InteractionController>>& list, F f) {
 }
 }  // namespace
 
-void SceneFlowManager::DisableAllActions() { Each(SceneActions, [](InteractionController& c) { c.DisableAction(); }); }
-void SceneFlowManager::EnableEasterEggs() { Each(SceneEasterEggs, [](InteractionController& c) { c.EnableAction(); }); }
-void SceneFlowManager::DisableEasterEggs() { Each(SceneEasterEggs, [](InteractionController& c) { c.DisableAction(); }); }
+void SceneFlowManager::DisableAllActions() {
+    Each(SceneActions, [](InteractionController& c) { c.DisableAction(); });
+}
+void SceneFlowManager::EnableEasterEggs() {
+    Each(SceneEasterEggs, [](InteractionController& c) { c.EnableAction(); });
+}
+void SceneFlowManager::DisableEasterEggs() {
+    Each(SceneEasterEggs, [](InteractionController& c) { c.DisableAction(); });
+}
 void SceneFlowManager::DisableAll() {
     DisableAllActions();
     DisableEasterEggs();
 }
-void SceneFlowManager::PauseAllHints() { Each(SceneActions, [](InteractionController& c) { c.PauseHints(); }); }
-void SceneFlowManager::ResumeAllHints() { Each(SceneActions, [](InteractionController& c) { c.ResumeHints(); }); }
+void SceneFlowManager::PauseAllHints() {
+    Each(SceneActions, [](InteractionController& c) { c.PauseHints(); });
+}
+void SceneFlowManager::ResumeAllHints() {
+    Each(SceneActions, [](InteractionController& c) { c.ResumeHints(); });
+}
 
 void SceneFlowManager::InitAllAnimationControllers() {
     for (auto& c : AnimationControllers)
@@ -174,17 +190,20 @@ void SceneFlowManager::ResetAllEasterEggControllers() {
 }
 
 void SceneFlowManager::Announce(const std::string& messageKey, MessageArguments arguments,
-                                Storage::ExperienceAction action, Storage::ExperienceBase& experienceData) {
+                                Storage::ExperienceAction action,
+                                Storage::ExperienceBase& experienceData) {
     Storage::ExperienceBase* record = &experienceData;
     Localization::LocalizedString::ForKey(
         messageKey,
         [action, record](const std::string& text) {
-            if (auto* scenes = SceneManager::Existing()) scenes->onAction.Invoke(text, action, *record);
+            if (auto* scenes = SceneManager::Existing())
+                scenes->onAction.Invoke(text, action, *record);
         },
         std::move(arguments));
 }
 
-void SceneFlowManager::OnGenericMessaging(const std::string& messageKey, bool isPrompt, MessageArguments arguments) {
+void SceneFlowManager::OnGenericMessaging(const std::string& messageKey, bool isPrompt,
+                                          MessageArguments arguments) {
     if (!showMessages) return;
     Log("OnGenericMessaging:: " + messageKey);
     Localization::LocalizedString::ForKey(

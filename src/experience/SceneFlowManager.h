@@ -14,8 +14,8 @@
 #include "src/experience/CharacterAnimationController.h"
 #include "src/experience/EasterEggAnimationController.h"
 #include "src/experience/InteractionController.h"
-#include "src/experience/TerrainAnimationController.h"
 #include "src/experience/StoryTypes.h"
+#include "src/experience/TerrainAnimationController.h"
 #include "src/localization/LocalizedString.h"
 #include "src/menu/SceneManager.h"
 #include "src/render/GraphicsConfig.h"
@@ -75,9 +75,10 @@ public:
     void SetShowMessages(bool value) { showMessages = value; }
 
     template <class TAction>
-    void OnActionComplete(Storage::ExperienceBase& experienceData, TAction actionId, const std::string& messageKey,
-                          bool experienceComplete, bool isSecret);
-    void OnGenericMessaging(const std::string& messageKey, bool isPrompt, MessageArguments arguments);
+    void OnActionComplete(Storage::ExperienceBase& experienceData, TAction actionId,
+                          const std::string& messageKey, bool experienceComplete, bool isSecret);
+    void OnGenericMessaging(const std::string& messageKey, bool isPrompt,
+                            MessageArguments arguments);
 
     void InitScene();
     virtual void SceneStart();
@@ -118,13 +119,14 @@ protected:
     void Log(const std::string& message) const;
 
 private:
-    void Announce(const std::string& messageKey, MessageArguments arguments, Storage::ExperienceAction action,
-                  Storage::ExperienceBase& experienceData);
+    void Announce(const std::string& messageKey, MessageArguments arguments,
+                  Storage::ExperienceAction action, Storage::ExperienceBase& experienceData);
 };
 
 template <class TAction>
 void SceneFlowManager::OnActionComplete(Storage::ExperienceBase& experienceData, TAction actionId,
-                                        const std::string& messageKey, bool experienceComplete, bool isSecret) {
+                                        const std::string& messageKey, bool experienceComplete,
+                                        bool isSecret) {
     if (showMessages) {
         Storage::ExperienceAction& action = experienceData.GetAction(actionId);
         action.HasCompleted = true;
@@ -138,12 +140,14 @@ void SceneFlowManager::OnActionComplete(Storage::ExperienceBase& experienceData,
             show = currentEasterEgg < totalEasterEggs;
             if (show) {
                 currentEasterEgg += 1;
-                arguments.push_back({MessageProperty{"secrets", static_cast<double>(currentEasterEgg)},
-                                     MessageProperty{"secretsTotal", static_cast<double>(totalEasterEggs)}});
+                arguments.push_back(
+                    {MessageProperty{"secrets", static_cast<double>(currentEasterEgg)},
+                     MessageProperty{"secretsTotal", static_cast<double>(totalEasterEggs)}});
             }
         }
-        Log("OnActionComplete:: " + messageKey + " :: " + std::to_string(static_cast<int>(currentEasterEgg)) + " :: " +
-            std::to_string(static_cast<int>(totalEasterEggs)));
+        Log("OnActionComplete:: " + messageKey +
+            " :: " + std::to_string(static_cast<int>(currentEasterEgg)) +
+            " :: " + std::to_string(static_cast<int>(totalEasterEggs)));
         if (show) Announce(messageKey, std::move(arguments), action, experienceData);
     }
     OnActionCompleted.Invoke(messageKey, experienceComplete);

@@ -15,7 +15,8 @@ void ApplyHeightFog(Object* fogController, const Json& fogConfig) {
 
 void SceneFlowManagerSC1::SetDayTimeConfig(TimeType daytime) {
     SceneFlowManager::SetDayTimeConfig(daytime);
-    if (SceneConfigSC1* config = (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get()) {
+    if (SceneConfigSC1* config =
+            (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get()) {
         if (ParticleSystem* world = snowWorldPS.get()) {
             world->transform()->SetLocalPosition(config->WP_Position);
             world->emission.rateOverTime = config->WP_EmissionRateOverTime;
@@ -25,7 +26,8 @@ void SceneFlowManagerSC1::SetDayTimeConfig(TimeType daytime) {
             camera->emission.rateOverTime = config->CP_EmissionRateOverTime;
             camera->main.simulationSpeed = config->CP_SimulationSpeed;
         }
-        if (ObjectTransformSync* sync = snowCameraPSSync.get()) sync->ObjectOffset = config->CP_PositionOffset;
+        if (ObjectTransformSync* sync = snowCameraPSSync.get())
+            sync->ObjectOffset = config->CP_PositionOffset;
         if (WindZone* w = wind.get()) {
             w->windMain = config->WindAmount;
             w->windTurbulence = config->WindTurbulence;

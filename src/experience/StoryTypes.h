@@ -21,8 +21,8 @@ enum class AnimationStates {
     Reset,
 };
 inline constexpr std::array<std::string_view, 13> kAnimationStateNames{
-    "Start",   "Action1", "Action2", "Action3", "Action4", "Action5", "Action6",
-    "Action7", "Action8", "Action9", "Action10", "None",   "Reset"};
+    "Start",   "Action1", "Action2", "Action3",  "Action4", "Action5", "Action6",
+    "Action7", "Action8", "Action9", "Action10", "None",    "Reset"};
 static_assert(kAnimationStateNames.size() == static_cast<size_t>(AnimationStates::Reset) + 1);
 
 enum class Scenes { Scene_1 = 0, Scene_2, Scene_3, Scene_4, Scene_5 };

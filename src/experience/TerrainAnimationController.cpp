@@ -13,7 +13,8 @@ SizeType TerrainAnimationController::Classify(float radius) {
     return SizeType::Big;
 }
 
-void TerrainAnimationController::SetTerrainRadius(float radius, float time, float delay, bool instant) {
+void TerrainAnimationController::SetTerrainRadius(float radius, float time, float delay,
+                                                  bool instant) {
     size = Classify(radius);
     if (radius < currentRadius) SetPropsHidden(size);
     if (RendererComponent* r = TerrainRenderer.get()) {
@@ -22,8 +23,8 @@ void TerrainAnimationController::SetTerrainRadius(float radius, float time, floa
             TweenRunner::KillTarget(m.get());
             Material* raw = m.get();
             const SizeType classified = size;
-            Tween::To([m] { return m->GetFloat("_Radius"); }, [raw](float v) { raw->SetFloat("_Radius", v); }, radius,
-                      time)
+            Tween::To([m] { return m->GetFloat("_Radius"); },
+                      [raw](float v) { raw->SetFloat("_Radius", v); }, radius, time)
                 .SetDelay(instant ? 0 : delay)
                 .SetEase(Ease::InOutQuad)
                 .SetTarget(raw)
@@ -42,7 +43,9 @@ void TerrainAnimationController::OnDestroy() {
 
 void TerrainAnimationController::SetPropsHidden(SizeType hidden) {
     SetPropsVisible();
-    const auto& list = hidden == SizeType::Small ? SmallSizeHide : hidden == SizeType::Medium ? MediumSizeHide : BigSizeHide;
+    const auto& list = hidden == SizeType::Small    ? SmallSizeHide
+                       : hidden == SizeType::Medium ? MediumSizeHide
+                                                    : BigSizeHide;
     for (auto& r : list)
         if (r) r->SetEnabled(false);
 }

@@ -55,7 +55,8 @@ void LocaleDebugSelector::OnValueChanged(int index) {
             if (chooseLanguage)
                 chooseLanguage(locale);
             else
-                Debug::LogError("[LocaleDebugSelector] No language store is attached; the choice is dropped.");
+                Debug::LogError(
+                    "[LocaleDebugSelector] No language store is attached; the choice is dropped.");
             return;
         }
     }

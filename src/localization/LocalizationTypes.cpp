@@ -2,9 +2,9 @@
 
 #include "platform/engine/TypeRegistry.h"
 #include "src/localization/LocaleDebugSelector.h"
-#include "src/localization/UiDropdownControl.h"
 #include "src/localization/LocalizationServiceHolder.h"
 #include "src/localization/LocalizedText.h"
+#include "src/localization/UiDropdownControl.h"
 
 void RegisterLocalizationTypes() {
     auto& r = TypeRegistry::Instance();

@@ -7,8 +7,8 @@
 namespace Vexo::Localization {
 
 void LocalizedText::OnEnable() {
-    localeHandler_ =
-        LocalizationServiceHolder::Service().SelectedLocaleChanged.Add([this](const Locale*) { Fetch(); });
+    localeHandler_ = LocalizationServiceHolder::Service().SelectedLocaleChanged.Add(
+        [this](const Locale*) { Fetch(); });
     Fetch();
 }
 

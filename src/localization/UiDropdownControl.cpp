@@ -28,7 +28,9 @@ std::vector<std::string> UiDropdownControl::OptionTexts() const {
     return texts;
 }
 
-int UiDropdownControl::value() const { return dropdown_ ? dropdown_->value() : 0; }
+int UiDropdownControl::value() const {
+    return dropdown_ ? dropdown_->value() : 0;
+}
 
 void UiDropdownControl::SetValue(int index) {
     if (dropdown_) dropdown_->SetValue(index);

@@ -20,16 +20,16 @@
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/experience/ExperienceTypes.h"
-#include "src/placement/PlacementTypes.h"
+#include "src/localization/LocaleDebugSelector.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
+#include "src/placement/PlacementTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/scenes/SceneLook.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
 #include "src/storage/StoredLanguage.h"
-#include "src/localization/LocaleDebugSelector.h"
 #include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {

@@ -17,15 +17,13 @@ void PresentErrorPopup(const std::string& key, const std::optional<std::string>&
         Present(rawError.value_or(key), PopupController::ColorScheme::Error);
         return;
     }
-    Localization::LocalizedString::ForKey(key, [](const std::string& text) {
-        Present(text, PopupController::ColorScheme::Error);
-    });
+    Localization::LocalizedString::ForKey(
+        key, [](const std::string& text) { Present(text, PopupController::ColorScheme::Error); });
 }
 
 void PresentInfoPopup(const std::string& key) {
-    Localization::LocalizedString::ForKey(key, [](const std::string& text) {
-        Present(text, PopupController::ColorScheme::Info);
-    });
+    Localization::LocalizedString::ForKey(
+        key, [](const std::string& text) { Present(text, PopupController::ColorScheme::Info); });
 }
 
 }  // namespace Vexo::Kestrani

@@ -14,10 +14,11 @@ void LoadingScene::SetBundleInfo(AssetBundles::BundleInfo info) {
     bundleInfo = std::move(info);
     const int request = ++titleRequest_;
     Ref<LoadingScene> self(this);
-    Localization::LocalizedString::ForKey("menu.scene.label.prefix", [self, request](const std::string& prefix) {
-        if (self && self->title && self->titleRequest_ == request)
-            self->title->text = prefix + self->bundleInfo.name;
-    });
+    Localization::LocalizedString::ForKey(
+        "menu.scene.label.prefix", [self, request](const std::string& prefix) {
+            if (self && self->title && self->titleRequest_ == request)
+                self->title->text = prefix + self->bundleInfo.name;
+        });
 }
 
 void LoadingScene::OnEnable() {
@@ -47,7 +48,8 @@ void LoadingScene::LoadPack() {
             }
             if (self->progressBar) self->progressBar->gameObject()->SetActive(false);
             Debug::Log("AssetBundle was downloaded.");
-            if (self->gameObject()->activeInHierarchy()) self->StartCoroutine(self->MakeObjects(pack));
+            if (self->gameObject()->activeInHierarchy())
+                self->StartCoroutine(self->MakeObjects(pack));
         });
 }
 

@@ -5,8 +5,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Prefab.h"
 #include "src/app/UXManager.h"
-#include "src/menu/ArSessionCalls.h"
 #include "src/bundles/BundleManager.h"
+#include "src/menu/ArSessionCalls.h"
 #include "src/menu/ErrorPopup.h"
 #include "src/menu/SceneManager.h"
 #include "src/storage/LocalStorageManager.h"
@@ -64,8 +64,10 @@ void MenuSectionController::StartSection() {
 
     if (isScrollViewLoaded) {
         // Back from a scene: its cards show what was completed meanwhile.
-        Storage::ExperienceData& record = Storage::LocalStorageManager::Instance()->ExperienceData();
-        for (ScrollViewScene* card : Cards()) card->RefreshProgress(record.GetByBundleId(card->bundleInfo().name));
+        Storage::ExperienceData& record =
+            Storage::LocalStorageManager::Instance()->ExperienceData();
+        for (ScrollViewScene* card : Cards())
+            card->RefreshProgress(record.GetByBundleId(card->bundleInfo().name));
         RaisePageChanged();
         if (ui) ui->StartFlow();
         return;

@@ -48,7 +48,8 @@ void MenuSectionUI::Awake() {
     if (!SettingsAllowed()) ShowObject(settingsButton.get(), false);
     for (const Ref<Button>& arrow : arrowButtons)
         if (arrow) arrow->onClick.AddListener([] { SoundHooks::PlayTertiaryButtonSfx(); });
-    if (settingsCloseButton) settingsCloseButton->onClick.AddListener([this] { OnCloseSettings(); });
+    if (settingsCloseButton)
+        settingsCloseButton->onClick.AddListener([this] { OnCloseSettings(); });
     for (size_t i = 0; i < settingsOptionButtons.size(); ++i)
         if (Button* b = settingsOptionButtons[i].get())
             b->onClick.AddListener([this, i] { OnClickCheckBox(static_cast<int>(i)); });
@@ -170,7 +171,8 @@ void MenuSectionUI::RegisterOnPageChange(std::function<void(ScrollViewScene*)> a
         if (!snap || page < 0) return;
         std::vector<GameObject*> pages = snap->ChildObjects();
         if (page >= static_cast<int>(pages.size())) return;
-        if (auto* card = pages[static_cast<size_t>(page)]->GetComponent<ScrollViewScene>()) action(card);
+        if (auto* card = pages[static_cast<size_t>(page)]->GetComponent<ScrollViewScene>())
+            action(card);
     });
 }
 
@@ -260,7 +262,8 @@ void MenuSectionUI::OnClickCheckBox(int index) {
     if (index < 0 || index >= static_cast<int>(settingsOptionButtons.size())) return;
     Button* button = settingsOptionButtons[static_cast<size_t>(index)].get();
     Image* image = button ? button->gameObject()->GetComponent<Image>() : nullptr;
-    const bool set = index < static_cast<int>(isBoxChecked.size()) && isBoxChecked[static_cast<size_t>(index)];
+    const bool set =
+        index < static_cast<int>(isBoxChecked.size()) && isBoxChecked[static_cast<size_t>(index)];
     if (image) image->sprite = set ? uncheckSprite : checkSprite;
 }
 

@@ -15,7 +15,8 @@ enum class SceneCardState {
 
 inline constexpr std::array<std::string_view, 6> kSceneCardStateNames = {
     "NotAvailable", "Inactive", "IsAvailable", "IsDownloaded", "IsDownloading", "NotDownloaded"};
-static_assert(kSceneCardStateNames.size() == static_cast<size_t>(SceneCardState::NotDownloaded) + 1);
+static_assert(kSceneCardStateNames.size() ==
+              static_cast<size_t>(SceneCardState::NotDownloaded) + 1);
 
 inline std::string_view ToString(SceneCardState state) {
     return kSceneCardStateNames[static_cast<size_t>(state)];

@@ -34,7 +34,8 @@ GameObject* SceneManager::FindTagged(GameObject* root, const std::string& tag) {
 
 void SceneManager::RemoveAnchor() {
     if (ARAnchor* a = anchor_.get())
-        if (ARAnchorManager* anchors = FindObjectOfType<ARAnchorManager>()) anchors->RemoveAnchor(a);
+        if (ARAnchorManager* anchors = FindObjectOfType<ARAnchorManager>())
+            anchors->RemoveAnchor(a);
     anchor_ = nullptr;
 }
 
@@ -100,7 +101,8 @@ Routine SceneManager::BuildScene(std::shared_ptr<AssetBundle> pack) {
         instance->transform()->SetLocalPosition(glm::vec3(0));
         instance->transform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
         sceneInstance_ = instance;
-        if (GameObject* forward = FindTagged(instance, "SceneForward")) forwardSceneObject_ = forward;
+        if (GameObject* forward = FindTagged(instance, "SceneForward"))
+            forwardSceneObject_ = forward;
         co_await EndOfFrame();
     }
     if (bundleContainer_) bundleContainer_->gameObject()->SetActive(false);
@@ -128,7 +130,8 @@ void SceneManager::RemovePuck() {
     puck_ = nullptr;
 }
 
-GameObject* SceneManager::Instantiate(GameObject* original, glm::vec3 position, glm::quat rotation) {
+GameObject* SceneManager::Instantiate(GameObject* original, glm::vec3 position,
+                                      glm::quat rotation) {
     if (!original) return nullptr;
     GameObject* copy = ::Instantiate(original, container.get());
     copy->transform()->SetPositionAndRotation(position, rotation);
@@ -177,7 +180,8 @@ void SceneManager::RotateTowardsCamera() {
         // Signed about +y: positive when turning from a to b takes +z toward +x, as yaw does.
         angle = glm::degrees(std::atan2(a.y * b.x - a.x * b.y, glm::dot(a, b)));
     }
-    // The yaw read from the facing itself: Euler angles of a turn can come back as (180, 180 - y, 180).
+    // The yaw read from the facing itself: Euler angles of a turn can come back as (180, 180 - y,
+    // 180).
     const float yaw = glm::degrees(std::atan2(forward.x, forward.z)) - angle;
     root->SetEulerAngles({0, yaw, 0});
     TargetBundleTransform = root->position();

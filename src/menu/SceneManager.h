@@ -19,7 +19,6 @@ class ARAnchor;
 #include "src/storage/ExperienceBase.h"
 #include "src/storage/ExperienceTypes.h"
 
-
 namespace Vexo::Kestrani {
 
 class SceneManager : public Util::Singleton<SceneManager> {

@@ -121,8 +121,9 @@ void ScrollViewScene::RefreshProgress(Storage::ExperienceBase* progress) {
     sceneProgress->ToggleCompletedAll();
 }
 
-void ScrollViewScene::SetBundleInfo(AssetBundles::BundleInfo info, Storage::ExperienceBase* progress,
-                                    bool online, const MenuDataItem* fallback, bool autoload) {
+void ScrollViewScene::SetBundleInfo(AssetBundles::BundleInfo info,
+                                    Storage::ExperienceBase* progress, bool online,
+                                    const MenuDataItem* fallback, bool autoload) {
     bundleInfo_ = std::move(info);
     experience_ = progress;
     isOnline_ = online;
@@ -130,7 +131,8 @@ void ScrollViewScene::SetBundleInfo(AssetBundles::BundleInfo info, Storage::Expe
     if (fallback)
         fallbackMenuData = *fallback;
     else
-        Debug::LogError("[ScrollViewScene] ERROR fallback menu data not found for id: " + bundleInfo_.name);
+        Debug::LogError("[ScrollViewScene] ERROR fallback menu data not found for id: " +
+                        bundleInfo_.name);
     if (sceneProgress && experience_) sceneProgress->SetExperience(experience_);
     UpdateCurrentState(false);
     if (isOnline_ && autoload) LoadPack();
@@ -244,7 +246,8 @@ void ScrollViewScene::LoadPack() {
         [self, previous](BundleManager::BundleLocation location) {
             if (self) self->location_ = location;
             if (location == BundleManager::BundleLocation::Web &&
-                (previous == SceneCardState::IsAvailable || previous == SceneCardState::IsDownloaded))
+                (previous == SceneCardState::IsAvailable ||
+                 previous == SceneCardState::IsDownloaded))
                 PresentInfoPopup("menu.downloadingUpdate");
         },
         [self, previous](std::shared_ptr<AssetBundle> bundle, std::optional<std::string> error) {
@@ -272,7 +275,8 @@ void ScrollViewScene::LoadPack() {
                 card->FinishDownload(previous);
                 return;
             }
-            Tween::To([bar] { return bar->value(); }, [bar](float v) { bar->SetValue(v); }, 1.0f, 0.5f)
+            Tween::To([bar] { return bar->value(); }, [bar](float v) { bar->SetValue(v); }, 1.0f,
+                      0.5f)
                 .SetTarget(bar)
                 .OnComplete([self, previous] {
                     if (self) self->FinishDownload(previous);
@@ -325,7 +329,8 @@ void ScrollViewScene::Start() {
     const float restX = restingPosition().x;
     WithEase(Tween::To([moving] { return moving ? moving->anchoredPosition().x : 0.0f; },
                        [moving](float x) {
-                           if (moving) moving->SetAnchoredPosition({x, moving->anchoredPosition().y});
+                           if (moving)
+                               moving->SetAnchoredPosition({x, moving->anchoredPosition().y});
                        },
                        restX, 1.0f),
              Ease2())
@@ -375,8 +380,7 @@ void ScrollViewScene::OnHeroClicked() {
 }
 
 void ScrollViewScene::SetSceneCardActive(bool active) {
-    if (isAnimatedIn_)
-        AnimateActive(active);
+    if (isAnimatedIn_) AnimateActive(active);
     UpdateCurrentState(active);
 }
 
@@ -390,7 +394,8 @@ void ScrollViewScene::AnimateActive(bool active) {
         const float targetScale = active ? 1.0f : disabledScale;
         WithEase(Tween::To([moving] { return moving ? moving->anchoredPosition().y : 0.0f; },
                            [moving](float y) {
-                               if (moving) moving->SetAnchoredPosition({moving->anchoredPosition().x, y});
+                               if (moving)
+                                   moving->SetAnchoredPosition({moving->anchoredPosition().x, y});
                            },
                            targetY, duration),
                  Ease2())

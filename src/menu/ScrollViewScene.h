@@ -119,7 +119,8 @@ private:
     std::optional<MenuDataItem> fallbackMenuData;
     std::shared_ptr<Material> material_;
     int titleRequest_ = 0;  // a late title lookup for an older state is dropped
-    AssetBundles::BundleManager::BundleLocation location_ = AssetBundles::BundleManager::BundleLocation::Web;
+    AssetBundles::BundleManager::BundleLocation location_ =
+        AssetBundles::BundleManager::BundleLocation::Web;
 };
 
 }  // namespace Vexo::Kestrani

@@ -10,7 +10,9 @@ void PlacementInstruction::Start() {
     if (!container) container = GetComponent<CanvasGroup>();
 }
 
-void PlacementInstruction::OnDestroy() { StopFades(); }
+void PlacementInstruction::OnDestroy() {
+    StopFades();
+}
 
 void PlacementInstruction::StopFades() {
     if (CanvasGroup* group = container.get()) TweenRunner::KillTarget(group);

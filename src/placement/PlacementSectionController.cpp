@@ -31,10 +31,18 @@ void PlacementSectionController::StartSection() {
     if (ui) {
         ui->Reset();
         Ref<PlacementSectionController> self(this);
-        ui->RegisterButtonEvent(Events::OnExitButtonClick, [self] { if (self) self->OnExit(); });
-        ui->RegisterButtonEvent(Events::OnConfirmPlacementClick, [self] { if (self) self->OnPlacementConfirmed(); });
-        ui->RegisterButtonEvent(Events::OnPlaceAgain, [self] { if (self) self->OnPlaceAgain(); });
-        ui->RegisterButtonEvent(Events::OnScanAgain, [self] { if (self) self->OnScanAgain(); });
+        ui->RegisterButtonEvent(Events::OnExitButtonClick, [self] {
+            if (self) self->OnExit();
+        });
+        ui->RegisterButtonEvent(Events::OnConfirmPlacementClick, [self] {
+            if (self) self->OnPlacementConfirmed();
+        });
+        ui->RegisterButtonEvent(Events::OnPlaceAgain, [self] {
+            if (self) self->OnPlaceAgain();
+        });
+        ui->RegisterButtonEvent(Events::OnScanAgain, [self] {
+            if (self) self->OnScanAgain();
+        });
         ui->Exit += {this, &PlacementSectionController::OnExit};
         ui->PlacementConfirmed += {this, &PlacementSectionController::OnPlacementConfirmed};
     }
@@ -50,7 +58,8 @@ void PlacementSectionController::ClearTimers() {
 bool PlacementSectionController::ScanTimeCheck() {
     currentScanTime += Time::deltaTime();
     if (currentScanTime <= passedTimeThreshold) return false;
-    if (PlacementSectionUI* ui = placementSectionUI.get()) ui->SetState(ScanningInstructionsState::SCAN_AGAIN);
+    if (PlacementSectionUI* ui = placementSectionUI.get())
+        ui->SetState(ScanningInstructionsState::SCAN_AGAIN);
     return true;
 }
 
@@ -58,7 +67,9 @@ Routine PlacementSectionController::Flow() {
     TrackingManager* tracking = TrackingManager::Instance();
     PlacementSectionUI* ui = placementSectionUI.get();
     SceneManager* scenes = SceneManager::Instance();
-    auto complete = [tracking] { return tracking->GetPlaneTrackingState() == PlaneTrackingState::Complete; };
+    auto complete = [tracking] {
+        return tracking->GetPlaneTrackingState() == PlaneTrackingState::Complete;
+    };
 
     tracking->SetShouldBeTracking(false);
     if (!scenes->IsBundleInstantiated()) scenes->InstantiateLastActiveBundle();
@@ -137,7 +148,8 @@ Routine PlacementSectionController::Flow() {
     puckMovedEnough = false;
     while (true) {
         if (isPlacementConfirmed) {
-            if (AR::DragOnARPlane* p = puck.get()) p->DidMove -= {this, &PlacementSectionController::OnPuckDidMove};
+            if (AR::DragOnARPlane* p = puck.get())
+                p->DidMove -= {this, &PlacementSectionController::OnPuckDidMove};
             CompleteSection();
             co_return;
         }
@@ -183,7 +195,8 @@ void PlacementSectionController::OnPlacementConfirmed() {
 }
 
 void PlacementSectionController::OnPlaceAgain() {
-    if (PlacementSectionUI* ui = placementSectionUI.get()) ui->SetState(ScanningInstructionsState::PLACE_HOLOGRAM);
+    if (PlacementSectionUI* ui = placementSectionUI.get())
+        ui->SetState(ScanningInstructionsState::PLACE_HOLOGRAM);
     isPlacementConfirmed = false;
 }
 
@@ -212,11 +225,13 @@ void PlacementSectionController::OnExit() {
 }
 
 void PlacementSectionController::OnTrackingUpdated(AR::TrackingState state) {
-    if (PlacementSectionUI* ui = placementSectionUI.get()) ui->ToggleAllUI(state != AR::TrackingState::NotTracking);
+    if (PlacementSectionUI* ui = placementSectionUI.get())
+        ui->ToggleAllUI(state != AR::TrackingState::NotTracking);
 }
 
 void PlacementSectionController::CompleteSection() {
-    if (BountyPuckAnimationController* anim = puckAnimation.get()) anim->AnimateClose(0.7f, 0, false, true);
+    if (BountyPuckAnimationController* anim = puckAnimation.get())
+        anim->AnimateClose(0.7f, 0, false, true);
     if (PlacementSectionUI* ui = placementSectionUI.get()) {
         ui->UnregisterAllEvents();
         ui->Exit -= {this, &PlacementSectionController::OnExit};

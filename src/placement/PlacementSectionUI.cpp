@@ -18,8 +18,9 @@ void PlacementSectionUI::Reset() {
         c->interactable = true;
     }
     if (CanvasGroup* c = instructionsContainer.get()) c->alpha = 0;
-    for (auto* card : {pointPhoneInstruction.get(), movePhoneInstruction.get(), keepMovingInstruction.get(),
-                       placeHologramInstruction.get(), findLargerSpaceInstruction.get(), placeAgainInstruction.get()})
+    for (auto* card : {pointPhoneInstruction.get(), movePhoneInstruction.get(),
+                       keepMovingInstruction.get(), placeHologramInstruction.get(),
+                       findLargerSpaceInstruction.get(), placeAgainInstruction.get()})
         if (card) card->Reset();
     currentInstruction = nullptr;
     ResetInstructions(true);
@@ -33,14 +34,19 @@ void PlacementSectionUI::ResetInstructions(bool resetButtons) {
 }
 
 void PlacementSectionUI::SetState(ScanningInstructionsState state) {
-    Debug::Log("[PlacementSectionUI] " + std::string(kScanningInstructionsStateNames[static_cast<size_t>(state)]));
+    Debug::Log("[PlacementSectionUI] " +
+               std::string(kScanningInstructionsStateNames[static_cast<size_t>(state)]));
     ResetInstructions(true);
     if (CanvasGroup* c = instructionsContainer.get(); c && c->alpha == 0) c->alpha = 1;
     Ref<PlacementInstruction> next;
     bool hideWhenPlayed = true;
     switch (state) {
-        case ScanningInstructionsState::POINT_CAMERA: next = pointPhoneInstruction; break;
-        case ScanningInstructionsState::MOVE_PHONE: next = movePhoneInstruction; break;
+        case ScanningInstructionsState::POINT_CAMERA:
+            next = pointPhoneInstruction;
+            break;
+        case ScanningInstructionsState::MOVE_PHONE:
+            next = movePhoneInstruction;
+            break;
         case ScanningInstructionsState::KEEP_MOVING:
             next = keepMovingInstruction;
             hideWhenPlayed = false;
@@ -54,7 +60,8 @@ void PlacementSectionUI::SetState(ScanningInstructionsState state) {
             hideWhenPlayed = false;
             ShowButton(scanAgainButton, true);
             break;
-        case ScanningInstructionsState::PLACE_AGAIN: break;
+        case ScanningInstructionsState::PLACE_AGAIN:
+            break;
     }
     _isInstructionComplete = false;
     Ref<PlacementSectionUI> self(this);
@@ -91,11 +98,13 @@ void PlacementSectionUI::ToggleAllUI(bool show) {
     }
 }
 
-void PlacementSectionUI::RegisterButtonEvent(PlacementButtonEvents buttonEvent, std::function<void()> listener) {
+void PlacementSectionUI::RegisterButtonEvent(PlacementButtonEvents buttonEvent,
+                                             std::function<void()> listener) {
     Button* button = nullptr;
     std::function<void()> handler;
     switch (buttonEvent) {
-        case PlacementButtonEvents::OnSettingButtonClick: return;
+        case PlacementButtonEvents::OnSettingButtonClick:
+            return;
         case PlacementButtonEvents::OnExitButtonClick: {
             button = exitButton.get();
             // Taps within 0.1 s of each other leave once.
@@ -106,9 +115,15 @@ void PlacementSectionUI::RegisterButtonEvent(PlacementButtonEvents buttonEvent, 
             };
             break;
         }
-        case PlacementButtonEvents::OnConfirmPlacementClick: button = confirmPlacementButton.get(); break;
-        case PlacementButtonEvents::OnPlaceAgain: button = placeAgainButton.get(); break;
-        case PlacementButtonEvents::OnScanAgain: button = scanAgainButton.get(); break;
+        case PlacementButtonEvents::OnConfirmPlacementClick:
+            button = confirmPlacementButton.get();
+            break;
+        case PlacementButtonEvents::OnPlaceAgain:
+            button = placeAgainButton.get();
+            break;
+        case PlacementButtonEvents::OnScanAgain:
+            button = scanAgainButton.get();
+            break;
         default:
             Debug::LogWarning("Unhandled event:" + std::to_string(static_cast<int>(buttonEvent)));
             return;
@@ -123,7 +138,8 @@ void PlacementSectionUI::RegisterButtonEvent(PlacementButtonEvents buttonEvent, 
 }
 
 void PlacementSectionUI::UnregisterAllEvents() {
-    for (Button* b : {exitButton.get(), placeAgainButton.get(), confirmPlacementButton.get(), scanAgainButton.get()}) {
+    for (Button* b : {exitButton.get(), placeAgainButton.get(), confirmPlacementButton.get(),
+                      scanAgainButton.get()}) {
         auto it = b ? buttonActions.find(b) : buttonActions.end();
         if (it != buttonActions.end()) b->onClick.RemoveListener(it->second);
     }

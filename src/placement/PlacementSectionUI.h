@@ -25,7 +25,8 @@ enum class ScanningInstructionsState : int32_t {
 };
 inline constexpr std::array<std::string_view, 6> kScanningInstructionsStateNames{
     "POINT_CAMERA", "MOVE_PHONE", "KEEP_MOVING", "PLACE_HOLOGRAM", "PLACE_AGAIN", "SCAN_AGAIN"};
-static_assert(kScanningInstructionsStateNames.size() == static_cast<size_t>(ScanningInstructionsState::SCAN_AGAIN) + 1);
+static_assert(kScanningInstructionsStateNames.size() ==
+              static_cast<size_t>(ScanningInstructionsState::SCAN_AGAIN) + 1);
 
 enum class PlacementButtonEvents : int32_t {
     OnSettingButtonClick = 0,
@@ -35,8 +36,10 @@ enum class PlacementButtonEvents : int32_t {
     OnScanAgain = 4,
 };
 inline constexpr std::array<std::string_view, 5> kPlacementButtonEventNames{
-    "OnSettingButtonClick", "OnExitButtonClick", "OnConfirmPlacementClick", "OnPlaceAgain", "OnScanAgain"};
-static_assert(kPlacementButtonEventNames.size() == static_cast<size_t>(PlacementButtonEvents::OnScanAgain) + 1);
+    "OnSettingButtonClick", "OnExitButtonClick", "OnConfirmPlacementClick", "OnPlaceAgain",
+    "OnScanAgain"};
+static_assert(kPlacementButtonEventNames.size() ==
+              static_cast<size_t>(PlacementButtonEvents::OnScanAgain) + 1);
 
 class PlacementSectionUI : public Behaviour {
 public:

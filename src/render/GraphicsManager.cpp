@@ -84,14 +84,16 @@ void GraphicsManager::Subscribe() {
     Data::ServerConfigManager::Instance()->ConfigUpdated +=
         {this, &GraphicsManager::OnConfigUpdated};
     sectionSource = UXManager::Existing();
-    if (UXManager* ux = sectionSource.get()) ux->SectionChanged += {this, &GraphicsManager::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get())
+        ux->SectionChanged += {this, &GraphicsManager::OnSectionChanged};
 }
 
 void GraphicsManager::Unsubscribe() {
     if (Data::ServerConfigManager::IsInstantiated())
         Data::ServerConfigManager::Instance()->ConfigUpdated -=
             {this, &GraphicsManager::OnConfigUpdated};
-    if (UXManager* ux = sectionSource.get()) ux->SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
+    if (UXManager* ux = sectionSource.get())
+        ux->SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
     sectionSource = nullptr;
 }
 
@@ -111,7 +113,8 @@ void GraphicsManager::ApplyConfig() {
     UpdateVSync();
     // The tier decides whether the main light's shadows are drawn at all; scenes choose which
     // lights cast them.
-    QualitySettings::SetShadows(ActiveTier().realTimeShadow ? ShadowQuality::All : ShadowQuality::Disable);
+    QualitySettings::SetShadows(ActiveTier().realTimeShadow ? ShadowQuality::All
+                                                            : ShadowQuality::Disable);
     configset = true;
 }
 

@@ -16,13 +16,21 @@ void HologramEffectController::Awake() {
     Hide();
 }
 
-void HologramEffectController::OnEnable() { Hide(); }
-void HologramEffectController::OnDisable() { Hide(); }
+void HologramEffectController::OnEnable() {
+    Hide();
+}
+void HologramEffectController::OnDisable() {
+    Hide();
+}
 
 // A tween writing into a destroyed controller would write into freed memory.
-void HologramEffectController::OnDestroy() { TweenRunner::KillTarget(this); }
+void HologramEffectController::OnDestroy() {
+    TweenRunner::KillTarget(this);
+}
 
-void HologramEffectController::Update() { PushShaderValues(); }
+void HologramEffectController::Update() {
+    PushShaderValues();
+}
 
 void HologramEffectController::Hide() {
     Intensity = 0;
@@ -30,7 +38,9 @@ void HologramEffectController::Hide() {
     PushShaderValues();
 }
 
-void HologramEffectController::Reset() { Hide(); }
+void HologramEffectController::Reset() {
+    Hide();
+}
 
 void HologramEffectController::PushShaderValues() {
     const glm::vec3 root = transform()->position();
@@ -46,14 +56,15 @@ void HologramEffectController::PushShaderValues() {
     Shader::SetGlobalFloat("G_Hologram_Alpha", Alpha);
     Shader::SetGlobalFloat("G_Hologram_Contrast", Contrast);
     Shader::SetGlobalVector("G_Hologram_Height", glm::vec4(Height, HeightFade, HeightSpread, 0));
-    Shader::SetGlobalVector("G_Hologram_Radius", glm::vec4(Radius, RadiusFadeMin, RadiusFadeMax, 0));
+    Shader::SetGlobalVector("G_Hologram_Radius",
+                            glm::vec4(Radius, RadiusFadeMin, RadiusFadeMax, 0));
     Shader::SetGlobalVector("G_Hologram_Position", glm::vec4(root, 0));
     if (LightTexture) Shader::SetGlobalTexture("G_LightTex", LightTexture);
     if (NoiseTexture) Shader::SetGlobalTexture("G_NoiseTex", NoiseTexture);
 }
 
-void HologramEffectController::SetHologramAlpha(float value, float time, float delay, const AnimationCurve* curve,
-                                                Callback done) {
+void HologramEffectController::SetHologramAlpha(float value, float time, float delay,
+                                                const AnimationCurve* curve, Callback done) {
     Tween t = Tween::To([this] { return Alpha; }, [this](float v) { Alpha = v; }, value, time);
     t.SetDelay(delay).SetTarget(this);
     if (curve && curve->length() > 0)
@@ -63,8 +74,10 @@ void HologramEffectController::SetHologramAlpha(float value, float time, float d
     if (done) t.OnComplete(std::move(done));
 }
 
-void HologramEffectController::SetHologramAmount(float value, float time, float delay, Callback done) {
-    Tween t = Tween::To([this] { return Intensity; }, [this](float v) { Intensity = v; }, value, time);
+void HologramEffectController::SetHologramAmount(float value, float time, float delay,
+                                                 Callback done) {
+    Tween t =
+        Tween::To([this] { return Intensity; }, [this](float v) { Intensity = v; }, value, time);
     t.SetDelay(delay).SetTarget(this).SetEase(Ease::InOutSine);
     if (done) t.OnComplete(std::move(done));
 }
@@ -91,8 +104,10 @@ void HologramEffectController::AnimateHologramClose(float time, float /*delay*/,
 void HologramEffectController::ResetSceneEffect(Callback resetCallback, Callback endCallback) {
     Intensity = 0;
     Alpha = 1;
-    SetHologramAmount(1, 1.4f, 0, [this, resetCallback = std::move(resetCallback), endCallback = std::move(endCallback)] {
-        SetHologramAmount(0, 1.3f, 0, endCallback);
-        if (resetCallback) resetCallback();
-    });
+    SetHologramAmount(
+        1, 1.4f, 0,
+        [this, resetCallback = std::move(resetCallback), endCallback = std::move(endCallback)] {
+            SetHologramAmount(0, 1.3f, 0, endCallback);
+            if (resetCallback) resetCallback();
+        });
 }

@@ -35,7 +35,8 @@ public:
 
     using Callback = std::function<void()>;
     void Reset();
-    void SetHologramAlpha(float value, float time, float delay, const AnimationCurve* curve, Callback done);
+    void SetHologramAlpha(float value, float time, float delay, const AnimationCurve* curve,
+                          Callback done);
     void SetHologramAmount(float value, float time, float delay, Callback done);
     void AnimateHologramOpen(float time, float delay, Callback done);
     void AnimateHologramClose(float time, float delay, Callback done);

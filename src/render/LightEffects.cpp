@@ -48,10 +48,12 @@ void LightEffects::Update() {
     }
     if (UseDistanceVariation && DistanceTransform) {
         const glm::vec3 a = DistanceTransform->position(), b = transform()->position();
-        objectDistance = std::clamp(glm::length(glm::vec2(a.x - b.x, a.z - b.z)), MinDistance, MaxDistance);
+        objectDistance =
+            std::clamp(glm::length(glm::vec2(a.x - b.x, a.z - b.z)), MinDistance, MaxDistance);
         const float span = MaxDistance - MinDistance;
         const float t = span > 0 ? (objectDistance - MinDistance) / span : 0;
-        TimeInterval = std::max(0.01f, initialTimeInterval - TimeVariationByDistance * (UseInvertedDistance ? 1 - t : t));
+        TimeInterval = std::max(0.01f, initialTimeInterval - TimeVariationByDistance *
+                                                                 (UseInvertedDistance ? 1 - t : t));
     }
     if (Type == LightEffectType::None || !lightObject) return;
     const float dt = Time::deltaTime();
@@ -63,7 +65,8 @@ void LightEffects::Update() {
             SetIntensity(i);
             RestartAudio();
             timeCounter = 0;
-            SetEmissiveColor(glm::mix(ColorEmmisiveMin, ColorEmmisiveMax, LightInstensityMax != 0 ? i / LightInstensityMax : 0));
+            SetEmissiveColor(glm::mix(ColorEmmisiveMin, ColorEmmisiveMax,
+                                      LightInstensityMax != 0 ? i / LightInstensityMax : 0));
         }
         return;
     }
@@ -102,5 +105,6 @@ void ObjectTransformSync::LateUpdate() {
     }
     transform()->SetPosition(target->position() + ObjectOffset);
     if (!SyncOnlyPosition)
-        transform()->SetRotation(target->rotation() * glm::inverse(initialSyncObjectRotation) * initialRotation);
+        transform()->SetRotation(target->rotation() * glm::inverse(initialSyncObjectRotation) *
+                                 initialRotation);
 }

@@ -19,7 +19,9 @@ void FireLightEffect::Awake() {
     if (Light* l = lightObject.get()) l->intensity = currentIntensity;
 }
 
-void FireLightEffect::OnDestroy() { TweenRunner::KillTarget(this); }
+void FireLightEffect::OnDestroy() {
+    TweenRunner::KillTarget(this);
+}
 
 void FireLightEffect::Update() {
     Light* l = lightObject.get();
@@ -50,7 +52,8 @@ void FireLightEffect::FadeLight(float value, float time, float delay, const Anim
                             if (light) light->intensity = v;
                         },
                         value, time);
-    t.SetDelay(delay).SetTarget(this).SetEase(curve && curve->length() > 0 ? *curve : FireFadeCurve);
+    t.SetDelay(delay).SetTarget(this).SetEase(curve && curve->length() > 0 ? *curve
+                                                                           : FireFadeCurve);
     t.OnComplete([this, value] {
         if (value == 0 && State == LightState::On) State = LightState::Off;
         timeCounter = 0;
@@ -78,7 +81,8 @@ void RotateTowards::Rotate() {
     glm::vec3 target = camera->transform()->position();
     target.y = own.y;
     if (glm::length(target - own) > 1e-6f)
-        transform()->SetRotation(glm::quatLookAtLH(glm::normalize(target - own), glm::vec3(0, 1, 0)));
+        transform()->SetRotation(
+            glm::quatLookAtLH(glm::normalize(target - own), glm::vec3(0, 1, 0)));
     // The signed angle about world up from (own - forward object) to the object's forward.
     const glm::vec3 a = own - forward->position();
     const glm::vec3 b = transform()->forward();

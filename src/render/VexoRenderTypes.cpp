@@ -6,11 +6,11 @@
 #include "src/render/GraphicsManager.h"
 #include "src/render/HologramEffectController.h"
 #include "src/render/LightEffects.h"
-#include "src/render/SmallEffects.h"
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
 #include "src/render/PostProcessComponents.h"
+#include "src/render/SmallEffects.h"
 
 void RegisterVexoRenderTypes() {
     auto& r = TypeRegistry::Instance();

@@ -20,11 +20,13 @@ void SceneLook::Awake() {
     const local_seconds now = Vexo::Util::LocalClock::Now();
     const int hour = static_cast<int>(duration_cast<hours>(now - floor<days>(now)).count());
     Apply(TimeAt(hour, nightHourStart, nightHourEnd));
-    Debug::Log("[SceneLook] " + gameObject()->name() + ": the " + (current == SceneTime::Night ? "night" : "day") +
-               " look");
+    Debug::Log("[SceneLook] " + gameObject()->name() + ": the " +
+               (current == SceneTime::Night ? "night" : "day") + " look");
 }
 
-void SceneLook::Start() { Apply(current); }
+void SceneLook::Start() {
+    Apply(current);
+}
 
 void SceneLook::Apply(SceneTime time) {
     current = time;

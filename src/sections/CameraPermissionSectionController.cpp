@@ -24,9 +24,11 @@ void CameraPermissionSectionController::Subscribe(bool on) {
     if (on == subscribed_) return;
     subscribed_ = on;
     if (on)
-        ARSession::stateChanged() += {this, &CameraPermissionSectionController::OnSessionStateChanged};
+        ARSession::stateChanged() +=
+            {this, &CameraPermissionSectionController::OnSessionStateChanged};
     else
-        ARSession::stateChanged() -= {this, &CameraPermissionSectionController::OnSessionStateChanged};
+        ARSession::stateChanged() -=
+            {this, &CameraPermissionSectionController::OnSessionStateChanged};
 }
 
 // The platform installing its support component may stop the session; once it reports again,
@@ -51,7 +53,8 @@ void CameraPermissionSectionController::StartSection() {
     gameObject()->SetActive(true);
     isRequestingPermissions = false;
     if (ui) ui->ShowIntroScreen();
-    if (PermissionsManager::Instance()->HasPermissions(PermissionsManager::PermissionType::Camera)) {
+    if (PermissionsManager::Instance()->HasPermissions(
+            PermissionsManager::PermissionType::Camera)) {
         EnableCamera();
         CompleteSection();
         return;

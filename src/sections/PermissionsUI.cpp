@@ -22,7 +22,8 @@ void PermissionsUI::OnEnable() {
 
 void PermissionsUI::OnDisable() {
     if (PermissionsManager::IsInstantiated())
-        PermissionsManager::Instance()->PermissionsUpdated -= {this, &PermissionsUI::OnPermissionsUpdated};
+        PermissionsManager::Instance()->PermissionsUpdated -=
+            {this, &PermissionsUI::OnPermissionsUpdated};
 }
 
 void PermissionsUI::TogglePrompt(bool on) {

@@ -1,11 +1,11 @@
 #include "src/sections/SectionTypes.h"
 
 #include "platform/engine/TypeRegistry.h"
-#include "src/sections/LoadingSectionController.h"
-#include "src/sections/StartSectionController.h"
 #include "src/sections/CameraPermissionSectionController.h"
 #include "src/sections/EducationSectionController.h"
+#include "src/sections/LoadingSectionController.h"
 #include "src/sections/PermissionsUI.h"
+#include "src/sections/StartSectionController.h"
 #include "src/sections/TutorialSectionController.h"
 
 void RegisterSectionTypes() {

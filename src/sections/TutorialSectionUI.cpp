@@ -6,7 +6,8 @@ void TutorialSectionUI::RegisterButtonEvent(TutorialSectionButtonEvents buttonEv
                                             std::function<void()> call) {
     switch (buttonEvent) {
         case TutorialSectionButtonEvents::OnClickTutorialCompleteButton:
-            if (tutorialCompleteButton) tutorialCompleteButton->onClick.AddListener(std::move(call));
+            if (tutorialCompleteButton)
+                tutorialCompleteButton->onClick.AddListener(std::move(call));
             return;
         case TutorialSectionButtonEvents::OnClickTutorialExitButton:
             if (tutorialExitButton) tutorialExitButton->onClick.AddListener(std::move(call));

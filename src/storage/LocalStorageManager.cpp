@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/engine/Device.h"
 #include "platform/audio/AudioRuntime.h"
+#include "platform/engine/Device.h"
 
 namespace fs = std::filesystem;
 

@@ -37,6 +37,7 @@ bool JsonIO<Vexo::Storage::LocaleReference>::Read(const Json& json,
     // rather than depend on which service woke first.
     const int id = it->get<int>();
     const bool resolvable = id != 0 && Engine::CurrentOrNull();
-    value.Set(resolvable ? LocalizationServiceHolder::Service().GetLocaleByInstanceID(id) : nullptr);
+    value.Set(resolvable ? LocalizationServiceHolder::Service().GetLocaleByInstanceID(id)
+                         : nullptr);
     return true;
 }

@@ -4,6 +4,8 @@
 
 namespace Vexo::Util {
 
-bool Random::CoinFlip() { return ::Random::value() < 0.5f; }
+bool Random::CoinFlip() {
+    return ::Random::value() < 0.5f;
+}
 
 }  // namespace Vexo::Util

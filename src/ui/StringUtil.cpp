@@ -2,7 +2,8 @@
 
 #include <regex>
 
-std::vector<std::string> StringUtil::ReverseStringFormat(const std::string& templ, const std::string& str) {
+std::vector<std::string> StringUtil::ReverseStringFormat(const std::string& templ,
+                                                         const std::string& str) {
     // Regex metacharacters except square brackets are taken literally; {n} placeholders capture
     // lazily; any other brace ("{name}", a lone "}") is text like the rest.
     static const std::regex placeholder(R"(\{[0-9]+\})");

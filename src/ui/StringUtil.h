@@ -7,7 +7,8 @@
 // "Level 3 of 7" gives {"3", "7"}; no match gives an empty list.
 class StringUtil {
 public:
-    static std::vector<std::string> ReverseStringFormat(const std::string& templ, const std::string& str);
+    static std::vector<std::string> ReverseStringFormat(const std::string& templ,
+                                                        const std::string& str);
 };
 
 class StringExtensions {

@@ -21,14 +21,16 @@ bool Vector2Extensions::IsContainedInPolygon(glm::vec2 p, const std::vector<glm:
     return inside;
 }
 
-std::vector<glm::vec3> Vector2Extensions::AddYComponent(const std::vector<glm::vec2>& points, float y) {
+std::vector<glm::vec3> Vector2Extensions::AddYComponent(const std::vector<glm::vec2>& points,
+                                                        float y) {
     std::vector<glm::vec3> out;
     out.reserve(points.size());
     for (glm::vec2 p : points) out.emplace_back(p.x, y, p.y);
     return out;
 }
 
-std::vector<glm::vec2> Vector2Extensions::ToWorldSpace(const std::vector<glm::vec2>& points, const Transform* parent) {
+std::vector<glm::vec2> Vector2Extensions::ToWorldSpace(const std::vector<glm::vec2>& points,
+                                                       const Transform* parent) {
     std::vector<glm::vec2> out;
     out.reserve(points.size());
     for (glm::vec2 p : points) {

@@ -15,7 +15,8 @@ public:
     static bool IsContainedInPolygon(glm::vec2 p, const std::vector<glm::vec2>& polygon);
     static std::vector<glm::vec3> AddYComponent(const std::vector<glm::vec2>& points, float y);
     // Each (x, z) is the local point (x, 0, z) of `parent`, returned as its world (x, z).
-    static std::vector<glm::vec2> ToWorldSpace(const std::vector<glm::vec2>& points, const Transform* parent);
+    static std::vector<glm::vec2> ToWorldSpace(const std::vector<glm::vec2>& points,
+                                               const Transform* parent);
 };
 
 class Vector3Extensions {

@@ -15,7 +15,9 @@ int FuzzConfigDocument(const std::uint8_t* data, std::size_t size) {
     const std::string stored = ToJsonText(config);
     Vexo::Data::ServerConfig back;
     const std::string readError = FromJsonText(stored, back);
-    FuzzCheck(readError.empty(), "the stored configuration does not read back (" + readError + "): " + stored);
-    FuzzCheck(ToJsonText(back) == stored, "the configuration changed on its way through storage: " + stored);
+    FuzzCheck(readError.empty(),
+              "the stored configuration does not read back (" + readError + "): " + stored);
+    FuzzCheck(ToJsonText(back) == stored,
+              "the configuration changed on its way through storage: " + stored);
     return 0;
 }

@@ -18,7 +18,9 @@ int FuzzDataRecord(const std::uint8_t* data, std::size_t size) {
 
     Vexo::Storage::ExperienceData back;
     const std::string readError = FromJsonText(written, back);
-    FuzzCheck(readError.empty(), "the written record does not read back (" + readError + "): " + written);
-    FuzzCheck(ToJsonText(back) == written, "the record changed on its way through the file: " + written);
+    FuzzCheck(readError.empty(),
+              "the written record does not read back (" + readError + "): " + written);
+    FuzzCheck(ToJsonText(back) == written,
+              "the record changed on its way through the file: " + written);
     return 0;
 }

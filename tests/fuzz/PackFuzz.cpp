@@ -44,8 +44,9 @@ std::vector<std::uint8_t> WellFormedPack(const std::uint8_t* data, std::size_t s
 int FuzzPack(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     Engine& engine = World();
-    std::vector<std::uint8_t> bytes = data[0] == 0 ? std::vector<std::uint8_t>(data + 1, data + size)
-                                                   : WellFormedPack(data + 1, size - 1);
+    std::vector<std::uint8_t> bytes = data[0] == 0
+                                          ? std::vector<std::uint8_t>(data + 1, data + size)
+                                          : WellFormedPack(data + 1, size - 1);
     auto archive = PackArchive::FromBytes("fuzz", std::move(bytes));
     if (!archive) return 0;
     auto manifest = AssetBundleManifest::LoadFrom(*archive);
@@ -54,7 +55,8 @@ int FuzzPack(const std::uint8_t* data, std::size_t size) {
     auto bundle = AssetBundle::LoadFromArchive(std::move(*archive));
     if (!bundle) return 0;
     for (const auto& asset : (*bundle)->LoadAllAssets()) {
-        if (auto prefab = std::dynamic_pointer_cast<GameObjectAsset>(asset)) (void)prefab->Instantiate();
+        if (auto prefab = std::dynamic_pointer_cast<GameObjectAsset>(asset))
+            (void)prefab->Instantiate();
     }
     (*bundle)->Unload(true);
     engine.Frame();  // the destroys take effect at the end of the frame

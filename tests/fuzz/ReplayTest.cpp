@@ -26,7 +26,8 @@ std::vector<fs::path> InputsOf(const std::string& target) {
         const fs::path dir = fs::path(KESTRANI_FUZZ_DIR) / kind / target;
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().filename() != "README") files.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().filename() != "README")
+                files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -39,7 +40,8 @@ TEST_P(FuzzReplay, EverySeedAndCrashPasses) {
     for (const fs::path& file : inputs) {
         SCOPED_TRACE(file.string());
         std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
         SetFuzzFailureHandler([](const std::string& why) { ADD_FAILURE() << why; });
         // A crash here names the input in the line before it.
         std::fprintf(stderr, "replaying %s\n", file.c_str());

@@ -21,8 +21,10 @@ std::shared_ptr<Mesh> ConvexMesh(std::vector<glm::vec3> positions, std::vector<g
     for (auto& p : positions) centre += p;
     centre /= static_cast<float>(positions.size());
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-        const glm::vec3 a = positions[tris[i]], b = positions[tris[i + 1]], c = positions[tris[i + 2]];
-        if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - centre) < 0) std::swap(tris[i + 1], tris[i + 2]);
+        const glm::vec3 a = positions[tris[i]], b = positions[tris[i + 1]],
+                        c = positions[tris[i + 2]];
+        if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - centre) < 0)
+            std::swap(tris[i + 1], tris[i + 2]);
     }
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices(std::move(positions));
@@ -37,13 +39,15 @@ std::shared_ptr<Mesh> Cone(int sides) {
     std::vector<uint32_t> t;
     const float slope = std::atan2(0.5f, 1.0f);
     for (int i = 0; i < sides; ++i) {
-        const float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides, am = (a0 + a1) / 2;
+        const float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides,
+                    am = (a0 + a1) / 2;
         const uint32_t at = static_cast<uint32_t>(p.size());
         p.push_back({0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)});
         p.push_back({0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)});
         p.push_back({0, 1, 0});
         for (float a : {a0, a1, am})
-            n.push_back(glm::normalize(glm::vec3(std::cos(a) * std::cos(slope), std::sin(slope), std::sin(a) * std::cos(slope))));
+            n.push_back(glm::normalize(glm::vec3(std::cos(a) * std::cos(slope), std::sin(slope),
+                                                 std::sin(a) * std::cos(slope))));
         t.insert(t.end(), {at, at + 1, at + 2});
         const uint32_t base = static_cast<uint32_t>(p.size());
         p.push_back({0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)});
@@ -85,7 +89,8 @@ std::shared_ptr<Texture2D> SoftDot(int size) {
     auto t = std::make_shared<Texture2D>(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+            const float d =
+                glm::length(glm::vec2(x + 0.5f, y + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
             const float a = std::pow(std::max(0.0f, 1.0f - d), 2.0f);
             t->SetPixel(x, y, {1, 1, 1, a});
         }
@@ -93,7 +98,8 @@ std::shared_ptr<Texture2D> SoftDot(int size) {
     return t;
 }
 
-std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss, float metallic = 0, const char* shader = "Lit") {
+std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss, float metallic = 0,
+                              const char* shader = "Lit") {
     auto m = std::make_shared<Material>(shader);
     m->SetColor(colour);
     m->SetFloat("_Glossiness", gloss);
@@ -105,8 +111,9 @@ struct Builder {
     FixtureScene& scene;
     Transform* parent;
 
-    MeshRenderer* Add(const char* name, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
-                      glm::vec3 position, glm::vec3 scale, glm::vec3 euler = glm::vec3(0)) {
+    MeshRenderer* Add(const char* name, const std::shared_ptr<Mesh>& mesh,
+                      const std::shared_ptr<Material>& material, glm::vec3 position,
+                      glm::vec3 scale, glm::vec3 euler = glm::vec3(0)) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetParent(parent);
         go->transform()->SetLocalPosition(position);
@@ -157,14 +164,18 @@ FixtureScene BuildFixtureScene(const DioramaStageOptions& options) {
     // Island: a low snowy disc on the floor.
     b.Add("Island", cylinder, snow, {0, 0.05f, 0}, {2.3f, 0.05f, 2.3f});
 
-    const glm::vec3 pines[] = {{-0.75f, 0, 0.35f}, {-0.55f, 0, 0.7f}, {-0.2f, 0, 0.85f}, {0.55f, 0, 0.62f},
-                               {0.82f, 0, 0.2f},   {-0.88f, 0, -0.2f}, {0.3f, 0, 0.92f}};
+    const glm::vec3 pines[] = {{-0.75f, 0, 0.35f}, {-0.55f, 0, 0.7f}, {-0.2f, 0, 0.85f},
+                               {0.55f, 0, 0.62f},  {0.82f, 0, 0.2f},  {-0.88f, 0, -0.2f},
+                               {0.3f, 0, 0.92f}};
     for (int i = 0; i < 7; ++i) {
         const float s = 0.85f + 0.12f * static_cast<float>((i * 37) % 5);
         const glm::vec3 at = pines[i] + glm::vec3(0, 0.1f, 0);
-        b.Add("Trunk", cylinder, bark, at + glm::vec3(0, 0.08f * s, 0), {0.07f * s, 0.08f * s, 0.07f * s});
-        b.Add("Pine", cone, pine, at + glm::vec3(0, 0.12f * s, 0), glm::vec3(0.42f, 0.5f, 0.42f) * s);
-        b.Add("Pine", cone, pine, at + glm::vec3(0, 0.34f * s, 0), glm::vec3(0.30f, 0.42f, 0.30f) * s);
+        b.Add("Trunk", cylinder, bark, at + glm::vec3(0, 0.08f * s, 0),
+              {0.07f * s, 0.08f * s, 0.07f * s});
+        b.Add("Pine", cone, pine, at + glm::vec3(0, 0.12f * s, 0),
+              glm::vec3(0.42f, 0.5f, 0.42f) * s);
+        b.Add("Pine", cone, pine, at + glm::vec3(0, 0.34f * s, 0),
+              glm::vec3(0.30f, 0.42f, 0.30f) * s);
     }
 
     // Cabin, turned a little towards the camera.
@@ -181,7 +192,8 @@ FixtureScene BuildFixtureScene(const DioramaStageOptions& options) {
 
     // Lamp post with its warm light and glow.
     b.Add("Post", cylinder, metal, {-0.45f, 0.1f + 0.3f, -0.35f}, {0.035f, 0.3f, 0.035f});
-    b.Add("Lamp", sphere, bulb, {-0.45f, 0.74f, -0.35f}, glm::vec3(0.1f))->shadowCastingMode = ShadowCastingMode::Off;
+    b.Add("Lamp", sphere, bulb, {-0.45f, 0.74f, -0.35f}, glm::vec3(0.1f))->shadowCastingMode =
+        ShadowCastingMode::Off;
     GameObject* lampLight = GameObject::Create("Lamp light");
     lampLight->transform()->SetParent(root->transform());
     lampLight->transform()->SetLocalPosition({-0.45f, 0.74f, -0.35f});
@@ -193,16 +205,21 @@ FixtureScene BuildFixtureScene(const DioramaStageOptions& options) {
     auto* halo = b.Add("Glow", quad, glow, {-0.45f, 0.74f, -0.40f}, glm::vec3(0.42f));
     halo->shadowCastingMode = ShadowCastingMode::Off;
 
-    const glm::vec4 rocks[] = {{0.7f, 0, -0.45f, 0.16f}, {0.88f, 0, -0.22f, 0.1f}, {-0.8f, 0, -0.6f, 0.13f},
-                               {0.4f, 0, -0.8f, 0.09f},  {-0.15f, 0, -0.85f, 0.07f}};
+    const glm::vec4 rocks[] = {{0.7f, 0, -0.45f, 0.16f},
+                               {0.88f, 0, -0.22f, 0.1f},
+                               {-0.8f, 0, -0.6f, 0.13f},
+                               {0.4f, 0, -0.8f, 0.09f},
+                               {-0.15f, 0, -0.85f, 0.07f}};
     for (const glm::vec4& r : rocks)
-        b.Add("Rock", sphere, stone, glm::vec3(r) + glm::vec3(0, 0.1f + r.w * 0.25f, 0), {r.w * 1.4f, r.w * 0.8f, r.w});
+        b.Add("Rock", sphere, stone, glm::vec3(r) + glm::vec3(0, 0.1f + r.w * 0.25f, 0),
+              {r.w * 1.4f, r.w * 0.8f, r.w});
 
     for (const glm::vec3 at : {glm::vec3(0.45f, 0.1f, -0.3f), glm::vec3(-0.72f, 0.1f, 0.0f)}) {
         b.Add("Snowman", sphere, snow, at + glm::vec3(0, 0.09f, 0), glm::vec3(0.2f));
         b.Add("Snowman", sphere, snow, at + glm::vec3(0, 0.24f, 0), glm::vec3(0.14f));
         b.Add("Snowman", sphere, snow, at + glm::vec3(0, 0.35f, 0), glm::vec3(0.1f));
-        b.Add("Nose", cone, carrot, at + glm::vec3(0, 0.35f, -0.045f), {0.025f, 0.07f, 0.025f}, {-90, 0, 0});
+        b.Add("Nose", cone, carrot, at + glm::vec3(0, 0.35f, -0.045f), {0.025f, 0.07f, 0.025f},
+              {-90, 0, 0});
     }
 
     b.Add("Mirror ball", sphere, mirror, {0.05f, 0.22f, -0.62f}, glm::vec3(0.22f));
@@ -214,7 +231,7 @@ FixtureScene BuildFixtureScene(const DioramaStageOptions& options) {
     probe->mode = ReflectionProbeMode::Realtime;
     probe->size = glm::vec3(0.3f);
     probe->resolution = 64;
-    b.Add("Ice", cube, ice, {0.72f, 0.3f, 0.42f}, {0.12f, 0.36f, 0.12f}, {12, 30, 20})->shadowCastingMode =
-        ShadowCastingMode::Off;
+    b.Add("Ice", cube, ice, {0.72f, 0.3f, 0.42f}, {0.12f, 0.36f, 0.12f}, {12, 30, 20})
+        ->shadowCastingMode = ShadowCastingMode::Off;
     return scene;
 }

@@ -33,20 +33,24 @@ Shared& Get(int size) {
 }
 }  // namespace
 
-SceneRenderer* SharedSceneRenderer(int size) { return Get(size).renderer.get(); }
+SceneRenderer* SharedSceneRenderer(int size) {
+    return Get(size).renderer.get();
+}
 
 const std::string& SharedGraphicsError() {
     static const std::string notStarted = "no renderer was asked for yet";
     return made ? made->error : notStarted;
 }
 
-void FailOnGraphicsMessage(const std::string& message) { ADD_FAILURE() << "graphics: " << message; }
+void FailOnGraphicsMessage(const std::string& message) {
+    ADD_FAILURE() << "graphics: " << message;
+}
 
 ::testing::AssertionResult Near(glm::ivec4 a, glm::ivec4 e, int tolerance) {
     for (int i = 0; i < 4; ++i)
         if (std::abs(a[i] - e[i]) > tolerance)
             return ::testing::AssertionFailure()
-                   << "got (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << "), expected (" << e.x << ", "
-                   << e.y << ", " << e.z << ", " << e.w << ") +-" << tolerance;
+                   << "got (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << "), expected ("
+                   << e.x << ", " << e.y << ", " << e.z << ", " << e.w << ") +-" << tolerance;
     return ::testing::AssertionSuccess();
 }

@@ -36,9 +36,9 @@ private:
 
 class DataFolder : public ::testing::TestWithParam<Step> {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("kestrani-datafolder-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(static_cast<int>(GetParam())));
+    fs::path dir =
+        fs::temp_directory_path() / ("kestrani-datafolder-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(static_cast<int>(GetParam())));
     ~DataFolder() override {
         std::error_code ignored;
         fs::remove_all(dir, ignored);

@@ -10,7 +10,8 @@
 
 namespace {
 std::string TempDir() {
-    auto d = std::filesystem::temp_directory_path() / ("kestrani-host-" + std::to_string(::getpid()));
+    auto d =
+        std::filesystem::temp_directory_path() / ("kestrani-host-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d.string();
 }
@@ -38,7 +39,8 @@ TEST(HostRun, UnwritableDataFolderExitsOne) {
 }
 
 TEST(HostRun, HeadlessRenderRunEndsCleanlyWithOrWithoutGraphics) {
-    RunOutcome r = Kestrani("--headless --render --fast --seconds 1 --screen 90x195 --data-dir " + TempDir());
+    RunOutcome r =
+        Kestrani("--headless --render --fast --seconds 1 --screen 90x195 --data-dir " + TempDir());
     EXPECT_EQ(r.code, 0) << r.out;
     // Without EGL the run says so in one line and goes on.
     if (r.out.find("--render:") != std::string::npos) {
@@ -47,7 +49,8 @@ TEST(HostRun, HeadlessRenderRunEndsCleanlyWithOrWithoutGraphics) {
 }
 
 TEST(HostRun, LandscapeScreenExitsTwoBeforeStarting) {
-    RunOutcome r = Kestrani("--headless --fast --seconds 1 --screen 2340x1080 --data-dir " + TempDir());
+    RunOutcome r =
+        Kestrani("--headless --fast --seconds 1 --screen 2340x1080 --data-dir " + TempDir());
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("landscape"), std::string::npos) << r.out;
 }
@@ -75,14 +78,16 @@ TEST(HostRun, ConsoleIsQuietAndTheFullLogGoesToAFile) {
     EXPECT_NE(ReadText(dir + "/kestrani.log").find(kInfoLine), std::string::npos);
 
     const std::string chosen = TempDir() + "/chosen.log";
-    RunOutcome verbose = Kestrani("--headless --fast --seconds 1 --verbose --log " + chosen + " --data-dir " + dir);
+    RunOutcome verbose =
+        Kestrani("--headless --fast --seconds 1 --verbose --log " + chosen + " --data-dir " + dir);
     ASSERT_EQ(verbose.code, 0) << verbose.out;
     EXPECT_NE(verbose.out.find(kInfoLine), std::string::npos) << verbose.out;
     EXPECT_NE(ReadText(chosen).find(kInfoLine), std::string::npos);
 }
 
 TEST(HostRun, UnwritableLogFileIsABadOption) {
-    RunOutcome r = Kestrani("--headless --seconds 0 --log " + TempDir() + "/no/such/folder/x.log --data-dir " + TempDir());
+    RunOutcome r = Kestrani("--headless --seconds 0 --log " + TempDir() +
+                            "/no/such/folder/x.log --data-dir " + TempDir());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("--log: cannot write the log file"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("usage:"), std::string::npos);
@@ -94,12 +99,15 @@ TEST(HostRun, InstalledTreeRunsFromAnywhere) {
     const std::string moved = TempDir() + "/moved";
     std::filesystem::remove_all(prefix);
     std::filesystem::remove_all(moved);
-    const std::string install = std::string(CMAKE_COMMAND) + " --install " KESTRANI_BUILD_DIR " --prefix " + prefix + " >/dev/null";
+    const std::string install = std::string(CMAKE_COMMAND) +
+                                " --install " KESTRANI_BUILD_DIR " --prefix " + prefix +
+                                " >/dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
     std::filesystem::rename(prefix, moved);
     const std::string exe = moved + "/bin/kestrani";
     const std::string cmd = "cd / && " + exe + " --headless --fast --trace --script " + moved +
-                            "/share/kestrani/content/scripts/demo.txt --data-dir " + moved + "/data 2>&1";
+                            "/share/kestrani/content/scripts/demo.txt --data-dir " + moved +
+                            "/data 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];

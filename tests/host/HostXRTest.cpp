@@ -59,12 +59,24 @@ TEST(HostXR, PhoneCommandsAreCheckedBeforeTheRun) {
         bool ok;
     };
     const Case cases[] = {
-        {"move 0.5 1.4 -1 2", true},   {"walk 1 1.4 1 3", true},      {"turn -40 -30 2", true},
-        {"look 0 0 1 1", true},        {"shake 1.5", true},           {"light 0.2", true},
-        {"force InsufficientLight", true}, {"clear", true},           {"drag 10 10 200 300 0.5", true},
-        {"session reset", true},       {"until tracking Tracking 20", true}, {"expect tracking NotTracking", true},
-        {"move 1 2", false},           {"turn a b c", false},         {"session maybe", false},
-        {"until tracking Lost", false}, {"clear now", false},         {"arview", false},
+        {"move 0.5 1.4 -1 2", true},
+        {"walk 1 1.4 1 3", true},
+        {"turn -40 -30 2", true},
+        {"look 0 0 1 1", true},
+        {"shake 1.5", true},
+        {"light 0.2", true},
+        {"force InsufficientLight", true},
+        {"clear", true},
+        {"drag 10 10 200 300 0.5", true},
+        {"session reset", true},
+        {"until tracking Tracking 20", true},
+        {"expect tracking NotTracking", true},
+        {"move 1 2", false},
+        {"turn a b c", false},
+        {"session maybe", false},
+        {"until tracking Lost", false},
+        {"clear now", false},
+        {"arview", false},
     };
     for (const Case& c : cases) {
         std::vector<ScriptLine> lines;

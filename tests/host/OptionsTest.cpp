@@ -12,9 +12,10 @@ class BadOptions : public ::testing::TestWithParam<BadArgs> {};
 }  // namespace
 
 TEST(Options, ParsesEveryOption) {
-    ParseResult r = ParseOptions({"--headless", "--seconds", "2.5", "--fast", "--data-dir", "/tmp/x", "--device-model",
-                                  "quarn", "--os", "Android 14", "--language", "ko", "--environment", "Stage", "--seed",
-                                  "7", "--trace"});
+    ParseResult r =
+        ParseOptions({"--headless", "--seconds", "2.5", "--fast", "--data-dir", "/tmp/x",
+                      "--device-model", "quarn", "--os", "Android 14", "--language", "ko",
+                      "--environment", "Stage", "--seed", "7", "--trace"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
@@ -41,21 +42,21 @@ TEST_P(BadOptions, NameTheProblem) {
     EXPECT_NE(r.error.find(GetParam().fragment), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadOptions,
-                         ::testing::Values(BadArgs{{"--nope"}, "unknown option '--nope'"},
-                                           BadArgs{{"--seconds"}, "--seconds needs a value"},
-                                           BadArgs{{"--seconds", "-1"}, "--seconds"},
-                                           BadArgs{{"--seconds", "1x"}, "'1x'"},
-                                           BadArgs{{"--seed", "abc"}, "--seed"},
-                                           BadArgs{{"--environment", "qa"}, "'qa'"},
-                                           BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"},
-                                           BadArgs{{"--camera-permission", "maybe"}, "ask, granted or denied"},
-                                           BadArgs{{"--free-space-mb", "-5"}, "--free-space-mb"}),
-                         [](const auto& info) {
-                             std::string args;
-                             for (const auto& a : info.param.args) args += a + " ";
-                             return CaseName(args);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOptions,
+    ::testing::Values(BadArgs{{"--nope"}, "unknown option '--nope'"},
+                      BadArgs{{"--seconds"}, "--seconds needs a value"},
+                      BadArgs{{"--seconds", "-1"}, "--seconds"},
+                      BadArgs{{"--seconds", "1x"}, "'1x'"}, BadArgs{{"--seed", "abc"}, "--seed"},
+                      BadArgs{{"--environment", "qa"}, "'qa'"},
+                      BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"},
+                      BadArgs{{"--camera-permission", "maybe"}, "ask, granted or denied"},
+                      BadArgs{{"--free-space-mb", "-5"}, "--free-space-mb"}),
+    [](const auto& info) {
+        std::string args;
+        for (const auto& a : info.param.args) args += a + " ";
+        return CaseName(args);
+    });
 
 TEST(Options, RefusesALandscapeScreen) {
     ParseResult landscape = ParseOptions({"--screen", "2340x1080"});

@@ -9,13 +9,13 @@
 #include "host/Options.h"
 #include "host/Preview.h"
 #include "platform/assets/AssetBundle.h"
+#include "platform/assets/PackWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
+#include "platform/gfx/Texture2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Input.h"
-#include "platform/assets/PackWriter.h"
-#include "platform/gfx/Texture2D.h"
 #include "tests/host/RunKestrani.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +24,18 @@ namespace {
 
 class Preview : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("kestrani-preview-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() /
+                   ("kestrani-preview-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string WritePack(const std::string& name, const std::string& prefab) {
         PackWriter pack(name);
         EXPECT_TRUE(pack.Add("Scene.prefab.json", prefab).ok());
-        EXPECT_TRUE(pack.Add("clay.mat.json", R"({"shader": "Lit", "properties": {"_Color": [0.85, 0.4, 0.35, 1]}})").ok());
+        EXPECT_TRUE(pack.Add("clay.mat.json",
+                             R"({"shader": "Lit", "properties": {"_Color": [0.85, 0.4, 0.35, 1]}})")
+                        .ok());
         auto written = pack.WriteFile(dir / name);
         EXPECT_TRUE(written.ok()) << written.error();
         return (dir / name).string();
@@ -58,10 +61,12 @@ TEST_F(Preview, ShowsThePacksSceneOnTheStageAndTakesScreenshots) {
           {"type": "MeshFilter", "fields": {"mesh": {"asset": "builtin:Cube"}}},
           {"type": "MeshRenderer", "fields": {"materials": [{"asset": "clay.mat.json"}]}}]}]})");
     const std::string shot = (dir / "shot.png").string();
-    RunOutcome run = Kestrani("--headless --render --fast --verbose --screen 90x195 --data-dir " + dir.string() +
-                              " --preview " + pack + " --script " + Script("wait 0.2\nscreenshot " + shot + "\n"));
+    RunOutcome run = Kestrani("--headless --render --fast --verbose --screen 90x195 --data-dir " +
+                              dir.string() + " --preview " + pack + " --script " +
+                              Script("wait 0.2\nscreenshot " + shot + "\n"));
     ASSERT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("Showing pack blocks: 1 prefab(s), 1 renderer(s)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Showing pack blocks: 1 prefab(s), 1 renderer(s)"), std::string::npos)
+        << run.out;
     std::string error;
     auto png = Texture2D::LoadFromFile(shot, &error);
     if (!png) GTEST_SKIP() << "no screenshot (no graphics here?): " << run.out;
@@ -86,12 +91,16 @@ TEST_F(Preview, PacksThatCannotBeShownAreRefusedWithTheReason) {
         {dir.string(), "is a folder"},
     };
     for (const Case& c : cases) {
-        RunOutcome run = Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() + " --preview " + c.pack);
+        RunOutcome run = Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() +
+                                  " --preview " + c.pack);
         EXPECT_EQ(run.code, 2) << c.pack << ": " << run.out;
         EXPECT_NE(run.out.find(c.fragment), std::string::npos) << run.out;
     }
     // A scene with nothing to draw still shows the stage.
-    EXPECT_EQ(Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() + " --preview " + empty).code, 0);
+    EXPECT_EQ(Kestrani("--headless --fast --seconds 0.1 --data-dir " + dir.string() +
+                       " --preview " + empty)
+                  .code,
+              0);
 }
 
 TEST_F(Preview, DraggingOrbitsTheCameraAndRPutsItBack) {
@@ -112,7 +121,8 @@ TEST_F(Preview, DraggingOrbitsTheCameraAndRPutsItBack) {
     frame();
     Transform* camera = Camera::main()->transform();
     const glm::vec3 home = camera->position(), target(0, 0.5f, 0);
-    EXPECT_NEAR(camera->forward().y, glm::normalize(target - home).y, 1e-3f) << "looking at the block";
+    EXPECT_NEAR(camera->forward().y, glm::normalize(target - home).y, 1e-3f)
+        << "looking at the block";
 
     InputSystem::InjectTouch(0, TouchPhase::Began, {30, 100});
     frame();

@@ -26,14 +26,16 @@ std::vector<Step> Trace(const std::string& out) {
 }
 
 std::string DataDir(const char* name) {
-    auto d = std::filesystem::temp_directory_path() / ("kestrani-road-" + std::to_string(::getpid()) + name);
+    auto d = std::filesystem::temp_directory_path() /
+             ("kestrani-road-" + std::to_string(::getpid()) + name);
     std::filesystem::remove_all(d);
     return d.string();
 }
 }  // namespace
 
 TEST(Road, IntroTitleScreenThenMenu) {
-    RunOutcome r = Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR "/scripts/demo.txt --data-dir " +
+    RunOutcome r = Kestrani("--headless --fast --trace --script " KESTRANI_CONTENT_DIR
+                            "/scripts/demo.txt --data-dir " +
                                 DataDir("demo"),
                             "2>/dev/null");
     ASSERT_EQ(r.code, 0) << r.out;
@@ -44,9 +46,10 @@ TEST(Road, IntroTitleScreenThenMenu) {
     EXPECT_EQ(order, (std::vector<std::string>{"Loading", "Start", "Menu"})) << r.out;
     ASSERT_GE(steps.size(), 3u);
     EXPECT_LT(steps.front().t, 0.1);  // the first frame enters Loading
-    auto start = std::find_if(steps.begin(), steps.end(), [](auto& s) { return s.section == "Start"; });
+    auto start =
+        std::find_if(steps.begin(), steps.end(), [](auto& s) { return s.section == "Start"; });
     ASSERT_NE(start, steps.end());
-    EXPECT_NEAR(start->t, 6.333, 0.05);  // the brand intro's length
+    EXPECT_NEAR(start->t, 6.333, 0.05);         // the brand intro's length
     EXPECT_GT(steps.back().t, start->t + 2.0);  // continue was tapped after the 2 s wait
 }
 
@@ -55,7 +58,8 @@ TEST(Road, FailedStepExitsOneAndSaysWhy) {
     FILE* f = fopen(script.c_str(), "w");
     fputs("until section Start 15\ntap Start/noSuchButton\n", f);
     fclose(f);
-    RunOutcome r = Kestrani("--headless --fast --script " + script + " --data-dir " + DataDir("fail"));
+    RunOutcome r =
+        Kestrani("--headless --fast --script " + script + " --data-dir " + DataDir("fail"));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("script line 2 (tap)"), std::string::npos) << r.out;
 }
@@ -69,7 +73,8 @@ TEST(Road, UnreadableOrBadScriptIsABadOption) {
     const std::string folder = DataDir("scriptfolder");
     std::filesystem::create_directories(folder);
     for (const std::string& path : {std::string("/nonexistent/script.txt"), bad, folder}) {
-        RunOutcome r = Kestrani("--headless --fast --script " + path + " --data-dir " + DataDir("bad"));
+        RunOutcome r =
+            Kestrani("--headless --fast --script " + path + " --data-dir " + DataDir("bad"));
         EXPECT_EQ(r.code, 2) << path;
         EXPECT_NE(r.out.find("--script"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("usage:"), std::string::npos) << r.out;

@@ -43,7 +43,8 @@ inline RunOutcome KestraniUntil(const std::string& args, const std::function<boo
         _exit(127);
     }
     close(outFd);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(watchdogSeconds);
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(watchdogSeconds);
     int status = 0;
     bool ended = false, reached = false;
     while (!(reached = done()) && std::chrono::steady_clock::now() < giveUp) {

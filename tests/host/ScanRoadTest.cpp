@@ -24,28 +24,33 @@ std::vector<std::string> TrackingTrace(const std::string& all) {
 }
 
 std::string Temp(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("kestrani-scan-" + std::to_string(::getpid()) + name);
+    auto d = std::filesystem::temp_directory_path() /
+             ("kestrani-scan-" + std::to_string(::getpid()) + name);
     std::filesystem::remove_all(d);
     return d.string();
 }
 
 std::string Scan(const std::string& room, const std::string& extra = {}) {
-    return "--headless --fast --trace --room " + room + " --script " KESTRANI_CONTENT_DIR "/scripts/scan.txt --data-dir " +
-           Temp(room) + " " + extra;
+    return "--headless --fast --trace --room " + room +
+           " --script " KESTRANI_CONTENT_DIR "/scripts/scan.txt --data-dir " + Temp(room) + " " +
+           extra;
 }
 }  // namespace
 
 TEST(ScanRoad, TheLivingRoomReachesTracking) {
     RunOutcome r = Kestrani(Scan("living"));
     ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-    EXPECT_EQ(TrackingTrace(r.out), (std::vector<std::string>{"NotTracking", "TrackingInInsufficientSpace", "Tracking"}))
+    EXPECT_EQ(TrackingTrace(r.out),
+              (std::vector<std::string>{"NotTracking", "TrackingInInsufficientSpace", "Tracking"}))
         << r.out;
 }
 
 TEST(ScanRoad, TheSmallRoomStaysShortOfTracking) {
     RunOutcome r = Kestrani(Scan("small"));
     ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-    EXPECT_EQ(TrackingTrace(r.out), (std::vector<std::string>{"NotTracking", "TrackingInInsufficientSpace"})) << r.out;
+    EXPECT_EQ(TrackingTrace(r.out),
+              (std::vector<std::string>{"NotTracking", "TrackingInInsufficientSpace"}))
+        << r.out;
 }
 
 TEST(ScanRoad, ARecordedWalkPlaysBackTheSame) {
@@ -64,8 +69,8 @@ TEST(ScanRoad, ARecordedWalkPlaysBackTheSame) {
         }
         out << "wait 21\nquit\n";
     }
-    RunOutcome replayed = Kestrani("--headless --fast --trace --room living --replay-pose " + path + " --script " + script +
-                                       " --data-dir " + Temp("replayed"),
+    RunOutcome replayed = Kestrani("--headless --fast --trace --room living --replay-pose " + path +
+                                       " --script " + script + " --data-dir " + Temp("replayed"),
                                    "2>/dev/null");
     ASSERT_EQ(replayed.code, 0) << replayed.out;
     EXPECT_EQ(TrackingTrace(replayed.out), TrackingTrace(recorded.out));

@@ -20,13 +20,15 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Fresh(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("kestrani-scene1-" + std::to_string(::getpid()) + "-" + name);
+    fs::path d =
+        fs::temp_directory_path() / ("kestrani-scene1-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(d);
     return d;
 }
 
 RunOutcome Play(const fs::path& data) {
-    return Kestrani("--headless --fast --trace --verbose --script " KESTRANI_CONTENT_DIR "/scripts/scene1.txt --data-dir " +
+    return Kestrani("--headless --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
+                    "/scripts/scene1.txt --data-dir " +
                     data.string());
 }
 
@@ -44,9 +46,12 @@ std::vector<std::string> Events(const std::string& out) {
     std::vector<std::string> events;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (line.find("section=") != std::string::npos || line.rfind("[SceneFlowManager]", 0) == 0 ||
-            line.rfind("[KestraniAnimationControllerSC1]", 0) == 0 || line.rfind("[ExperienceSectionUI]", 0) == 0 ||
-            line.rfind("[ExperienceSectionController]", 0) == 0 || line.rfind("[PlacementSection", 0) == 0)
+        if (line.find("section=") != std::string::npos ||
+            line.rfind("[SceneFlowManager]", 0) == 0 ||
+            line.rfind("[KestraniAnimationControllerSC1]", 0) == 0 ||
+            line.rfind("[ExperienceSectionUI]", 0) == 0 ||
+            line.rfind("[ExperienceSectionController]", 0) == 0 ||
+            line.rfind("[PlacementSection", 0) == 0)
             // A trace line's time depends on how long the downloads took: only its order counts.
             events.push_back(std::regex_replace(line, std::regex(R"(t=[0-9.]+ )"), ""));
     return events;
@@ -63,9 +68,11 @@ size_t Count(const std::vector<std::string>& lines, const std::string& text) {
 TEST(Scene1Road, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     const fs::path data = Fresh("first");
     const RunOutcome first = Play(data);
-    ASSERT_EQ(first.code, 0) << first.out.substr(first.out.size() > 4000 ? first.out.size() - 4000 : 0);
-    EXPECT_EQ(Sections(first.out), (std::vector<std::string>{"Loading", "Start", "Menu", "Education", "Tutorial",
-                                                             "CameraPermission", "Placement", "Experience", "Menu"}));
+    ASSERT_EQ(first.code, 0) << first.out.substr(first.out.size() > 4000 ? first.out.size() - 4000
+                                                                         : 0);
+    EXPECT_EQ(Sections(first.out),
+              (std::vector<std::string>{"Loading", "Start", "Menu", "Education", "Tutorial",
+                                        "CameraPermission", "Placement", "Experience", "Menu"}));
     const std::vector<std::string> events = Events(first.out);
     // Both story actions twice (by tap, then the first again by walking up after the replay),
     // the ending once, each secret once.
@@ -90,7 +97,8 @@ TEST(Scene1Road, FreshPhoneToTheEndingAndBackTwiceTheSame) {
 
     const fs::path again = Fresh("second");
     const RunOutcome second = Play(again);
-    ASSERT_EQ(second.code, 0) << second.out.substr(second.out.size() > 4000 ? second.out.size() - 4000 : 0);
+    ASSERT_EQ(second.code, 0) << second.out.substr(
+        second.out.size() > 4000 ? second.out.size() - 4000 : 0);
     EXPECT_EQ(Events(second.out), events);
     fs::remove_all(data);
     fs::remove_all(again);

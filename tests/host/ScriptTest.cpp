@@ -52,25 +52,29 @@ TEST_P(ScriptParseErrors, NameLineAndProblem) {
     EXPECT_NE(error.find(GetParam().fragment), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScriptParseErrors,
-                         ::testing::Values(BadLine{"wait", "line 1"}, BadLine{"# c\nwait x", "line 2"},
-                                           BadLine{"jump 3", "unknown command: jump 3"},
-                                           BadLine{"wait 1\nuntil section Nowhere 5", "line 2: no such section"},
-                                           BadLine{"until section menu", "no such section"},
-                                           BadLine{"until Start", "until section NAME"},
-                                           BadLine{"expect Start", "expect log TEXT"},
-                                           BadLine{"quit now", "takes no arguments"},
-                                           BadLine{"dialog maybe", "dialog allow|deny"},
-                                           BadLine{"settings camera sideways", "settings camera on|off"},
-                                           BadLine{"until log", "until log TEXT"}),
-                         [](const auto& info) { return CaseName(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptParseErrors,
+    ::testing::Values(BadLine{"wait", "line 1"}, BadLine{"# c\nwait x", "line 2"},
+                      BadLine{"jump 3", "unknown command: jump 3"},
+                      BadLine{"wait 1\nuntil section Nowhere 5", "line 2: no such section"},
+                      BadLine{"until section menu", "no such section"},
+                      BadLine{"until Start", "until section NAME"},
+                      BadLine{"expect Start", "expect log TEXT"},
+                      BadLine{"quit now", "takes no arguments"},
+                      BadLine{"dialog maybe", "dialog allow|deny"},
+                      BadLine{"settings camera sideways", "settings camera on|off"},
+                      BadLine{"until log", "until log TEXT"}),
+    [](const auto& info) { return CaseName(info.param.text); });
 
 TEST(ScriptRun, WaitsUntilsTapsAndExpects) {
     Harness h;
     h.log = {"[UXManager] entered Start"};
     double t = 0;
     Script s;
-    Script::State st = h.Run("wait 0.5\nuntil section Start 5\ntap Start/continue\nexpect log entered Start\npause\nresume\n", s, t);
+    Script::State st = h.Run(
+        "wait 0.5\nuntil section Start 5\ntap Start/continue\nexpect log entered "
+        "Start\npause\nresume\n",
+        s, t);
     EXPECT_EQ(st, Script::State::Finished);
     EXPECT_EQ(h.taps, (std::vector<std::string>{"Start/continue"}));
     EXPECT_EQ(h.events, (std::vector<std::string>{"pause", "resume"}));
@@ -82,10 +86,11 @@ TEST(ScriptRun, FailuresSayWhy) {
         const char* text;
         const char* fragment;
     };
-    for (Case c : {Case{"until section Menu 1", "section Menu not reached within 1 s (current: Loading)"},
-                   Case{"expect log nothing like this", "no log line contains"},
-                   Case{"tap missing", "no UI element at 'missing'"},
-                   Case{"screenshot a.png", "screenshots need"}}) {
+    for (Case c :
+         {Case{"until section Menu 1", "section Menu not reached within 1 s (current: Loading)"},
+          Case{"expect log nothing like this", "no log line contains"},
+          Case{"tap missing", "no UI element at 'missing'"},
+          Case{"screenshot a.png", "screenshots need"}}) {
         Harness h;
         double t = 0;
         Script s;
@@ -157,7 +162,9 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
         page = !allow;
     };
     h.hooks.settingsOpen = [&] { return page; };
-    h.hooks.setSettingsCamera = [&](bool on) { h.events.push_back(on ? "camera on" : "camera off"); };
+    h.hooks.setSettingsCamera = [&](bool on) {
+        h.events.push_back(on ? "camera on" : "camera off");
+    };
     h.hooks.closeSettings = [&] {
         h.events.push_back("close");
         page = false;
@@ -165,7 +172,10 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
     h.log = {"[OS] Camera permission dialog: Allow / Don't allow"};
     Script s;
     std::string error;
-    ASSERT_TRUE(s.LoadText("until log Camera permission dialog\ndialog deny 5\nsettings camera on\nsettings close\n", error)) << error;
+    ASSERT_TRUE(s.LoadText(
+        "until log Camera permission dialog\ndialog deny 5\nsettings camera on\nsettings close\n",
+        error))
+        << error;
     Script::State st = Script::State::Running;
     double t = 0;
     for (int i = 0; i < 100 && st == Script::State::Running; ++i, t += 0.1) {
@@ -179,5 +189,6 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
     Script none;
     ASSERT_TRUE(none.LoadText("dialog allow 1\n", error));
     for (t = 0; t < 2 && st != Script::State::Failed; t += 0.1) st = none.Step(t, h.log, h.hooks);
-    EXPECT_NE(none.failure().find("no permission dialog within"), std::string::npos) << none.failure();
+    EXPECT_NE(none.failure().find("no permission dialog within"), std::string::npos)
+        << none.failure();
 }

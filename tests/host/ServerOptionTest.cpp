@@ -11,8 +11,8 @@
 #include "host/ContentServer.h"
 #include "host/Options.h"
 #include "platform/engine/Json.h"
-#include "tools/testserver/TestServer.h"
 #include "tests/host/RunKestrani.h"
+#include "tools/testserver/TestServer.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,9 @@ std::string StoredDeviceModel(const fs::path& data) {
     const Json stored = ParseJson(ReadFile(data / "data.json"), error);
     if (!error.empty() || !stored.is_object() || !stored.contains("serverConfig")) return "";
     const Json& config = stored["serverConfig"];
-    if (!config.is_object() || !config.contains("deviceModel") || !config["deviceModel"].is_string()) return "";
+    if (!config.is_object() || !config.contains("deviceModel") ||
+        !config["deviceModel"].is_string())
+        return "";
     return config["deviceModel"].get<std::string>();
 }
 
@@ -124,9 +126,9 @@ TEST(ServerOption, OutsideServerReplacesTheEmbeddedOne) {
 TEST(ServerOption, EmbeddedServerServesTheContentDocuments) {
     const fs::path data = FreshFolder("embedded-data");
     const Json served = ReadJson(fs::path(KESTRANI_SERVER_DOCS) / "config.json");
-    RunOutcome r =
-        KestraniUntil("--headless --seconds 600 --device-model 'Phone X2' --data-dir " + data.string(),
-                      [&] { return StoredDeviceModel(data) == served["deviceModel"]; });
+    RunOutcome r = KestraniUntil(
+        "--headless --seconds 600 --device-model 'Phone X2' --data-dir " + data.string(),
+        [&] { return StoredDeviceModel(data) == served["deviceModel"]; });
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(ReadJson(data / "data.json")["serverConfig"]["deviceModel"], served["deviceModel"])
         << r.out;

@@ -76,7 +76,8 @@ std::string ReadText(const fs::path& file) {
 }  // namespace
 
 TEST(KillDuringSave, EveryStartFindsTheSameUserId) {
-    const fs::path dir = fs::temp_directory_path() / ("kestrani-killsave-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kestrani-killsave-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::mt19937 random(20261224);

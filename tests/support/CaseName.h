@@ -7,7 +7,8 @@
 inline std::string CaseName(std::string_view text) {
     std::string name;
     for (char c : text) {
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool word =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (word)
             name += c;
         else if (!name.empty() && name.back() != '_')

@@ -35,9 +35,9 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("kestrani-tools-" + std::to_string(::getpid())))
-                                .string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("kestrani-tools-" + std::to_string(::getpid())))
+            .string();
 };
 }  // namespace
 
@@ -58,5 +58,6 @@ TEST_P(ToolCommandLine, HelpPrintsUsageAndUnknownFlagsExitTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolCommandLine,
-                         ::testing::Values(ToolCase{"uiart", UIART_BIN}, ToolCase{"videotool", VIDEOTOOL_BIN}),
+                         ::testing::Values(ToolCase{"uiart", UIART_BIN},
+                                           ToolCase{"videotool", VIDEOTOOL_BIN}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -7,12 +7,12 @@
 #include <optional>
 #include <set>
 
+#include "platform/anim/AnimatorController.h"
 #include "platform/assets/AssetBundleManifest.h"
 #include "platform/assets/FileUtil.h"
 #include "platform/assets/PackArchive.h"
 #include "platform/assets/PackNames.h"
 #include "platform/assets/PackWriter.h"
-#include "platform/anim/AnimatorController.h"
 #include "platform/model/ModelAsset.h"
 
 namespace fs = std::filesystem;
@@ -119,7 +119,8 @@ void CheckJson(const SourceFile& source, const std::vector<std::uint8_t>& bytes,
 // Models must load, and controllers must parse and name clips that the pack's models have.
 class ModelChecks {
 public:
-    void Model(const SourceFile& source, const std::vector<std::uint8_t>& bytes, Problems& problems) {
+    void Model(const SourceFile& source, const std::vector<std::uint8_t>& bytes,
+               Problems& problems) {
         std::string error;
         auto model = ModelAsset::Load(bytes, source.entry, error);
         if (!model) problems.Add(source.file.string() + ": " + error);
@@ -135,17 +136,22 @@ public:
         for (const auto& [source, bytes] : controllers_) {
             std::string error;
             auto controller = AnimatorController::Parse(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source.entry, error);
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                source.entry, error);
             if (!controller) {
                 problems.Add(source.file.string() + ": " + error);
                 continue;
             }
-            error = controller->Resolve([&](const std::string& path, std::type_index type, std::string& e) -> std::shared_ptr<Asset> {
+            error = controller->Resolve([&](const std::string& path, std::type_index type,
+                                            std::string& e) -> std::shared_ptr<Asset> {
                 auto it = models_.find(path);
                 if (it != models_.end()) return it->second;
                 // Event arguments may name any entry; only its presence is checked here.
-                if (type == typeid(Asset) && entries.contains(path)) return std::make_shared<Asset>();
-                e = "'" + path + (type == typeid(Asset) ? "' is not in the pack" : "' is not a model in the pack");
+                if (type == typeid(Asset) && entries.contains(path))
+                    return std::make_shared<Asset>();
+                e = "'" + path +
+                    (type == typeid(Asset) ? "' is not in the pack"
+                                           : "' is not a model in the pack");
                 return nullptr;
             });
             if (!error.empty()) problems.Add(source.file.string() + ": " + error);

@@ -34,8 +34,8 @@ public:
         std::uint64_t trickleBytes = 0;           // 0: send as fast as the socket takes it
         std::chrono::milliseconds trickleInterval{0};
         std::uint64_t pacedBytes = 0;  // >0: pieces of this size, each only when allowed
-        bool withoutLength = false;  // chunked, so the client cannot know the size
-        int forRequests = 0;         // 0: every request; n: only the next n
+        bool withoutLength = false;    // chunked, so the client cannot know the size
+        int forRequests = 0;           // 0: every request; n: only the next n
 
         static Behaviour Status(int code);
         static Behaviour EmptyBody();

@@ -228,13 +228,13 @@ void TorvaneMark(Painter& p) {
 const std::vector<Artwork>& AllArtwork() {
     static const std::vector<Artwork> all = [] {
         std::vector<Artwork> list = {
-        {"start_background.png", "title screen: night sky over dusk hills", 1080, 2340,
-         StartBackground},
-        {"title_mark.png", "title group: the star mark, its halo and the rule under the title",
-         1080, 1100, TitleMark},
-        {"button_primary.png", "continue button: a lit amber pill", 680, 200, PrimaryButton},
-        {"torvane_mark.png", "studio partner panel: the vane mark and the rule under the name",
-         1080, 1000, TorvaneMark},
+            {"start_background.png", "title screen: night sky over dusk hills", 1080, 2340,
+             StartBackground},
+            {"title_mark.png", "title group: the star mark, its halo and the rule under the title",
+             1080, 1100, TitleMark},
+            {"button_primary.png", "continue button: a lit amber pill", 680, 200, PrimaryButton},
+            {"torvane_mark.png", "studio partner panel: the vane mark and the rule under the name",
+             1080, 1000, TorvaneMark},
         };
         for (Artwork& a : MenuArtwork()) list.push_back(std::move(a));
         return list;

@@ -58,7 +58,8 @@ std::shared_ptr<Shader> SimCameraShader() {
 }
 
 float Noise(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
@@ -68,7 +69,9 @@ float ValueNoise(float u, float v, int cells, uint32_t seed) {
     const float x = u * cells, y = v * cells;
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;
-    auto at = [&](int i, int j) { return Noise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    auto at = [&](int i, int j) {
+        return Noise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed);
+    };
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
     const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
@@ -88,24 +91,31 @@ std::shared_ptr<Texture2D> PatternTexture(const std::string& pattern, float deta
             if (pattern == "wood") {
                 // Boards 12.5 cm wide along u: a tone per board, fine grain, dark seams.
                 const float board = std::floor(v * 8);
-                const float grain = std::sin((u * 90 + ValueNoise(u, v, 16, 3) * 3 + board * 1.7f) * 3.1416f);
+                const float grain =
+                    std::sin((u * 90 + ValueNoise(u, v, 16, 3) * 3 + board * 1.7f) * 3.1416f);
                 const float seam = std::fmod(v * 8, 1.0f) < 0.035f ? -0.7f : 0.0f;
                 const float butt = std::fmod(u * 2 + board * 0.37f, 1.0f) < 0.01f ? -0.6f : 0.0f;
-                g = 0.12f * grain + 0.5f * (Noise(static_cast<int>(board), static_cast<int>(u * 2 + board * 0.37f), 9) - 0.5f) +
+                g = 0.12f * grain +
+                    0.5f * (Noise(static_cast<int>(board), static_cast<int>(u * 2 + board * 0.37f),
+                                  9) -
+                            0.5f) +
                     0.15f * (ValueNoise(u, v, 32, 4) - 0.5f) + seam + butt;
             } else if (pattern == "tiles") {
                 const bool grout = std::fmod(u * 4, 1.0f) < 0.04f || std::fmod(v * 4, 1.0f) < 0.04f;
                 g = grout ? -0.7f : 0.25f * (ValueNoise(u, v, 16, 5) - 0.5f);
             } else if (pattern == "rug") {
-                const float border = (u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f) ? 0.4f : 0.0f;
+                const float border =
+                    (u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f) ? 0.4f : 0.0f;
                 const float motif = std::sin(u * 50) * std::sin(v * 50);
                 g = 0.45f * motif + 0.4f * (ValueNoise(u, v, 32, 7) - 0.5f) - border;
             } else if (pattern == "fabric") {
-                g = 0.3f * ((x / 2 + y / 2) % 2 ? 1.0f : -1.0f) * 0.5f + 0.5f * (ValueNoise(u, v, 24, 11) - 0.5f);
+                g = 0.3f * ((x / 2 + y / 2) % 2 ? 1.0f : -1.0f) * 0.5f +
+                    0.5f * (ValueNoise(u, v, 24, 11) - 0.5f);
             } else if (pattern == "sheet") {
                 g = 0.02f * (ValueNoise(u, v, 4, 13) - 0.5f);
             } else {  // plain, paint, plaster: mottling at two scales
-                g = 0.5f * (ValueNoise(u, v, 8, 17) - 0.5f) + 0.4f * (ValueNoise(u, v, 64, 19) - 0.5f);
+                g = 0.5f * (ValueNoise(u, v, 8, 17) - 0.5f) +
+                    0.4f * (ValueNoise(u, v, 64, 19) - 0.5f);
             }
             const float value = std::clamp(1.0f + g * k, 0.0f, 2.0f) * 0.5f;
             const auto b = static_cast<uint8_t>(std::lround(value * 255));
@@ -122,7 +132,9 @@ SimCameraImage::~SimCameraImage() {
     if (root_) Destroy(root_.get());
 }
 
-std::shared_ptr<Texture> SimCameraImage::texture() const { return rendered_ ? target_ : nullptr; }
+std::shared_ptr<Texture> SimCameraImage::texture() const {
+    return rendered_ ? target_ : nullptr;
+}
 
 void SimCameraImage::Build() {
     GameObject* root = GameObject::Create("Simulated Room");
@@ -138,7 +150,8 @@ void SimCameraImage::Build() {
         go->transform()->SetParent(root->transform());
         filters_.emplace_back(go->AddComponent<MeshFilter>());
         auto* renderer = go->AddComponent<MeshRenderer>();
-        auto key = std::make_pair(s.look.pattern, static_cast<int>(std::lround(s.look.detail * 100)));
+        auto key =
+            std::make_pair(s.look.pattern, static_cast<int>(std::lround(s.look.detail * 100)));
         auto& tex = patterns[key];
         if (!tex) tex = PatternTexture(s.look.pattern, s.look.detail);
         auto material = std::make_shared<Material>(shader);
@@ -180,29 +193,36 @@ void SimCameraImage::Bake() {
         const float scale = 0.25f;
         for (int j = 0; j <= nv; ++j)
             for (int i = 0; i <= nu; ++i) {
-                const glm::vec2 p = s.min + extent * glm::vec2(static_cast<float>(i) / nu, static_cast<float>(j) / nv);
+                const glm::vec2 p = s.min + extent * glm::vec2(static_cast<float>(i) / nu,
+                                                               static_cast<float>(j) / nv);
                 const glm::vec3 w = s.World(p);
                 positions.push_back(w);
                 uvs.push_back(glm::vec2(glm::dot(w, s.u), glm::dot(w, s.v)));
-                glm::vec3 e = room_.Irradiance(w + s.normal * 0.01f, s.normal) + s.look.emission * room_.lightLevel;
+                glm::vec3 e = room_.Irradiance(w + s.normal * 0.01f, s.normal) +
+                              s.look.emission * room_.lightLevel;
                 colors.push_back(glm::vec4(s.look.color * e * scale, 1));
             }
         for (int j = 0; j < nv; ++j)
             for (int i = 0; i < nu; ++i) {
-                const glm::vec2 centre = s.min + extent * glm::vec2((i + 0.5f) / nu, (j + 0.5f) / nv);
+                const glm::vec2 centre =
+                    s.min + extent * glm::vec2((i + 0.5f) / nu, (j + 0.5f) / nv);
                 if (!s.rectangle) {
                     bool inside = false;
                     const auto& poly = s.polygon;
                     for (size_t a = 0, b = poly.size() - 1; a < poly.size(); b = a++)
-                        if ((poly[a].y <= centre.y && centre.y < poly[b].y) || (poly[b].y <= centre.y && centre.y < poly[a].y))
-                            if (centre.x < poly[a].x + (centre.y - poly[a].y) * (poly[b].x - poly[a].x) / (poly[b].y - poly[a].y))
+                        if ((poly[a].y <= centre.y && centre.y < poly[b].y) ||
+                            (poly[b].y <= centre.y && centre.y < poly[a].y))
+                            if (centre.x < poly[a].x + (centre.y - poly[a].y) *
+                                                           (poly[b].x - poly[a].x) /
+                                                           (poly[b].y - poly[a].y))
                                 inside = !inside;
                     if (!inside) continue;
                 }
-                const uint32_t a = static_cast<uint32_t>(j * (nu + 1) + i), b = a + 1, c = a + static_cast<uint32_t>(nu + 1),
-                               d = c + 1;
+                const uint32_t a = static_cast<uint32_t>(j * (nu + 1) + i), b = a + 1,
+                               c = a + static_cast<uint32_t>(nu + 1), d = c + 1;
                 // Front faces wind counter-clockwise seen against the normal.
-                const glm::vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+                const glm::vec3 n =
+                    glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
                 if (glm::dot(n, s.normal) > 0)
                     indices.insert(indices.end(), {a, b, c, b, d, c});
                 else

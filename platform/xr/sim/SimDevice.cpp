@@ -37,8 +37,8 @@ glm::vec2 SimOptics::HalfTangents() const {
 
 glm::vec3 SimOptics::SensorRay(glm::vec2 uv) const {
     const glm::vec2 t = HalfTangents();
-    const float x = 2 * uv.y - 1;          // phone right
-    const float y = 2 * (1 - uv.x) - 1;    // phone up
+    const float x = 2 * uv.y - 1;        // phone right
+    const float y = 2 * (1 - uv.x) - 1;  // phone up
     return glm::normalize(glm::vec3(x * t.x, y * t.y, 1));
 }
 
@@ -46,7 +46,8 @@ namespace {
 // Half tangents of the part of the sensor the screen shows (fills the screen, crops the rest).
 glm::vec2 ScreenTangents(const SimOptics& o) {
     const glm::vec2 t = o.HalfTangents();
-    const float screenAspect = static_cast<float>(o.screen.x) / static_cast<float>(std::max(o.screen.y, 1));
+    const float screenAspect =
+        static_cast<float>(o.screen.x) / static_cast<float>(std::max(o.screen.y, 1));
     const float sensorAspect = t.x / t.y;
     if (screenAspect <= sensorAspect) return {t.y * screenAspect, t.y};
     return {t.x, t.x / screenAspect};
@@ -97,9 +98,12 @@ SimDevice::SimDevice() {
 
 SimDevice::~SimDevice() = default;
 
-void SimDevice::Seed(uint32_t seed) { random_.seed(seed); }
+void SimDevice::Seed(uint32_t seed) {
+    random_.seed(seed);
+}
 
-bool SimDevice::LoadRoom(const std::string& roomsFolder, const std::string& name, std::string& error) {
+bool SimDevice::LoadRoom(const std::string& roomsFolder, const std::string& name,
+                         std::string& error) {
     SimRoom room;
     const bool isPath = name.find('/') != std::string::npos || name.ends_with(".json");
     const std::string path = isPath ? name : roomsFolder + "/" + name + ".json";
@@ -123,17 +127,25 @@ void SimDevice::SetLightLevel(float level) {
     if (image_) image_->LightChanged();
 }
 
-void SimDevice::ForceNotTrackingReason(NotTrackingReason reason) { forced_ = reason; }
-void SimDevice::ClearForcedReason() { forced_.reset(); }
+void SimDevice::ForceNotTrackingReason(NotTrackingReason reason) {
+    forced_ = reason;
+}
+void SimDevice::ClearForcedReason() {
+    forced_.reset();
+}
 
 NotTrackingReason SimDevice::notTrackingReason() const {
     if (!running_) return NotTrackingReason::None;
     return tracking_ ? NotTrackingReason::None : reason_;
 }
 
-float SimDevice::fieldOfView() const { return optics_.verticalFieldOfView; }
+float SimDevice::fieldOfView() const {
+    return optics_.verticalFieldOfView;
+}
 
-std::optional<XRCameraConfiguration> SimDevice::currentConfiguration() const { return configurations_[current_]; }
+std::optional<XRCameraConfiguration> SimDevice::currentConfiguration() const {
+    return configurations_[current_];
+}
 
 bool SimDevice::SetCurrentConfiguration(const XRCameraConfiguration& configuration) {
     for (size_t i = 0; i < configurations_.size(); ++i)
@@ -145,13 +157,18 @@ bool SimDevice::SetCurrentConfiguration(const XRCameraConfiguration& configurati
     return false;
 }
 
-std::shared_ptr<Texture> SimDevice::cameraImage() const { return image_ ? image_->texture() : nullptr; }
+std::shared_ptr<Texture> SimDevice::cameraImage() const {
+    return image_ ? image_->texture() : nullptr;
+}
 
-uint64_t SimDevice::CameraImageHash() { return image_ ? image_->Hash() : 0; }
+uint64_t SimDevice::CameraImageHash() {
+    return image_ ? image_->Hash() : 0;
+}
 
 void SimDevice::UpdateOptics() {
     optics_.sensor = configurations_[current_].resolution;
-    if (Engine* e = Engine::CurrentOrNull()) optics_.screen = {e->screen().width, e->screen().height};
+    if (Engine* e = Engine::CurrentOrNull())
+        optics_.screen = {e->screen().width, e->screen().height};
 }
 
 void SimDevice::SetRunning(bool running) {
@@ -194,7 +211,8 @@ void SimDevice::Update(double time, double deltaTime) {
     // Exposure settles towards mid-grey over about half a second, within the sensor's range.
     const float target = stats_.brightness > 1e-4f ? 0.42f / stats_.brightness : 8.0f;
     const float blend = 1.0f - std::exp(-static_cast<float>(period) / 0.5f);
-    exposure_ = std::clamp(exposure_ + (std::clamp(target, 0.5f, 8.0f) - exposure_) * blend, 0.5f, 8.0f);
+    exposure_ =
+        std::clamp(exposure_ + (std::clamp(target, 0.5f, 8.0f) - exposure_) * blend, 0.5f, 8.0f);
     if (renderImages_) {
         if (!image_) image_ = std::make_unique<SimCameraImage>(room_);
         image_->Render(pose_, optics_, exposure_, frameIndex_);
@@ -242,8 +260,10 @@ void SimDevice::SampleView(double deltaTime) {
             features += feature;
             if (tracking_ && hit->distance <= kPlaneRange && facing >= 0.3f && feature >= 0.2f) {
                 // Near, square-on views of detailed surfaces map fastest.
-                const float quality = feature * facing * SmoothStep(kPlaneRange, 0.8f, hit->distance);
-                finder_.Observe(*hit->surface, hit->local, quality, static_cast<float>(deltaTime), frameIndex_);
+                const float quality =
+                    feature * facing * SmoothStep(kPlaneRange, 0.8f, hit->distance);
+                finder_.Observe(*hit->surface, hit->local, quality, static_cast<float>(deltaTime),
+                                frameIndex_);
             }
         }
     stats_.brightness = brightness / total;
@@ -254,7 +274,8 @@ void SimDevice::SampleView(double deltaTime) {
 void SimDevice::UpdateTracking(double deltaTime) {
     const float dt = static_cast<float>(std::max(deltaTime, 1e-4));
     const float linear = glm::length(pose_.position - lastPose_.position) / dt;
-    const float dot = std::clamp(std::abs(glm::dot(pose_.rotation, lastPose_.rotation)), 0.0f, 1.0f);
+    const float dot =
+        std::clamp(std::abs(glm::dot(pose_.rotation, lastPose_.rotation)), 0.0f, 1.0f);
     const float angular = 2 * std::acos(dot) / dt;
     const float k = 1 - std::exp(-dt / 0.12f);
     stats_.linearSpeed += (linear - stats_.linearSpeed) * k;
@@ -294,7 +315,8 @@ void SimDevice::UpdateTracking(double deltaTime) {
         evidence_ += dt * stats_.featureScore * 1.2f;
         // Starting or relocalising needs a good look around; after a short loss a steady
         // view is enough.
-        const bool recovered = trackedBefore_ && !relocalizing_ ? goodFor_ >= 0.4f : evidence_ >= 1.0f;
+        const bool recovered =
+            trackedBefore_ && !relocalizing_ ? goodFor_ >= 0.4f : evidence_ >= 1.0f;
         if (recovered) {
             tracking_ = true;
             trackedBefore_ = true;
@@ -317,7 +339,8 @@ XRLightEstimate SimDevice::EstimateLight() const {
     float mainStrength = 0;
     for (const SimLight& l : d.lights) {
         float strength = SimLuminance(l.color) * l.intensity * level;
-        if (l.type != "sun") strength /= 1 + glm::dot(l.position - pose_.position, l.position - pose_.position);
+        if (l.type != "sun")
+            strength /= 1 + glm::dot(l.position - pose_.position, l.position - pose_.position);
         weight += strength;
         kelvin += l.temperature * strength;
         if (strength > mainStrength) main = &l, mainStrength = strength;
@@ -326,11 +349,14 @@ XRLightEstimate SimDevice::EstimateLight() const {
     SphericalHarmonicsL2 sh;
     sh.AddAmbientLight(d.ambient * level);
     if (main) {
-        const glm::vec3 travel = main->type == "sun" ? glm::normalize(main->direction)
-                                                     : glm::normalize(pose_.position - main->position + glm::vec3(0, -0.01f, 0));
+        const glm::vec3 travel =
+            main->type == "sun"
+                ? glm::normalize(main->direction)
+                : glm::normalize(pose_.position - main->position + glm::vec3(0, -0.01f, 0));
         e.mainLightDirection = travel;
         e.mainLightColor = glm::vec4(main->color, 1);
-        e.mainLightIntensityLumens = main->intensity * level * (main->type == "sun" ? 1000.0f : 800.0f);
+        e.mainLightIntensityLumens =
+            main->intensity * level * (main->type == "sun" ? 1000.0f : 800.0f);
         sh.AddDirectionalLight(-travel, main->color, main->intensity * level);
     }
     e.ambientSphericalHarmonics = sh;
@@ -351,7 +377,8 @@ void SimDevice::ComputeDepth(double time) {
             const glm::vec2 uv((static_cast<float>(x) + 0.5f) / static_cast<float>(depth_.width),
                                (static_cast<float>(y) + 0.5f) / static_cast<float>(depth_.height));
             const glm::vec3 local = optics_.SensorRay(uv);
-            auto hit = room_.Raycast(pose_.position, pose_.rotation * local, kDepthRange / std::max(local.z, 0.1f));
+            auto hit = room_.Raycast(pose_.position, pose_.rotation * local,
+                                     kDepthRange / std::max(local.z, 0.1f));
             if (!hit) continue;
             const float z = hit->distance * local.z;
             const float lum = room_.Luminance(*hit);
@@ -360,9 +387,12 @@ void SimDevice::ComputeDepth(double time) {
             const size_t i = static_cast<size_t>(y * depth_.width + x);
             // Error grows with the square of the distance, as stereo depth does.
             const float noise = HashNoise(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                          static_cast<uint32_t>(frameIndex_)) * 0.004f * z * z;
+                                          static_cast<uint32_t>(frameIndex_)) *
+                                0.004f * z * z;
             depth_.depth[i] = z + noise;
-            depth_.confidence[i] = std::clamp(detail * sensorConfidence * SmoothStep(kDarkLuminance, 0.2f, lum) *
-                                                  (1.2f - z / kDepthRange), 0.0f, 1.0f);
+            depth_.confidence[i] =
+                std::clamp(detail * sensorConfidence * SmoothStep(kDarkLuminance, 0.2f, lum) *
+                               (1.2f - z / kDepthRange),
+                           0.0f, 1.0f);
         }
 }

@@ -7,8 +7,8 @@
 // with a rendered camera image (when a graphics device exists) and an environment depth image.
 #include <memory>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "platform/xr/XRProvider.h"
 #include "platform/xr/sim/SimMotion.h"
@@ -88,18 +88,23 @@ public:
     std::vector<XRCameraConfiguration> configurations() const override { return configurations_; }
     std::optional<XRCameraConfiguration> currentConfiguration() const override;
     bool SetCurrentConfiguration(const XRCameraConfiguration& configuration) override;
-    std::optional<XRCameraFrame> TakeFrame() override { return std::exchange(frame_, std::nullopt); }
+    std::optional<XRCameraFrame> TakeFrame() override {
+        return std::exchange(frame_, std::nullopt);
+    }
     std::shared_ptr<Texture> cameraImage() const override;
     bool supportsEnvironmentDepth() const override { return true; }
     void SetEnvironmentDepthRequested(bool on) override { depthRequested_ = on; }
-    const XRDepthImage* environmentDepth() const override { return depth_.width ? &depth_ : nullptr; }
+    const XRDepthImage* environmentDepth() const override {
+        return depth_.width ? &depth_ : nullptr;
+    }
 
     // Runs the per-frame simulation without rendering (benchmarks): sampling, tracking, planes.
     void Simulate(double time, double deltaTime);
 
-    static constexpr float kPlaneRange = 4.5f;   // metres a surface is mapped within
-    static constexpr float kDepthRange = 5.0f;   // metres of depth estimates
-    static constexpr float kDarkLuminance = 0.04f;  // below this a surface gives no features or depth
+    static constexpr float kPlaneRange = 4.5f;  // metres a surface is mapped within
+    static constexpr float kDepthRange = 5.0f;  // metres of depth estimates
+    static constexpr float kDarkLuminance =
+        0.04f;  // below this a surface gives no features or depth
 
 private:
     void SampleView(double deltaTime);

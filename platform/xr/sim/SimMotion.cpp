@@ -33,8 +33,12 @@ void SimMotion::Place(glm::vec3 position, float yaw, float pitch) {
     pose_ = {position_, Rotation(yaw_, pitch_)};
 }
 
-void SimMotion::MoveTo(glm::vec3 target, double seconds) { queue_.push_back({Kind::Move, target, 0, 0, seconds}); }
-void SimMotion::WalkTo(glm::vec3 target, double seconds) { queue_.push_back({Kind::Walk, target, 0, 0, seconds}); }
+void SimMotion::MoveTo(glm::vec3 target, double seconds) {
+    queue_.push_back({Kind::Move, target, 0, 0, seconds});
+}
+void SimMotion::WalkTo(glm::vec3 target, double seconds) {
+    queue_.push_back({Kind::Walk, target, 0, 0, seconds});
+}
 void SimMotion::TurnTo(float yaw, float pitch, double seconds) {
     queue_.push_back({Kind::Turn, {}, yaw, pitch, seconds});
 }
@@ -44,8 +48,12 @@ void SimMotion::TurnBy(float yawDelta, float pitchDelta, double seconds) {
     m.fromYaw = NAN;
     queue_.push_back(m);
 }
-void SimMotion::LookAt(glm::vec3 point, double seconds) { queue_.push_back({Kind::Look, point, 0, 0, seconds}); }
-void SimMotion::Shake(double seconds) { queue_.push_back({Kind::Shake, {}, 0, 0, seconds}); }
+void SimMotion::LookAt(glm::vec3 point, double seconds) {
+    queue_.push_back({Kind::Look, point, 0, 0, seconds});
+}
+void SimMotion::Shake(double seconds) {
+    queue_.push_back({Kind::Shake, {}, 0, 0, seconds});
+}
 
 void SimMotion::Begin(Motion& m) {
     m.start = time_;
@@ -94,7 +102,8 @@ Pose SimMotion::Advance(double time) {
         const SimPoseSample* a = &*next;
         const SimPoseSample* b = a;
         if (next != replay_.begin() && next->time > time) a = &*(next - 1);
-        float f = b->time > a->time ? static_cast<float>((time - a->time) / (b->time - a->time)) : 1.0f;
+        float f =
+            b->time > a->time ? static_cast<float>((time - a->time) / (b->time - a->time)) : 1.0f;
         f = std::clamp(f, 0.0f, 1.0f);
         position_ = glm::mix(a->position, b->position, f);
         yaw_ = a->yaw + WrapDegrees(b->yaw - a->yaw) * f;
@@ -114,7 +123,8 @@ Pose SimMotion::Advance(double time) {
                 case Kind::Walk:
                     position_ = glm::mix(m.fromPosition, m.target, s);
                     if (m.kind == Kind::Walk && t < 1)
-                        tremor.y = 0.015f * static_cast<float>(std::sin((time - m.start) * 2 * M_PI * 1.8));
+                        tremor.y = 0.015f *
+                                   static_cast<float>(std::sin((time - m.start) * 2 * M_PI * 1.8));
                     break;
                 case Kind::Turn:
                 case Kind::Look:
@@ -124,7 +134,9 @@ Pose SimMotion::Advance(double time) {
                 case Kind::Shake:
                     if (t < 1) {
                         const double w = (time - m.start) * 2 * M_PI;
-                        tremor = glm::vec3(std::sin(w * 11), std::sin(w * 13 + 1), std::sin(w * 7 + 2)) * 0.05f;
+                        tremor =
+                            glm::vec3(std::sin(w * 11), std::sin(w * 13 + 1), std::sin(w * 7 + 2)) *
+                            0.05f;
                         tremorYaw = 9.0f * static_cast<float>(std::sin(w * 12));
                         tremorPitch = 7.0f * static_cast<float>(std::sin(w * 9 + 0.5));
                     }
@@ -133,11 +145,13 @@ Pose SimMotion::Advance(double time) {
             if (t >= 1) active_.reset();
         }
     }
-    pose_ = {position_ + tremor, Rotation(yaw_ + tremorYaw, std::clamp(pitch_ + tremorPitch, -89.0f, 89.0f))};
+    pose_ = {position_ + tremor,
+             Rotation(yaw_ + tremorYaw, std::clamp(pitch_ + tremorPitch, -89.0f, 89.0f))};
     return pose_;
 }
 
-bool SimMotion::ReadPath(const std::string& path, std::vector<SimPoseSample>& out, std::string& error) {
+bool SimMotion::ReadPath(const std::string& path, std::vector<SimPoseSample>& out,
+                         std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read the pose file " + path;
@@ -151,7 +165,8 @@ bool SimMotion::ReadPath(const std::string& path, std::vector<SimPoseSample>& ou
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         SimPoseSample s;
-        if (!(words >> s.time >> s.position.x >> s.position.y >> s.position.z >> s.yaw >> s.pitch) ||
+        if (!(words >> s.time >> s.position.x >> s.position.y >> s.position.z >> s.yaw >>
+              s.pitch) ||
             !std::isfinite(s.time) || (!out.empty() && s.time < out.back().time)) {
             error = "pose file " + path + " line " + std::to_string(number) +
                     ": expected 'time x y z yaw pitch' with times in order";
@@ -168,7 +183,7 @@ bool SimMotion::ReadPath(const std::string& path, std::vector<SimPoseSample>& ou
 
 std::string SimMotion::FormatSample(const SimPoseSample& s) {
     char text[160];
-    std::snprintf(text, sizeof text, "%.4f %.4f %.4f %.4f %.3f %.3f", s.time, s.position.x, s.position.y, s.position.z,
-                  s.yaw, s.pitch);
+    std::snprintf(text, sizeof text, "%.4f %.4f %.4f %.4f %.3f %.3f", s.time, s.position.x,
+                  s.position.y, s.position.z, s.yaw, s.pitch);
     return text;
 }

@@ -44,7 +44,8 @@ public:
 
     static glm::quat Rotation(float yaw, float pitch);
     // Reads and writes the text form: one "time x y z yaw pitch" line per frame.
-    static bool ReadPath(const std::string& path, std::vector<SimPoseSample>& out, std::string& error);
+    static bool ReadPath(const std::string& path, std::vector<SimPoseSample>& out,
+                         std::string& error);
     static std::string FormatSample(const SimPoseSample& s);
 
 private:

@@ -17,11 +17,14 @@ PlaneAlignment AlignmentOf(SimSurfaceKind kind) {
     }
 }
 
-float Cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Counter-clockwise convex hull (monotone chain).
 std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> p) {
-    std::sort(p.begin(), p.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(p.begin(), p.end(),
+              [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     p.erase(std::unique(p.begin(), p.end()), p.end());
     if (p.size() < 3) return p;
     std::vector<glm::vec2> h(2 * p.size());
@@ -77,13 +80,15 @@ void SimPlaneFinder::Clear() {
     }
 }
 
-void SimPlaneFinder::Observe(const SimSurface& surface, glm::vec2 local, float quality, float deltaTime, int frame) {
+void SimPlaneFinder::Observe(const SimSurface& surface, glm::vec2 local, float quality,
+                             float deltaTime, int frame) {
     if (surface.index < 0 || surface.index >= static_cast<int>(grids_.size())) return;
     Grid& g = grids_[static_cast<size_t>(surface.index)];
     if (g.size.x == 0) return;
     glm::ivec2 c = glm::ivec2(glm::floor((local - surface.min) / cellSize));
     if (c.x < 0 || c.y < 0 || c.x >= g.size.x || c.y >= g.size.y) return;
-    const size_t i = static_cast<size_t>(c.y) * static_cast<size_t>(g.size.x) + static_cast<size_t>(c.x);
+    const size_t i =
+        static_cast<size_t>(c.y) * static_cast<size_t>(g.size.x) + static_cast<size_t>(c.x);
     if (g.lastFrame[i] == frame || g.mapped[i]) return;
     g.lastFrame[i] = frame;
     g.evidence[i] += deltaTime * quality;
@@ -125,7 +130,8 @@ void SimPlaneFinder::Extract(Grid& g, int gridIndex, bool horizontal, bool verti
     std::vector<int> component(g.mapped.size(), -1);
     std::vector<int> stack, cells;
     for (int start = 0; start < w * h; ++start) {
-        if (!g.mapped[static_cast<size_t>(start)] || component[static_cast<size_t>(start)] >= 0) continue;
+        if (!g.mapped[static_cast<size_t>(start)] || component[static_cast<size_t>(start)] >= 0)
+            continue;
         cells.clear();
         stack.assign(1, start);
         component[static_cast<size_t>(start)] = start;
@@ -147,20 +153,26 @@ void SimPlaneFinder::Extract(Grid& g, int gridIndex, bool horizontal, bool verti
         // Which planes this part already carries; the largest (older on a tie) keeps it.
         std::vector<int> owners;
         for (int c : cells)
-            if (int o = g.owner[static_cast<size_t>(c)]; o > 0 && std::find(owners.begin(), owners.end(), o) == owners.end())
+            if (int o = g.owner[static_cast<size_t>(c)];
+                o > 0 && std::find(owners.begin(), owners.end(), o) == owners.end())
                 owners.push_back(o);
         int keep = -1;
         for (int o : owners) {
             int idx = FindPlane(TrackableId{static_cast<uint64_t>(o), 0});
             if (idx < 0) continue;
-            if (keep < 0 || states_[static_cast<size_t>(idx)].cells > states_[static_cast<size_t>(keep)].cells ||
-                (states_[static_cast<size_t>(idx)].cells == states_[static_cast<size_t>(keep)].cells &&
+            if (keep < 0 ||
+                states_[static_cast<size_t>(idx)].cells >
+                    states_[static_cast<size_t>(keep)].cells ||
+                (states_[static_cast<size_t>(idx)].cells ==
+                     states_[static_cast<size_t>(keep)].cells &&
                  states_[static_cast<size_t>(idx)].id < states_[static_cast<size_t>(keep)].id))
                 keep = idx;
         }
         if (keep < 0) {
             glm::ivec2 lo(w, h), hi(-1, -1);
-            for (int c : cells) lo = glm::min(lo, glm::ivec2(c % w, c / w)), hi = glm::max(hi, glm::ivec2(c % w, c / w));
+            for (int c : cells)
+                lo = glm::min(lo, glm::ivec2(c % w, c / w)),
+                hi = glm::max(hi, glm::ivec2(c % w, c / w));
             const glm::vec2 extent = glm::vec2(hi - lo + 1) * cellSize;
             const float area = static_cast<float>(cells.size()) * cellSize * cellSize;
             if (area < minArea || extent.x < minExtent || extent.y < minExtent) continue;
@@ -193,7 +205,8 @@ void SimPlaneFinder::Extract(Grid& g, int gridIndex, bool horizontal, bool verti
     }
 }
 
-void SimPlaneFinder::Publish(PlaneState& state, const Grid& g, const std::vector<int>& cells, bool isNew) {
+void SimPlaneFinder::Publish(PlaneState& state, const Grid& g, const std::vector<int>& cells,
+                             bool isNew) {
     const SimSurface& s = *g.surface;
     const int w = g.size.x;
     std::vector<glm::vec2> corners;
@@ -245,6 +258,7 @@ XRPlaneChanges SimPlaneFinder::TakeChanges() {
 
 int SimPlaneFinder::mappedCellCount() const {
     int n = 0;
-    for (const Grid& g : grids_) n += static_cast<int>(std::count(g.mapped.begin(), g.mapped.end(), 1));
+    for (const Grid& g : grids_)
+        n += static_cast<int>(std::count(g.mapped.begin(), g.mapped.end(), 1));
     return n;
 }

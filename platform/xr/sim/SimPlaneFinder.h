@@ -25,7 +25,8 @@ public:
 
     // One sample of the camera this frame: the face, the point on it, and how well it was seen
     // (0..1: detail, light, distance and angle together).
-    void Observe(const SimSurface& surface, glm::vec2 local, float quality, float deltaTime, int frame);
+    void Observe(const SimSurface& surface, glm::vec2 local, float quality, float deltaTime,
+                 int frame);
     // Turns new coverage into plane changes (at most every updateInterval).
     void Update(double time, bool horizontal, bool vertical, bool tracking);
 

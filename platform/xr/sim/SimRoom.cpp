@@ -8,7 +8,9 @@
 #include "platform/engine/Json.h"
 #include "platform/xr/ARRaycastManager.h"
 
-float SimLuminance(glm::vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+float SimLuminance(glm::vec3 c) {
+    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
 
 bool SimRoom::Load(const std::string& path, std::string& error) {
     std::ifstream in(path);
@@ -55,8 +57,8 @@ bool SimRoom::LoadDefinition(SimRoomDefinition definition, std::string& error) {
     return true;
 }
 
-void SimRoom::AddRect(SimSurfaceKind kind, std::string name, glm::vec3 origin, glm::vec3 u, glm::vec3 normal,
-                      glm::vec2 size, const SimLook& look) {
+void SimRoom::AddRect(SimSurfaceKind kind, std::string name, glm::vec3 origin, glm::vec3 u,
+                      glm::vec3 normal, glm::vec2 size, const SimLook& look) {
     SimSurface s;
     s.index = static_cast<int>(surfaces_.size());
     s.kind = kind;
@@ -79,7 +81,8 @@ void SimRoom::Build() {
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (glm::vec2 p : outline) lo = glm::min(lo, p), hi = glm::max(hi, p);
 
-    auto addPolygon = [&](SimSurfaceKind kind, const char* name, float height, glm::vec3 normal, const SimLook& look) {
+    auto addPolygon = [&](SimSurfaceKind kind, const char* name, float height, glm::vec3 normal,
+                          const SimLook& look) {
         SimSurface s;
         s.index = static_cast<int>(surfaces_.size());
         s.kind = kind;
@@ -93,7 +96,8 @@ void SimRoom::Build() {
         surfaces_.push_back(std::move(s));
     };
     addPolygon(SimSurfaceKind::Floor, "floor", 0, {0, 1, 0}, def_.floorLook);
-    addPolygon(SimSurfaceKind::Ceiling, "ceiling", def_.ceilingHeight, {0, -1, 0}, def_.ceilingLook);
+    addPolygon(SimSurfaceKind::Ceiling, "ceiling", def_.ceilingHeight, {0, -1, 0},
+               def_.ceilingLook);
 
     // Walls: one per outline edge, facing into the room.
     for (size_t i = 0; i < outline.size(); ++i) {
@@ -109,14 +113,14 @@ void SimRoom::Build() {
         // along -v; build the frame from the top edge instead.
         glm::vec3 origin(a.x, def_.ceilingHeight, a.y);
         if (glm::cross(u, inward).y > 0) origin.y = 0;
-        AddRect(SimSurfaceKind::Wall, "wall " + std::to_string(i), origin, u, inward, {length, def_.ceilingHeight},
-                def_.wallLook);
+        AddRect(SimSurfaceKind::Wall, "wall " + std::to_string(i), origin, u, inward,
+                {length, def_.ceilingHeight}, def_.wallLook);
     }
     for (const auto& f : def_.furniture) AddBox(f);
     for (size_t i = 0; i < def_.rugs.size(); ++i) {
         const SimRug& r = def_.rugs[i];
-        AddRect(SimSurfaceKind::Rug, "rug " + std::to_string(i), {r.min.x, 0.003f, r.min.y}, {1, 0, 0}, {0, 1, 0},
-                r.max - r.min, r.look);
+        AddRect(SimSurfaceKind::Rug, "rug " + std::to_string(i), {r.min.x, 0.003f, r.min.y},
+                {1, 0, 0}, {0, 1, 0}, r.max - r.min, r.look);
         surfaces_.back().planeCandidate = false;
     }
     for (auto& s : surfaces_) {
@@ -129,22 +133,23 @@ void SimRoom::AddBox(const SimFurniture& f) {
     const glm::vec3 lo = f.min, hi = f.max, size = hi - lo;
     const SimLook top = f.top ? *f.top : f.look;
     // Each face: origin at a corner, u along one edge, the other edge along v = u x normal.
-    AddRect(SimSurfaceKind::FurnitureTop, f.name + " top", {lo.x, hi.y, lo.z}, {1, 0, 0}, {0, 1, 0}, {size.x, size.z},
-            top);
-    AddRect(SimSurfaceKind::FurnitureBottom, f.name + " bottom", {lo.x, lo.y, hi.z}, {1, 0, 0}, {0, -1, 0},
-            {size.x, size.z}, f.look);
+    AddRect(SimSurfaceKind::FurnitureTop, f.name + " top", {lo.x, hi.y, lo.z}, {1, 0, 0}, {0, 1, 0},
+            {size.x, size.z}, top);
+    AddRect(SimSurfaceKind::FurnitureBottom, f.name + " bottom", {lo.x, lo.y, hi.z}, {1, 0, 0},
+            {0, -1, 0}, {size.x, size.z}, f.look);
     // Sides: v = u x normal points up, so each starts at the bottom edge.
-    AddRect(SimSurfaceKind::FurnitureSide, f.name + " front", {lo.x, lo.y, lo.z}, {1, 0, 0}, {0, 0, -1},
-            {size.x, size.y}, f.look);
-    AddRect(SimSurfaceKind::FurnitureSide, f.name + " back", {hi.x, lo.y, hi.z}, {-1, 0, 0}, {0, 0, 1},
-            {size.x, size.y}, f.look);
-    AddRect(SimSurfaceKind::FurnitureSide, f.name + " left", {lo.x, lo.y, hi.z}, {0, 0, -1}, {-1, 0, 0},
-            {size.z, size.y}, f.look);
-    AddRect(SimSurfaceKind::FurnitureSide, f.name + " right", {hi.x, lo.y, lo.z}, {0, 0, 1}, {1, 0, 0},
-            {size.z, size.y}, f.look);
+    AddRect(SimSurfaceKind::FurnitureSide, f.name + " front", {lo.x, lo.y, lo.z}, {1, 0, 0},
+            {0, 0, -1}, {size.x, size.y}, f.look);
+    AddRect(SimSurfaceKind::FurnitureSide, f.name + " back", {hi.x, lo.y, hi.z}, {-1, 0, 0},
+            {0, 0, 1}, {size.x, size.y}, f.look);
+    AddRect(SimSurfaceKind::FurnitureSide, f.name + " left", {lo.x, lo.y, hi.z}, {0, 0, -1},
+            {-1, 0, 0}, {size.z, size.y}, f.look);
+    AddRect(SimSurfaceKind::FurnitureSide, f.name + " right", {hi.x, lo.y, lo.z}, {0, 0, 1},
+            {1, 0, 0}, {size.z, size.y}, f.look);
 }
 
-std::optional<SimHit> SimRoom::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const {
+std::optional<SimHit> SimRoom::Raycast(glm::vec3 origin, glm::vec3 direction,
+                                       float maxDistance) const {
     std::optional<SimHit> best;
     float nearest = maxDistance;
     for (const SimSurface& s : surfaces_) {
@@ -155,7 +160,8 @@ std::optional<SimHit> SimRoom::Raycast(glm::vec3 origin, glm::vec3 direction, fl
         if (t < 0 || t >= nearest) continue;
         const glm::vec3 at = origin + direction * t;
         const glm::vec2 local = s.Local(at);
-        if (local.x < s.min.x || local.y < s.min.y || local.x > s.max.x || local.y > s.max.y) continue;
+        if (local.x < s.min.x || local.y < s.min.y || local.x > s.max.x || local.y > s.max.y)
+            continue;
         if (!s.rectangle && !XRPointInPolygon(local, s.polygon)) continue;
         nearest = t;
         best = SimHit{&s, t, at, local};
@@ -183,7 +189,8 @@ glm::vec3 SimRoom::Irradiance(glm::vec3 point, glm::vec3 normal) const {
 const SimLook& SimRoom::LookAt(const SimHit& hit) const {
     if (hit.surface->kind == SimSurfaceKind::Floor)
         for (const SimRug& r : def_.rugs)
-            if (hit.point.x >= r.min.x && hit.point.x <= r.max.x && hit.point.z >= r.min.y && hit.point.z <= r.max.y)
+            if (hit.point.x >= r.min.x && hit.point.x <= r.max.x && hit.point.z >= r.min.y &&
+                hit.point.z <= r.max.y)
                 return r.look;
     return hit.surface->look;
 }
@@ -193,7 +200,9 @@ glm::vec3 SimRoom::Radiance(const SimHit& hit) const {
     return look.color * (Irradiance(hit.point, hit.surface->normal) + look.emission * lightLevel);
 }
 
-float SimRoom::Luminance(const SimHit& hit) const { return SimLuminance(Radiance(hit)); }
+float SimRoom::Luminance(const SimHit& hit) const {
+    return SimLuminance(Radiance(hit));
+}
 
 float SimRoom::FreeFloorArea() const {
     // Sampled on a 5 cm grid: inside the outline and under no furniture.
@@ -205,7 +214,8 @@ float SimRoom::FreeFloorArea() const {
             if (!XRPointInPolygon({x, z}, floor.polygon)) continue;
             bool covered = false;
             for (const auto& f : def_.furniture)
-                covered = covered || (x >= f.min.x && x <= f.max.x && z >= f.min.z && z <= f.max.z && f.min.y < 0.3f);
+                covered = covered || (x >= f.min.x && x <= f.max.x && z >= f.min.z &&
+                                      z <= f.max.z && f.min.y < 0.3f);
             free += !covered;
         }
     return static_cast<float>(free) * step * step;

@@ -72,7 +72,7 @@ struct SimLight {
 
 struct SimRoomDefinition {
     std::string name;
-    std::string time = "day";  // day or night
+    std::string time = "day";      // day or night
     std::vector<glm::vec2> floor;  // outline in (x, z), counter-clockwise seen from above
     float ceilingHeight = 2.6f;
     SimLook floorLook;
@@ -83,7 +83,7 @@ struct SimRoomDefinition {
     std::vector<SimLight> lights;
     glm::vec3 ambient{0.25f};
     glm::vec3 start{0, 1.4f, 0};
-    float startYaw = 0;    // degrees, 0 looks along +z
+    float startYaw = 0;      // degrees, 0 looks along +z
     float startPitch = -30;  // degrees, negative looks down
     template <class V>
     void Fields(V& v) {
@@ -105,7 +105,15 @@ struct SimRoomDefinition {
 };
 
 // Rugs are drawn just above the floor; rays and planes see them as the floor's look.
-enum class SimSurfaceKind { Floor, Ceiling, Wall, FurnitureTop, FurnitureSide, FurnitureBottom, Rug };
+enum class SimSurfaceKind {
+    Floor,
+    Ceiling,
+    Wall,
+    FurnitureTop,
+    FurnitureSide,
+    FurnitureBottom,
+    Rug
+};
 
 struct SimSurface {
     int index = 0;
@@ -113,8 +121,8 @@ struct SimSurface {
     std::string name;
     glm::vec3 origin{0};
     glm::vec3 u{1, 0, 0}, normal{0, 1, 0}, v{0, 0, 1};  // right-handed: u x normal = v
-    std::vector<glm::vec2> polygon;  // in (u, v) about origin
-    glm::vec2 min{0}, max{0};        // bounds of the polygon
+    std::vector<glm::vec2> polygon;                     // in (u, v) about origin
+    glm::vec2 min{0}, max{0};                           // bounds of the polygon
     SimLook look;
     // Horizontal faces and walls can become planes; small furniture sides too if seen enough.
     bool planeCandidate = true;
@@ -144,7 +152,8 @@ public:
     const std::vector<SimSurface>& surfaces() const { return surfaces_; }
 
     // The nearest face along the ray within maxDistance.
-    std::optional<SimHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = 50) const;
+    std::optional<SimHit> Raycast(glm::vec3 origin, glm::vec3 direction,
+                                  float maxDistance = 50) const;
     // Light reaching a point on a surface facing `normal` (before the surface's colour), scaled
     // by the room's light level.
     glm::vec3 Irradiance(glm::vec3 point, glm::vec3 normal) const;
@@ -162,8 +171,8 @@ public:
 private:
     void Build();
     void AddBox(const SimFurniture& f);
-    void AddRect(SimSurfaceKind kind, std::string name, glm::vec3 origin, glm::vec3 u, glm::vec3 normal,
-                 glm::vec2 size, const SimLook& look);
+    void AddRect(SimSurfaceKind kind, std::string name, glm::vec3 origin, glm::vec3 u,
+                 glm::vec3 normal, glm::vec2 size, const SimLook& look);
     SimRoomDefinition def_;
     std::vector<SimSurface> surfaces_;
 };

@@ -16,7 +16,9 @@ TEST(CacheDownload, HashesWhatItWritesInBlocks) {
     ASSERT_TRUE(download) << download.error();
     const std::span<const std::uint8_t> all(bytes);
     for (std::size_t at = 0; at < all.size(); at += 300000) {
-        ASSERT_EQ((*download)->Write(all.subspan(at, std::min<std::size_t>(300000, all.size() - at))), "");
+        ASSERT_EQ(
+            (*download)->Write(all.subspan(at, std::min<std::size_t>(300000, all.size() - at))),
+            "");
     }
     EXPECT_FALSE((*download)->hash());  // not before the body is complete and synced
     ASSERT_EQ((*download)->Finish(), "");

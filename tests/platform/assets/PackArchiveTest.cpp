@@ -242,10 +242,12 @@ TEST(PackArchiveTest, TheTotalOfAllEntriesIsCapped) {
     limits.maxEntrySize = 100;
     limits.maxTotalSize = 150;
     const std::string content(64, 'z');
-    const auto two = PackArchive::FromBytes("two", RawZip({{"a.bin", content}, {"b.bin", content}}, false), limits);
+    const auto two = PackArchive::FromBytes(
+        "two", RawZip({{"a.bin", content}, {"b.bin", content}}, false), limits);
     EXPECT_TRUE(two) << two.error();
     const auto three = PackArchive::FromBytes(
-        "three", RawZip({{"a.bin", content}, {"b.bin", content}, {"c.bin", content}}, false), limits);
+        "three", RawZip({{"a.bin", content}, {"b.bin", content}, {"c.bin", content}}, false),
+        limits);
     ASSERT_FALSE(three);
     EXPECT_NE(three.error().find("pack 'three': declares more than 150 bytes of content in all"),
               std::string::npos)
@@ -256,10 +258,12 @@ TEST(PackArchiveTest, TheTotalOfAllEntriesIsCapped) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 8; ++i) {
         const auto noise = NoiseBytes(700'000, static_cast<unsigned>(10 + i));  // does not compress
-        entries.push_back({"e" + std::to_string(i) + ".bin", std::string(noise.begin(), noise.end())});
+        entries.push_back(
+            {"e" + std::to_string(i) + ".bin", std::string(noise.begin(), noise.end())});
     }
     auto zip = RawZip(entries, false);
-    for (int i = 0; i < 8; ++i) PatchSizes(zip, "e" + std::to_string(i) + ".bin", std::nullopt, 600u << 20);
+    for (int i = 0; i < 8; ++i)
+        PatchSizes(zip, "e" + std::to_string(i) + ".bin", std::nullopt, 600u << 20);
     const auto claimed = PackArchive::FromBytes("claimed", zip);
     ASSERT_FALSE(claimed);
     EXPECT_NE(claimed.error().find("of content in all"), std::string::npos) << claimed.error();
@@ -272,7 +276,8 @@ TEST(PackArchiveTest, LargeEntriesAreStreamedOrReadInPlace) {
     limits.maxWholeInflate = 1000;
     std::string big(300'000, 'b');
     for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 23);
-    const auto deflated = PackArchive::FromBytes("deflated", RawZip({{"big.bin", big}, {"small.bin", "tiny"}}, false), limits);
+    const auto deflated = PackArchive::FromBytes(
+        "deflated", RawZip({{"big.bin", big}, {"small.bin", "tiny"}}, false), limits);
     ASSERT_TRUE(deflated) << deflated.error();
     const auto whole = deflated->ReadEntry("big.bin");
     ASSERT_FALSE(whole);

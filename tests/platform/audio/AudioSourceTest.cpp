@@ -21,7 +21,9 @@ protected:
     }
     ~AudioSources() override { AudioRuntime::UseOutput(nullptr); }
     std::shared_ptr<const AudioClip> Tone(float seconds) {
-        return AudioClip::Create("tone", 1, 1000, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.5f)).clip;
+        return AudioClip::Create("tone", 1, 1000,
+                                 std::vector<float>(static_cast<size_t>(seconds * 1000), 0.5f))
+            .clip;
     }
     std::shared_ptr<NullAudioOutput> output;
 };
@@ -60,19 +62,22 @@ TEST_F(AudioSources, ListenerPauseHoldsEverySound) {
 }
 
 TEST_F(AudioSources, SceneDataNamesClipsAndMixerGroups) {
-    std::ofstream(dataDir() / "mixer.json") << R"({"groups":[{"name":"Master"},{"name":"Buttons","parent":"Master","volume":0.5}]})";
+    std::ofstream(dataDir() / "mixer.json")
+        << R"({"groups":[{"name":"Master"},{"name":"Buttons","parent":"Master","volume":0.5}]})";
     ASSERT_EQ(AudioRuntime::LoadMixer((dataDir() / "mixer.json").string()), "");
     std::vector<float> pcm(200, 0.1f);
     auto clip = AudioClip::Create("beep", 1, 1000, pcm).clip;
     PrefabLoadOptions o;
-    o.assets = [&](const std::string& path, std::type_index type, std::string& error) -> std::shared_ptr<Asset> {
+    o.assets = [&](const std::string& path, std::type_index type,
+                   std::string& error) -> std::shared_ptr<Asset> {
         std::shared_ptr<Asset> a;
         if (AssetLoaders::TryScheme(path, type, a, error)) return a;
         return std::const_pointer_cast<AudioClip>(clip);
     };
-    auto r = LoadObjects(Json::parse(R"({"objects":[{"id":1,"name":"B","components":[{"type":"AudioSource",
+    auto r = LoadObjects(
+        Json::parse(R"({"objects":[{"id":1,"name":"B","components":[{"type":"AudioSource",
         "fields":{"clip":{"asset":"audio/beep.wav"},"outputAudioMixerGroup":{"asset":"mixer:Buttons"},"playOnAwake":false}}]}]})"),
-                         o);
+        o);
     ASSERT_EQ(r.error, "");
     auto* s = r.roots[0]->GetComponent<AudioSource>();
     EXPECT_EQ(s->clip, clip);

@@ -32,8 +32,9 @@ struct Record {
 
 TEST(Records, WriteInDeclarationOrderCompact) {
     Record r;
-    EXPECT_EQ(ToJsonText(r),
-              R"({"name":"x","ratio":0.1,"on":true,"mode":1,"items":[{"n":1},{"n":1}],"offset":{"x":1.0,"y":2.0,"z":3.0}})");
+    EXPECT_EQ(
+        ToJsonText(r),
+        R"({"name":"x","ratio":0.1,"on":true,"mode":1,"items":[{"n":1},{"n":1}],"offset":{"x":1.0,"y":2.0,"z":3.0}})");
 }
 
 TEST(Records, ReadOverwritesPresentKeysOnly) {

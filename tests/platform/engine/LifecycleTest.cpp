@@ -122,7 +122,7 @@ TEST_F(Lifecycle, DestroyedBeforeItsFirstFrameNeverStarts) {
         GameObject* go = GameObject::Create("D");
         go->transform()->SetParent(parent->transform());
         Probe* probe = go->AddComponent<Probe>();
-        Object* doomed = target == Target::Object ? static_cast<Object*>(go)
+        Object* doomed = target == Target::Object   ? static_cast<Object*>(go)
                          : target == Target::Parent ? static_cast<Object*>(parent)
                                                     : static_cast<Object*>(probe);
         Destroy(doomed);

@@ -81,9 +81,9 @@ TEST_F(Objects, InstantiateRemapsReferencesInsideTree) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->gameObject()->name(), "Root(Clone)");
     EXPECT_EQ(copy->value, 7);
-    EXPECT_EQ(copy->other.get(), outside);                       // outside the tree: same object
+    EXPECT_EQ(copy->other.get(), outside);  // outside the tree: same object
     ASSERT_TRUE(copy->child);
-    EXPECT_NE(copy->child.get(), kid->transform());               // inside: the clone's child
+    EXPECT_NE(copy->child.get(), kid->transform());  // inside: the clone's child
     EXPECT_EQ(copy->child->parent(), copy->transform());
     EXPECT_NE(copy->GetInstanceID(), l->GetInstanceID());
 }

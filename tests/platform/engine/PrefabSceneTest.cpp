@@ -65,11 +65,13 @@ TEST_P(PrefabErrors, FailWholeLoadWithClearMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PrefabErrors,
     ::testing::Values(
-        BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Nope"}]}]})", "unknown component type 'Nope'"},
+        BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Nope"}]}]})",
+               "unknown component type 'Nope'"},
         BadDoc{R"({"objects":[{"id":1},{"id":1}]})", "used twice"},
         BadDoc{R"({"objects":[{"id":1,"parent":9}]})", "no parent with id 9"},
-        BadDoc{R"({"objects":[{"id":1,"components":[{"type":"Pointer","fields":{"target":{"object":5}}}]}]})",
-               "field 'target'"},
+        BadDoc{
+            R"({"objects":[{"id":1,"components":[{"type":"Pointer","fields":{"target":{"object":5}}}]}]})",
+            "field 'target'"},
         BadDoc{R"({"things":[]})", "expected"},
         // Values of a type the document does not allow, after some objects were made.
         BadDoc{R"({"objects":[{"id":1},{"id":2,"name":5}]})", "type must be string"},

@@ -6,7 +6,9 @@
 namespace {
 struct Host : Behaviour {
     std::vector<std::string> marks;
-    void Mark(const std::string& m) { marks.push_back(m + "@" + std::to_string(Time::frameCount())); }
+    void Mark(const std::string& m) {
+        marks.push_back(m + "@" + std::to_string(Time::frameCount()));
+    }
 };
 
 struct WaitCase {
@@ -65,13 +67,15 @@ TEST_P(RoutineWaits, ResumeInExpectedFrame) {
 
 // Frames run at 1/60 s; the routine starts after frame 1 (t = 1/60). The first fixed step of
 // 0.02 s falls in frame 2 (t = 2/60).
-INSTANTIATE_TEST_SUITE_P(
-    Table, RoutineWaits,
-    ::testing::Values(WaitCase{"NextFrame", AfterNextFrame, 2}, WaitCase{"Seconds", AfterSeconds, 7},
-                      WaitCase{"RealSeconds", AfterRealSeconds, 4}, WaitCase{"EndOfFrame", AfterEndOfFrame, 2},
-                      WaitCase{"FixedStep", AfterFixedStep, 2}, WaitCase{"Until", AfterCondition, 4},
-                      WaitCase{"Nested", AfterNested, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RoutineWaits,
+                         ::testing::Values(WaitCase{"NextFrame", AfterNextFrame, 2},
+                                           WaitCase{"Seconds", AfterSeconds, 7},
+                                           WaitCase{"RealSeconds", AfterRealSeconds, 4},
+                                           WaitCase{"EndOfFrame", AfterEndOfFrame, 2},
+                                           WaitCase{"FixedStep", AfterFixedStep, 2},
+                                           WaitCase{"Until", AfterCondition, 4},
+                                           WaitCase{"Nested", AfterNested, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using Routines = EngineFixture;
 

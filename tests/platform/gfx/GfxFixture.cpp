@@ -65,7 +65,6 @@ glm::mat4 Translate(glm::vec3 p, float scale) {
     return glm::scale(glm::translate(glm::mat4(1), p), glm::vec3(scale));
 }
 
-
 glm::mat4 At(glm::vec3 p, glm::vec3 scale) {
     return glm::scale(glm::translate(glm::mat4(1), p), scale);
 }

@@ -41,4 +41,3 @@ glm::ivec4 Px(const Texture2D& t, int x, int y);
 float Luma(glm::ivec4 c);
 glm::mat4 Translate(glm::vec3 p, float scale = 1);
 glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1));
-

@@ -137,7 +137,8 @@ namespace {
 TEST(Texture2DBackground, SizeAtOncePixelsAsADirectDecodeGives) {
     Texture2D source(640, 480);
     for (int y = 0; y < 480; y += 7)
-        for (int x = 0; x < 640; x += 5) source.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 200, 255});
+        for (int x = 0; x < 640; x += 5)
+            source.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 200, 255});
     const std::vector<uint8_t> png = source.EncodeToPNG();
     ASSERT_FALSE(png.empty());
 
@@ -146,8 +147,8 @@ TEST(Texture2DBackground, SizeAtOncePixelsAsADirectDecodeGives) {
     ASSERT_TRUE(background.LoadImageInBackground(png));
     EXPECT_EQ(background.width(), 640);
     EXPECT_EQ(background.height(), 480);
-    EXPECT_TRUE(std::equal(direct.pixels().begin(), direct.pixels().end(), background.pixels().begin(),
-                           background.pixels().end()));
+    EXPECT_TRUE(std::equal(direct.pixels().begin(), direct.pixels().end(),
+                           background.pixels().begin(), background.pixels().end()));
     EXPECT_FALSE(background.decoding());
 
     // Only the header is read at once: a header with a broken body loads, and shows nothing.
@@ -177,20 +178,29 @@ TEST(PngFile, BandsCompressedSideBySideMakeOnePictureInEveryLayout) {
         seed = seed * 1664525u + 1013904223u;
         rgba[i] = static_cast<uint8_t>((i % 4 == 0 ? (i / 4) % w : 0) + (seed >> 28));
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrani-pngfile-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrani-pngfile-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const int threads : {1, 3, 4}) {
         for (const bool bottomUp : {false, true}) {
             for (const bool withAlpha : {false, true}) {
-                SCOPED_TRACE(testing::Message() << threads << " threads, bottomUp " << bottomUp << ", alpha " << withAlpha);
+                SCOPED_TRACE(testing::Message() << threads << " threads, bottomUp " << bottomUp
+                                                << ", alpha " << withAlpha);
                 const std::string path = (dir / "p.png").string();
                 std::string error;
-                ASSERT_TRUE(WritePngFile(path, rgba.data(), w, h, {bottomUp, withAlpha, threads}, &error)) << error;
+                ASSERT_TRUE(
+                    WritePngFile(path, rgba.data(), w, h, {bottomUp, withAlpha, threads}, &error))
+                    << error;
                 auto png = Texture2D::LoadFromFile(path, &error);
                 ASSERT_NE(png, nullptr) << error;
                 ASSERT_EQ(png->width(), w);
                 ASSERT_EQ(png->height(), h);
-                for (const auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {150, 349}, {150, 350}, {0, h - 1}, {w - 1, h - 1}}) {
+                for (const auto [x, y] : {std::pair{0, 0},
+                                          {w - 1, 0},
+                                          {150, 349},
+                                          {150, 350},
+                                          {0, h - 1},
+                                          {w - 1, h - 1}}) {
                     const int row = bottomUp ? h - 1 - y : y;
                     const uint8_t* p = &rgba[(static_cast<size_t>(row) * w + x) * 4];
                     const glm::u8vec4 expected(p[0], p[1], p[2], withAlpha ? p[3] : 255);

@@ -1,9 +1,9 @@
 // Lighting the scene: the main light's shadow, fog, reflections, the lit material's maps, the
 // hologram values and the terrain mask.
 #include <functional>
-#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "platform/gfx/Cubemap.h"
 #include "platform/gfx/Shader.h"
@@ -129,14 +129,14 @@ TEST(SceneDraw, FogFadesDistantSurfacesToItsColour) {
         float start, end;
         glm::ivec4 expected;
     };
-    for (const Case& c : {Case{20, 30, {155, 155, 155, 255}}, Case{0, 5, {255, 0, 0, 255}}, Case{0, 20, {205, 78, 78, 255}}}) {
+    for (const Case& c : {Case{20, 30, {155, 155, 155, 255}}, Case{0, 5, {255, 0, 0, 255}},
+                          Case{0, 20, {205, 78, 78, 255}}}) {
         f.fog.startDistance = c.start;
         f.fog.endDistance = c.end;
         Gfx().renderer->Render(f);
         EXPECT_TRUE(Near(Px(Read(target), 32, 32), c.expected, 3)) << c.start << " to " << c.end;
     }
 }
-
 
 TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
     REQUIRE_GFX();
@@ -186,18 +186,20 @@ TEST(SceneDraw, HologramValuesTintAndDissolveMaterialsThatTakeThem) {
 
     // A pack's own hologram shader declares the values itself.
     std::string error;
-    auto own = Shader::Parse("@shader Test/OwnHologram\n@vertex\nvoid main() { gl_Position = k_ObjectToClip(a_Position); }\n"
-                             "@fragment\nuniform float G_Hologram_Alpha;\nuniform vec4 G_Hologram_Color;\n"
-                             "void main() { k_Target = G_Hologram_Color * G_Hologram_Alpha; }\n",
-                             &error);
+    auto own = Shader::Parse(
+        "@shader Test/OwnHologram\n@vertex\nvoid main() { gl_Position = "
+        "k_ObjectToClip(a_Position); }\n"
+        "@fragment\nuniform float G_Hologram_Alpha;\nuniform vec4 G_Hologram_Color;\n"
+        "void main() { k_Target = G_Hologram_Color * G_Hologram_Alpha; }\n",
+        &error);
     ASSERT_NE(own, nullptr) << error;
     EXPECT_TRUE(Gfx().renderer->PrepareShader(*own, &error)) << error;
 }
 
-
 TEST(SceneDraw, RealTimeProbesReflectTheSceneAroundThem) {
     REQUIRE_GFX();
-    auto sphere = Mesh::CreatePrimitive(PrimitiveType::Sphere), quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    auto sphere = Mesh::CreatePrimitive(PrimitiveType::Sphere),
+         quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
     Material chrome("Lit"), red("Unlit/Color"), green("Unlit/Color"), blue("Unlit/Color");
     blue.SetColor({0, 0, 1, 1});
     chrome.SetFloat("_Metallic", 1);
@@ -209,12 +211,15 @@ TEST(SceneDraw, RealTimeProbesReflectTheSceneAroundThem) {
     f.renderSettings.ambientLight = {0, 0, 0, 1};
     f.items.push_back({sphere.get(), 0, &chrome, At({0, 0, 0}, glm::vec3(1.8f))});
     // Behind the camera, far to the right and far to the left, each facing the sphere.
-    f.items.push_back({quad.get(), 0, &red,
-                       glm::rotate(At({0, 0, -8}, glm::vec3(30)), glm::radians(180.0f), glm::vec3(0, 1, 0))});
-    f.items.push_back({quad.get(), 0, &green,
-                       glm::rotate(At({8, 0, 0}, glm::vec3(30)), glm::radians(90.0f), glm::vec3(0, 1, 0))});
-    f.items.push_back({quad.get(), 0, &blue,
-                       glm::rotate(At({-8, 0, 0}, glm::vec3(30)), glm::radians(-90.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back(
+        {quad.get(), 0, &red,
+         glm::rotate(At({0, 0, -8}, glm::vec3(30)), glm::radians(180.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back(
+        {quad.get(), 0, &green,
+         glm::rotate(At({8, 0, 0}, glm::vec3(30)), glm::radians(90.0f), glm::vec3(0, 1, 0))});
+    f.items.push_back(
+        {quad.get(), 0, &blue,
+         glm::rotate(At({-8, 0, 0}, glm::vec3(30)), glm::radians(-90.0f), glm::vec3(0, 1, 0))});
     auto cube = std::make_shared<Cubemap>(16);
     Gfx().renderer->RenderCubemap(f, {0, 0, 0}, 0.1f, 50, *cube);
     f.reflectionProbes = {{true, 1, {}, {0, 0, 0}, {4, 4, 4}, 1, false, cube}};
@@ -227,7 +232,6 @@ TEST(SceneDraw, RealTimeProbesReflectTheSceneAroundThem) {
     EXPECT_GT(left.z, middle.z + 60) << "the left edge towards the blue one";
     EXPECT_LT(right.z, 60);
 }
-
 
 // Each map of the lit material changes what it should: a quad facing the camera, a light from
 // the front right and above, flat white ambient.
@@ -252,10 +256,14 @@ TEST(SceneDraw, LitMaterialMapsShadeAsTheirNamesSay) {
     };
     const glm::ivec4 flat = shade([](Material&) {});
     auto tilted = [&](glm::vec3 n) {
-        return [n](Material& m) { m.SetTexture("_BumpMap", Texture2D::FromColor(glm::vec4(n * 0.5f + 0.5f, 1))); };
+        return [n](Material& m) {
+            m.SetTexture("_BumpMap", Texture2D::FromColor(glm::vec4(n * 0.5f + 0.5f, 1)));
+        };
     };
-    EXPECT_GT(Luma(shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f))))), Luma(flat) + 20) << "normal towards the light";
-    EXPECT_LT(Luma(shade(tilted(glm::normalize(glm::vec3(-0.7f, 0, 0.7f))))), Luma(flat) - 20) << "normal away from it";
+    EXPECT_GT(Luma(shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f))))), Luma(flat) + 20)
+        << "normal towards the light";
+    EXPECT_LT(Luma(shade(tilted(glm::normalize(glm::vec3(-0.7f, 0, 0.7f))))), Luma(flat) - 20)
+        << "normal away from it";
     // The same with the mesh's own tangents (u along +X, v along +Y).
     const glm::ivec4 towards = shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f))));
     const glm::ivec4 up = shade(tilted(glm::normalize(glm::vec3(0, 0.7f, 0.7f))));
@@ -264,8 +272,11 @@ TEST(SceneDraw, LitMaterialMapsShadeAsTheirNamesSay) {
     EXPECT_TRUE(Near(shade(tilted(glm::normalize(glm::vec3(0.7f, 0, 0.7f)))), towards, 3));
     EXPECT_TRUE(Near(shade(tilted(glm::normalize(glm::vec3(0, 0.7f, 0.7f)))), up, 3));
     quad->SetTangents({});
-    const glm::ivec4 occluded = shade([](Material& m) { m.SetTexture("_OcclusionMap", Texture2D::FromColor({0, 0, 0, 1})); });
-    EXPECT_NEAR(Luma(occluded), Luma(flat) - 0.3f * 0.8f * 255, 6) << "no ambient where fully occluded";
+    const glm::ivec4 occluded = shade([](Material& m) {
+        m.SetTexture("_OcclusionMap", Texture2D::FromColor({0, 0, 0, 1}));
+    });
+    EXPECT_NEAR(Luma(occluded), Luma(flat) - 0.3f * 0.8f * 255, 6)
+        << "no ambient where fully occluded";
     const glm::ivec4 glowing = shade([](Material& m) {
         m.SetColor("_EmissionColor", {1, 1, 1, 1});
         m.SetTexture("_EmissionMap", Texture2D::FromColor({0.2f, 0, 0, 1}));

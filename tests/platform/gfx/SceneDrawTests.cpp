@@ -11,11 +11,13 @@
 namespace {
 
 // Which of the frame's items each planned draw holds, by index.
-std::vector<std::vector<int>> Indices(const RenderFrame& f, const std::vector<detail::DrawBatch>& batches) {
+std::vector<std::vector<int>> Indices(const RenderFrame& f,
+                                      const std::vector<detail::DrawBatch>& batches) {
     std::vector<std::vector<int>> out;
     for (const auto& b : batches) {
         out.emplace_back();
-        for (const DrawItem* i : b.items) out.back().push_back(static_cast<int>(i - f.items.data()));
+        for (const DrawItem* i : b.items)
+            out.back().push_back(static_cast<int>(i - f.items.data()));
     }
     return out;
 }
@@ -32,8 +34,8 @@ TEST(DrawPlan, CullsWhatLiesOutsideTheViewAndSkipsWhatTheCameraLeavesOut) {
         glm::vec3 at;
         bool drawn;
     };
-    const Case cases[] = {{{0, 0, 0}, true},      {{1.4f, 0, 0}, true},   {{1.6f, 0, 0}, false},
-                          {{0, -1.6f, 0}, false}, {{0, 0, 15.4f}, true},  {{0, 0, 15.6f}, false},
+    const Case cases[] = {{{0, 0, 0}, true},      {{1.4f, 0, 0}, true},    {{1.6f, 0, 0}, false},
+                          {{0, -1.6f, 0}, false}, {{0, 0, 15.4f}, true},   {{0, 0, 15.6f}, false},
                           {{0, 0, -5.6f}, false}, {{-1.2f, 1.2f, 3}, true}};
     for (const Case& c : cases) f.items.push_back({cube.get(), 0, &m, At(c.at)});
     // A box of its own (a skinned pose) decides, not the mesh's.
@@ -60,11 +62,14 @@ TEST(DrawPlan, CullsWhatLiesOutsideTheViewAndSkipsWhatTheCameraLeavesOut) {
 }
 
 TEST(DrawPlan, GroupsOpaqueByShaderMaterialAndMeshAndDrawsTransparentBackToFront) {
-    auto cube = Mesh::CreatePrimitive(PrimitiveType::Cube), sphere = Mesh::CreatePrimitive(PrimitiveType::Sphere);
-    Material red("Unlit/Color"), blue("Unlit/Color"), glass("Unlit/Transparent"), glow("Particles/Additive");
+    auto cube = Mesh::CreatePrimitive(PrimitiveType::Cube),
+         sphere = Mesh::CreatePrimitive(PrimitiveType::Sphere);
+    Material red("Unlit/Color"), blue("Unlit/Color"), glass("Unlit/Transparent"),
+        glow("Particles/Additive");
     ShaderProperties tint;
     RenderFrame f = PerspectiveFrame(nullptr, {0, 0, -10});
-    auto add = [&](const Mesh* mesh, const Material* m, float z, const ShaderProperties* props = nullptr) {
+    auto add = [&](const Mesh* mesh, const Material* m, float z,
+                   const ShaderProperties* props = nullptr) {
         DrawItem i{mesh, 0, m, At({0, 0, z}, glm::vec3(0.2f))};
         i.properties = props;
         f.items.push_back(i);
@@ -121,7 +126,9 @@ TEST(SceneDraw, InstancedItemsDrawLikeSingleOnesInOneCall) {
     sun.direction = glm::normalize(glm::vec3(0.3f, -1, 0.5f));
     f.lights.push_back(sun);
     for (int x = -2; x <= 2; ++x)
-        for (int z = -2; z <= 2; ++z) f.items.push_back({sphere.get(), 0, &lit, At({x * 0.8f, 0, z * 0.8f}, glm::vec3(0.5f))});
+        for (int z = -2; z <= 2; ++z)
+            f.items.push_back(
+                {sphere.get(), 0, &lit, At({x * 0.8f, 0, z * 0.8f}, glm::vec3(0.5f))});
     Gfx().renderer->Render(f);
     const Texture2D batched = Read(target);
     EXPECT_EQ(Gfx().renderer->lastFrameStats().instancedDraws, 1);
@@ -142,16 +149,18 @@ TEST(SceneDraw, InstancedItemsDrawLikeSingleOnesInOneCall) {
 
 // Joints and weights as the mesh upload will give them (attributes 5 and 6), set on the
 // quad's vertex array by hand.
-void GiveQuadJoints(const Mesh& quad, const std::vector<glm::u16vec4>& joints, const std::vector<glm::vec4>& weights,
-                    GLuint buffers[2]) {
+void GiveQuadJoints(const Mesh& quad, const std::vector<glm::u16vec4>& joints,
+                    const std::vector<glm::vec4>& weights, GLuint buffers[2]) {
     ASSERT_TRUE(quad.Bind());
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(joints.size() * sizeof(joints[0])), joints.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(joints.size() * sizeof(joints[0])),
+                 joints.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(5);
     glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weights.size() * sizeof(weights[0])), weights.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weights.size() * sizeof(weights[0])),
+                 weights.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(6);
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
@@ -169,22 +178,24 @@ TEST(SceneDraw, SkinnedVerticesFollowTheirJoints) {
     red.SetColor({1, 0, 0, 1});
     auto target = Target();
     RenderFrame f = OrthoFrame(target);
-    const std::vector<glm::mat4> joints = {glm::mat4(1), glm::translate(glm::mat4(1), {0.5f, 0, 0})};
+    const std::vector<glm::mat4> joints = {glm::mat4(1),
+                                           glm::translate(glm::mat4(1), {0.5f, 0, 0})};
     DrawItem item{quad.get(), 0, &red, glm::mat4(1)};
     item.jointMatrices = joints;
     f.items = {item, item};  // two skinned items never share an instanced draw
     Gfx().renderer->Render(f);
     Texture2D px = Read(target);
-    EXPECT_TRUE(Near(Px(px, 40, 32), {255, 0, 0, 255}, 0)) << "moved right by a quarter of the view";
+    EXPECT_TRUE(Near(Px(px, 40, 32), {255, 0, 0, 255}, 0))
+        << "moved right by a quarter of the view";
     EXPECT_TRUE(Near(Px(px, 20, 32), {0, 0, 0, 255}, 0));
     EXPECT_EQ(Gfx().renderer->lastFrameStats().drawCalls, 2);
 
     f.items[0].jointMatrices = {};
     f.items.resize(1);
     Gfx().renderer->Render(f);
-    EXPECT_TRUE(Near(Px(Read(target), 20, 32), {255, 0, 0, 255}, 0)) << "without joints it is not skinned";
+    EXPECT_TRUE(Near(Px(Read(target), 20, 32), {255, 0, 0, 255}, 0))
+        << "without joints it is not skinned";
     glDeleteBuffers(2, buffers);
 }
-
 
 }  // namespace

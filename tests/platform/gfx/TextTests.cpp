@@ -125,7 +125,8 @@ TEST(TextWrap, JapaneseLinesNeverStartWithClosingMarks) {
     const std::string sentences[] = {
         "インターネットに接続されていません。接続を確認して、もう一度お試しください。",
         "トラッキングが途切れました。スマートフォンをゆっくり動かしてください。",
-        "ケストラーニの物語はまだまだ続きます。新しいシーンをお楽しみに！「雪の中の合図」を見てね。",
+        "ケストラーニの物語はまだまだ続きます。新しいシーンをお楽しみに！「雪の中の合図」を見てね"
+        "。",
     };
     for (const std::string& sentence : sentences) {
         const std::vector<char32_t> closing = {U'。', U'、', U'！', U'」', U'ー'};

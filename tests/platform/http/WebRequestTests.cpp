@@ -238,7 +238,8 @@ TEST_F(WebRequestTest, TrickledBodyReportsRisingProgressAndArrivesWhole) {
     request.Send();
     for (std::uint64_t piece = 1; piece <= 5; ++piece) {
         server_.AllowPieces(1);
-        ASSERT_TRUE(PumpUntil([&] { return request.isDone() || request.downloadedBytes() >= piece * 1000; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return request.isDone() || request.downloadedBytes() >= piece * 1000; }));
     }
     ASSERT_TRUE(PumpUntilDone(request));
     ASSERT_EQ(request.error(), "");

@@ -28,7 +28,8 @@ protected:
     CameraPermissionTest() {
         engine->facts().persistentDataPath = dataDir().string();
         CameraPermission::Forget();
-        changed = CameraPermission::Changed.Add([this](PermissionStatus s) { changes.push_back(s); });
+        changed =
+            CameraPermission::Changed.Add([this](PermissionStatus s) { changes.push_back(s); });
     }
     ~CameraPermissionTest() override {
         CameraPermission::Changed -= changed;
@@ -49,7 +50,8 @@ TEST_F(CameraPermissionTest, DialogAnswersAreRememberedInTheOsFileNotTheAppsData
         bool allow;
         PermissionStatus expected;
     };
-    for (const Case& c : {Case{true, PermissionStatus::Granted}, Case{false, PermissionStatus::Denied}}) {
+    for (const Case& c :
+         {Case{true, PermissionStatus::Granted}, Case{false, PermissionStatus::Denied}}) {
         std::filesystem::remove(CameraPermission::StateFile());
         CameraPermission::Forget();
         EXPECT_EQ(CameraPermission::Status(), PermissionStatus::NotAsked);
@@ -61,7 +63,8 @@ TEST_F(CameraPermissionTest, DialogAnswersAreRememberedInTheOsFileNotTheAppsData
         EXPECT_EQ(AfterRestart(), c.expected);
         EXPECT_FALSE(std::filesystem::exists(dataDir() / "data.json"));
     }
-    EXPECT_EQ(changes, (std::vector<PermissionStatus>{PermissionStatus::Granted, PermissionStatus::Denied}));
+    EXPECT_EQ(changes,
+              (std::vector<PermissionStatus>{PermissionStatus::Granted, PermissionStatus::Denied}));
     EXPECT_FALSE(CameraPermission::AnswerDialog(true)) << "no dialog is up";
 }
 
@@ -90,8 +93,8 @@ TEST_F(CameraPermissionTest, TheAppIsInTheBackgroundWhileTheDialogOrTheSettingsP
     RunFrames(1);
     CameraPermission::CloseSettingsPage();
     RunFrames(1);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"pause", "blur", "resume", "focus", "pause", "blur",
-                                                     "resume", "focus"}));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"pause", "blur", "resume", "focus", "pause",
+                                                     "blur", "resume", "focus"}));
 }
 
 TEST_F(CameraPermissionTest, AnUnreadableStateFileMeansNotAskedAndIsReplacedByTheNextAnswer) {
@@ -107,7 +110,8 @@ TEST_F(CameraPermissionTest, AnUnreadableStateFileMeansNotAskedAndIsReplacedByTh
 }
 
 TEST_F(CameraPermissionTest, StatusNamesRoundTripAndRejectOthers) {
-    for (PermissionStatus s : {PermissionStatus::NotAsked, PermissionStatus::Granted, PermissionStatus::Denied})
+    for (PermissionStatus s :
+         {PermissionStatus::NotAsked, PermissionStatus::Granted, PermissionStatus::Denied})
         EXPECT_EQ(ParsePermissionStatus(ToString(s)), s);
     EXPECT_EQ(ParsePermissionStatus("yes"), std::nullopt);
 }

@@ -16,8 +16,12 @@
 constexpr int kScreen = 64;
 
 // The program's device and renderer, or the reason there are none.
-inline SceneRenderer* SharedRenderer() { return SharedSceneRenderer(kScreen); }
-inline const std::string& GraphicsError() { return SharedGraphicsError(); }
+inline SceneRenderer* SharedRenderer() {
+    return SharedSceneRenderer(kScreen);
+}
+inline const std::string& GraphicsError() {
+    return SharedGraphicsError();
+}
 
 #define REQUIRE_RENDERER()                                                                      \
     do {                                                                                        \

@@ -222,7 +222,9 @@ TEST_F(SceneRender, PostProcessingAppliesToTheMainCameraOnly) {
 TEST_F(SceneRender, RealTimeProbesDrawWhenTheirRefreshModeSays) {
     REQUIRE_RENDERER();
     AddCamera({0, 0, -3});
-    AddMesh(PrimitiveType::Cube, {0, 0, -6}, Colour({1, 0, 0, 1}))->transform()->SetLocalScale(glm::vec3(4));
+    AddMesh(PrimitiveType::Cube, {0, 0, -6}, Colour({1, 0, 0, 1}))
+        ->transform()
+        ->SetLocalScale(glm::vec3(4));
     auto* chrome = AddMesh(PrimitiveType::Sphere, {0, 0, 0}, Colour({1, 1, 1, 1}, "Lit"));
     chrome->sharedMaterial()->SetFloat("_Metallic", 1);
     chrome->sharedMaterial()->SetFloat("_Glossiness", 1);
@@ -240,7 +242,8 @@ TEST_F(SceneRender, RealTimeProbesDrawWhenTheirRefreshModeSays) {
     };
     const int picture = extra();
     EXPECT_GT(picture, 0) << "on awake: drawn once";
-    EXPECT_GT(Px(ScreenPixels(), 32, 32).x, 150) << "the sphere shows the red block behind the camera";
+    EXPECT_GT(Px(ScreenPixels(), 32, 32).x, 150)
+        << "the sphere shows the red block behind the camera";
     EXPECT_EQ(extra(), 0);
     probe->refreshMode = ReflectionProbeRefreshMode::ViaScripting;
     EXPECT_EQ(extra(), 0);

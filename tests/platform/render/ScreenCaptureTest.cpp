@@ -70,7 +70,8 @@ TEST_F(ScreenCaptureTest, PhotoIsTheFrameAlreadyDrawnWrittenOnAWorkerAndReported
     const std::string path = (dataDir() / "photo.png").string();
     std::vector<std::string> results;
     std::string error;
-    ASSERT_TRUE(ScreenCapture::CapturePhoto(path, [&](const std::string& e) { results.push_back(e); }, &error))
+    ASSERT_TRUE(ScreenCapture::CapturePhoto(
+        path, [&](const std::string& e) { results.push_back(e); }, &error))
         << error;
     EXPECT_TRUE(results.empty()) << "reported from the frame loop, not inside the call";
     ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));

@@ -16,8 +16,12 @@ class SceneRenderer;
 
 constexpr int kScreen = 128;
 
-inline SceneRenderer* SharedRenderer() { return SharedSceneRenderer(kScreen); }
-inline const std::string& GraphicsError() { return SharedGraphicsError(); }
+inline SceneRenderer* SharedRenderer() {
+    return SharedSceneRenderer(kScreen);
+}
+inline const std::string& GraphicsError() {
+    return SharedGraphicsError();
+}
 
 #define REQUIRE_RENDERER()                                                                      \
     do {                                                                                        \
@@ -48,4 +52,3 @@ protected:
 
     RectTransform* canvas = nullptr;
 };
-

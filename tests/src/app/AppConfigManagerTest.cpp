@@ -12,7 +12,8 @@ struct ConfigCase {
     const char* expectedName;
 };
 
-class ConfigPerEnvironment : public EngineFixture, public ::testing::WithParamInterface<ConfigCase> {};
+class ConfigPerEnvironment : public EngineFixture,
+                             public ::testing::WithParamInterface<ConfigCase> {};
 }  // namespace
 
 TEST_P(ConfigPerEnvironment, PicksRecord) {
@@ -28,8 +29,9 @@ TEST_P(ConfigPerEnvironment, PicksRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConfigPerEnvironment,
-                         ::testing::Values(ConfigCase{0, "dev"}, ConfigCase{1, "stage"}, ConfigCase{2, "nimbrel"},
-                                           ConfigCase{3, "production"}, ConfigCase{7, "dev"}, ConfigCase{-1, "dev"}),
+                         ::testing::Values(ConfigCase{0, "dev"}, ConfigCase{1, "stage"},
+                                           ConfigCase{2, "nimbrel"}, ConfigCase{3, "production"},
+                                           ConfigCase{7, "dev"}, ConfigCase{-1, "dev"}),
                          [](const auto& info) { return "env" + std::to_string(info.index); });
 
 using AppConfig = EngineFixture;

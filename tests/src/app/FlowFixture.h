@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/xr/ScriptedXRProvider.h"
-#include "src/ar/TrackingManager.h"
 #include "src/app/UXManager.h"
+#include "src/ar/TrackingManager.h"
 #include "tests/src/app/SectionProbe.h"
 #include "tests/support/EngineFixture.h"
 
@@ -28,8 +28,7 @@ protected:
             probe->journal = &journal;
             ux->sectionControllers.emplace_back(probe);
         }
-        changed =
-            ux->SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
+        changed = ux->SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
         // The real tracking service and session toggle, over a hand-driven device whose resets
         // show the session being switched off.
         auto device = std::make_shared<ScriptedXRProvider>();

@@ -4,9 +4,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "src/main/AppTypes.h"
 #include "src/app/DisplayHooks.h"
 #include "src/app/PopupController.h"
+#include "src/main/AppTypes.h"
 #include "tests/src/app/FlowFixture.h"
 
 using Vexo::PopupController;

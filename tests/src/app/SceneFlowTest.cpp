@@ -3,9 +3,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/app/AppConfigManager.h"
-#include "src/main/AppTypes.h"
 #include "src/app/SceneControllerP01.h"
 #include "src/app/SplashSceneController.h"
+#include "src/main/AppTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -106,7 +106,8 @@ TEST_F(Scenes, NumberedScenesStepByBuildIndex) {
 
 // The assembled app's types place glTF models from scene data and run their animators.
 TEST_F(Scenes, ModelFixturePlaysThroughTheAppsTypes) {
-    SceneLoader::RegisterFile("ModelFixture", std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    SceneLoader::RegisterFile("ModelFixture",
+                              std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
     ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
     RunFrames(2);
     GameObject* figure = FindObjectByName("Figure");

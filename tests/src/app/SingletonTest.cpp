@@ -144,7 +144,9 @@ TEST_F(Singletons, ATemplateKeptInactiveIsNotTakenForTheService) {
     PrefabLoadOptions options;
     options.keepInactive = true;
     PrefabLoadResult r = LoadObjects(
-        Json::parse(R"({"objects": [{"id": 1, "name": "Template", "components": [{"type": "Configured"}]}]})"), options);
+        Json::parse(
+            R"({"objects": [{"id": 1, "name": "Template", "components": [{"type": "Configured"}]}]})"),
+        options);
     ASSERT_EQ(r.roots.size(), 1u);
     Configured* made = Configured::Instance();
     EXPECT_EQ(made->gameObject()->name(), "Configured");

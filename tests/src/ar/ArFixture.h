@@ -28,7 +28,8 @@ protected:
         GameObject* origin = GameObject::Create("AR Session Origin");
         planes = origin->AddComponent<ARPlaneManager>();
         raycaster = origin->AddComponent<ARRaycastManager>();
-        planeManager = Make<Vexo::AR::PlaneManager>([&](Vexo::AR::PlaneManager* p) { p->planeManager = planes; });
+        planeManager = Make<Vexo::AR::PlaneManager>(
+            [&](Vexo::AR::PlaneManager* p) { p->planeManager = planes; });
         tracking = Make<Vexo::AR::TrackingManager>();
     }
 
@@ -40,8 +41,10 @@ public:
         p.trackableId = {id, 0};
         p.alignment = alignment;
         p.pose.position = centre;
-        if (alignment == PlaneAlignment::HorizontalDown) p.pose.rotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0));
-        if (alignment == PlaneAlignment::Vertical) p.pose.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+        if (alignment == PlaneAlignment::HorizontalDown)
+            p.pose.rotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0));
+        if (alignment == PlaneAlignment::Vertical)
+            p.pose.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
         p.size = size;
         const glm::vec2 h = size * 0.5f;
         p.boundary = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};

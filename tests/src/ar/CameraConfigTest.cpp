@@ -11,7 +11,8 @@ using Vexo::AR::ARCameraConfig;
 using Vexo::AR::CameraConfigManager;
 using Describe = Vexo::AR::XRCameraConfigurationExtensionsVexo;
 
-XRCameraConfiguration Config(int w, int h, int minFps, int maxFps, int cw, int ch, bool depth = false) {
+XRCameraConfiguration Config(int w, int h, int minFps, int maxFps, int cw, int ch,
+                             bool depth = false) {
     return {{w, h}, minFps, maxFps, {cw, ch}, depth};
 }
 
@@ -64,19 +65,40 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CameraConfigTest,
     ::testing::Values(
         ChoiceCase{"smaller_gpu_image_wins",
-                   {Config(1920, 1080, 30, 30, 640, 480), Config(640, 480, 30, 30, 640, 480)}, 0, ARCameraConfig{}, 1, true},
+                   {Config(1920, 1080, 30, 30, 640, 480), Config(640, 480, 30, 30, 640, 480)},
+                   0,
+                   ARCameraConfig{},
+                   1,
+                   true},
         ChoiceCase{"fps_range_reaching_the_target_beats_60",
-                   {Config(1280, 720, 60, 60, 640, 480), Config(1280, 720, 15, 30, 640, 480)}, 0, Targets(true, false, false), 1, true},
+                   {Config(1280, 720, 60, 60, 640, 480), Config(1280, 720, 15, 30, 640, 480)},
+                   0,
+                   Targets(true, false, false),
+                   1,
+                   true},
         ChoiceCase{"equal_distances_keep_the_earlier",
-                   {Config(640, 480, 30, 30, 640, 480), Config(640, 480, 30, 30, 640, 480, true)}, 0, ARCameraConfig{}, 0, false},
+                   {Config(640, 480, 30, 30, 640, 480), Config(640, 480, 30, 30, 640, 480, true)},
+                   0,
+                   ARCameraConfig{},
+                   0,
+                   false},
         ChoiceCase{"worse_on_one_target_is_not_better",
-                   {Config(640, 480, 30, 30, 640, 480), Config(640, 480, 60, 60, 480, 480)}, 0, ARCameraConfig{}, 0, false},
+                   {Config(640, 480, 30, 30, 640, 480), Config(640, 480, 60, 60, 480, 480)},
+                   0,
+                   ARCameraConfig{},
+                   0,
+                   false},
         ChoiceCase{"all_switches_off_lists_only",
-                   {Config(1920, 1080, 30, 30, 640, 480), Config(640, 480, 30, 30, 640, 480)}, 0, Targets(false, false, false), 0, false}),
+                   {Config(1920, 1080, 30, 30, 640, 480), Config(640, 480, 30, 30, 640, 480)},
+                   0,
+                   Targets(false, false, false),
+                   0,
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraConfigDescription, ReadsLikeTheDebugLabel) {
-    EXPECT_EQ(Describe::Description(Config(1920, 1080, 30, 30, 640, 480)), "GPU 1920x1080 30 FPS, No Depth, CPU 640x480");
+    EXPECT_EQ(Describe::Description(Config(1920, 1080, 30, 30, 640, 480)),
+              "GPU 1920x1080 30 FPS, No Depth, CPU 640x480");
     EXPECT_EQ(Describe::Description(Config(640, 480, 15, 30, 1280, 720, true)),
               "GPU 640x480 15-30 FPS, Supports Depth, CPU 1280x720");
 }
@@ -84,15 +106,19 @@ TEST(CameraConfigDescription, ReadsLikeTheDebugLabel) {
 class CameraConfigActivation : public CameraConfigTest {};
 
 TEST_F(CameraConfigActivation, LogsAndGuardsTheIndex) {
-    device->configurationList = {Config(640, 480, 30, 30, 640, 480), Config(1280, 720, 30, 30, 1280, 720)};
+    device->configurationList = {Config(640, 480, 30, 30, 640, 480),
+                                 Config(1280, 720, 30, 30, 1280, 720)};
     device->current = 0;
     RunFrames(3);
     EXPECT_TRUE(log.Contains("[CameraConfigManager] Looking for config with FPS:30GPU:480CPU:480"));
-    EXPECT_TRUE(log.Contains("Checking GPU 1280x720 30 FPS, No Depth, CPU 1280x720, configFpsDist=0, configRezGPUDist=240, "
-                             "configRezCPUDist=240"));
+    EXPECT_TRUE(
+        log.Contains("Checking GPU 1280x720 30 FPS, No Depth, CPU 1280x720, configFpsDist=0, "
+                     "configRezGPUDist=240, "
+                     "configRezCPUDist=240"));
     manager->ActivateConfiguration(1);
     EXPECT_EQ(*device->current, 1u);
-    EXPECT_TRUE(log.Contains("activated configuration: GPU 1280x720 30 FPS, No Depth, CPU 1280x720"));
+    EXPECT_TRUE(
+        log.Contains("activated configuration: GPU 1280x720 30 FPS, No Depth, CPU 1280x720"));
     manager->ActivateConfiguration(2);
     EXPECT_TRUE(log.Contains("Unable to change camera configuration. [error 2]"));
     // The device's list changed under the names: nothing is activated.

@@ -21,7 +21,8 @@ class TrackingLostTest : public ArFixture {
 protected:
     TrackingLostTest() {
         ux = GameObject::Create("UXManager")->AddComponent<Vexo::UXManager>();
-        toggle = Make<Vexo::AR::ARSessionToggle>([&](Vexo::AR::ARSessionToggle* t) { t->arSession = session; });
+        toggle = Make<Vexo::AR::ARSessionToggle>(
+            [&](Vexo::AR::ARSessionToggle* t) { t->arSession = session; });
         GameObject* panel = GameObject::Create("Panel");
         GameObject* label = GameObject::Create("Label");
         label->transform()->SetParent(panel->transform());
@@ -76,8 +77,10 @@ TEST_F(TrackingLostTest, ShowsOnlyDuringPlacementOrExperienceWhileWanted) {
 }
 
 TEST_F(TrackingLostTest, MessagePerReasonAndInitializingKeepsThePrevious) {
-    EXPECT_EQ(Vexo::AR::TrackingLostUI::MessageKey(NotTrackingReason::InsufficientLight), "tracking.lost.insufficientlight");
-    EXPECT_EQ(Vexo::AR::TrackingLostUI::MessageKey(NotTrackingReason::None), "tracking.lostTracking");
+    EXPECT_EQ(Vexo::AR::TrackingLostUI::MessageKey(NotTrackingReason::InsufficientLight),
+              "tracking.lost.insufficientlight");
+    EXPECT_EQ(Vexo::AR::TrackingLostUI::MessageKey(NotTrackingReason::None),
+              "tracking.lostTracking");
     EXPECT_TRUE(Vexo::AR::TrackingLostUI::MessageKey(NotTrackingReason::Relocalizing).empty());
     ux->GoToSection(SectionType::Placement);
     tracking->SetShouldBeTracking(true);
@@ -150,7 +153,8 @@ TEST_F(DragTest, ATouchOnThePuckDragsItOverThePlane) {
 TEST_F(DragTest, ATouchOnTheDrawnPuckOutsideItsColliderDoesNotDrag) {
     const glm::vec3 beside = PuckStart() + glm::vec3(0.12f, 0, 0);
     const Bounds cube = drawn->bounds();
-    ASSERT_TRUE(glm::all(glm::lessThan(cube.min(), beside)) && glm::all(glm::lessThan(beside, cube.max())));
+    ASSERT_TRUE(glm::all(glm::lessThan(cube.min(), beside)) &&
+                glm::all(glm::lessThan(beside, cube.max())));
     const glm::vec2 at(camera->WorldToScreenPoint(beside));
     Touch(TouchPhase::Began, at);
     EXPECT_FALSE(puck->isDragging);
@@ -158,7 +162,8 @@ TEST_F(DragTest, ATouchOnTheDrawnPuckOutsideItsColliderDoesNotDrag) {
     EXPECT_EQ(moves, 0);
     // Nearer the middle it does.
     Touch(TouchPhase::Ended, at);
-    Touch(TouchPhase::Began, glm::vec2(camera->WorldToScreenPoint(PuckStart() + glm::vec3(0.05f, 0, 0))));
+    Touch(TouchPhase::Began,
+          glm::vec2(camera->WorldToScreenPoint(PuckStart() + glm::vec3(0.05f, 0, 0))));
     EXPECT_TRUE(puck->isDragging);
 }
 
@@ -210,7 +215,8 @@ TEST_F(SessionPermissionTest, TheSessionRunsWhileTheCameraIsGrantedAndWanted) {
     CameraPermission::Forget();
     CameraPermission::SetStatus(PermissionStatus::Granted);
     auto* permissions = Make<Vexo::OS::PermissionsManager>();
-    auto* toggle = Make<Vexo::AR::ARSessionToggle>([&](Vexo::AR::ARSessionToggle* t) { t->arSession = session; });
+    auto* toggle = Make<Vexo::AR::ARSessionToggle>(
+        [&](Vexo::AR::ARSessionToggle* t) { t->arSession = session; });
     RunFrames(1);  // the permission service announces the cached state: not wanted yet
     EXPECT_FALSE(session->enabled());
     permissions->SetShouldHaveCameraPermission(true);
@@ -244,11 +250,12 @@ TEST_F(SpawningTest, TemplatesWrapBothWaysAndSpawnWhereTheCentreMeetsAPlane) {
     }
     GameObject* labelObject = GameObject::Create("Label");
     Text* label = labelObject->AddComponent<Text>();
-    auto* viewer = Make<Vexo::AR::AssetSpawningController>([&](Vexo::AR::AssetSpawningController* v) {
-        v->templates = templates;
-        v->raycastManager = raycaster;
-        v->label = label;
-    });
+    auto* viewer =
+        Make<Vexo::AR::AssetSpawningController>([&](Vexo::AR::AssetSpawningController* v) {
+            v->templates = templates;
+            v->raycastManager = raycaster;
+            v->label = label;
+        });
     RunFrames(2);
     EXPECT_EQ(label->text, "Chair");
     viewer->Previous();

@@ -19,7 +19,8 @@ struct ChoiceCase {
     uint64_t largest;
 };
 
-class PlaneChoiceTest : public PlaneManagerTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class PlaneChoiceTest : public PlaneManagerTest,
+                        public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(PlaneChoiceTest, UserAndLargestPlane) {
     for (const auto& p : GetParam().planes) device->AddPlane(p);
@@ -33,17 +34,32 @@ TEST_P(PlaneChoiceTest, UserAndLargestPlane) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaneChoiceTest,
     ::testing::Values(
-        ChoiceCase{"largest below wins", {ArFixture::Plane(1, {0, 0, 0}, {1, 1}), ArFixture::Plane(2, {0, 0.5f, 0}, {2, 2})}, 2, 2},
-        ChoiceCase{"equal area: first hit stays",
-                   {ArFixture::Plane(1, {0, 0.5f, 0}, {1, 1}), ArFixture::Plane(2, {0, 0, 0}, {1, 1})}, 1, 1},
+        ChoiceCase{
+            "largest below wins",
+            {ArFixture::Plane(1, {0, 0, 0}, {1, 1}), ArFixture::Plane(2, {0, 0.5f, 0}, {2, 2})},
+            2,
+            2},
+        ChoiceCase{
+            "equal area: first hit stays",
+            {ArFixture::Plane(1, {0, 0.5f, 0}, {1, 1}), ArFixture::Plane(2, {0, 0, 0}, {1, 1})},
+            1,
+            1},
         ChoiceCase{"ceiling above is never hit",
-                   {ArFixture::Plane(1, {0, 0, 0}, {1, 1}), ArFixture::Plane(2, {0, 2.5f, 0}, {3, 3}, PlaneAlignment::HorizontalDown)},
-                   1, 2},
+                   {ArFixture::Plane(1, {0, 0, 0}, {1, 1}),
+                    ArFixture::Plane(2, {0, 2.5f, 0}, {3, 3}, PlaneAlignment::HorizontalDown)},
+                   1,
+                   2},
         ChoiceCase{"downward-facing plane below qualifies",
-                   {ArFixture::Plane(1, {0, 0.8f, 0}, {1, 1}, PlaneAlignment::HorizontalDown)}, 1, 1},
+                   {ArFixture::Plane(1, {0, 0.8f, 0}, {1, 1}, PlaneAlignment::HorizontalDown)},
+                   1,
+                   1},
         // Every kind of hit counts, the infinite plane too.
-        ChoiceCase{"plane off to the side still counts", {ArFixture::Plane(1, {5, 0, 0}, {1, 1})}, 1, 1},
-        ChoiceCase{"walls are neither", {ArFixture::Plane(1, {0, 0, 1}, {4, 4}, PlaneAlignment::Vertical)}, 0, 0}),
+        ChoiceCase{
+            "plane off to the side still counts", {ArFixture::Plane(1, {5, 0, 0}, {1, 1})}, 1, 1},
+        ChoiceCase{"walls are neither",
+                   {ArFixture::Plane(1, {0, 0, 1}, {4, 4}, PlaneAlignment::Vertical)},
+                   0,
+                   0}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -91,14 +107,15 @@ TEST_F(PlaneGeometryTest, InsetScales) {
         bool over;
     };
     const Case cases[] = {
-        {{1.9f, 5, 1.0f}, 1.0f, true},   // height is ignored
-        {{1.9f, 0, 1.0f}, 0.8f, false},  // shrunk to 1.6 m
-        {{1.7f, 0, 1.0f}, 0.8f, true},
-        {{2.3f, 0, 1.0f}, 1.5f, true},   // grown to 3 m
+        {{1.9f, 5, 1.0f}, 1.0f, true},                                   // height is ignored
+        {{1.9f, 0, 1.0f}, 0.8f, false},                                  // shrunk to 1.6 m
+        {{1.7f, 0, 1.0f}, 0.8f, true},   {{2.3f, 0, 1.0f}, 1.5f, true},  // grown to 3 m
         {{1.55f, 0, 1.0f}, 0.5f, true},  // treated as 0.6 (1.2 m across)
         {{1.65f, 0, 1.0f}, 0.5f, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(E::IsPointOverPlane(*plane, c.point, c.inset), c.over) << c.point.x << " " << c.inset;
+    for (const Case& c : cases)
+        EXPECT_EQ(E::IsPointOverPlane(*plane, c.point, c.inset), c.over)
+            << c.point.x << " " << c.inset;
     EXPECT_EQ(log.Count("InsetScale too smal!!!"), 2);
 }
 
@@ -142,7 +159,8 @@ TEST_F(PlaneGeometryTest, RayCastsFilterAndSortByDistance) {
     const Ray aside{{1.5f, 2, 1.5f}, {0, -1, 0}};
     raycaster->Raycast(aside, hits, TrackableType::PlaneWithinPolygon);
     EXPECT_EQ(hits.size(), 1u);
-    raycaster->Raycast(aside, hits, TrackableType::PlaneWithinPolygon | TrackableType::PlaneWithinInfinity);
+    raycaster->Raycast(aside, hits,
+                       TrackableType::PlaneWithinPolygon | TrackableType::PlaneWithinInfinity);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].hitType, TrackableType::PlaneWithinInfinity);
     EXPECT_EQ(hits[1].hitType, TrackableType::PlaneWithinPolygon);

@@ -18,7 +18,8 @@ protected:
     void Open(const std::string& room, bool render = false) {
         sim = std::make_shared<SimDevice>();
         std::string error;
-        ASSERT_TRUE(sim->LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", room, error)) << error;
+        ASSERT_TRUE(sim->LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", room, error))
+            << error;
         sim->SetRenderImages(render);
         XRRuntime::SetProvider(sim);
         XRRuntime::SetCameraPermissionSource([] { return true; });
@@ -36,12 +37,14 @@ protected:
             line << "t=" << Time::frameCount();
             for (ARPlane* p : a.added) line << " +" << p->trackableId().subId1;
             for (ARPlane* p : a.updated)
-                line << " ~" << p->trackableId().subId1 << ":" << static_cast<int>(p->size().x * 1000) << "x"
+                line << " ~" << p->trackableId().subId1 << ":"
+                     << static_cast<int>(p->size().x * 1000) << "x"
                      << static_cast<int>(p->size().y * 1000);
             for (ARPlane* p : a.removed) line << " -" << p->trackableId().subId1;
             planeLog.push_back(line.str());
         });
-        planeManager = Make<Vexo::AR::PlaneManager>([&](Vexo::AR::PlaneManager* p) { p->planeManager = planes; });
+        planeManager = Make<Vexo::AR::PlaneManager>(
+            [&](Vexo::AR::PlaneManager* p) { p->planeManager = planes; });
         tracking = Make<Vexo::AR::TrackingManager>();
         tracking->TrackingUpdated.Add([this](AppTracking s) { states.push_back(s); });
         RunFrames(1);
@@ -54,7 +57,8 @@ protected:
         m.TurnBy(-35, 10, 3);
     }
     bool RunUntilState(AppTracking s, double seconds) {
-        return RunUntil([&] { return tracking->GetTrackingState() == s; }, static_cast<int>(seconds * 60));
+        return RunUntil([&] { return tracking->GetTrackingState() == s; },
+                        static_cast<int>(seconds * 60));
     }
 
     std::shared_ptr<SimDevice> sim;
@@ -69,9 +73,11 @@ protected:
 TEST_F(SimulatorTest, ASlowPanInTheLivingRoomReachesTracking) {
     Open("living");
     SlowPan();
-    ASSERT_TRUE(RunUntilState(AppTracking::Tracking, 12)) << "progress " << tracking->TrackingProgress();
+    ASSERT_TRUE(RunUntilState(AppTracking::Tracking, 12))
+        << "progress " << tracking->TrackingProgress();
     EXPECT_FLOAT_EQ(tracking->TrackingProgress(), 1.0f);
-    EXPECT_EQ(states, (std::vector<AppTracking>{AppTracking::TrackingInInsufficientSpace, AppTracking::Tracking}));
+    EXPECT_EQ(states, (std::vector<AppTracking>{AppTracking::TrackingInInsufficientSpace,
+                                                AppTracking::Tracking}));
     // Like a phone: not at once.
     EXPECT_GT(Time::time(), 1.5f);
     // The floor is found where the room's floor is, under the phone.
@@ -81,7 +87,8 @@ TEST_F(SimulatorTest, ASlowPanInTheLivingRoomReachesTracking) {
     EXPECT_NEAR(floor->center().y, 0, 1e-4f);
     std::vector<ARRaycastHit> hits;
     const glm::vec3 eye = sim->devicePose().position;
-    ASSERT_TRUE(raycaster->Raycast(Ray{eye, glm::normalize(floor->center() - eye)}, hits, TrackableType::PlaneWithinPolygon));
+    ASSERT_TRUE(raycaster->Raycast(Ray{eye, glm::normalize(floor->center() - eye)}, hits,
+                                   TrackableType::PlaneWithinPolygon));
     EXPECT_NEAR(hits.front().pose.position.y, 0, 1e-4f);
     EXPECT_EQ(hits.front().trackableId, floor->trackableId());
 }
@@ -111,22 +118,26 @@ TEST_F(SimulatorTest, TheDimRoomReportsInsufficientLight) {
 
 TEST_F(SimulatorTest, ShakingLosesTrackingAndItComesBack) {
     Open("living");
-    ASSERT_TRUE(RunUntil([&] { return ARSession::state() == ARSessionState::SessionTracking; }, 300));
+    ASSERT_TRUE(
+        RunUntil([&] { return ARSession::state() == ARSessionState::SessionTracking; }, 300));
     sim->motion().Shake(1.5);
     bool sawMotion = false;
     RunUntil([&] {
-        sawMotion = sawMotion || ARSession::notTrackingReason() == NotTrackingReason::ExcessiveMotion;
+        sawMotion =
+            sawMotion || ARSession::notTrackingReason() == NotTrackingReason::ExcessiveMotion;
         return !sim->motion().busy();
     });
     EXPECT_TRUE(sawMotion);
-    EXPECT_TRUE(RunUntil([&] { return ARSession::state() == ARSessionState::SessionTracking; }, 120));
+    EXPECT_TRUE(
+        RunUntil([&] { return ARSession::state() == ARSessionState::SessionTracking; }, 120));
 }
 
 TEST_F(SimulatorTest, TheCeilingAndAFeaturelessFloorGiveNoPlanes) {
     Open("living");
     sim->motion().TurnTo(0, 75, 0.5);
     RunFor(6);
-    for (ARPlane* p : planes->trackables()) EXPECT_NE(p->alignment(), PlaneAlignment::HorizontalDown);
+    for (ARPlane* p : planes->trackables())
+        EXPECT_NE(p->alignment(), PlaneAlignment::HorizontalDown);
     EXPECT_EQ(ARSession::notTrackingReason(), NotTrackingReason::InsufficientFeatures);
 }
 
@@ -153,7 +164,8 @@ TEST(SimulatorRoom, FeaturelessFloorNeverMaps) {
     XRRuntime::SetCameraPermissionSource([] { return true; });
     SimDevice sim;
     std::string error;
-    ASSERT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", "featureless", error)) << error;
+    ASSERT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", "featureless", error))
+        << error;
     EXPECT_LT(sim.room().FreeFloorArea(), 25.0f);
     sim.SetRunning(true);
     sim.motion().TurnBy(40, 0, 4);
@@ -161,7 +173,8 @@ TEST(SimulatorRoom, FeaturelessFloorNeverMaps) {
         clock.Advance(1.0 / 60);
         sim.Simulate(i / 60.0, 1.0 / 60);
     }
-    for (const XRPlaneData& p : sim.planes()) EXPECT_NE(p.alignment, PlaneAlignment::HorizontalUp) << p.size.x;
+    for (const XRPlaneData& p : sim.planes())
+        EXPECT_NE(p.alignment, PlaneAlignment::HorizontalUp) << p.size.x;
 }
 
 TEST(SimulatorRoom, RoomFilesMatchTheirPromises) {
@@ -172,7 +185,9 @@ TEST(SimulatorRoom, RoomFilesMatchTheirPromises) {
     for (Case c : {Case{"living", 12, 25}, Case{"small", 0.5f, 2.0f}}) {
         SimRoom room;
         std::string error;
-        ASSERT_TRUE(room.Load(std::string(KESTRANI_CONTENT_DIR) + "/rooms/" + c.room + ".json", error)) << error;
+        ASSERT_TRUE(
+            room.Load(std::string(KESTRANI_CONTENT_DIR) + "/rooms/" + c.room + ".json", error))
+            << error;
         EXPECT_GT(room.FreeFloorArea(), c.minFree) << c.room;
         EXPECT_LT(room.FreeFloorArea(), c.maxFree) << c.room;
     }
@@ -292,7 +307,8 @@ TEST(SimPlaneFinderTest, PatchesAppearGrowAndMergeWithSubsumption) {
             ++frame;
             time += 1.0 / 60;
             for (float u = lo.x + 0.05f; u < hi.x; u += 0.1f)
-                for (float v = lo.y + 0.05f; v < hi.y; v += 0.1f) finder.Observe(floor, {u, v}, 1.0f, 1.0f / 60, frame);
+                for (float v = lo.y + 0.05f; v < hi.y; v += 0.1f)
+                    finder.Observe(floor, {u, v}, 1.0f, 1.0f / 60, frame);
             finder.Update(time, true, true, true);
         }
     };

@@ -11,7 +11,8 @@ namespace {
 class TrackingManagerTest : public ArFixture {
 protected:
     TrackingManagerTest() {
-        tracking->TrackingUpdated.Add([this](AppTracking s) { events.push_back("tracking:" + Vexo::AR::ToString(s)); });
+        tracking->TrackingUpdated.Add(
+            [this](AppTracking s) { events.push_back("tracking:" + Vexo::AR::ToString(s)); });
         tracking->PlaneTrackingUpdated.Add([this](PlaneTrackingState s) {
             // The stored value is still the old one while the event runs.
             events.push_back("planes:" + Vexo::AR::ToString(s) + " was " +
@@ -60,7 +61,8 @@ TEST_F(TrackingManagerTest, PlaneTrackingEventsOnlyBetweenIncompleteAndComplete)
     tracking->SetPlaneTrackingState(P::Complete);
     tracking->SetPlaneTrackingState(P::Disabled);
     tracking->SetPlaneTrackingState(P::Incomplete);  // from Disabled: nothing
-    EXPECT_EQ(events, (std::vector<std::string>{"planes:Incomplete was Complete", "planes:Complete was Incomplete"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"planes:Incomplete was Complete",
+                                                "planes:Complete was Incomplete"}));
 }
 
 TEST_F(TrackingManagerTest, ShouldBeTrackingIsAnnouncedOnEveryWrite) {
@@ -78,7 +80,8 @@ struct CoverageCase {
     PlaneTrackingState state;
 };
 
-class CoverageTest : public TrackingManagerTest, public ::testing::WithParamInterface<CoverageCase> {};
+class CoverageTest : public TrackingManagerTest,
+                     public ::testing::WithParamInterface<CoverageCase> {};
 
 TEST_P(CoverageTest, LargestGroundPlaneAgainstTheMinimum) {
     const CoverageCase& c = GetParam();
@@ -90,11 +93,12 @@ TEST_P(CoverageTest, LargestGroundPlaneAgainstTheMinimum) {
 }
 
 // An area equal to the minimum counts as enough.
-INSTANTIATE_TEST_SUITE_P(Table, CoverageTest,
-                         ::testing::Values(CoverageCase{{1.0f, 1.5f}, 0.75f, PlaneTrackingState::Incomplete},
-                                           CoverageCase{{2.0f, 1.0f}, 1.0f, PlaneTrackingState::Complete},
-                                           CoverageCase{{3.0f, 3.0f}, 1.0f, PlaneTrackingState::Complete},
-                                           CoverageCase{{0.2f, 0.2f}, 0.125f, PlaneTrackingState::Incomplete}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoverageTest,
+    ::testing::Values(CoverageCase{{1.0f, 1.5f}, 0.75f, PlaneTrackingState::Incomplete},
+                      CoverageCase{{2.0f, 1.0f}, 1.0f, PlaneTrackingState::Complete},
+                      CoverageCase{{3.0f, 3.0f}, 1.0f, PlaneTrackingState::Complete},
+                      CoverageCase{{0.2f, 0.2f}, 0.125f, PlaneTrackingState::Incomplete}));
 
 TEST_F(TrackingManagerTest, WallsAreCountedWhenTheSceneAsksForThem) {
     tracking->minVerticalPlanes = 1;

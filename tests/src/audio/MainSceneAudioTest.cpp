@@ -5,8 +5,8 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiTestDriver.h"
-#include "src/main/AppTypes.h"
 #include "src/app/UXManager.h"
+#include "src/main/AppTypes.h"
 #include "tests/src/audio/AudioFixture.h"
 
 using Vexo::SectionType;

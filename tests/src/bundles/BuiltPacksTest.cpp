@@ -73,16 +73,18 @@ protected:
 TEST_F(BuiltPacks, ListFetchAndFindInCacheWithServerGone) {
     std::optional<std::vector<BundleInfo>> listed;
     bool done = false;
-    manager->ListBundles(manager->ManifestUrl(), [](float) {},
-                         [&](std::optional<std::vector<BundleInfo>> b, std::optional<std::string>) {
-                             listed = std::move(b);
-                             done = true;
-                         });
+    manager->ListBundles(
+        manager->ManifestUrl(), [](float) {},
+        [&](std::optional<std::vector<BundleInfo>> b, std::optional<std::string>) {
+            listed = std::move(b);
+            done = true;
+        });
     ASSERT_TRUE(RunNet([&] { return done; }));
     ASSERT_TRUE(listed);
     std::vector<std::string> names;
     for (auto& b : *listed) names.push_back(b.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"menu", "scene1", "scene2", "scene3", "scene4", "scene5"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"menu", "scene1", "scene2", "scene3", "scene4", "scene5"}));
 
     BundleInfo scene1 = (*listed)[1];
     auto first = Fetch(scene1);

@@ -553,7 +553,11 @@ TEST_F(BundleManagerTest, SlowButMovingDownloadIsNeverAborted) {
     while (!out->done() && changes < 10000) {
         const float before = out->progress.empty() ? 0.0f : out->progress.back();
         server.AllowPieces(1);
-        ASSERT_TRUE(RunNet([&] { return out->done() || (!out->progress.empty() && out->progress.back() != before); }, 0.0));
+        ASSERT_TRUE(RunNet(
+            [&] {
+                return out->done() || (!out->progress.empty() && out->progress.back() != before);
+            },
+            0.0));
         ++changes;
         RunFrames(1, 0.3);
     }

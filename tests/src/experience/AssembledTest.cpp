@@ -7,9 +7,9 @@
 #include "platform/ui/UiTestDriver.h"
 #include "src/app/UXManager.h"
 #include "src/experience/ExperienceSectionController.h"
+#include "src/main/AppTypes.h"
 #include "src/menu/SceneManager.h"
 #include "src/placement/PlacementSectionController.h"
-#include "src/main/AppTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -43,28 +43,31 @@ TEST_F(Assembled, TheSceneFileSetsEveryPartOfBothSections) {
     ASSERT_NE(placement, nullptr);
     PlacementSectionUI* ui = placement->placementSectionUI.get();
     ASSERT_NE(ui, nullptr);
-    EXPECT_TRUE(placement->puckTemplate && placement->puckTemplate->GetComponent<Vexo::AR::DragOnARPlane>() &&
+    EXPECT_TRUE(placement->puckTemplate &&
+                placement->puckTemplate->GetComponent<Vexo::AR::DragOnARPlane>() &&
                 placement->puckTemplate->GetComponent<BountyPuckAnimationController>());
     // A finger starts a drag only on the puck's collider.
     EXPECT_TRUE(placement->puckTemplate && placement->puckTemplate->GetComponent<Collider>());
     EXPECT_TRUE(placement->raycastManager);
-    for (auto* card : {&ui->pointPhoneInstruction, &ui->movePhoneInstruction, &ui->keepMovingInstruction,
-                       &ui->placeHologramInstruction, &ui->findLargerSpaceInstruction, &ui->placeAgainInstruction}) {
+    for (auto* card : {&ui->pointPhoneInstruction, &ui->movePhoneInstruction,
+                       &ui->keepMovingInstruction, &ui->placeHologramInstruction,
+                       &ui->findLargerSpaceInstruction, &ui->placeAgainInstruction}) {
         ASSERT_TRUE(*card);
         EXPECT_TRUE((*card)->placementAnimation && (*card)->container);
     }
-    EXPECT_TRUE(ui->container && ui->instructionsContainer && ui->scanAgainButton && ui->placeAgainButton &&
-                ui->confirmPlacementButton && ui->exitButton);
+    EXPECT_TRUE(ui->container && ui->instructionsContainer && ui->scanAgainButton &&
+                ui->placeAgainButton && ui->confirmPlacementButton && ui->exitButton);
 
     auto* experience = Find<ExperienceSectionController>();
     ASSERT_NE(experience, nullptr);
     ExperienceSectionUI* view = experience->experienceSectionUI.get();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->closeSceneButton && view->recordUI && view->shareUI && view->experienceUI && view->captureButton &&
-                view->exitRecordUI && view->exitshareUI && view->recordButton && view->replayButton &&
-                view->whiteFlash && view->whiteFlashGameObject && view->interactionUIContainer &&
-                view->interactionUIText && view->interactionPromptBG && view->interactionMessageBG &&
-                view->arrowContainer && view->UIContainer);
+    EXPECT_TRUE(view->closeSceneButton && view->recordUI && view->shareUI && view->experienceUI &&
+                view->captureButton && view->exitRecordUI && view->exitshareUI &&
+                view->recordButton && view->replayButton && view->whiteFlash &&
+                view->whiteFlashGameObject && view->interactionUIContainer &&
+                view->interactionUIText && view->interactionPromptBG &&
+                view->interactionMessageBG && view->arrowContainer && view->UIContainer);
 }
 
 TEST_F(Assembled, ConfirmingThePuckOpensTheExperienceAndClosingReturnsToTheMenu) {
@@ -76,8 +79,10 @@ TEST_F(Assembled, ConfirmingThePuckOpensTheExperienceAndClosingReturnsToTheMenu)
     EXPECT_TRUE(SceneManager::Instance()->Puck());
     RunFor(1.2);
     ASSERT_EQ(UiTestDriver::Tap("confirmPlacementButton"), "");
-    ASSERT_TRUE(RunUntil([&] { return UXManager::Instance()->CurrentSection() == SectionType::Experience; }, 120));
-    ASSERT_TRUE(RunUntil([&] { return log.Contains("[ExperienceSectionController] scene placed"); }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] { return UXManager::Instance()->CurrentSection() == SectionType::Experience; }, 120));
+    ASSERT_TRUE(
+        RunUntil([&] { return log.Contains("[ExperienceSectionController] scene placed"); }, 120));
     EXPECT_FALSE(SceneManager::Instance()->Puck()) << "the puck gives way to the scene";
 
     ASSERT_EQ(UiTestDriver::Tap("captureButton"), "");
@@ -86,7 +91,8 @@ TEST_F(Assembled, ConfirmingThePuckOpensTheExperienceAndClosingReturnsToTheMenu)
     ASSERT_EQ(UiTestDriver::Tap("exitRecordUI"), "");
     RunFrames(2);
     ASSERT_EQ(UiTestDriver::Tap("closeSceneButton"), "");
-    ASSERT_TRUE(RunUntil([&] { return UXManager::Instance()->CurrentSection() == SectionType::Menu; }, 120));
+    ASSERT_TRUE(RunUntil(
+        [&] { return UXManager::Instance()->CurrentSection() == SectionType::Menu; }, 120));
 }
 
 }  // namespace

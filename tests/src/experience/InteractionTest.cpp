@@ -31,7 +31,7 @@ protected:
 TEST_F(Interactions, ATapFiresOnlyItsOwnColliderAndOnlyWithinReach) {
     BuildScene();
     flow->SceneStart();
-    Tap(action2);  // not enabled
+    Tap(action2);     // not enabled
     Tap(secrets[0]);  // another object's collider
     EXPECT_EQ(figure->CurrentState(), AnimationStates::Reset);
 
@@ -108,13 +108,16 @@ TEST_F(Interactions, BothHintStagesFollowTheirDelaysScaledByTheMultiplier) {
         RunFor(0.2);
         EXPECT_EQ(arrow->State, InteractionAnimationState::Visible);
         EXPECT_EQ(dot->State, InteractionAnimationState::Hidden);
-        EXPECT_EQ(action1->currentType, InteractionType::Both) << "reachable by walking from the second stage";
+        EXPECT_EQ(action1->currentType, InteractionType::Both)
+            << "reachable by walking from the second stage";
         ASSERT_TRUE(RunUntil([&] { return strip.size() >= 2; }, 30));
-        EXPECT_EQ(strip, (std::vector<std::string>{"hint: Tap the glowing light", "hint: Move closer"}));
+        EXPECT_EQ(strip,
+                  (std::vector<std::string>{"hint: Tap the glowing light", "hint: Move closer"}));
 
         flow->DisableAllActions();
         flow->SceneStart();
-        EXPECT_EQ(action1->currentType, InteractionType::Tap) << "re-enabling makes it tap-only again";
+        EXPECT_EQ(action1->currentType, InteractionType::Tap)
+            << "re-enabling makes it tap-only again";
         DropScene();
         strip.clear();
         RunFrames(1);
@@ -161,7 +164,8 @@ TEST_F(Interactions, AutoplayFiresStoryActionsAfterTwoRealSecondsButNeverSecrets
     EXPECT_TRUE(log.Contains("Autoplaying again"));
     Time::SetTimeScale(1);
     RunFor(6);
-    EXPECT_NE(dot->State, InteractionAnimationState::Visible) << "the dot never shows with autoplay";
+    EXPECT_NE(dot->State, InteractionAnimationState::Visible)
+        << "the dot never shows with autoplay";
 }
 
 TEST_F(Interactions, TheArrowTurnsTowardTheCamera) {

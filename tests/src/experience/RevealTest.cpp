@@ -34,7 +34,8 @@ TEST_F(Reveal, HologramCloseAndResetCoverRunTheirCallbacksOnTime) {
     const double start = Time::time();
     double closed = -1, covered = -1, uncovered = -1;
     h->AnimateHologramClose(1, 0, [&] { closed = Time::time() - start; });
-    h->ResetSceneEffect([&] { covered = Time::time() - start; }, [&] { uncovered = Time::time() - start; });
+    h->ResetSceneEffect([&] { covered = Time::time() - start; },
+                        [&] { uncovered = Time::time() - start; });
     RunFor(3);
     EXPECT_NEAR(closed, 2.4, 0.05);
     EXPECT_NEAR(covered, 1.4, 0.05);
@@ -43,11 +44,12 @@ TEST_F(Reveal, HologramCloseAndResetCoverRunTheirCallbacksOnTime) {
 
 TEST_F(Reveal, ThePlacementPuckOpensItsMaskAndAnOpenPuckIgnoresOpen) {
     auto material = std::make_shared<Material>("Unlit/Color");
-    BountyPuckAnimationController* puck = Make<BountyPuckAnimationController>([&](BountyPuckAnimationController* p) {
-        auto* r = p->gameObject()->AddComponent<MeshRenderer>();
-        r->SetSharedMaterial(material);
-        p->Type = PuckType::Placement;
-    });
+    BountyPuckAnimationController* puck =
+        Make<BountyPuckAnimationController>([&](BountyPuckAnimationController* p) {
+            auto* r = p->gameObject()->AddComponent<MeshRenderer>();
+            r->SetSharedMaterial(material);
+            p->Type = PuckType::Placement;
+        });
     auto disc = puck->PuckRenderer->material();
     RunFrames(1);
     EXPECT_FLOAT_EQ(disc->GetFloat("_Mask"), 1);
@@ -70,7 +72,8 @@ TEST_F(Reveal, TerrainSizesAndMaskGlobals) {
         SizeType size;
     };
     auto* t = Make<TerrainAnimationController>();
-    for (const Case c : {Case{0.3f, SizeType::Small}, Case{0.5f, SizeType::Medium}, Case{0.8f, SizeType::Big}}) {
+    for (const Case c :
+         {Case{0.3f, SizeType::Small}, Case{0.5f, SizeType::Medium}, Case{0.8f, SizeType::Big}}) {
         t->SetTerrainRadius(c.radius, 0, 0, true);
         EXPECT_EQ(t->size, c.size) << c.radius;
     }
@@ -82,7 +85,8 @@ TEST_F(Reveal, TerrainSizesAndMaskGlobals) {
     EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("G_Terrain_Mask_Radius"), 3);
     Destroy(mask);
     RunFrames(2);
-    EXPECT_EQ(Shader::GetGlobalVector("G_Terrain_Mask_Position"), glm::vec4(1, 2, 3, 0)) << "keeps its last value";
+    EXPECT_EQ(Shader::GetGlobalVector("G_Terrain_Mask_Position"), glm::vec4(1, 2, 3, 0))
+        << "keeps its last value";
 }
 
 TEST_F(Reveal, TerrainHidesPropsBeforeShrinkingAndAfterGrowing) {
@@ -152,7 +156,8 @@ TEST_F(Reveal, LightEffectsPulseAndTheDistanceRhythm) {
             l->State = LightState::On;
             l->UseDistanceVariation = true;
         });
-        camera->transform()->SetPosition(light->transform()->position() + glm::vec3(c.distance, 0, 0));
+        camera->transform()->SetPosition(light->transform()->position() +
+                                         glm::vec3(c.distance, 0, 0));
         RunFrames(1);
         EXPECT_FLOAT_EQ(light->TimeInterval, c.interval) << c.distance;
     }

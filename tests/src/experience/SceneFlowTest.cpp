@@ -60,7 +60,8 @@ TEST_F(SceneFlow, InitSceneRevealsTheHologramThenStarts) {
 TEST_F(SceneFlow, TheStoryPlaysByTapAndEachStateReportsOnce) {
     BuildScene();
     flow->SceneStart();
-    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "StartLoop"; }, 200)) << "back from the wake's reset";
+    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "StartLoop"; }, 200))
+        << "back from the wake's reset";
 
     Tap(action1);
     EXPECT_EQ(figure->CurrentState(), AnimationStates::Action1);
@@ -124,7 +125,8 @@ TEST_F(SceneFlow, SecretsCountOncePerPlaythroughAndAfterTheEndingKeepTheCompleti
 TEST_F(SceneFlow, WithoutMessagesNothingIsStoredButTheEventStillFires) {
     BuildScene();
     std::vector<std::string> events;
-    flow->OnActionCompleted += [&](std::string key, bool complete) { events.push_back(key + (complete ? "!" : "")); };
+    flow->OnActionCompleted +=
+        [&](std::string key, bool complete) { events.push_back(key + (complete ? "!" : "")); };
     flow->SetShowMessages(false);
     figure->SetAnimationState(1);
     RunFrames(2);
@@ -145,7 +147,8 @@ TEST_F(SceneFlow, TheEndingTimerRestartsTheSceneUnlessAnyRequestCancelsIt) {
     const EndingCase cases[] = {
         {"auto reset", true, nullptr, true},
         {"no auto reset", false, nullptr, false},
-        {"reset request cancels", true, [](SceneFlow& f) { f.figure->SetState(AnimationStates::Reset, 0, true); }, false},
+        {"reset request cancels", true,
+         [](SceneFlow& f) { f.figure->SetState(AnimationStates::Reset, 0, true); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +165,8 @@ TEST_F(SceneFlow, TheEndingTimerRestartsTheSceneUnlessAnyRequestCancelsIt) {
         EXPECT_EQ(log.Contains("SceneReset:: effect"), c.restarted);
         if (c.restarted) {
             RunFor(3);
-            EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action1"})) << "story action 0 again";
+            EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action1"}))
+                << "story action 0 again";
             EXPECT_TRUE(Completed("Action3")) << "a reset keeps the stored progress";
         }
         DropScene();

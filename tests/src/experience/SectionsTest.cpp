@@ -35,19 +35,23 @@ protected:
         ui = Child<PlacementSectionUI>(sectionObject, "PlacementSectionUI");
         ui->container = ui->gameObject()->AddComponent<CanvasGroup>();
         ui->instructionsContainer = ui->gameObject()->AddComponent<CanvasGroup>();
-        Ref<PlacementInstruction>* cards[] = {&ui->pointPhoneInstruction,   &ui->movePhoneInstruction,
-                                              &ui->keepMovingInstruction,   &ui->placeHologramInstruction,
-                                              &ui->findLargerSpaceInstruction, &ui->placeAgainInstruction};
+        Ref<PlacementInstruction>* cards[] = {
+            &ui->pointPhoneInstruction,      &ui->movePhoneInstruction,
+            &ui->keepMovingInstruction,      &ui->placeHologramInstruction,
+            &ui->findLargerSpaceInstruction, &ui->placeAgainInstruction};
         for (auto* card : cards) {
             *card = Child<PlacementInstruction>(ui->gameObject(), "Card");
             (*card)->container = (*card)->gameObject()->AddComponent<CanvasGroup>();
         }
-        for (auto* b : {&ui->confirmPlacementButton, &ui->scanAgainButton, &ui->placeAgainButton, &ui->exitButton})
+        for (auto* b : {&ui->confirmPlacementButton, &ui->scanAgainButton, &ui->placeAgainButton,
+                        &ui->exitButton})
             *b = Child<Button>(ui->gameObject(), "Button");
         section->placementSectionUI = ui;
         section->OnSectionCompleted += [this](Vexo::SectionType) { ++completions; };
     }
-    int Count(const char* state) const { return log.Count(std::string("[PlacementSectionUI] ") + state); }
+    int Count(const char* state) const {
+        return log.Count(std::string("[PlacementSectionUI] ") + state);
+    }
 
     Vexo::AR::TrackingManager* tracking = nullptr;
     PlacementSectionController* section = nullptr;
@@ -68,7 +72,8 @@ TEST_F(Placement, SkippingPlacesThePuckAfterTheCardAndConfirmCompletes) {
     RunFor(0.2);
     ASSERT_TRUE(section->puck);
     EXPECT_EQ(Count("PLACE_HOLOGRAM"), 1);
-    EXPECT_EQ(section->puck->transform()->position(), glm::vec3(0)) << "no plane hit yet: the world origin";
+    EXPECT_EQ(section->puck->transform()->position(), glm::vec3(0))
+        << "no plane hit yet: the world origin";
     EXPECT_TRUE(tracking->ShouldBeTracking());
     EXPECT_FALSE(section->puckMovedEnough);
     RunFor(1.1);
@@ -110,7 +115,8 @@ TEST_F(Placement, DraggingHidesThePromptsOnlyPastTheThreshold) {
         glm::vec3 to;
         bool enough;
     };
-    for (const Step s : {Step{{0.5f, 0, 0}, false}, Step{{0.99f, 0, 0}, false}, Step{{0, 0, 1}, true}}) {
+    for (const Step s :
+         {Step{{0.5f, 0, 0}, false}, Step{{0.99f, 0, 0}, false}, Step{{0, 0, 1}, true}}) {
         section->puck->transform()->SetPosition(s.to);
         section->puck->DidMove.Invoke();
         EXPECT_EQ(section->puckMovedEnough, s.enough) << s.to.x << " " << s.to.z;
@@ -132,8 +138,8 @@ TEST_F(Placement, StartingTwiceLeavesOneListenerOnEachButton) {
     section->StartSection();
     section->CompleteSection();
     section->StartSection();
-    for (Button* b : {ui->confirmPlacementButton.get(), ui->scanAgainButton.get(), ui->placeAgainButton.get(),
-                      ui->exitButton.get()})
+    for (Button* b : {ui->confirmPlacementButton.get(), ui->scanAgainButton.get(),
+                      ui->placeAgainButton.get(), ui->exitButton.get()})
         EXPECT_EQ(b->onClick.listenerCount(), 1);
 }
 
@@ -164,19 +170,26 @@ TEST_F(ExperienceSection, OpensTheSceneWithoutAPuckAtItsFixedPointAndPlaysTheSto
     section->StartSection();
     RunFor(1.1);
     EXPECT_EQ(section->spawnPos, glm::vec3(0, -1, 2));
-    ASSERT_TRUE(RunUntil([&] { return flow->CurrentActionEnabled() == 1; }, 400)) << "after the reveal";
+    ASSERT_TRUE(RunUntil([&] { return flow->CurrentActionEnabled() == 1; }, 400))
+        << "after the reveal";
 
     Tap(action1);
-    ASSERT_TRUE(RunUntil([&] { return ui->interactionUIText->text == "Well done! The next part of the story is ready."; }, 60));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return ui->interactionUIText->text == "Well done! The next part of the story is ready.";
+        },
+        60));
     EXPECT_GT(ui->interactionUIContainer->alpha, 0);
     ASSERT_TRUE(RunUntil([&] { return flow->CurrentActionEnabled() == 2; }, 200));
     Tap(action2);
-    ASSERT_TRUE(RunUntil([&] { return ui->replayButton->gameObject()->activeSelf(); }, 400)) << "the ending shows replay";
+    ASSERT_TRUE(RunUntil([&] { return ui->replayButton->gameObject()->activeSelf(); }, 400))
+        << "the ending shows replay";
 
     ui->replayButton->onClick.Invoke();
     EXPECT_FALSE(ui->replayButton->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(ui->interactionUIContainer->alpha, 0);
-    ASSERT_TRUE(RunUntil([&] { return flow->CurrentActionEnabled() == 1; }, 400)) << "replayed from the first action";
+    ASSERT_TRUE(RunUntil([&] { return flow->CurrentActionEnabled() == 1; }, 400))
+        << "replayed from the first action";
     EXPECT_TRUE(Record().isComplete);
 }
 
@@ -204,7 +217,8 @@ TEST_F(ExperienceSection, MessagesRestartTheStripsFadeAndCloseCompletesTheSectio
     scenes->onMessage.Invoke("second", true);
     RunFor(4.9);
     EXPECT_EQ(ui->interactionUIText->text, "second");
-    EXPECT_FLOAT_EQ(ui->interactionUIContainer->alpha, 1) << "fades out 5 s after the second message";
+    EXPECT_FLOAT_EQ(ui->interactionUIContainer->alpha, 1)
+        << "fades out 5 s after the second message";
     RunFor(1.2);
     EXPECT_FLOAT_EQ(ui->interactionUIContainer->alpha, 0);
 

@@ -72,10 +72,11 @@ protected:
         timeOfDayOverride = [this] { return daytime; };
         Storage();  // the stored record, in this test's data folder
         scenes = Make<SceneManager>();
-        scenes->onAction += [this](std::string text, Vexo::Storage::ExperienceAction, Vexo::Storage::ExperienceBase) {
-            strip.push_back(text);
+        scenes->onAction += [this](std::string text, Vexo::Storage::ExperienceAction,
+                                   Vexo::Storage::ExperienceBase) { strip.push_back(text); };
+        scenes->onMessage += [this](std::string text, bool prompt) {
+            strip.push_back((prompt ? "hint: " : "") + text);
         };
-        scenes->onMessage += [this](std::string text, bool prompt) { strip.push_back((prompt ? "hint: " : "") + text); };
 
         GameObject* cam = GameObject::Create("ARCamera");
         cam->SetTag("MainCamera");
@@ -113,8 +114,8 @@ protected:
         return go->AddComponent<T>();
     }
 
-    InteractionController* Interaction(const std::string& name, glm::vec3 at, Object* target, const std::string& method,
-                                       Json argument = nullptr) {
+    InteractionController* Interaction(const std::string& name, glm::vec3 at, Object* target,
+                                       const std::string& method, Json argument = nullptr) {
         auto* i = Inactive<InteractionController>(name, at);
         auto* box = i->gameObject()->AddComponent<BoxCollider>();
         box->size = {1, 1, 1};
@@ -127,9 +128,11 @@ protected:
     // Builds the scene; `tune` may change the flow manager and the interactions before wake.
     void BuildScene(const std::function<void()>& tune = {}) {
         std::string error;
-        auto controller = AnimatorController::Parse(kScene1Controller, "scene1.controller.json", error);
+        auto controller =
+            AnimatorController::Parse(kScene1Controller, "scene1.controller.json", error);
         ASSERT_EQ(error, "");
-        const char* names[] = {"StartLoop", "PreScan", "ScanLoop", "Scan", "ArmDownToEnd", "FinalLoop", "Reset"};
+        const char* names[] = {"StartLoop",    "PreScan",   "ScanLoop", "Scan",
+                               "ArmDownToEnd", "FinalLoop", "Reset"};
         for (size_t i = 0; i < 7; ++i) controller->layers[0].states[i].clip = Hold(names[i], 1);
 
         figure = Inactive<KestraniAnimationControllerSC1>("Figure", {0, 0, 5});
@@ -142,7 +145,8 @@ protected:
 
         arm = Inactive<ArmAnimationControllerSC1>("Arm");
         puckProp = Inactive<PuckAnimationControllerSC1>("SecretPuck");
-        puckProp->PuckAnimationController = puckProp->gameObject()->AddComponent<BountyPuckAnimationController>();
+        puckProp->PuckAnimationController =
+            puckProp->gameObject()->AddComponent<BountyPuckAnimationController>();
         puckProp->PuckAnimationController->Type = PuckType::Scene;
         steps = Inactive<StepsAnimationControllerSC1>("Steps");
 

@@ -58,8 +58,8 @@ struct SetterCase {
 std::string SetterCaseName(const ::testing::TestParamInfo<SetterCase>& info) {
     static const char* const versions[] = {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX"};
     const SetterCase& c = info.param;
-    return CaseName(std::string(versions[static_cast<int>(c.version)]) + " " + (c.given ? c.given : "none") +
-                    " selects " + c.selected);
+    return CaseName(std::string(versions[static_cast<int>(c.version)]) + " " +
+                    (c.given ? c.given : "none") + " selects " + c.selected);
 }
 
 class LanguageSetter : public LocaleFixture, public ::testing::WithParamInterface<SetterCase> {};

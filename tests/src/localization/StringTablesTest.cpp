@@ -32,13 +32,15 @@ Json ReadJson(const fs::path& file) {
 }
 
 // Keys of every LocalizedText component anywhere in a scene or prefab document.
-void CollectLabelKeys(const Json& node, const fs::path& file, std::map<std::string, std::string>& keys) {
+void CollectLabelKeys(const Json& node, const fs::path& file,
+                      std::map<std::string, std::string>& keys) {
     if (node.is_object()) {
         if (node.contains("type") && node["type"] == "LocalizedText") {
             const Json& fields = node.contains("fields") ? node["fields"] : Json();
-            const std::string key = fields.is_object() && fields.contains("key") && fields["key"].is_string()
-                                        ? fields["key"].get<std::string>()
-                                        : std::string();
+            const std::string key =
+                fields.is_object() && fields.contains("key") && fields["key"].is_string()
+                    ? fields["key"].get<std::string>()
+                    : std::string();
             EXPECT_NE(key, "") << "a LocalizedText without a key in " << file;
             keys.emplace(key, file.filename().string());
         }
@@ -54,12 +56,14 @@ std::map<std::string, std::string> UsedKeys() {
     const fs::path content = KESTRANI_CONTENT_DIR;
     for (const char* folder : {"scenes", "packs"}) {
         for (const auto& entry : fs::recursive_directory_iterator(content / folder)) {
-            if (entry.path().extension() == ".json") CollectLabelKeys(ReadJson(entry.path()), entry.path(), keys);
+            if (entry.path().extension() == ".json")
+                CollectLabelKeys(ReadJson(entry.path()), entry.path(), keys);
         }
     }
     // Literal keys the app code asks for.
     const std::regex forKey(R"re(ForKey\(\s*"([^"]+)")re");
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(KESTRANI_SOURCE_DIR) / "src")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(KESTRANI_SOURCE_DIR) / "src")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         const std::string code = ReadText(entry.path());
         for (std::sregex_iterator it(code.begin(), code.end(), forKey), end; it != end; ++it)
@@ -68,7 +72,8 @@ std::map<std::string, std::string> UsedKeys() {
     // Card titles are asked for by pack name.
     for (const auto& entry : fs::directory_iterator(content / "packs")) {
         const std::string pack = entry.path().filename().string();
-        if (pack.rfind("scene", 0) == 0) keys.emplace("menu.scene.title." + pack, "scene card for " + pack);
+        if (pack.rfind("scene", 0) == 0)
+            keys.emplace("menu.scene.title." + pack, "scene card for " + pack);
     }
     return keys;
 }
@@ -76,7 +81,8 @@ std::map<std::string, std::string> UsedKeys() {
 std::map<std::string, Json> Tables() {
     std::map<std::string, Json> tables;
     for (const char* language : kLanguages)
-        tables[language] = ReadJson(fs::path(KESTRANI_CONTENT_DIR) / "strings" / (std::string(language) + ".json"));
+        tables[language] = ReadJson(fs::path(KESTRANI_CONTENT_DIR) / "strings" /
+                                    (std::string(language) + ".json"));
     return tables;
 }
 
@@ -87,8 +93,10 @@ TEST(StringTables, EveryKeyInUseHasATextInEveryLanguage) {
     for (const auto& [key, where] : used) {
         for (const auto& [language, table] : tables) {
             ASSERT_TRUE(table.is_object()) << language;
-            const bool present = table.contains(key) && table[key].is_string() && !table[key].get<std::string>().empty();
-            EXPECT_TRUE(present) << "\"" << key << "\" (used by " << where << ") has no " << language << " text";
+            const bool present = table.contains(key) && table[key].is_string() &&
+                                 !table[key].get<std::string>().empty();
+            EXPECT_TRUE(present) << "\"" << key << "\" (used by " << where << ") has no "
+                                 << language << " text";
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/assets/Caching.h"
 #include "platform/assets/PackWriter.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/http/WebRequestSystem.h"
 #include "platform/os/CameraPermission.h"
 #include "platform/os/FreeSpace.h"
 #include "platform/os/OS.h"
@@ -24,7 +25,6 @@
 #include "src/menu/MenuSectionController.h"
 #include "src/menu/SceneManager.h"
 #include "src/storage/LocalStorageManager.h"
-#include "platform/http/WebRequestSystem.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/testserver/TestServer.h"
 
@@ -91,8 +91,9 @@ protected:
             RunFrames(1);
             // While a request is in flight app time keeps to real time: the menu's stall limit is
             // app time, and a busy machine must not make a slow answer look like a stalled one.
-            std::this_thread::sleep_for(WebRequestSystem::ActiveCount() > 0 ? std::chrono::microseconds(16667)
-                                                                             : std::chrono::microseconds(150));
+            std::this_thread::sleep_for(WebRequestSystem::ActiveCount() > 0
+                                            ? std::chrono::microseconds(16667)
+                                            : std::chrono::microseconds(150));
         }
         return pred();
     }
@@ -110,7 +111,8 @@ protected:
     }
     bool Online() const {
         auto all = cards();
-        return all.size() == 5 && std::all_of(all.begin(), all.end(), [](auto* c) { return c->isOnline(); });
+        return all.size() == 5 &&
+               std::all_of(all.begin(), all.end(), [](auto* c) { return c->isOnline(); });
     }
     bool Shown(Component* c) const { return c && c->gameObject()->activeInHierarchy(); }
     Vexo::Storage::ExperienceData& record() const {
@@ -142,26 +144,32 @@ protected:
     void PublishSceneVersion(const std::string& pack, const std::string& marker) {
         const fs::path built = fs::path(KESTRANI_BUILD_CONTENT_DIR) / "server";
         PackWriter writer(pack);
-        EXPECT_TRUE(writer.Add("Scene.prefab.json", R"({"objects": [{"id": 1, "name": ")" + marker + R"("}]})"));
+        EXPECT_TRUE(writer.Add("Scene.prefab.json",
+                               R"({"objects": [{"id": 1, "name": ")" + marker + R"("}]})"));
         std::vector<std::uint8_t> bytes = *writer.Write();
-        std::ofstream(served() / pack, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(served() / pack, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         // The built manifest with this pack's entry replaced.
         auto manifestPack = AssetBundle::LoadFromFile(built / "Linux", "Linux-published");
         ASSERT_TRUE(manifestPack) << manifestPack.error();
-        auto old = (*manifestPack)->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kObjectName);
+        auto old =
+            (*manifestPack)->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kObjectName);
         AssetBundleManifest manifest;
         for (const std::string& name : old->GetAllAssetBundles())
-            EXPECT_TRUE(manifest.Add(name, name == pack ? Hash128::Compute(bytes) : old->GetAssetBundleHash(name)));
+            EXPECT_TRUE(manifest.Add(
+                name, name == pack ? Hash128::Compute(bytes) : old->GetAssetBundleHash(name)));
         (*manifestPack)->Unload(false);
         PackWriter mw("Linux");
         EXPECT_TRUE(manifest.WriteTo(mw));
         std::vector<std::uint8_t> m = *mw.Write();
-        std::ofstream(served() / "Linux", std::ios::binary).write(reinterpret_cast<const char*>(m.data()),
-                                                                  static_cast<std::streamsize>(m.size()));
+        std::ofstream(served() / "Linux", std::ios::binary)
+            .write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(m.size()));
     }
 
-    fs::path served() const { return dataDir().parent_path() / (dataDir().filename().string() + "-served"); }
+    fs::path served() const {
+        return dataDir().parent_path() / (dataDir().filename().string() + "-served");
+    }
 
     TestServer server{{served(), fs::path(KESTRANI_BUILD_CONTENT_DIR) / "server"}};
     OS::UrlOpener previousOpener;

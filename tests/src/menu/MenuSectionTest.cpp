@@ -16,7 +16,8 @@ bool Named(const std::string& suffix) {
 }
 }  // namespace
 
-TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutoloadsWhenTheServerIsBack) {
+TEST_F(MenuFixture,
+       OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutoloadsWhenTheServerIsBack) {
     server.SetBehaviour("/Linux", Serve::Status(503));
     EnterMenu();
     ASSERT_TRUE(RunNet([&] { return cards().size() == 5; }));
@@ -36,11 +37,13 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
                 failedAt.push_back(Time::timeAsDouble());
             if (menu()->isDownloadingMenu && !listing) listedAt.push_back(Time::timeAsDouble());
             listing = menu()->isDownloadingMenu;
-            return failedAt.size() >= 4 && listedAt.size() >= 4 && server.RequestsFor("/Linux").size() >= requests + 4;
+            return failedAt.size() >= 4 && listedAt.size() >= 4 &&
+                   server.RequestsFor("/Linux").size() >= requests + 4;
         },
         60000));
     for (size_t i = 0; i + 1 < failedAt.size(); ++i) {
-        auto next = std::find_if(listedAt.begin(), listedAt.end(), [&](double t) { return t > failedAt[i]; });
+        auto next = std::find_if(listedAt.begin(), listedAt.end(),
+                                 [&](double t) { return t > failedAt[i]; });
         ASSERT_NE(next, listedAt.end()) << "retry " << i;
         EXPECT_GE(*next - failedAt[i], 2.0 - 1e-6) << "retry " << i;
         EXPECT_LT(*next - failedAt[i], 2.0 + 3.0 / 60) << "retry " << i;
@@ -56,7 +59,8 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     EXPECT_TRUE(log.Contains("Setting to Autoload and retrying to download Menu."));
     ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") > failures; }));
     ASSERT_TRUE(RunNet([&] { return !Popups().empty(); }));
-    EXPECT_EQ(Popups(), std::vector<std::string>{"No connection. Check your internet and try again."});
+    EXPECT_EQ(Popups(),
+              std::vector<std::string>{"No connection. Check your internet and try again."});
 
     // The server is back: the next tap lists, fetches the online metadata and the card
     // downloads its scene by itself.
@@ -64,11 +68,14 @@ TEST_F(MenuFixture, OfflineStartShowsBuiltInCardsRetriesEveryTwoSecondsAndAutolo
     ASSERT_TRUE(RunNet([&] { return Count("Failed to list AssetBundles") > before; }));
     server.ClearBehaviour("/Linux");
     card("scene1")->LoadPack();
-    ASSERT_TRUE(RunNet([&] { return card("scene1")->CurrentState() == SceneCardState::IsDownloaded; })) << [&] {
-        std::string all;
-        for (const LogLine& l : log.lines()) all += l.text + "\n";
-        return all;
-    }();
+    ASSERT_TRUE(RunNet([&] {
+        return card("scene1")->CurrentState() == SceneCardState::IsDownloaded;
+    })) <<
+        [&] {
+            std::string all;
+            for (const LogLine& l : log.lines()) all += l.text + "\n";
+            return all;
+        }();
     EXPECT_TRUE(Online());
     EXPECT_TRUE(record().experience1.isDownloaded);
     EXPECT_EQ(card("scene2")->CurrentState(), SceneCardState::Inactive);
@@ -80,8 +87,8 @@ TEST_F(MenuFixture, CachedMenuShowsAtOnceAndTheOnlineCopyUpdatesTheSameCards) {
     bool cached = false;
     BundleManager* bundles = BundleManager::Instance();
     bundles->DownloadAssetBundle(
-        Vexo::AssetBundles::BundleInfo("menu", server.Url("menu"), server.Url("Linux")), nullptr, nullptr,
-        [&](std::shared_ptr<AssetBundle> pack, std::optional<std::string>) {
+        Vexo::AssetBundles::BundleInfo("menu", server.Url("menu"), server.Url("Linux")), nullptr,
+        nullptr, [&](std::shared_ptr<AssetBundle> pack, std::optional<std::string>) {
             if (pack) pack->Unload(false);
             cached = pack != nullptr;
         });
@@ -121,7 +128,8 @@ TEST_F(MenuFixture, AReadySceneIsHandedOverOnceAndOnlyWhileTheMenuIsCurrent) {
     EXPECT_EQ(Current(), SectionType::Education);
     EXPECT_EQ(std::count(sections.begin(), sections.end(), SectionType::Education), 1);
     EXPECT_EQ(SceneManager::Instance()->lastBundle(), pack);
-    EXPECT_EQ(SceneManager::Instance()->CurrentExperience(), Vexo::Storage::ExperienceId::Experience1);
+    EXPECT_EQ(SceneManager::Instance()->CurrentExperience(),
+              Vexo::Storage::ExperienceId::Experience1);
     EXPECT_FALSE(menu()->gameObject()->activeSelf());
 
     // Another section is current now: a late report changes nothing.
@@ -155,7 +163,8 @@ TEST_F(MenuFixture, TheRunningAppSetsUpThePackCacheOnItsFirstFrame) {
     RunFrames(1);
     const Cache cache = Caching::currentCacheForWriting();
     ASSERT_TRUE(cache.valid());
-    EXPECT_EQ(fs::path(cache.path()).lexically_normal(), (dataDir() / "packs-dev").lexically_normal());
+    EXPECT_EQ(fs::path(cache.path()).lexically_normal(),
+              (dataDir() / "packs-dev").lexically_normal());
 }
 
 TEST_F(MenuFixture, TheLoaderPageDownloadsAPackAndMakesItsObjects) {
@@ -165,7 +174,8 @@ TEST_F(MenuFixture, TheLoaderPageDownloadsAPackAndMakesItsObjects) {
         p->progressBar = GameObject::Create("Bar")->AddComponent<Slider>();
         p->downloadButton = GameObject::Create("Download")->AddComponent<Button>();
     });
-    page->SetBundleInfo(Vexo::AssetBundles::BundleInfo("scene2", server.Url("scene2"), server.Url("Linux")));
+    page->SetBundleInfo(
+        Vexo::AssetBundles::BundleInfo("scene2", server.Url("scene2"), server.Url("Linux")));
     std::vector<GameObject*> made;
     page->DidInstantiateObjects += [&](std::vector<GameObject*> objects) { made = objects; };
     // The pack arrives a piece at a time when the test lets it, so the bar's progress is seen

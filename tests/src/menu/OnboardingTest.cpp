@@ -24,7 +24,8 @@ protected:
     }
     bool Overlay() const {
         auto* ui = FindObjectOfType<PermissionsUI>(true);
-        return ui && ui->permissionOverlayPrompt && ui->permissionOverlayPrompt->gameObject()->activeSelf();
+        return ui && ui->permissionOverlayPrompt &&
+               ui->permissionOverlayPrompt->gameObject()->activeSelf();
     }
     Vexo::Kestrani::CameraPermissionSectionController* permission() const {
         return FindObjectOfType<Vexo::Kestrani::CameraPermissionSectionController>(true);
@@ -62,7 +63,8 @@ TEST_F(Onboarding, TheBrandPageTextFollowsTheCutOffDate) {
 
 TEST_F(Onboarding, EachBrandVisitShowsOneOfTheTwoPages) {
     LoadMain();
-    auto* ui = FindObjectOfType<Vexo::Kestrani::EducationSectionController>(true)->educationUI.get();
+    auto* ui =
+        FindObjectOfType<Vexo::Kestrani::EducationSectionController>(true)->educationUI.get();
     int ostrel = 0, pellix = 0;
     for (int run = 0; run < 40; ++run) {
         GoTo(SectionType::Education);
@@ -85,12 +87,14 @@ TEST_F(Onboarding, TheTutorialWaitsTheFirstTimeOnlyAndRemembersIt) {
     RunFrames(2);
     EXPECT_EQ(Current(), SectionType::CameraPermission);
     EXPECT_TRUE(record().IsTutorialComplete);
-    EXPECT_NE(FileText(dataDir() / "data.json").find("\"IsTutorialComplete\":true"), std::string::npos);
+    EXPECT_NE(FileText(dataDir() / "data.json").find("\"IsTutorialComplete\":true"),
+              std::string::npos);
 
     GoTo(SectionType::Menu);
     sections.clear();
     GoTo(SectionType::Tutorial);
-    EXPECT_EQ(sections, (std::vector<SectionType>{SectionType::Tutorial, SectionType::CameraPermission}));
+    EXPECT_EQ(sections,
+              (std::vector<SectionType>{SectionType::Tutorial, SectionType::CameraPermission}));
 }
 
 TEST_F(Onboarding, TheTutorialsExitGoesBackToTheMenuAndOffersItAgain) {

@@ -99,8 +99,10 @@ TEST_F(SceneCards, DownloadingSurvivesPageChangesAndAFirstDownloadOpensOnTheNext
     server.AllowAllPieces();
 
     int ready = 0;
-    scene1->SceneReady += [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
-    ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() == SceneCardState::IsDownloaded; }, 200000));
+    scene1->SceneReady +=
+        [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
+    ASSERT_TRUE(
+        RunNet([&] { return scene1->CurrentState() == SceneCardState::IsDownloaded; }, 200000));
     EXPECT_EQ(server.RequestsFor("/scene1").size(), 1u);
     ASSERT_TRUE(RunNet([&] { return !Shown(scene1->progressBar.get()); }));
     EXPECT_FALSE(Shown(scene1->viewButton.get()));
@@ -126,7 +128,8 @@ TEST_F(SceneCards, ANewerVersionOfADownloadedSceneIsAnnouncedFetchedAndOpened) {
 
     int ready = 0;
     ScrollViewScene* scene1 = card("scene1");
-    scene1->SceneReady += [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
+    scene1->SceneReady +=
+        [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
     scene1->LoadPack();
     ASSERT_TRUE(RunNet([&] { return ready == 1; }));
     EXPECT_EQ(server.RequestsFor("/scene1").size(), 2u);
@@ -160,7 +163,8 @@ TEST_P(DiskCheck, NeverBlocksACachedPack) {
         EXPECT_TRUE(Popups().empty());
     else
         EXPECT_EQ(Popups(),
-                  std::vector<std::string>{"Not enough free space on your phone. Free up some space and try again."});
+                  std::vector<std::string>{
+                      "Not enough free space on your phone. Free up some space and try again."});
     EXPECT_EQ(log.Contains("Not enough free disk space: 299MB."), !c.downloads);
 }
 
@@ -168,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(FreeSpace, DiskCheck,
                          ::testing::Values(DiskCase{299, false, false}, DiskCase{300, false, true},
                                            DiskCase{299, true, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.freeMb) + (info.param.cached ? "MbCached" : "MbNotCached");
+                             return std::to_string(info.param.freeMb) +
+                                    (info.param.cached ? "MbCached" : "MbNotCached");
                          });
 
 TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) {
@@ -188,9 +193,11 @@ TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) 
         SCOPED_TRACE(c.fault);
         server.SetBehaviour("/scene1", c.serve);
         scene1->LoadPack();
-        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; }, 200000));
+        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; },
+                           200000));
         RunFrames(3);
-        EXPECT_EQ(Popups(), std::vector<std::string>{"No connection. Check your internet and try again."});
+        EXPECT_EQ(Popups(),
+                  std::vector<std::string>{"No connection. Check your internet and try again."});
         EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
         EXPECT_TRUE(Buttons(scene1, true, false));
         EXPECT_FALSE(Shown(scene1->progressBar.get()));

@@ -31,16 +31,20 @@ protected:
     }
     // A pack of one prefab: a root with a child, and (optionally) a forward marker in front.
     std::shared_ptr<AssetBundle> Pack(const std::string& name, bool forwardMarker = true) {
-        std::string objects = R"({"id": 1, "name": ")" + name + R"(Root"}, {"id": 2, "name": "Child", "parent": 1})";
+        std::string objects =
+            R"({"id": 1, "name": ")" + name + R"(Root"}, {"id": 2, "name": "Child", "parent": 1})";
         if (forwardMarker)
-            objects += R"(, {"id": 3, "name": "Front", "parent": 1, "tag": "SceneForward", "position": [1, 0, 0]})";
+            objects +=
+                R"(, {"id": 3, "name": "Front", "parent": 1, "tag": "SceneForward", "position": [1, 0, 0]})";
         PackWriter writer(name);
         EXPECT_TRUE(writer.Add("Scene.prefab.json", "{\"objects\": [" + objects + "]}"));
         auto pack = AssetBundle::LoadFromMemory(name, *writer.Write());
         EXPECT_TRUE(pack) << pack.error();
         return *pack;
     }
-    bool Built() { return RunUntil([&] { return manager->isBuilt(); }, 60); }
+    bool Built() {
+        return RunUntil([&] { return manager->isBuilt(); }, 60);
+    }
 
     Transform* root = nullptr;
     GameObject* cameraObject = nullptr;
@@ -137,7 +141,9 @@ TEST_F(SceneBuilding, AShownSceneHangsOnAnAnchorUntilItIsCleared) {
     // The platform refines the anchor: the scene follows.
     manager->anchor()->transform()->SetPosition(placed + glm::vec3(0, 0.02f, 0));
     RunFrames(1);
-    EXPECT_NEAR(glm::distance(manager->sceneInstance()->transform()->position(), placed + glm::vec3(0, 0.02f, 0)), 0, 1e-5f);
+    EXPECT_NEAR(glm::distance(manager->sceneInstance()->transform()->position(),
+                              placed + glm::vec3(0, 0.02f, 0)),
+                0, 1e-5f);
 
     manager->CleanupScene();
     RunFrames(1);

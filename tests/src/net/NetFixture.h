@@ -47,7 +47,6 @@ protected:
         std::filesystem::remove_all(served, ignored);
     }
 
-
     void Serve(const std::string& path, const std::string& content) const {
         WriteFile(served / path, content);
     }

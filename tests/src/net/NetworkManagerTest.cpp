@@ -158,12 +158,13 @@ TEST_F(NetworkManagerTest, FetchThatFailsAtOnceCallsBackOnALaterFrame) {
         auto out = std::make_shared<TextOutcome>();
         const int sentFrame = Time::frameCount();
         int calledInFrame = -1;
-        network->Fetch(url, [out, &calledInFrame](bool success, const std::optional<std::string>& text) {
-            ++out->calls;
-            out->success = success;
-            out->text = text;
-            calledInFrame = Time::frameCount();
-        });
+        network->Fetch(url,
+                       [out, &calledInFrame](bool success, const std::optional<std::string>& text) {
+                           ++out->calls;
+                           out->success = success;
+                           out->text = text;
+                           calledInFrame = Time::frameCount();
+                       });
         EXPECT_EQ(out->calls, 0) << "called back inside Fetch";
         RunFrames(2);
         EXPECT_EQ(out->calls, 1);

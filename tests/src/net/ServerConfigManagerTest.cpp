@@ -163,11 +163,13 @@ TEST_F(ServerConfigManagerTest, FailuresAreRetriedWithAGrowingDelay) {
 // other and the next one brings the document.
 TEST_F(ServerConfigManagerTest, AStalledRequestFailsAndIsRetried) {
     network->stallTimeoutSeconds = 1;
-    server.SetBehaviour("/config.json", Serve::DelayHeaders(std::chrono::seconds(600)).ForRequests(1));
+    server.SetBehaviour("/config.json",
+                        Serve::DelayHeaders(std::chrono::seconds(600)).ForRequests(1));
     Wake();
     Advance(3);
     EXPECT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(log.Contains("[ServerConfigManager] Failed to download config. Retrying in 1 seconds."));
+    EXPECT_TRUE(
+        log.Contains("[ServerConfigManager] Failed to download config. Retrying in 1 seconds."));
     EXPECT_EQ(announced, (std::vector<std::string>{"default_local", "generic"}));
 }
 
@@ -284,13 +286,13 @@ TEST_P(DownloadedFrameRate, OutOfRangeIsIgnoredAndNotStored) {
     EXPECT_EQ(manager->ActiveConfig().deviceModel, "generic");
     EXPECT_EQ(manager->ActiveConfig().appTargetFramerate, inRange ? rate : 45);
     EXPECT_EQ(StoredConfig()["appTargetFramerate"], inRange ? rate : 45);
-    EXPECT_EQ(log.Contains("Downloaded config: Ignoring appTargetFramerate " + std::to_string(rate)),
-              !inRange);
+    EXPECT_EQ(
+        log.Contains("Downloaded config: Ignoring appTargetFramerate " + std::to_string(rate)),
+        !inRange);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DownloadedFrameRate,
-                         ::testing::Values(2147483647, 241, 0, -1, 240, 1),
-                         [](const auto& info) {
+                         ::testing::Values(2147483647, 241, 0, -1, 240, 1), [](const auto& info) {
                              return (info.param < 0 ? "minus" : "") +
                                     std::to_string(std::abs(info.param));
                          });

@@ -40,7 +40,6 @@ protected:
         std::filesystem::remove_all(served, ignored);
     }
 
-
     void MakeAppConfig(Vexo::Data::AppVersion version = Vexo::Data::AppVersion::FIVE) {
         Make<Vexo::Data::AppConfigManager>([&](auto* config) {
             config->devConfig.serverBaseUrl = server.baseUrl();
@@ -89,8 +88,10 @@ protected:
             RunFrames(1);
             // While a request is in flight app time keeps to real time, so a busy machine's slow
             // answer neither runs out the frame cap nor looks like a time-out.
-            if (WebRequestSystem::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
-            else std::this_thread::yield();
+            if (WebRequestSystem::ActiveCount() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            else
+                std::this_thread::yield();
         }
         return pred();
     }

@@ -91,7 +91,8 @@ TEST_F(GraphicsManagerTest, TheTierSwitchesRealTimeShadows) {
         config.mediumSettings.realTimeShadow = !shadows;
         Wake(config, ARQuality::LOW);
         RunFrames(1);
-        EXPECT_EQ(QualitySettings::shadows(), shadows ? ShadowQuality::All : ShadowQuality::Disable);
+        EXPECT_EQ(QualitySettings::shadows(),
+                  shadows ? ShadowQuality::All : ShadowQuality::Disable);
         FreshWorld();
     }
 }

@@ -64,7 +64,8 @@ TEST_F(SceneLookTest, TheClockPicksOneLookAndTheSceneOwnsTheMainLight) {
         EXPECT_EQ(look->current, isNight ? SceneTime::Night : SceneTime::Day);
         EXPECT_EQ(day->activeSelf(), !isNight);
         EXPECT_EQ(night->activeSelf(), isNight);
-        EXPECT_FALSE(stageSun->GetComponent<Light>()->enabled()) << "the stage's own sun is off while the scene lives";
+        EXPECT_FALSE(stageSun->GetComponent<Light>()->enabled())
+            << "the stage's own sun is off while the scene lives";
         DestroyImmediate(root);
         EXPECT_TRUE(stageSun->GetComponent<Light>()->enabled()) << "and back on when it is gone";
     }

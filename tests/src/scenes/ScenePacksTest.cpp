@@ -12,10 +12,10 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
-#include "platform/render/Light.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/WindZone.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
 #include "platform/render/RendererComponent.h"
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/SceneFlowManagerSC1.h"
@@ -36,7 +36,8 @@ protected:
             return true;
         }();
         (void)once;
-        auto built = packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", dataDir() / "packs");
+        auto built =
+            packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", dataDir() / "packs");
         EXPECT_TRUE(built) << built.error();
     }
     ~ScenePacks() override { AssetBundle::UnloadAllAssetBundles(true); }
@@ -46,7 +47,8 @@ protected:
         EXPECT_TRUE(bundle) << bundle.error();
         if (!bundle) return nullptr;
         auto prefab = (*bundle)->TryLoadAsset<GameObjectAsset>("Scene");
-        EXPECT_TRUE(prefab && *prefab) << pack << ": " << (prefab ? "no Scene prefab" : prefab.error());
+        EXPECT_TRUE(prefab && *prefab)
+            << pack << ": " << (prefab ? "no Scene prefab" : prefab.error());
         if (!prefab || !*prefab) return nullptr;
         auto made = (*prefab)->TryInstantiate(nullptr);
         EXPECT_TRUE(made) << pack << ": " << (made ? "" : made.error());
@@ -61,7 +63,8 @@ protected:
             for (const char* t : {"StartLoop", "PreScan", "Scan", "Reset"}) a->ResetTrigger(t);
         if (auto* flow = scene->GetComponentInChildren<Vexo::Kestrani::SceneFlowManagerSC1>(true))
             DestroyImmediate(flow->gameObject());
-        for (auto* c : scene->GetComponentsInChildren<Vexo::Kestrani::CharacterAnimationController>(true))
+        for (auto* c :
+             scene->GetComponentsInChildren<Vexo::Kestrani::CharacterAnimationController>(true))
             DestroyImmediate(c);
         return scene;
     }
@@ -79,7 +82,12 @@ TEST_F(ScenePacks, EveryPackLoadsWithItsWorldCharacterAndLooksResolved) {
         ASSERT_TRUE(scene);
         RunFrames(2);
         ASSERT_TRUE(scene->transform()->Find("Terrain"));
-        EXPECT_GT(scene->transform()->Find("Terrain")->gameObject()->GetComponentsInChildren<RendererComponent>().size(), 0u);
+        EXPECT_GT(scene->transform()
+                      ->Find("Terrain")
+                      ->gameObject()
+                      ->GetComponentsInChildren<RendererComponent>()
+                      .size(),
+                  0u);
         Animator* character = CharacterAnimator(scene);
         ASSERT_TRUE(character && character->controller);
         EXPECT_GT(character->gameObject()->GetComponentsInChildren<RendererComponent>().size(), 0u);
@@ -88,7 +96,8 @@ TEST_F(ScenePacks, EveryPackLoadsWithItsWorldCharacterAndLooksResolved) {
             ASSERT_TRUE(a->controller) << a->gameObject()->name();
             for (const AnimatorLayer& layer : a->controller->layers)
                 for (const AnimatorState& s : layer.states)
-                    EXPECT_TRUE(s.clipPath.empty() || s.clip) << a->gameObject()->name() << " state " << s.name;
+                    EXPECT_TRUE(s.clipPath.empty() || s.clip)
+                        << a->gameObject()->name() << " state " << s.name;
         }
         auto* look = scene->GetComponent<SceneLook>();
         ASSERT_TRUE(look);
@@ -108,15 +117,22 @@ TEST_F(ScenePacks, SceneOneHoldsItsSecretsEffectsAndInteractionVolumes) {
         EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()) << path;
         EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()->isTrigger) << path;
     }
-    EXPECT_TRUE(scene->transform()->Find("Characters/Kestrani/KestraniInteraction")->gameObject()->GetComponent<Collider>());
-    for (const char* path : {"Effects/SnowWorld", "Effects/SnowCamera", "Secrets/Arm/ArmParticles", "Secrets/Arm/SparkParticles"})
-        EXPECT_TRUE(scene->transform()->Find(path)->gameObject()->GetComponent<ParticleSystem>()) << path;
+    EXPECT_TRUE(scene->transform()
+                    ->Find("Characters/Kestrani/KestraniInteraction")
+                    ->gameObject()
+                    ->GetComponent<Collider>());
+    for (const char* path : {"Effects/SnowWorld", "Effects/SnowCamera", "Secrets/Arm/ArmParticles",
+                             "Secrets/Arm/SparkParticles"})
+        EXPECT_TRUE(scene->transform()->Find(path)->gameObject()->GetComponent<ParticleSystem>())
+            << path;
     EXPECT_TRUE(scene->transform()->Find("Effects/Wind")->gameObject()->GetComponent<WindZone>());
-    auto* snow = scene->transform()->Find("Effects/SnowWorld")->gameObject()->GetComponent<ParticleSystem>();
+    auto* snow =
+        scene->transform()->Find("Effects/SnowWorld")->gameObject()->GetComponent<ParticleSystem>();
     RunFor(2);
     EXPECT_TRUE(snow->isPlaying());
     EXPECT_GT(snow->particleCount(), 50) << "snow is falling from the start";
-    Transform* fob = scene->transform()->Find("Characters/Kestrani/Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R/FobTip");
+    Transform* fob = scene->transform()->Find(
+        "Characters/Kestrani/Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R/FobTip");
     ASSERT_TRUE(fob);
     EXPECT_TRUE(fob->gameObject()->GetComponent<Light>())
         << "the fob light rides in the right hand";
@@ -131,8 +147,10 @@ TEST_F(ScenePacks, SceneOneCharacterPlaysTheStoryInOrder) {
     for (const AnimatorParameter& p : a->controller->parameters)
         if (p.type == AnimatorParameterType::Trigger) triggers.insert(p.name);
     for (const AnimatorState& s : a->controller->layers.at(0).states) states.insert(s.name);
-    for (const char* t : {"StartLoop", "PreScan", "Scan", "Reset"}) EXPECT_TRUE(triggers.count(t)) << t;
-    for (const char* s : {"StartLoop", "PreScan", "Scan", "ScanLoop", "FinalLoop", "ArmDownToEnd", "Reset"})
+    for (const char* t : {"StartLoop", "PreScan", "Scan", "Reset"})
+        EXPECT_TRUE(triggers.count(t)) << t;
+    for (const char* s :
+         {"StartLoop", "PreScan", "Scan", "ScanLoop", "FinalLoop", "ArmDownToEnd", "Reset"})
         EXPECT_TRUE(states.count(s)) << s;
 
     std::vector<std::string> entered;
@@ -141,10 +159,12 @@ TEST_F(ScenePacks, SceneOneCharacterPlaysTheStoryInOrder) {
         if (entered.empty() || entered.back() != now) entered.push_back(now);
     };
     auto runUntilIn = [&](const std::string& name) {
-        return RunUntil([&] {
-            note();
-            return a->GetCurrentAnimatorStateInfo(0).name == name && !a->IsInTransition(0);
-        }, 1200);
+        return RunUntil(
+            [&] {
+                note();
+                return a->GetCurrentAnimatorStateInfo(0).name == name && !a->IsInTransition(0);
+            },
+            1200);
     };
     RunFrames(1);
     note();
@@ -163,8 +183,9 @@ TEST_F(ScenePacks, SceneOneCharacterPlaysTheStoryInOrder) {
     ASSERT_TRUE(runUntilIn("Reset"));
     a->SetTrigger("StartLoop");
     ASSERT_TRUE(runUntilIn("StartLoop"));
-    EXPECT_EQ(entered, (std::vector<std::string>{"StartLoop", "PreScan", "ScanLoop", "Scan", "ArmDownToEnd",
-                                                 "FinalLoop", "Reset", "StartLoop"}));
+    EXPECT_EQ(entered,
+              (std::vector<std::string>{"StartLoop", "PreScan", "ScanLoop", "Scan", "ArmDownToEnd",
+                                        "FinalLoop", "Reset", "StartLoop"}));
 }
 
 TEST_F(ScenePacks, ResetFromAnyStoryStateGoesBackToTheStartLoop) {
@@ -178,7 +199,8 @@ TEST_F(ScenePacks, ResetFromAnyStoryStateGoesBackToTheStartLoop) {
     EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "PreScan");
     a->SetTrigger("Reset");
     ASSERT_TRUE(RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "Reset"; }, 120));
-    ASSERT_TRUE(RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "StartLoop"; }, 600))
+    ASSERT_TRUE(
+        RunUntil([&] { return a->GetCurrentAnimatorStateInfo(0).name == "StartLoop"; }, 600))
         << "the reset pose settles into the start loop without another trigger";
 }
 
@@ -229,7 +251,8 @@ TEST_F(ScenePacks, SceneOneStoryIsWiredToItsWorld) {
         EXPECT_EQ(flow->SceneEasterEggs[i]->gameObject(), prop);
         EXPECT_EQ(flow->EasterEggControllers[i]->gameObject(), prop);
         ASSERT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls.size(), 1u);
-        EXPECT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls[0].target.get(), flow->EasterEggControllers[i].get());
+        EXPECT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls[0].target.get(),
+                  flow->EasterEggControllers[i].get());
     }
     auto* arm = dynamic_cast<ArmAnimationControllerSC1*>(flow->EasterEggControllers[0].get());
     ASSERT_TRUE(arm);
@@ -238,7 +261,8 @@ TEST_F(ScenePacks, SceneOneStoryIsWiredToItsWorld) {
     ASSERT_TRUE(puck && puck->PuckAnimationController);
     EXPECT_EQ(puck->PuckAnimationController->Type, PuckType::Scene);
 
-    EXPECT_EQ(flow->hologramEffectController.get(), scene->GetComponent<HologramEffectController>());
+    EXPECT_EQ(flow->hologramEffectController.get(),
+              scene->GetComponent<HologramEffectController>());
     ASSERT_TRUE(flow->TerrainController);
     EXPECT_TRUE(flow->TerrainController->TerrainRenderer && flow->TerrainController->MaskTrasnform);
     EXPECT_EQ(flow->snowWorldPS->gameObject(), at("Effects/SnowWorld"));
@@ -248,7 +272,8 @@ TEST_F(ScenePacks, SceneOneStoryIsWiredToItsWorld) {
     ASSERT_TRUE(flow->sceneConfigDay && flow->sceneConfigNight && flow->secundaryLight);
     EXPECT_FALSE(flow->sceneConfigDay->useSecundaryLight);
     EXPECT_TRUE(flow->sceneConfigNight->useSecundaryLight);
-    EXPECT_LT(flow->sceneConfigNight->WP_EmissionRateOverTime, flow->sceneConfigDay->WP_EmissionRateOverTime);
+    EXPECT_LT(flow->sceneConfigNight->WP_EmissionRateOverTime,
+              flow->sceneConfigDay->WP_EmissionRateOverTime);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ protected:
         (void)once;
         AssetLoaders::ClearFileCache();
         SceneRenderer::EnsureHooked();
-        auto built = packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", dataDir() / "packs");
+        auto built =
+            packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", dataDir() / "packs");
         EXPECT_TRUE(built) << built.error();
     }
     ~SceneRender() override {
@@ -62,7 +63,8 @@ protected:
         view.yaw = 20;
         view.pitch = 24;
         view.fieldOfView = 40;
-        view.distance = DistanceToFit(0.85f, view.fieldOfView, static_cast<float>(kWidth) / kHeight);
+        view.distance =
+            DistanceToFit(0.85f, view.fieldOfView, static_cast<float>(kWidth) / kHeight);
         DioramaStage stage = BuildDioramaStage(view);
         auto bundle = AssetBundle::LoadFromFile(dataDir() / "packs" / "scene1");
         EXPECT_TRUE(bundle) << bundle.error();
@@ -91,7 +93,8 @@ protected:
         double mean = 0, outliers = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) {
-                const glm::ivec4 e = glm::abs(glm::ivec4(shot.GetPixel32(x, y)) - glm::ivec4(expected->GetPixel32(x, y)));
+                const glm::ivec4 e = glm::abs(glm::ivec4(shot.GetPixel32(x, y)) -
+                                              glm::ivec4(expected->GetPixel32(x, y)));
                 mean += e.x + e.y + e.z;
                 outliers += std::max({e.x, e.y, e.z}) > 24;
             }
@@ -107,12 +110,15 @@ protected:
             const char* name;
             float yaw, pitch, distance;
         };
-        for (View v : {View{"front", 20, 24, 2.6f}, View{"left", -70, 30, 2.6f}, View{"back", 160, 28, 2.6f},
-                       View{"high", 60, 60, 2.8f}, View{"close", 10, 12, 1.1f}}) {
-            AimOrbitCamera(*stage.camera->transform(), {0, v.name[0] == 'c' ? 0.3f : 0.25f, 0}, v.yaw, v.pitch, v.distance);
+        for (View v :
+             {View{"front", 20, 24, 2.6f}, View{"left", -70, 30, 2.6f}, View{"back", 160, 28, 2.6f},
+              View{"high", 60, 60, 2.8f}, View{"close", 10, 12, 1.1f}}) {
+            AimOrbitCamera(*stage.camera->transform(), {0, v.name[0] == 'c' ? 0.3f : 0.25f, 0},
+                           v.yaw, v.pitch, v.distance);
             std::string error;
             ScreenCapture::WritePng(Capture(*stage.camera, 360, 780),
-                                    (fs::path(dir) / (prefix + "-" + v.name + ".png")).string(), &error);
+                                    (fs::path(dir) / (prefix + "-" + v.name + ".png")).string(),
+                                    &error);
         }
     }
 };
@@ -156,8 +162,9 @@ TEST_F(SceneRender, StoryPosesChangeTheFigureOnScreen) {
         const char* name;
     };
     std::optional<Texture2D> previous;
-    for (Step st : {Step{"PreScan", 0.4, "prescan-crouch"}, Step{"", 0.45, "prescan-up"}, Step{"", 2.0, "scanloop"},
-                    Step{"Scan", 1.3, "scan-sweep"}, Step{"", 1.7, "armdown-hop"}, Step{"", 1.0, "finalloop"}}) {
+    for (Step st : {Step{"PreScan", 0.4, "prescan-crouch"}, Step{"", 0.45, "prescan-up"},
+                    Step{"", 2.0, "scanloop"}, Step{"Scan", 1.3, "scan-sweep"},
+                    Step{"", 1.7, "armdown-hop"}, Step{"", 1.0, "finalloop"}}) {
         if (*st.trigger) a->SetTrigger(st.trigger);
         RunFor(st.wait, 1.0 / 20);  // coarse steps: only the poses are looked at
         Texture2D shot = Capture(*stage.camera, 90, 195);
@@ -165,15 +172,17 @@ TEST_F(SceneRender, StoryPosesChangeTheFigureOnScreen) {
             int changed = 0;
             for (int y = 0; y < shot.height(); ++y)
                 for (int x = 0; x < shot.width(); ++x) {
-                    const glm::ivec4 d = glm::abs(glm::ivec4(shot.GetPixel32(x, y)) - glm::ivec4(previous->GetPixel32(x, y)));
+                    const glm::ivec4 d = glm::abs(glm::ivec4(shot.GetPixel32(x, y)) -
+                                                  glm::ivec4(previous->GetPixel32(x, y)));
                     changed += d.x + d.y + d.z > 30;
                 }
             EXPECT_GT(changed, 20) << st.name << " looks like the pose before it";
         }
         if (dir) {
             std::string error;
-            ScreenCapture::WritePng(Capture(*stage.camera, 360, 780),
-                                    (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
+            ScreenCapture::WritePng(
+                Capture(*stage.camera, 360, 780),
+                (fs::path(dir) / (std::string("pose-") + st.name + ".png")).string(), &error);
         }
         previous = std::move(shot);
     }

@@ -45,7 +45,9 @@ protected:
         });
         ui->TorvaneAppeared += [this] { torvaneAt.push_back(Time::timeAsDouble()); };
     }
-    ~Loading() override { if (ux) ux->SectionChanged -= changed; }
+    ~Loading() override {
+        if (ux) ux->SectionChanged -= changed;
+    }
 
     // Runs frames until the video reports it is ready; the time it did.
     double RunUntilPrepared() {

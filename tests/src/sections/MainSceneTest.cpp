@@ -4,8 +4,8 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/os/OS.h"
 #include "platform/ui/UiTestDriver.h"
-#include "src/main/AppTypes.h"
 #include "src/app/UXManager.h"
+#include "src/main/AppTypes.h"
 #include "src/net/ServerConfig.h"
 #include "tests/support/EngineFixture.h"
 
@@ -61,7 +61,8 @@ TEST_F(MainScene, IntroThenTitleThenContinueToTheMenu) {
     ASSERT_EQ(UiTestDriver::Tap("Start/completeSectionButton"), "");
     ASSERT_TRUE(RunUntilSection(SectionType::Menu, 120));
     ASSERT_NE(UXManager::Instance()->CurrentSectionController(), nullptr);
-    EXPECT_EQ(UXManager::Instance()->CurrentSectionController()->GetSectionType(), SectionType::Menu);
+    EXPECT_EQ(UXManager::Instance()->CurrentSectionController()->GetSectionType(),
+              SectionType::Menu);
     EXPECT_FALSE(FindObjectByName("Start", true)->activeSelf());
 }
 

@@ -157,10 +157,16 @@ protected:
 TEST_P(DamagedFile, IsKeptAsideAndTheAppStartsWithDefaults) {
     const fs::path target = dataDir() / "elsewhere.json";
     switch (GetParam().standing) {
-        case Standing::File: WriteDataFile(GetParam().text); break;
-        case Standing::Folder: fs::create_directory(DataFile()); break;
+        case Standing::File:
+            WriteDataFile(GetParam().text);
+            break;
+        case Standing::Folder:
+            fs::create_directory(DataFile());
+            break;
         // Opening it to read would wait for a writer forever.
-        case Standing::Fifo: ASSERT_EQ(::mkfifo(DataFile().c_str(), 0600), 0); break;
+        case Standing::Fifo:
+            ASSERT_EQ(::mkfifo(DataFile().c_str(), 0600), 0);
+            break;
         case Standing::Link:
             WriteFile(target, GetParam().text);
             fs::create_symlink(target, DataFile());
@@ -188,20 +194,18 @@ TEST_P(DamagedFile, IsKeptAsideAndTheAppStartsWithDefaults) {
     EXPECT_EQ(SetAside().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedFile,
-                         ::testing::Values(DamagedCase{"truncated", R"({"experience1":{"isDown)"},
-                                           DamagedCase{"empty", ""},
-                                           DamagedCase{"notAnObject", "[1,2,3]"},
-                                           DamagedCase{"binary",
-                                                       "\x7f"
-                                                       "ELF\x01\x02"},
-                                           DamagedCase{"numberBeyondADouble",
-                                                       R"({"UserId":"k","x":1e400})"},
-                                           DamagedCase{"folder", "", Standing::Folder},
-                                           DamagedCase{"fifo", "", Standing::Fifo},
-                                           DamagedCase{"link", R"({"UserId":"k"})",
-                                                       Standing::Link}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedFile,
+    ::testing::Values(DamagedCase{"truncated", R"({"experience1":{"isDown)"},
+                      DamagedCase{"empty", ""}, DamagedCase{"notAnObject", "[1,2,3]"},
+                      DamagedCase{"binary",
+                                  "\x7f"
+                                  "ELF\x01\x02"},
+                      DamagedCase{"numberBeyondADouble", R"({"UserId":"k","x":1e400})"},
+                      DamagedCase{"folder", "", Standing::Folder},
+                      DamagedCase{"fifo", "", Standing::Fifo},
+                      DamagedCase{"link", R"({"UserId":"k"})", Standing::Link}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // When even moving it aside fails, the damaged file must survive the saves that follow.
 TEST_F(Durability, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
@@ -235,7 +239,8 @@ TEST_F(Durability, ASaveNeverWritesThroughWhatSitsAtTheTemporaryName) {
     EXPECT_EQ(ReadFile(victim), "precious");
     EXPECT_FALSE(fs::is_symlink(DataFile()));
     EXPECT_NE(ReadDataFile().find(R"("UserId":"first")"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dataDir() / "data.json.tmp") || fs::is_symlink(dataDir() / "data.json.tmp"));
+    EXPECT_FALSE(fs::exists(dataDir() / "data.json.tmp") ||
+                 fs::is_symlink(dataDir() / "data.json.tmp"));
 }
 
 TEST_F(Durability, AnUnfinishedSaveLeftByACrashIsRemovedAtStart) {

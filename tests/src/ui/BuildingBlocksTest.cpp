@@ -190,7 +190,9 @@ TEST_F(Progress, IconsOnSwitchedOffChildrenShowTheProgressSetAgain) {
     scene->SetExperience(&experience());
     for (int i = 0; i < 7; ++i) {
         const bool done = i == 0 || i == 3;
-        EXPECT_EQ(filled[i]->activeInHierarchy() && scene->progressItems[i]->FilledIcon->enabled(), done) << i;
+        EXPECT_EQ(filled[i]->activeInHierarchy() && scene->progressItems[i]->FilledIcon->enabled(),
+                  done)
+            << i;
         EXPECT_EQ(scene->progressItems[i]->EmptyIcon->enabled(), !done) << i;
     }
 }

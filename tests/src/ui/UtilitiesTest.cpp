@@ -4,8 +4,8 @@
 #include "src/ui/QueueExtensions.h"
 #include "src/ui/StringUtil.h"
 #include "src/ui/VectorExtensions.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 struct ReverseCase {
@@ -17,23 +17,25 @@ class ReverseFormat : public ::testing::TestWithParam<ReverseCase> {};
 }  // namespace
 
 TEST_P(ReverseFormat, RecoversValues) {
-    EXPECT_EQ(StringUtil::ReverseStringFormat(GetParam().templ, GetParam().text), GetParam().expected);
+    EXPECT_EQ(StringUtil::ReverseStringFormat(GetParam().templ, GetParam().text),
+              GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReverseFormat,
-                         ::testing::Values(ReverseCase{"Level {0} of {1}", "Level 3 of 7", {"3", "7"}},
-                                           ReverseCase{"a.b {0}", "a.b 12", {"12"}},
-                                           ReverseCase{"a.b {0}", "axb 12", {}},
-                                           ReverseCase{"({1}) {0}?", "(x) y?", {"x", "y"}},
-                                           ReverseCase{"[{0}]", "[z]", {}},  // brackets are not escaped
-                                           ReverseCase{"no match", "other", {}},
-                                           // Braces that are no placeholder are plain text.
-                                           ReverseCase{"{name} has {0}", "{name} has 5", {"5"}},
-                                           ReverseCase{"}{0}{", "}x{", {"x"}},
-                                           ReverseCase{"{0} {}", "7 {}", {"7"}},
-                                           ReverseCase{"{{0}}", "{42}", {"42"}},
-                                           ReverseCase{"{x {0}", "{x 1", {"1"}}),
-                         [](const auto& info) { return CaseName(std::string(info.param.templ) + " " + info.param.text); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReverseFormat,
+    ::testing::Values(ReverseCase{"Level {0} of {1}", "Level 3 of 7", {"3", "7"}},
+                      ReverseCase{"a.b {0}", "a.b 12", {"12"}},
+                      ReverseCase{"a.b {0}", "axb 12", {}},
+                      ReverseCase{"({1}) {0}?", "(x) y?", {"x", "y"}},
+                      ReverseCase{"[{0}]", "[z]", {}},  // brackets are not escaped
+                      ReverseCase{"no match", "other", {}},
+                      // Braces that are no placeholder are plain text.
+                      ReverseCase{"{name} has {0}", "{name} has 5", {"5"}},
+                      ReverseCase{"}{0}{", "}x{", {"x"}}, ReverseCase{"{0} {}", "7 {}", {"7"}},
+                      ReverseCase{"{{0}}", "{42}", {"42"}}, ReverseCase{"{x {0}", "{x 1", {"1"}}),
+    [](const auto& info) {
+        return CaseName(std::string(info.param.templ) + " " + info.param.text);
+    });
 
 TEST(PolygonTest, HalfOpenEdges) {
     std::vector<glm::vec2> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
@@ -51,7 +53,8 @@ TEST(VectorHelpers, RangesAndLists) {
     EXPECT_FALSE(Vector2Extensions::Contains({1, 2}, 2.01f));
     auto pts = Vector2Extensions::AddYComponent({{1, 2}}, 5);
     EXPECT_EQ(pts[0], glm::vec3(1, 5, 2));
-    EXPECT_EQ(Vector3Extensions::xz(Vector3Extensions::Offset({{1, 2, 3}}, {1, 1, 1}))[0], glm::vec2(2, 4));
+    EXPECT_EQ(Vector3Extensions::xz(Vector3Extensions::Offset({{1, 2, 3}}, {1, 1, 1}))[0],
+              glm::vec2(2, 4));
 }
 
 using WorldSpace = EngineFixture;
