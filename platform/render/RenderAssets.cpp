@@ -1,6 +1,8 @@
 #include "platform/render/RenderAssets.h"
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "platform/engine/AssetLoaders.h"
@@ -185,10 +187,16 @@ std::shared_ptr<MeshAsset> LoadMesh(std::span<const uint8_t> bytes, const std::s
     return asset;
 }
 
+// A material number as a float; a value no float holds would reach the shader as infinity.
+bool FitsFloat(const Json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 // A property value from a material file; textures are left for Resolve.
 std::string ReadMaterialProperty(MaterialAsset& asset, const std::string& name, const Json& v) {
     Material& m = *asset.material;
     if (v.is_number()) {
+        if (!FitsFloat(v)) return "property '" + name + "' is out of a float's range";
         m.SetFloat(name, v.get<float>());
         return {};
     }
@@ -201,8 +209,10 @@ std::string ReadMaterialProperty(MaterialAsset& asset, const std::string& name, 
         return {};
     }
     if (v.is_array() && (v.size() == 16 || (v.size() >= 2 && v.size() <= 4))) {
-        for (const Json& e : v)
+        for (const Json& e : v) {
             if (!e.is_number()) return "property '" + name + "' must hold numbers";
+            if (!FitsFloat(e)) return "property '" + name + "' is out of a float's range";
+        }
         if (v.size() == 16) {
             glm::mat4 mat(1);
             for (int i = 0; i < 16; ++i) mat[i / 4][i % 4] = v[i].get<float>();  // column by column
