@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Seam.h"
 #include "src/app/AppConfig.h"
 #include "src/app/Singleton.h"
 
@@ -34,7 +35,7 @@ public:
 
     // The locale routine's steps: they use the stored record and the localization service,
     // which build on this library, so src/main attaches them (StoredLanguage::ApplyAtStart).
-    static inline std::function<Routine()> localeRoutineSteps;
+    static inline Seam<Routine()> localeRoutineSteps{"AppConfigManager::localeRoutineSteps"};
 
     template <class V>
     void Fields(V& v) {

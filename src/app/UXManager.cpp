@@ -117,6 +117,7 @@ void UXManager::OnApplicationPause(bool paused) {
     SectionController* controller = currentSectionController.get();
     if (!controller || controller->CausedAppPause()) return;
     if (!paused) {
+        // What was tracked before the background is stale; the section that needs AR restarts it.
         AR::TrackingManager::Instance()->SetShouldBeTracking(false);
         AR::ARSessionToggle::Instance()->Toggle(false);
         return;

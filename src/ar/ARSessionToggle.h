@@ -1,12 +1,22 @@
 #pragma once
 // Switches the platform's AR session on and off and resets it; follows the camera permission
 // (the session runs only while the app wants the camera and has it).
-#include <functional>
-
+#include "platform/engine/Seam.h"
 #include "platform/xr/ARSession.h"
 #include "src/app/Singleton.h"
 
 namespace Vexo::AR {
+
+class ARSessionToggle;
+
+// Subscribes a toggle to the camera-permission service's PermissionsUpdated and reads its
+// ShouldHaveCameraPermission.
+struct ARSessionPermissionLink {
+    Seam<void(ARSessionToggle*)> subscribe{"ARSessionToggle::permissionLink.subscribe"};
+    Seam<void(ARSessionToggle*)> unsubscribe{"ARSessionToggle::permissionLink.unsubscribe"};
+    Seam<bool()> shouldHaveCameraPermission{
+        "ARSessionToggle::permissionLink.shouldHaveCameraPermission"};
+};
 
 class ARSessionToggle : public Util::Singleton<ARSessionToggle> {
 public:
@@ -26,14 +36,8 @@ public:
         v("arSession", arSession);
     }
 
-    // The camera-permission service sits above this library; the app attaches the link that
-    // subscribes a toggle to its PermissionsUpdated and reads ShouldHaveCameraPermission.
-    struct PermissionLink {
-        std::function<void(ARSessionToggle*)> subscribe;
-        std::function<void(ARSessionToggle*)> unsubscribe;
-        std::function<bool()> shouldHaveCameraPermission;
-    };
-    static inline PermissionLink permissionLink;
+    // The camera-permission service sits above this library; the app attaches the link.
+    static inline ARSessionPermissionLink permissionLink;
 
     // Camera (type 0) only: the session runs while the permission is granted and wanted.
     void OnPermissionsUpdated(int permissionType, bool granted);

@@ -11,35 +11,8 @@
 #include "src/ar/RayCast.h"
 #include "src/ar/TrackingLostUI.h"
 #include "src/ar/TrackingManager.h"
-#include "src/sections/PermissionsManager.h"
-
-namespace {
-// The session toggle follows the camera permission service.
-void LinkPermissions() {
-    using Vexo::AR::ARSessionToggle;
-    using Vexo::OS::PermissionsManager;
-    static Delegate<PermissionsManager::PermissionType, bool> handler;
-    ARSessionToggle::permissionLink.subscribe = [](ARSessionToggle* toggle) {
-        Ref<ARSessionToggle> target(toggle);
-        handler = Delegate<PermissionsManager::PermissionType, bool>(
-            [target](PermissionsManager::PermissionType type, bool granted) {
-                if (target) target->OnPermissionsUpdated(static_cast<int>(type), granted);
-            });
-        PermissionsManager::Instance()->PermissionsUpdated += handler;
-    };
-    ARSessionToggle::permissionLink.unsubscribe = [](ARSessionToggle*) {
-        if (PermissionsManager::IsInstantiated())
-            PermissionsManager::Instance()->PermissionsUpdated -= handler;
-    };
-    ARSessionToggle::permissionLink.shouldHaveCameraPermission = [] {
-        return PermissionsManager::IsInstantiated() &&
-               PermissionsManager::Instance()->ShouldHaveCameraPermission();
-    };
-}
-}  // namespace
 
 void RegisterArTypes() {
-    LinkPermissions();
     RegisterXRTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::AR::TrackingManager>("TrackingManager");

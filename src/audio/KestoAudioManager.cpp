@@ -1,14 +1,12 @@
 #include "src/audio/KestoAudioManager.h"
 
 #include "platform/engine/Engine.h"
-#include "src/app/SoundHooks.h"
 #include "src/app/UXManager.h"
 #include "src/audio/AudioManager.h"
 
 namespace Vexo::Audio {
 namespace {
-// The sections sit below this library, so their buttons reach the sounds through hooks; with
-// no live service they stay silent rather than make one.
+// With no live service a sound stays silent rather than make one.
 void PlayFromLibrary(std::shared_ptr<const AudioClip> KestoAudioLibrary::*clip,
                      std::shared_ptr<AudioMixerGroup> KestoAudioGroups::*group) {
     if (!KestoAudioManager::IsInstantiated()) return;
@@ -17,21 +15,21 @@ void PlayFromLibrary(std::shared_ptr<const AudioClip> KestoAudioLibrary::*clip,
 }
 }  // namespace
 
+void KestoAudioManager::PlayPrimaryButtonSfx() {
+    PlayFromLibrary(&KestoAudioLibrary::primaryButtonSfx, &KestoAudioGroups::primaryButtonsGroup);
+}
+void KestoAudioManager::PlaySecondaryButtonSfx() {
+    PlayFromLibrary(&KestoAudioLibrary::secondaryButtonSfx, &KestoAudioGroups::buttonsGroup);
+}
+void KestoAudioManager::PlayTertiaryButtonSfx() {
+    PlayFromLibrary(&KestoAudioLibrary::tertiaryButtonSfx, &KestoAudioGroups::buttonsGroup);
+}
+void KestoAudioManager::PlayQuaternaryButtonSfx() {
+    PlayFromLibrary(&KestoAudioLibrary::quaternaryButtonSfx, &KestoAudioGroups::menuMusicGroup);
+}
+
 void KestoAudioManager::Awake() {
     RegisterInstance();
-    SoundHooks::playPrimaryButtonSfx = [] {
-        PlayFromLibrary(&KestoAudioLibrary::primaryButtonSfx,
-                        &KestoAudioGroups::primaryButtonsGroup);
-    };
-    SoundHooks::playSecondaryButtonSfx = [] {
-        PlayFromLibrary(&KestoAudioLibrary::secondaryButtonSfx, &KestoAudioGroups::buttonsGroup);
-    };
-    SoundHooks::playTertiaryButtonSfx = [] {
-        PlayFromLibrary(&KestoAudioLibrary::tertiaryButtonSfx, &KestoAudioGroups::buttonsGroup);
-    };
-    SoundHooks::playQuaternaryButtonSfx = [] {
-        PlayFromLibrary(&KestoAudioLibrary::quaternaryButtonSfx, &KestoAudioGroups::menuMusicGroup);
-    };
 }
 
 void KestoAudioManager::OnEnable() {

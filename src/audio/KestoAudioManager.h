@@ -19,6 +19,13 @@ public:
     // Found in the scene (inactive too) when not set.
     Ref<UI::LoadingSectionUI> loadingSectionUI;
 
+    // The interface sounds the sections' buttons ask for (through SoundHooks), each in its
+    // group, played by the live service.
+    static void PlayPrimaryButtonSfx();
+    static void PlaySecondaryButtonSfx();
+    static void PlayTertiaryButtonSfx();
+    static void PlayQuaternaryButtonSfx();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -1,9 +1,8 @@
 #pragma once
 // Testers' locale picker: lists every available locale in a dropdown, shows the stored one,
 // and applies and stores a picked one at once.
-#include <functional>
-
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Seam.h"
 #include "src/localization/DropdownControl.h"
 
 class Locale;
@@ -16,8 +15,8 @@ public:
 
     // The stored language lives in storage, which builds on this library, so src/main attaches
     // these (StoredLanguage::Get and ::Choose).
-    static inline std::function<const Locale*()> storedLanguage;
-    static inline std::function<void(const Locale*)> chooseLanguage;
+    static inline Seam<const Locale*()> storedLanguage{"LocaleDebugSelector::storedLanguage"};
+    static inline Seam<void(const Locale*)> chooseLanguage{"LocaleDebugSelector::chooseLanguage"};
 
     void Start() override;
     void OnEnable() override;

@@ -20,7 +20,6 @@
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
 #include "src/experience/ExperienceTypes.h"
-#include "src/localization/LocaleDebugSelector.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
 #include "src/net/NetTypes.h"
@@ -29,7 +28,6 @@
 #include "src/scenes/SceneLook.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
-#include "src/storage/StoredLanguage.h"
 #include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {
@@ -70,13 +68,5 @@ void RegisterAppTypes() {
     r.RegisterMethod("LoadNextScene", &SceneControllerP01::LoadNextScene);
     r.RegisterMethod("LoadPrevScene", &SceneControllerP01::LoadPrevScene);
     r.RegisterMethod("loadMenu", &SceneControllerP01::loadMenu);
-    AttachLanguageHooks();
-}
-
-void AttachLanguageHooks() {
-    // The configuration and the localization library sit below storage: the stored language
-    // reaches them through these.
-    Vexo::Data::AppConfigManager::localeRoutineSteps = &Vexo::Storage::StoredLanguage::ApplyAtStart;
-    LocaleDebugSelector::storedLanguage = &Vexo::Storage::StoredLanguage::Get;
-    LocaleDebugSelector::chooseLanguage = &Vexo::Storage::StoredLanguage::Choose;
+    AttachAppHooks();
 }

@@ -11,10 +11,8 @@
 #include "platform/render/DisplaySettings.h"
 #include "platform/render/QualitySettings.h"
 #include "src/app/AppConfigManager.h"
-#include "src/app/DisplayHooks.h"
 #include "src/app/UXManager.h"
 #include "src/localization/LocalizationServiceHolder.h"
-#include "src/localization/NotchDetection.h"
 #include "src/net/ServerConfigManager.h"
 #include "src/render/ScreenResolution.h"
 #include "src/storage/LocalStorageManager.h"
@@ -52,10 +50,6 @@ bool GraphicsManager::RenderingNotched() {
 
 void GraphicsManager::Awake() {
     RegisterInstance();
-    Localization::NotchDetection::update = [] {
-        if (IsInstantiated()) Instance()->UpdateNotchDetection();
-    };
-    DisplayHooks::isRenderingNotched = &GraphicsManager::RenderingNotched;
 }
 
 void GraphicsManager::OnEnable() {

@@ -43,7 +43,6 @@ public:
     // The live instance's IsRenderingNotched; false without one.
     static bool RenderingNotched();
 
-    // Registers and answers the locale and pop-up hooks.
     void Awake() override;
     void OnEnable() override;
     // Takes the native size and the default profile, subscribes, applies the configuration.

@@ -10,6 +10,7 @@
 #include "src/ar/DragOnARPlane.h"
 #include "src/ar/RayCast.h"
 #include "src/ar/TrackingLostUI.h"
+#include "src/main/AppHooks.h"
 #include "tests/src/ar/ArFixture.h"
 
 namespace {
@@ -201,7 +202,6 @@ TEST_F(DragTest, PlaceOnFloorSnapsOnceToThePlaneHeight) {
 }  // namespace
 
 #include "platform/os/CameraPermission.h"
-#include "src/ar/ArTypes.h"
 #include "src/sections/PermissionsManager.h"
 
 namespace {
@@ -210,7 +210,7 @@ namespace {
 class SessionPermissionTest : public ArFixture {};
 
 TEST_F(SessionPermissionTest, TheSessionRunsWhileTheCameraIsGrantedAndWanted) {
-    RegisterArTypes();
+    AttachAppHooks();
     ASSERT_TRUE(Vexo::AR::ARSessionToggle::permissionLink.subscribe);
     CameraPermission::Forget();
     CameraPermission::SetStatus(PermissionStatus::Granted);

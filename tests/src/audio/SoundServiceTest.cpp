@@ -10,6 +10,7 @@
 #include "src/audio/KestoAudioManager.h"
 #include "src/audio/SceneAudioController.h"
 #include "src/audio/ToggleSFX.h"
+#include "src/main/AppHooks.h"
 #include "tests/src/audio/AudioFixture.h"
 
 using Vexo::SectionType;
@@ -73,6 +74,7 @@ namespace {
 class SoundService : public AudioFixture {
 protected:
     SoundService() {
+        AttachAppHooks();  // the sections' buttons reach the service as in the app
         MakeMainCamera();
         // The section flow the audio follows; it never enters a section of its own here.
         sections = GameObject::Create("UXManager")->AddComponent<UXManager>();

@@ -5,6 +5,7 @@
 #include "src/app/DisplayHooks.h"
 #include "src/localization/LocalizationServiceHolder.h"
 #include "src/localization/NotchDetection.h"
+#include "src/main/AppHooks.h"
 #include "src/render/NotchedBarController.h"
 #include "tests/src/render/GraphicsFixture.h"
 
@@ -47,7 +48,8 @@ TEST_P(NotchRule, DecidesWhetherTheUiMakesRoom) {
         service.SetSelectedLocale(service.GetLocale(c.language));
     }
 
-    // What a locale change does.
+    // What a locale change does, through the hooks as the app attaches them.
+    AttachAppHooks();
     Vexo::Localization::NotchDetection::UpdateNotchDetection();
     EXPECT_EQ(graphics->IsRenderingNotched, c.notched);
     EXPECT_EQ(Vexo::DisplayHooks::IsRenderingNotched(), c.notched);
