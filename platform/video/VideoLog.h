@@ -4,8 +4,9 @@
 #include <string>
 
 // Where the video library sends its notices (encoder fallbacks and the like). The default
-// handler writes to stderr; the host routes them into the engine log. Set it on the main thread
-// before starting players or recorders: workers call the handler from their own threads.
+// handler writes to stderr, since workers raise them and the engine log is main-thread only.
+// Set it on the main thread before starting players or recorders: workers call the handler from
+// their own threads.
 void SetVideoLogHandler(std::function<void(const std::string&)> handler);
 
 namespace detail {
