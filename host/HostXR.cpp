@@ -177,6 +177,7 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
             error = "there is no AR camera";
             return false;
         }
+        CatchUpImage();
         Texture2D picture(Screen::width(), Screen::height(), TextureFormat::RGB24);
         return ScreenCapture::CaptureCamera(*camera, Screen::width(), Screen::height(), picture,
                                             &error) &&
