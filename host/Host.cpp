@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A tap on an object of the 3D world: at the centre of its collider (or its position) as the
-// main camera sees it, where the UI lets the touch through to the world.
-std::string TapInWorld(GameObject& target) {
+// Where a tap on an object of the 3D world lands: at the centre of its collider (or its
+// position) as the main camera sees it, where the UI lets the touch through to the world.
+std::string WorldTapPoint(GameObject& target, glm::vec2& point) {
     const std::string name = "'" + target.name() + "'";
     Camera* camera = Camera::main();
     if (!camera) return "no camera sees " + name;
@@ -51,8 +51,7 @@ std::string TapInWorld(GameObject& target) {
         screen.x >= static_cast<float>(Screen::width()) ||
         screen.y >= static_cast<float>(Screen::height()))
         return name + " is not in view";
-    UiTestDriver::Press(glm::vec2(screen));
-    UiTestDriver::Release(glm::vec2(screen));
+    point = glm::vec2(screen);
     return "";
 }
 volatile std::sig_atomic_t interrupted = 0;
@@ -211,18 +210,29 @@ int RunHost(const HostOptions& o) {
     } sectionTrace{traceHandler, {}};
 
     ScriptHooks hooks;
-    hooks.tap = [](const std::string& path, std::string& error) {
+    hooks.tap = [&display](const std::string& path, std::string& error) {
         GameObject* target = UiTestDriver::Find(path);
-        error = target && !UiTestDriver::ScreenCentre(target) ? TapInWorld(*target)
-                                                              : UiTestDriver::Tap(path);
-        return error.empty();
+        glm::vec2 point(0);
+        if (!target)
+            error = "no active UI element at '" + path + "'";
+        else
+            error = UiTestDriver::ScreenCentre(target) ? UiTestDriver::TapPoint(target, point)
+                                                       : WorldTapPoint(*target, point);
+        if (!error.empty()) return false;
+        // In a window the tap is a click of its mouse, the way a person plays.
+        if (!display.Click(point)) {
+            UiTestDriver::Press(point);
+            UiTestDriver::Release(point);
+        }
+        return true;
     };
     hooks.currentSection = [] {
         if (!Vexo::UXManager::IsInstantiated()) return std::string();
         return Vexo::ToString(Vexo::UXManager::Instance()->CurrentSection());
     };
     if (display.rendering())
-        hooks.screenshot = [&display](const std::string& file, std::string& error) {
+        hooks.screenshot = [&display, &xr](const std::string& file, std::string& error) {
+            xr.CatchUpImage();
             return display.Screenshot(file, error);
         };
     hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) {
@@ -257,16 +267,38 @@ int RunHost(const HostOptions& o) {
         return 1;
     }
 
+    std::ofstream frameTimes;
+    if (!o.frameTimes.empty()) {
+        frameTimes.open(o.frameTimes, std::ios::trunc);
+        if (!frameTimes) {
+            std::fprintf(stderr, "kestrani: --frame-times: cannot write %s\n%s",
+                         o.frameTimes.c_str(), Usage().c_str());
+            return 2;
+        }
+    }
+
     std::optional<double> runFor = o.seconds;
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
     double fastWallAt = realClock.Now();
+    double nextDrawAt = realClock.Now();
     while (!engine.quitRequested && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
+        // A fast run races through app time: its window draws what a person could see (a
+        // frame a sixtieth of a real second after the last one was drawn), not each of the
+        // frames it skips through.
+        const bool draw = !o.fast || !display.windowed() || realClock.Now() >= nextDrawAt;
+        display.SetDrawing(draw);
+        xr.SetDrawing(draw);
         sectionTrace.Follow();
+        const double frameStart = realClock.Now();
         engine.Frame();
+        if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
         xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
                       display.TakeTurnDelta());
+        if (frameTimes)
+            frameTimes << (hooks.currentSection().empty() ? "-" : hooks.currentSection()) << ' '
+                       << (realClock.Now() - frameStart) * 1000 << '\n';
         if (!o.script.empty()) {
             Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
             if (state == Script::State::Failed) {

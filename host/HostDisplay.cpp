@@ -71,6 +71,16 @@ glm::vec2 WindowToScreenPoint(glm::vec2 point, glm::ivec2 drawableSize, glm::ive
     return point * glm::vec2(screenSize) / glm::vec2(drawableSize);
 }
 
+glm::ivec2 FitWindowSize(glm::ivec2 wanted, glm::ivec2 usable) {
+    constexpr int kTitleBar = 40;
+    const glm::ivec2 room(usable.x, usable.y - kTitleBar);
+    if (room.x <= 0 || room.y <= 0 || (wanted.x <= room.x && wanted.y <= room.y)) return wanted;
+    const double scale =
+        std::min(static_cast<double>(room.x) / wanted.x, static_cast<double>(room.y) / wanted.y);
+    return {std::max(1, static_cast<int>(wanted.x * scale)),
+            std::max(1, static_cast<int>(wanted.y * scale))};
+}
+
 glm::ivec2 ScreenSizeAfterResize(glm::ivec2 screen, glm::ivec2 before, glm::ivec2 after) {
     const bool setApart = before != glm::ivec2(0) && screen != before;
     return setApart ? screen : after;
@@ -120,7 +130,9 @@ std::string HostDisplay::Start(Engine& engine) {
     DisplayMode mode = ChooseDisplayMode(o, DisplayPresent());
     std::string why;
     if (mode == DisplayMode::Window) {
-        window_ = Window::Open(o.screenWidth, o.screenHeight, "Kestrani", &why);
+        const glm::ivec2 size =
+            FitWindowSize({o.screenWidth, o.screenHeight}, Window::UsableDesktopSize());
+        window_ = Window::Open(size.x, size.y, "Kestrani", &why);
         if (window_) {
             device_ = GraphicsDevice::CreateForWindow(*window_, &why);
             if (!device_) window_.reset();
@@ -185,6 +197,8 @@ void HostDisplay::FollowVSync() {
 }
 
 void HostDisplay::RenderWindowFrame() {
+    lastFrameDrawn_ = drawing_;
+    if (!drawing_) return;
     FollowVSync();
     if (!AimScreenTarget(*renderer_, frame_, window_->drawableSize())) {
         renderer_->RenderAll();
@@ -193,6 +207,14 @@ void HostDisplay::RenderWindowFrame() {
     renderer_->RenderAll(false);
     renderer_->renderer().Blit(frame_, nullptr);
     device_->Present();
+}
+
+bool HostDisplay::Click(glm::vec2 screenPoint) {
+    if (!window_) return false;
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::ivec2 screen(std::max(1, Screen::width()), std::max(1, Screen::height()));
+    window_->PushClick(screenPoint * glm::vec2(drawable) / glm::vec2(screen));
+    return true;
 }
 
 bool HostDisplay::PumpEvents(Engine& engine) {
@@ -262,10 +284,10 @@ bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
         const RenderTexture* before = renderer_->screenTarget.get();
         const glm::ivec2 beforeSize =
             before ? glm::ivec2(before->width(), before->height()) : glm::ivec2(0);
-        if (AimScreenTarget(*renderer_, frame_, window_->drawableSize()) &&
-            (renderer_->screenTarget.get() != before ||
-             glm::ivec2(frame_->width(), frame_->height()) != beforeSize))
-            renderer_->RenderAll(false);
+        const bool aimedNow = AimScreenTarget(*renderer_, frame_, window_->drawableSize()) &&
+                              (renderer_->screenTarget.get() != before ||
+                               glm::ivec2(frame_->width(), frame_->height()) != beforeSize);
+        if (aimedNow || !lastFrameDrawn_) renderer_->RenderAll(false);
     }
     return ScreenCapture::CaptureScreenshot(path, &error);
 }

@@ -30,6 +30,11 @@ bool DisplayPresent();
 // stretched over the whole drawable.
 glm::vec2 WindowToScreenPoint(glm::vec2 point, glm::ivec2 drawableSize, glm::ivec2 screenSize);
 
+// The window's size for a screen of `wanted` pixels on a desktop whose free area is `usable`
+// (zero: unknown): shrunk, keeping the phone's proportions, until it fits below a title bar,
+// so the buttons at the screen's lower edge stay in sight.
+glm::ivec2 FitWindowSize(glm::ivec2 wanted, glm::ivec2 usable);
+
 // Screen's size once the window's drawable goes from `before` (zero: none yet) to `after`: it
 // follows the window unless something (the app's resolution setting) has set it apart.
 glm::ivec2 ScreenSizeAfterResize(glm::ivec2 screen, glm::ivec2 before, glm::ivec2 after);
@@ -60,6 +65,15 @@ public:
     // The window's current swap interval; -1 without a window.
     int swapInterval() const;
 
+    // A click of the window's left button at a point of Screen's pixels, through the desktop's
+    // own mouse events (so a scripted tap in a window takes a person's path); false without
+    // a window.
+    bool Click(glm::vec2 screenPoint);
+
+    // Whether the window draws this frame (a fast run draws only as many frames as a person
+    // could see); a screenshot draws the frame it takes.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+
     // PNG of the current frame (rendered now); false with a reason.
     bool Screenshot(const std::string& path, std::string& error);
 
@@ -80,6 +94,8 @@ private:
     glm::ivec2 drawable_{0};  // the window's size as last followed
     bool fingerDown_ = false;
     int vsyncApplied_ = -1;  // the swap interval last given to the window
+    bool drawing_ = true;
+    bool lastFrameDrawn_ = false;
     // The right button held turns the phone: window pixels moved since the last take.
     bool turning_ = false;
     glm::vec2 turnFrom_{0};

@@ -43,7 +43,8 @@ std::string HostXR::Start(const HostOptions& o) {
         return "--room: " + error;
     device_->Seed(o.seed ? *o.seed : 1);
     // Headless runs without rendering have no camera image; everything else still runs.
-    device_->SetRenderImages(o.render || !o.headless);
+    imagesWanted_ = o.render || !o.headless;
+    device_->SetRenderImages(imagesWanted_);
     if (!o.replayPose.empty()) {
         std::vector<SimPoseSample> path;
         if (!SimMotion::ReadPath(o.replayPose, path, error)) return "--replay-pose: " + error;
@@ -77,8 +78,15 @@ void HostXR::AfterFrame(double time, double deltaTime, bool windowed, glm::vec2 
             v.x = flat.x, v.z = flat.y;
         }
         const float degreesPerPixel = fast ? 0.4f : 0.2f;
-        device_->motion().Drive(v * speed, turnPixels.x * degreesPerPixel,
-                                -turnPixels.y * degreesPerPixel, deltaTime);
+        // The arrow keys turn too, for a touchpad without a right button.
+        const float degreesPerSecond = fast ? 120.0f : 60.0f;
+        const float keyTurn = static_cast<float>(deltaTime) * degreesPerSecond;
+        const float keyYaw = (Input::GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f) -
+                             (Input::GetKey(KeyCode::LeftArrow) ? 1.0f : 0.0f);
+        const float keyPitch = (Input::GetKey(KeyCode::UpArrow) ? 1.0f : 0.0f) -
+                               (Input::GetKey(KeyCode::DownArrow) ? 1.0f : 0.0f);
+        device_->motion().Drive(v * speed, turnPixels.x * degreesPerPixel + keyYaw * keyTurn,
+                                -turnPixels.y * degreesPerPixel + keyPitch * keyTurn, deltaTime);
     }
     if (record_)
         record_ << SimMotion::FormatSample({time, device_->motion().pose().position,
@@ -111,6 +119,15 @@ void HostXR::AfterFrame(double time, double deltaTime, bool windowed, glm::vec2 
             std::fflush(stdout);
         }
     }
+}
+
+void HostXR::SetDrawing(bool drawing) {
+    device_->SetRenderImages(imagesWanted_ && drawing);
+}
+
+void HostXR::CatchUpImage() {
+    device_->SetRenderImages(imagesWanted_);
+    device_->CatchUpImage();
 }
 
 bool HostXR::busy() const {
@@ -160,6 +177,7 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
             error = "there is no AR camera";
             return false;
         }
+        CatchUpImage();
         Texture2D picture(Screen::width(), Screen::height(), TextureFormat::RGB24);
         return ScreenCapture::CaptureCamera(*camera, Screen::width(), Screen::height(), picture,
                                             &error) &&

@@ -30,12 +30,17 @@ public:
     // Script commands: move, walk, turn, look, shake, light, force, clear, drag, session.
     bool Command(const std::vector<std::string>& words, std::string& error);
     bool busy() const;
+    // Whether this frame is drawn: the camera images are rendered only for drawn frames (and
+    // caught up on demand, for a screenshot of a frame that was not drawn).
+    void SetDrawing(bool drawing);
+    void CatchUpImage();
     std::string trackingState() const;
 
     SimDevice* device() { return device_.get(); }
 
 private:
     std::shared_ptr<SimDevice> device_;
+    bool imagesWanted_ = false;
     bool trace_ = false;
     std::string lastTrace_;
     std::ofstream record_;

@@ -39,6 +39,7 @@ std::string Usage() {
            "                        the phone's camera permission at the start (default: as\n"
            "                        the simulated OS remembers it in the data folder)\n"
            "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
+           "  --frame-times FILE    write each frame's wall time in ms with its section\n"
            "  --help                show this text\n";
 }
 
@@ -145,6 +146,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordPose)) return r;
         } else if (a == "--replay-pose") {
             if (!value(o.replayPose)) return r;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return r;
         } else if (a == "--preview") {
             if (!value(o.preview)) return r;
         } else if (a == "--window") {

@@ -40,6 +40,9 @@ struct HostOptions {
     // none keeps the one the OS remembers) and a free space to report instead of the disk's.
     std::optional<std::string> cameraPermission;
     std::optional<long long> freeSpaceMb;
+    // --frame-times FILE: each frame's wall time (its work, not the wait for the next) with the
+    // section it ran in, one "section milliseconds" line per frame.
+    std::string frameTimes;
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -46,6 +47,14 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
     return w;
 }
 
+glm::ivec2 Window::UsableDesktopSize() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {0, 0};
+    SDL_Rect area{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &area) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known ? glm::ivec2(area.w, area.h) : glm::ivec2(0);
+}
+
 Window::~Window() = default;
 
 bool Window::MakeCurrent() {
@@ -78,6 +87,23 @@ glm::ivec2 Window::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return {w, h};
+}
+
+void Window::PushClick(glm::vec2 point) {
+    const glm::ivec2 ws = size(), ds = drawableSize();
+    if (ds.x <= 0 || ds.y <= 0) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(impl_->window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(point.x * ws.x / ds.x));
+    e.button.y = static_cast<int>(std::lround((ds.y - point.y) * ws.y / ds.y));
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
 }
 
 void Window::PollEvents(std::vector<WindowEvent>& out) {

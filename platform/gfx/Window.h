@@ -32,12 +32,18 @@ class Window {
 public:
     static std::unique_ptr<Window> Open(int width, int height, const std::string& title,
                                         std::string* error = nullptr);
+    // The first desktop's area free of panels and docks, in window units; zero when there is
+    // no display.
+    static glm::ivec2 UsableDesktopSize();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // Appends what happened since the last call.
     void PollEvents(std::vector<WindowEvent>& out);
+    // Queues a left-button press and release at a drawable point (lower-left origin), as the
+    // desktop would report a click there; the next PollEvents returns both.
+    void PushClick(glm::vec2 point);
     void SwapBuffers();
     // Vertical blanks per buffer swap (0: none). False when the driver refuses that count.
     bool SetSwapInterval(int interval);

@@ -60,6 +60,15 @@ std::string UiTestDriver::Tap(std::string_view path) {
 }
 
 std::string UiTestDriver::Tap(GameObject* element) {
+    glm::vec2 point;
+    std::string error = TapPoint(element, point);
+    if (!error.empty()) return error;
+    Press(point);
+    Release(point);
+    return "";
+}
+
+std::string UiTestDriver::TapPoint(GameObject* element, glm::vec2& point) {
     if (!element || !element->activeInHierarchy()) return "the element is not active";
     const std::string name = "'" + element->name() + "'";
     auto centre = ScreenCentre(element);
@@ -72,8 +81,7 @@ std::string UiTestDriver::Tap(GameObject* element) {
     GameObject* top = hits.front().gameObject.get();
     if (!top->transform()->IsChildOf(element->transform()))
         return name + " is covered by '" + top->name() + "'";
-    Press(*centre);
-    Release(*centre);
+    point = *centre;
     return "";
 }
 

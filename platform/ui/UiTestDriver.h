@@ -23,6 +23,9 @@ public:
     // its centre is off screen, or something else takes pointers there; empty when queued.
     static std::string Tap(std::string_view path);
     static std::string Tap(GameObject* element);
+    // The same checks without the tap: where a finger would touch the element (for a host that
+    // taps through its own input).
+    static std::string TapPoint(GameObject* element, glm::vec2& point);
 
     static void Press(glm::vec2 position, int finger = kFinger);
     static void MoveTo(glm::vec2 position, int finger = kFinger);

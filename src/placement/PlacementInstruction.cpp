@@ -8,6 +8,14 @@ namespace Vexo::Kestrani {
 void PlacementInstruction::Start() {
     Reset();
     if (!container) container = GetComponent<CanvasGroup>();
+    image_ = GetComponent<RawImage>();
+}
+
+void PlacementInstruction::Update() {
+    VideoPlayerComponent* video = placementAnimation.get();
+    RawImage* image = image_.get();
+    if (video && image && video->texture() && image->texture != video->texture())
+        image->texture = video->texture();
 }
 
 void PlacementInstruction::OnDestroy() {

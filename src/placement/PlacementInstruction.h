@@ -1,11 +1,13 @@
 #pragma once
 // One instruction card of the scan coaching: a short video that fades in paused on its first
-// frame, plays once, and reports when it has played.
+// frame, plays once, and reports when it has played. The video decodes for the API only, so
+// the card's own RawImage is handed its frames.
 #include <functional>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/render/VideoPlayerComponent.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RawImage.h"
 
 namespace Vexo::Kestrani {
 
@@ -20,6 +22,7 @@ public:
     void Reset();
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     template <class V>
@@ -31,6 +34,7 @@ public:
 private:
     Routine Play();
     void StopFades();
+    Ref<RawImage> image_;
     Coroutine playing_;
     bool fading_ = false;
 };

@@ -175,6 +175,25 @@ TEST(WindowScaling, ScreenFollowsTheWindowUnlessSetApart) {
             << c.screen.x << "x" << c.screen.y << " from " << c.before.x << "x" << c.before.y;
 }
 
+// A phone window taller than the desktop would hide the buttons at the screen's lower edge.
+TEST(WindowScaling, TheWindowShrinksToFitTheDesktopKeepingItsShape) {
+    struct Case {
+        glm::ivec2 wanted, usable, expected;
+    };
+    const Case cases[] = {
+        {{540, 1170}, {1920, 1400}, {540, 1170}},  // fits below the title bar
+        {{540, 1170}, {1280, 1024}, {454, 984}},   // too tall: shrunk, same shape
+        {{540, 1170}, {1920, 1080}, {480, 1040}},
+        {{540, 1170}, {400, 2000}, {400, 866}},    // too narrow
+        {{540, 1170}, {0, 0}, {540, 1170}},        // desktop unknown
+        {{540, 1170}, {1280, 30}, {540, 1170}},    // nonsense area: left alone
+        {{1170, 540}, {1280, 1024}, {1170, 540}},  // landscape fits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitWindowSize(c.wanted, c.usable), c.expected)
+            << c.wanted.x << "x" << c.wanted.y << " on " << c.usable.x << "x" << c.usable.y;
+}
+
 // A frame rendered below the output's size (camera and overlay alike) lands in a Screen-sized
 // image that stretches over the whole output; screenshots read that image.
 TEST(WindowScaling, LoweredFrameIsStretchedOverALargerOutput) {

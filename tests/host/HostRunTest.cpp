@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/host/RunKestrani.h"
@@ -116,3 +117,30 @@ TEST(HostRun, InstalledTreeRunsFromAnywhere) {
     EXPECT_NE(out.find("section=Menu"), std::string::npos) << out;
     std::filesystem::remove_all(moved);
 }
+
+namespace {
+// One line per frame: the section it ran in (or "-" before there is one) and its milliseconds.
+TEST(HostRun, FrameTimesNameEachFramesSectionAndAnUnwritableFileIsABadOption) {
+    const std::string dir = TempDir();
+    const std::string file = dir + "/frames.txt";
+    RunOutcome r =
+        Kestrani("--headless --fast --seconds 7 --frame-times " + file + " --data-dir " + dir);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(file);
+    std::string section;
+    double ms = 0;
+    int frames = 0, loading = 0;
+    while (in >> section >> ms) {
+        ++frames;
+        loading += section == "Loading";
+        EXPECT_GE(ms, 0) << section;
+    }
+    EXPECT_GE(frames, 7 * 30) << "a line for every frame";
+    EXPECT_GT(loading, 0) << "the brand intro's frames";
+
+    RunOutcome bad = Kestrani("--headless --fast --seconds 1 --frame-times " + dir +
+                              "/missing/frames.txt --data-dir " + dir);
+    EXPECT_EQ(bad.code, 2) << bad.out;
+    EXPECT_NE(bad.out.find("--frame-times: cannot write"), std::string::npos) << bad.out;
+}
+}  // namespace

@@ -1,9 +1,11 @@
 // Scene 1 played by its shipped script on the assembled app from a fresh data folder: the
 // sections in order, every story step and secret on the way, the progress stored for the menu's
-// card, and the same story events on a second fresh run.
+// card, and the same story events on a second fresh run; then the same road in a desktop
+// window, where every tap is a click of the window's mouse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/HostDisplay.h"
+#include "platform/gfx/Texture2D.h"
 #include "tests/host/RunKestrani.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +30,15 @@ fs::path Fresh(const std::string& name) {
     return d;
 }
 
-RunOutcome Play(const fs::path& data) {
-    return Kestrani("--headless --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
-                    "/scripts/scene1.txt --data-dir " +
+RunOutcome Play(const fs::path& data,
+                const std::string& script = KESTRANI_CONTENT_DIR "/scripts/scene1.txt",
+                const std::string& display = "--headless") {
+    return Kestrani(display + " --fast --trace --verbose --script " + script + " --data-dir " +
                     data.string());
+}
+
+std::string Tail(const RunOutcome& run) {
+    return run.out.substr(run.out.size() > 4000 ? run.out.size() - 4000 : 0);
 }
 
 std::vector<std::string> Sections(const std::string& out) {
@@ -102,4 +111,54 @@ TEST(Scene1Road, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     EXPECT_EQ(Events(second.out), events);
     fs::remove_all(data);
     fs::remove_all(again);
+}
+
+// The road in a window: its frames drawn, its taps clicks that come back through the desktop's
+// mouse events (window units to Screen's pixels), and the same story as without a window. The
+// script's marked moments become screenshots of the window's frame, the camera feed under the
+// scene.
+TEST(Scene1Road, InAWindowTheSameStoryByMouse) {
+    if (!DisplayPresent()) GTEST_SKIP() << "no desktop display";
+    const fs::path data = Fresh("window");
+    const fs::path shots = Fresh("window-shots");
+    fs::create_directories(shots);
+    std::ifstream shipped(KESTRANI_CONTENT_DIR "/scripts/scene1.txt");
+    const fs::path script = shots / "scene1.txt";
+    std::ofstream out(script);
+    std::vector<fs::path> pictures;
+    const std::string marker = "# screenshot ";
+    for (std::string line; std::getline(shipped, line);) {
+        if (line.rfind(marker, 0) == 0) {
+            pictures.push_back(shots / line.substr(marker.size()));
+            line = "screenshot " + pictures.back().string();
+        }
+        out << line << "\n";
+    }
+    out.close();
+    ASSERT_EQ(pictures.size(), 5u) << "the shipped script marks its moments";
+
+    const RunOutcome windowed = Play(data, script.string(), "--window");
+    ASSERT_EQ(windowed.code, 0) << Tail(windowed);
+    const fs::path headlessData = Fresh("window-headless");
+    const RunOutcome headless = Play(headlessData);
+    ASSERT_EQ(headless.code, 0) << Tail(headless);
+    EXPECT_EQ(Events(windowed.out), Events(headless.out));
+    EXPECT_EQ(Count(Events(windowed.out), "Secret found! 3 of 3"), 1u);
+
+    for (const fs::path& picture : pictures) {
+        std::string error;
+        auto png = Texture2D::LoadFromFile(picture.string(), &error);
+        ASSERT_NE(png, nullptr) << picture << ": " << error;
+        // A drawn frame, not a cleared or stale one: many colours across the picture.
+        std::vector<glm::u8vec4> seen;
+        for (int y = 0; y < png->height(); y += png->height() / 16)
+            for (int x = 0; x < png->width(); x += png->width() / 8) {
+                const glm::u8vec4 c = png->GetPixel32(x, y);
+                if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            }
+        EXPECT_GT(seen.size(), 20u) << picture;
+    }
+    fs::remove_all(data);
+    fs::remove_all(headlessData);
+    fs::remove_all(shots);
 }

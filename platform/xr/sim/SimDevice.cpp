@@ -165,6 +165,12 @@ uint64_t SimDevice::CameraImageHash() {
     return image_ ? image_->Hash() : 0;
 }
 
+void SimDevice::CatchUpImage() {
+    if (!renderImages_ || !imageBehind_ || !image_) return;
+    image_->Render(pose_, optics_, exposure_, frameIndex_);
+    imageBehind_ = false;
+}
+
 void SimDevice::UpdateOptics() {
     optics_.sensor = configurations_[current_].resolution;
     if (Engine* e = Engine::CurrentOrNull())
@@ -201,7 +207,10 @@ void SimDevice::Update(double time, double deltaTime) {
     if (!running_ || !XRRuntime::cameraPermissionGranted()) return;
     // Camera frames come at the configuration's rate, not the app's.
     const double period = 1.0 / std::max(configurations_[current_].maxFrameRate, 1);
-    if (time + 1e-9 < nextFrameAt_) return;
+    if (time + 1e-9 < nextFrameAt_) {
+        CatchUpImage();
+        return;
+    }
     nextFrameAt_ = std::max(nextFrameAt_ + period, time + period * 0.5);
     XRCameraFrame frame;
     frame.timestamp = time;
@@ -217,6 +226,7 @@ void SimDevice::Update(double time, double deltaTime) {
         if (!image_) image_ = std::make_unique<SimCameraImage>(room_);
         image_->Render(pose_, optics_, exposure_, frameIndex_);
     }
+    imageBehind_ = !renderImages_;
     if (depthRequested_) ComputeDepth(time);
     frame_ = frame;
 }

@@ -54,8 +54,12 @@ public:
     void ForceNotTrackingReason(NotTrackingReason reason);
     void ClearForcedReason();
 
-    // Whether images are rendered (needs a graphics device); depth is always computed.
+    // Whether images are rendered (needs a graphics device); depth is always computed. Images
+    // switched back on catch up at once with the pose of that moment, so a run that draws only
+    // some frames never shows a stale picture.
     void SetRenderImages(bool on) { renderImages_ = on; }
+    // Renders the image now if a camera frame went without one (for a picture taken at once).
+    void CatchUpImage();
     // FNV-1a hash of the last camera image's pixels; 0 when none was read back.
     uint64_t CameraImageHash();
     float exposure() const { return exposure_; }
@@ -141,6 +145,7 @@ private:
     bool depthRequested_ = false;
     XRDepthImage depth_;
     bool renderImages_ = true;
+    bool imageBehind_ = false;  // a camera frame passed without its image
     SimOptics optics_;
     std::unique_ptr<SimCameraImage> image_;
 };

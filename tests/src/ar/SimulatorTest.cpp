@@ -340,3 +340,33 @@ TEST(SimPlaneFinderTest, PatchesAppearGrowAndMergeWithSubsumption) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames drawn only now and then (a fast run in a window): a camera frame that passed without
+// its image is rendered when images come back on, or at once for a picture.
+TEST_F(SimulatorTest, ImagesSwitchedBackOnCatchUpWithTheView) {
+    SceneRenderer* renderer = SharedSceneRenderer(256);
+    if (!renderer) GTEST_SKIP() << "no headless graphics here";
+    Open("living", true);
+    sim->SetCurrentConfiguration(sim->configurations().front());
+    RunFor(0.2);
+    const uint64_t before = sim->CameraImageHash();
+    ASSERT_NE(before, 0u);
+
+    sim->SetRenderImages(false);
+    sim->motion().TurnBy(40, -10, 0.2);
+    RunFor(0.5);
+    EXPECT_EQ(sim->CameraImageHash(), before) << "no image while switched off";
+    sim->CatchUpImage();
+    EXPECT_EQ(sim->CameraImageHash(), before) << "switched off, nothing is caught up";
+
+    sim->SetRenderImages(true);
+    sim->CatchUpImage();
+    const uint64_t caughtUp = sim->CameraImageHash();
+    EXPECT_NE(caughtUp, before) << "the turned view, at once";
+    sim->CatchUpImage();
+    EXPECT_EQ(sim->CameraImageHash(), caughtUp) << "caught up once, not again";
+}
+
+}  // namespace
