@@ -51,13 +51,8 @@ protected:
         detail::CachingTestHooks::Reset();
     }
 
-    // Frames until done; the network runs on other threads, so each frame yields briefly.
-    bool RunUntilDone(const WebRequestAssetBundle& request, int maxFrames = 200000) {
-        for (int frame = 0; frame < maxFrames && !request.isDone(); ++frame) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return request.isDone();
+    bool RunUntilDone(const WebRequestAssetBundle& request) {
+        return RunNet([&] { return request.isDone(); });
     }
 
     // Serves `bytes` as the pack `name` and gives their version.

@@ -84,19 +84,6 @@ protected:
         LoadMain();
         GoTo(SectionType::Menu);
     }
-    // Frames with a little wall time each, for requests on real sockets.
-    bool RunNet(const std::function<bool()>& pred, int maxFrames = 20000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            RunFrames(1);
-            // While a request is in flight app time keeps to real time: the menu's stall limit is
-            // app time, and a busy machine must not make a slow answer look like a stalled one.
-            std::this_thread::sleep_for(WebRequestSystem::ActiveCount() > 0
-                                            ? std::chrono::microseconds(16667)
-                                            : std::chrono::microseconds(150));
-        }
-        return pred();
-    }
     void RunNetFor(double seconds) {
         const double end = Time::timeAsDouble() + seconds;
         RunNet([&] { return Time::timeAsDouble() >= end; }, 100000);
