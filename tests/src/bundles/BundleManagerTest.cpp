@@ -488,7 +488,7 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
          "Bundle Error: pack 'scene1': the downloaded bytes (27) are version " +
              Hash128::Compute(wrong).ToString() + ", not the requested version " +
              hashes["scene1"].ToString() + "; nothing was cached (200)"},
-        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: "},
+        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: transfer closed with"},
     };
     for (const Case& c : cases) {
         server.SetBehaviour("/scene1", c.pack);

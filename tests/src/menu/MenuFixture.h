@@ -86,7 +86,7 @@ protected:
     }
     void RunNetFor(double seconds) {
         const double end = Time::timeAsDouble() + seconds;
-        RunNet([&] { return Time::timeAsDouble() >= end; }, 100000);
+        EXPECT_TRUE(RunNet([&] { return Time::timeAsDouble() >= end; }, 100000));
     }
 
     MenuSectionController* menu() const { return FindObjectOfType<MenuSectionController>(true); }
@@ -115,12 +115,7 @@ protected:
                     texts.push_back(p->ui && p->ui->label ? p->ui->label->text : std::string());
         return texts;
     }
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (const LogLine& l : log.lines())
-            if (l.text.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    int Count(const std::string& text) const { return log.Count(text); }
     bool CachedOnDisk(const std::string& pack) const {
         std::error_code ec;
         const fs::path folder = dataDir() / "packs-dev" / pack;
