@@ -235,10 +235,10 @@ TEST_F(SimulatorRepeatTest, OnePathTwiceGivesTheSameEventsAndImages) {
     EXPECT_FALSE(runs[0].planes.empty());
     EXPECT_EQ(runs[0].planes, runs[1].planes);
     EXPECT_EQ(runs[0].images, runs[1].images);
-    if (renderer) {
-        EXPECT_NE(runs[0].images.front(), 0u);
-        EXPECT_NE(runs[0].images[2], runs[0].images[3]);  // the view moved
-    }
+    // Without graphics the pictures went unchecked: say so rather than pass.
+    if (!renderer) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
+    EXPECT_NE(runs[0].images.front(), 0u);
+    EXPECT_NE(runs[0].images[2], runs[0].images[3]);  // the view moved
 }
 
 }  // namespace
