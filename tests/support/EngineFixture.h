@@ -10,6 +10,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TypeName.h"
+#include "tests/support/TestLog.h"
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -22,6 +23,11 @@ protected:
     void RunFor(double seconds, double dt = 1.0 / 60);
     // Runs frames until pred holds; false when it never did within maxFrames (the watchdog).
     bool RunUntil(const std::function<bool()>& pred, int maxFrames = 10000, double dt = 1.0 / 60);
+    // RunUntil for requests on real sockets, answered on the network thread. While a request is
+    // in flight each frame also lasts `dt` of real time (at least a millisecond), so app time
+    // keeps to real time: limits counted in app time see a busy machine's slow answer as slow,
+    // not stalled, and the frame cap stays a watchdog of real time.
+    bool RunNet(const std::function<bool()>& pred, int maxFrames = 20000, double dt = 1.0 / 60);
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -38,7 +44,7 @@ protected:
     }
 
     ManualClock clock;
-    LogCapture log;
+    TestLog log;
     std::unique_ptr<Engine> engine;
 
 private:

@@ -200,7 +200,7 @@ TEST_F(AnimatorTest, CrossFadeBlendsThePoseByElapsedTime) {
     animator->SetTrigger("Go");
     RunFrames(1);
     // Walk slides x from 0 to 1 over its second; End holds x at 3.
-    RunUntil([&] { return animator->IsInTransition(0); });
+    ASSERT_TRUE(RunUntil([&] { return animator->IsInTransition(0); }));
     const float start = animator->GetNextAnimatorStateInfo(0).normalizedTime;
     EXPECT_EQ(animator->GetNextAnimatorStateInfo(0).name, "End");
     EXPECT_LT(start, 0.05f);
@@ -219,9 +219,9 @@ TEST_F(AnimatorTest, EnterAndExitComeInOrderAndEventsAtTheirTimes) {
     RunFrames(1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"enter:Idle@0", "exit:Idle@0", "enter:Walk@0"}))
         << "a cut exits first";
-    RunUntil([&] { return animator->IsInTransition(0); });
+    ASSERT_TRUE(RunUntil([&] { return animator->IsInTransition(0); }));
     EXPECT_EQ(Log().back(), "enter:End!@0") << "a fade enters when it starts";
-    RunUntil([&] { return !animator->IsInTransition(0); });
+    ASSERT_TRUE(RunUntil([&] { return !animator->IsInTransition(0); }));
     EXPECT_EQ(Log().back(), "exit:Walk@0") << "and exits when it ends";
 
     ASSERT_EQ(probe->marks.size(), 2u);
@@ -320,11 +320,12 @@ TEST_F(AnimatorTest, LayersOverrideByWeightAndLoopingExitTimesComeEachLoop) {
 
     // The exit time of a looping state comes round each loop: set the bool after the first
     // half-way point and the state leaves at the next one.
-    RunUntil([&] { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime > 0.6f; });
+    ASSERT_TRUE(
+        RunUntil([&] { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime > 0.6f; }));
     animator->SetBool("Leave", true);
     RunFrames(1);
     EXPECT_EQ(State(), "Loop");
-    RunUntil([&] { return State() != "Loop"; });
+    ASSERT_TRUE(RunUntil([&] { return State() != "Loop"; }));
     EXPECT_EQ(State(), "Out");
     EXPECT_NEAR(Time::time(), 1.5, 1.5 / 60) << "at the second loop's half-way point";
 }

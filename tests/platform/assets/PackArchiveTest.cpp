@@ -180,7 +180,8 @@ TEST(PackArchiveTest, ImplausibleDeclaredSizesAreRejectedBeforeReading) {
                   "compressed bytes"},
              Case{"stored with a different size", true, std::nullopt, 1000u,
                   "is stored but declares 1000 bytes"},
-             Case{"more compressed bytes than the pack", false, 0x7FFFFFF0u, std::nullopt, ""},
+             Case{"more compressed bytes than the pack", false, 0x7FFFFFF0u, std::nullopt,
+                  "is not a valid zip archive"},
          }) {
         SCOPED_TRACE(c.what);
         auto zip = RawZip({{"big.bin", content}}, c.store);

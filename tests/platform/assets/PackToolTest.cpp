@@ -162,6 +162,7 @@ TEST(PackToolBuildTest, BuildOutputListsEveryPackSource) {
         if (child.is_directory() && !name.starts_with('.')) expected.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
+    ASSERT_FALSE(expected.empty()) << "no pack sources in " << PACK_SOURCE_DIR;
     const AssetBundleManifest manifest = LoadManifest(BUILT_PACKS_DIR);
     EXPECT_EQ(manifest.GetAllAssetBundles(), expected);
     for (const auto& name : expected) {

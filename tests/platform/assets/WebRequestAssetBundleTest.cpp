@@ -51,13 +51,8 @@ protected:
         detail::CachingTestHooks::Reset();
     }
 
-    // Frames until done; the network runs on other threads, so each frame yields briefly.
-    bool RunUntilDone(const WebRequestAssetBundle& request, int maxFrames = 200000) {
-        for (int frame = 0; frame < maxFrames && !request.isDone(); ++frame) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return request.isDone();
+    bool RunUntilDone(const WebRequestAssetBundle& request) {
+        return RunNet([&] { return request.isDone(); });
     }
 
     // Serves `bytes` as the pack `name` and gives their version.
@@ -169,8 +164,9 @@ TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
     };
     const Case cases[] = {
         {"missing", Serve::Status(404), "HTTP/1.1 404 Not Found", 404},
-        {"truncated", Serve::DropAfter(good.size() / 2), "", 200},
-        {"truncated without length", Serve::DropAfter(good.size() / 2).WithoutLength(), "", 200},
+        {"truncated", Serve::DropAfter(good.size() / 2), "transfer closed with", 200},
+        {"truncated without length", Serve::DropAfter(good.size() / 2).WithoutLength(),
+         "transfer closed with outstanding read data", 200},
         {"other bytes", Serve::Text("definitely not the pack"),
          "pack 'scene2': the downloaded bytes (23) are version " +
              Hash128::Compute(std::string_view("definitely not the pack")).ToString() +

@@ -104,5 +104,5 @@ TEST_F(PrefabScene, SingleModeLoadReplacesObjectsAtEndOfFrame) {
 
 TEST_F(PrefabScene, UnknownSceneIsLogged) {
     SceneLoader::LoadScene("Missing");
-    EXPECT_TRUE(log.Contains("Missing"));
+    EXPECT_TRUE(log.Contains("Scene 'Missing' couldn't be loaded because it has not been added"));
 }

@@ -118,12 +118,30 @@ TEST_F(Routines, DeactivationStopsAndDisableDoesNot) {
 }
 
 TEST_F(Routines, OwnerDestroyedNeverResumes) {
-    Host* h = GameObject::Create("H")->AddComponent<Host>();
+    // The routine and the owner write into the test, not the freed owner, so a routine resumed
+    // after the destroy is a failure here rather than a write into freed memory.
+    struct Owner : Behaviour {
+        std::vector<std::string>* journal = nullptr;
+        void OnDestroy() override {
+            journal->push_back("destroyed@" + std::to_string(Time::frameCount()));
+        }
+    };
+    std::vector<std::string> journal;
+    Owner* owner = GameObject::Create("H")->AddComponent<Owner>();
+    owner->journal = &journal;
     RunFrames(1);
-    Coroutine c = h->StartCoroutine(AfterNextFrame(h));
-    Destroy(h->gameObject());
+    auto everyFrame = [](std::vector<std::string>* out) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            out->push_back("resumed@" + std::to_string(Time::frameCount()));
+        }
+    };
+    Coroutine c = owner->StartCoroutine(everyFrame(&journal));
+    Destroy(owner->gameObject());
     RunFrames(3);
     EXPECT_FALSE(c.running());
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back().rfind("destroyed@", 0), 0u) << "resumed after the destroy";
 }
 
 TEST_F(Routines, WaitOnAnotherStartedRoutine) {

@@ -52,6 +52,8 @@ TEST_F(MaterialTest, TheOwnInstanceIsACopyMadeOnFirstAccess) {
     auto mine = Colour({0, 0, 1, 1});
     left->SetMaterial(mine);
     EXPECT_EQ(left->material(), mine) << "an assigned material is already the renderer's own";
+    // Without graphics the drawn colours went unchecked: say so rather than pass.
+    if (!SharedRenderer()) GTEST_SKIP() << "EGL could not start here: " << GraphicsError();
 }
 
 TEST_F(MaterialTest, PropertyBlocksOverrideOneRendererWithoutInstancing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,10 @@ TEST_F(HitTestTest, GraphicsThatTakeNoPointersLetThemThrough) {
     EXPECT_EQ(HitsAt({200, 600}), (std::vector<std::string>{"Clear", "Floor"}));
     EXPECT_TRUE(HitsAt({-5, 400}).empty());
     // Hidden objects drop out of the draw list as well.
-    for (Graphic* g : UiSystem::CollectGraphics()) EXPECT_NE(g->name(), "Inactive");
+    std::vector<std::string> drawn;
+    for (Graphic* g : UiSystem::CollectGraphics()) drawn.push_back(g->name());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Floor"), drawn.end());
+    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "Inactive"), drawn.end());
     EXPECT_EQ(hidden->drawOrder(), -1);
 }
 

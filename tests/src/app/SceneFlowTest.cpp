@@ -54,7 +54,11 @@ TEST_F(Scenes, SplashShowsScreensOnSchedule) {
     EXPECT_FALSE(Active("Screen2"));
     RunFor(0.05, dt);
     EXPECT_TRUE(Active("Screen2"));  // 6 s
-    EXPECT_TRUE(log.Contains("1"));
+    // Each shown screen logs the index of the one before it, as a line of its own.
+    std::vector<std::string> indices;
+    for (const LogLine& line : log.lines())
+        if (line.text == "0" || line.text == "1") indices.push_back(line.text);
+    EXPECT_EQ(indices, (std::vector<std::string>{"0", "1"}));
     RunFor(5);
     EXPECT_EQ(splash->CrossfadeEffect->triggerHistory().size(), 2u);  // the routine has ended
 }

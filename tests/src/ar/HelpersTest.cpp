@@ -340,7 +340,9 @@ TEST_F(RayCastProbe, HitsOnlyTheProbeLayerAndDrawsWhatItFound) {
         EXPECT_EQ(probe->didHit, c.hit) << c.line;
         EXPECT_EQ(log.Count("Did Hit") > 0, c.hit) << c.line;
         EXPECT_TRUE(log.Contains(c.line));
-        if (c.hit) EXPECT_EQ(probe->hit.collider.get(), far->GetComponent<BoxCollider>());
+        if (c.hit) {
+            EXPECT_EQ(probe->hit.collider.get(), far->GetComponent<BoxCollider>());
+        }
         const Transform* ray = probe->debugRay()->transform();
         EXPECT_NEAR(ray->localScale().z, c.length, 1e-3f) << c.line;
         EXPECT_NEAR(ray->position().z, c.length / 2, 1e-3f) << c.line;

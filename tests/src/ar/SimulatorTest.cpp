@@ -159,22 +159,31 @@ TEST_F(SimulatorTest, ForcedReasonsAndResets) {
 }
 
 TEST(SimulatorRoom, FeaturelessFloorNeverMaps) {
-    ManualClock clock;
-    Engine engine(clock);
-    XRRuntime::SetCameraPermissionSource([] { return true; });
-    SimDevice sim;
-    std::string error;
-    ASSERT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", "featureless", error))
-        << error;
-    EXPECT_LT(sim.room().FreeFloorArea(), 25.0f);
-    sim.SetRunning(true);
-    sim.motion().TurnBy(40, 0, 4);
-    for (int i = 1; i <= 360; ++i) {
-        clock.Advance(1.0 / 60);
-        sim.Simulate(i / 60.0, 1.0 / 60);
-    }
-    for (const XRPlaneData& p : sim.planes())
-        EXPECT_NE(p.alignment, PlaneAlignment::HorizontalUp) << p.size.x;
+    // The same walk over a floor with detail finds it, so finding nothing here is the floor's.
+    auto floorPlanes = [](const std::string& room, float* freeFloor) {
+        ManualClock clock;
+        Engine engine(clock);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
+        SimDevice sim;
+        std::string error;
+        EXPECT_TRUE(sim.LoadRoom(std::string(KESTRANI_CONTENT_DIR) + "/rooms", room, error))
+            << error;
+        *freeFloor = sim.room().FreeFloorArea();
+        sim.SetRunning(true);
+        sim.motion().TurnBy(40, 0, 4);
+        for (int i = 1; i <= 360; ++i) {
+            clock.Advance(1.0 / 60);
+            sim.Simulate(i / 60.0, 1.0 / 60);
+        }
+        int found = 0;
+        for (const XRPlaneData& p : sim.planes())
+            found += p.alignment == PlaneAlignment::HorizontalUp ? 1 : 0;
+        return found;
+    };
+    float freeFloor = 0;
+    EXPECT_EQ(floorPlanes("featureless", &freeFloor), 0);
+    EXPECT_LT(freeFloor, 25.0f);
+    EXPECT_GT(floorPlanes("living", &freeFloor), 0);
 }
 
 TEST(SimulatorRoom, RoomFilesMatchTheirPromises) {
@@ -226,10 +235,10 @@ TEST_F(SimulatorRepeatTest, OnePathTwiceGivesTheSameEventsAndImages) {
     EXPECT_FALSE(runs[0].planes.empty());
     EXPECT_EQ(runs[0].planes, runs[1].planes);
     EXPECT_EQ(runs[0].images, runs[1].images);
-    if (renderer) {
-        EXPECT_NE(runs[0].images.front(), 0u);
-        EXPECT_NE(runs[0].images[2], runs[0].images[3]);  // the view moved
-    }
+    // Without graphics the pictures went unchecked: say so rather than pass.
+    if (!renderer) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
+    EXPECT_NE(runs[0].images.front(), 0u);
+    EXPECT_NE(runs[0].images[2], runs[0].images[3]);  // the view moved
 }
 
 }  // namespace

@@ -39,13 +39,6 @@ protected:
         AssetBundle::UnloadAllAssetBundles(false);
         detail::CachingTestHooks::Reset();
     }
-    bool RunNet(const std::function<bool()>& pred) {
-        for (int i = 0; i < 200000 && !pred(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return pred();
-    }
     struct Got {
         bool done = false;
         std::optional<Location> location;

@@ -124,16 +124,6 @@ protected:
         return BundleInfo(name, server.baseUrl() + name, server.baseUrl() + "Linux");
     }
 
-    // Frames until pred holds; the network runs on other threads, so each frame yields briefly.
-    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 500000) {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            if (pred()) return true;
-            RunFrames(1, dt);
-            std::this_thread::sleep_for(100us);
-        }
-        return pred();
-    }
-
     std::shared_ptr<Outcome> Download(const BundleInfo& info) {
         auto out = std::make_shared<Outcome>();
         manager->DownloadAssetBundle(
@@ -498,7 +488,7 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
          "Bundle Error: pack 'scene1': the downloaded bytes (27) are version " +
              Hash128::Compute(wrong).ToString() + ", not the requested version " +
              hashes["scene1"].ToString() + "; nothing was cached (200)"},
-        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: "},
+        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: transfer closed with"},
     };
     for (const Case& c : cases) {
         server.SetBehaviour("/scene1", c.pack);
@@ -517,7 +507,7 @@ TEST_F(BundleManagerTest, StalledDownloadIsAbortedOnceCountedFromTheFrameOfSendi
     server.SetBehaviour("/scene1", Serve::StallAfter(0));
     auto out = Download(Listed("scene1"));
     // The manifest comes first, at quarter-second frames that must not count.
-    ASSERT_TRUE(RunNet([&] { return out->location.has_value(); }, 0.25));
+    ASSERT_TRUE(RunNet([&] { return out->location.has_value(); }, 20000, 0.25));
     const int sendFrame = out->locationFrame;
     EXPECT_GT(sendFrame, 1);
     // The frame of sending and three more: exactly at the limit, not over it.
@@ -526,10 +516,10 @@ TEST_F(BundleManagerTest, StalledDownloadIsAbortedOnceCountedFromTheFrameOfSendi
         std::this_thread::sleep_for(100us);
     }
     // Frames of no duration add nothing, so nothing ends however long they go on.
-    RunNet([] { return false; }, 0.0, 50);
+    RunNet([] { return false; }, 50, 0.0);
     EXPECT_EQ(out->completions, 0);
     RunFrames(1, 0.25);
-    ASSERT_TRUE(RunNet([&] { return out->done(); }, 0.0));
+    ASSERT_TRUE(RunNet([&] { return out->done(); }, 20000, 0.0));
     RunFrames(10, 0.25);
 
     EXPECT_EQ(out->completions, 1);
@@ -557,7 +547,7 @@ TEST_F(BundleManagerTest, SlowButMovingDownloadIsNeverAborted) {
             [&] {
                 return out->done() || (!out->progress.empty() && out->progress.back() != before);
             },
-            0.0));
+            20000, 0.0));
         ++changes;
         RunFrames(1, 0.3);
     }

@@ -179,6 +179,10 @@ TEST_F(Interactions, TheArrowTurnsTowardTheCamera) {
         camera->transform()->SetPosition({-0.6f, 0, c.cameraZ});
         RunFrames(1);
         EXPECT_NEAR(arrow->arrowRotation.y, c.yaw, 1e-3) << c.cameraZ;
+        // And the arrow itself is turned so, not only the number.
+        const glm::quat want(glm::radians(glm::vec3(0, c.yaw, 0)));
+        EXPECT_NEAR(std::abs(glm::dot(arrow->transform()->rotation(), want)), 1.0f, 1e-4)
+            << c.cameraZ;
     }
 }
 

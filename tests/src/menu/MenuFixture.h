@@ -84,22 +84,9 @@ protected:
         LoadMain();
         GoTo(SectionType::Menu);
     }
-    // Frames with a little wall time each, for requests on real sockets.
-    bool RunNet(const std::function<bool()>& pred, int maxFrames = 20000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            RunFrames(1);
-            // While a request is in flight app time keeps to real time: the menu's stall limit is
-            // app time, and a busy machine must not make a slow answer look like a stalled one.
-            std::this_thread::sleep_for(WebRequestSystem::ActiveCount() > 0
-                                            ? std::chrono::microseconds(16667)
-                                            : std::chrono::microseconds(150));
-        }
-        return pred();
-    }
     void RunNetFor(double seconds) {
         const double end = Time::timeAsDouble() + seconds;
-        RunNet([&] { return Time::timeAsDouble() >= end; }, 100000);
+        EXPECT_TRUE(RunNet([&] { return Time::timeAsDouble() >= end; }, 100000));
     }
 
     MenuSectionController* menu() const { return FindObjectOfType<MenuSectionController>(true); }
@@ -128,12 +115,7 @@ protected:
                     texts.push_back(p->ui && p->ui->label ? p->ui->label->text : std::string());
         return texts;
     }
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (const LogLine& l : log.lines())
-            if (l.text.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    int Count(const std::string& text) const { return log.Count(text); }
     bool CachedOnDisk(const std::string& pack) const {
         std::error_code ec;
         const fs::path folder = dataDir() / "packs-dev" / pack;

@@ -63,20 +63,9 @@ protected:
         return text.str();
     }
 
-    // Frames until pred holds. The network answers on other threads, so each frame yields
-    // briefly; the frame cap is the watchdog.
-    bool RunNet(const std::function<bool()>& pred, double dt = 1.0 / 60, int maxFrames = 200000) {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            if (pred()) return true;
-            RunFrames(1, dt);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return pred();
-    }
-
     // Frames without advancing the clock until every request sent has been answered and handled.
     bool Settle() {
-        return RunNet([] { return WebRequestSystem::ActiveCount() == 0; }, 0.0);
+        return RunNet([] { return WebRequestSystem::ActiveCount() == 0; }, 20000, 0.0);
     }
 
     int LinesEqualTo(const std::string& text) const {

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.SetBehaviour("/doc.txt", Serve::DropAfter(10).WithGenerated(1000));
                         return s.Url("doc.txt");
                     },
-                    ""},
+                    "transfer closed with 990 bytes remaining"},
         FailureCase{"UnsupportedScheme",
                     [](TestServer&) { return std::string("ftp://127.0.0.1/doc.txt"); },
                     "Unsupported protocol"}),

@@ -80,22 +80,6 @@ protected:
         std::ofstream(served / path, std::ios::binary) << content;
     }
 
-    // Frames until pred holds; the network answers on its own thread, so each frame yields.
-    // The frame cap is the watchdog.
-    bool RunNet(const std::function<bool()>& pred, int maxFrames = 20000) {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            if (pred()) return true;
-            RunFrames(1);
-            // While a request is in flight app time keeps to real time, so a busy machine's slow
-            // answer neither runs out the frame cap nor looks like a time-out.
-            if (WebRequestSystem::ActiveCount() > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(16667));
-            else
-                std::this_thread::yield();
-        }
-        return pred();
-    }
-
     // The graphics manager's own lines, without the prefix.
     std::vector<std::string> GraphicsLines() const {
         const std::string prefix = "[GraphicsManager] ";

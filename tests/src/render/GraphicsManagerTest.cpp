@@ -280,6 +280,10 @@ TEST_F(GraphicsManagerTest, AFrameRateOutOfRangeIsNeverApplied) {
         Enter(SectionType::Placement);
         EXPECT_GE(Application::targetFrameRate(), 1);
         EXPECT_LE(Application::targetFrameRate(), 240);
-        EXPECT_TRUE(log.Contains("Ignoring")) << "the bad rate is reported";
+        // The stored copy is checked as it is read, so the manager only ever sees sane rates.
+        for (const char* key : {"appTargetFramerate ", "uiTargetFramerate "})
+            EXPECT_TRUE(log.Contains("Stored config: Ignoring " + std::string(key) +
+                                     std::to_string(rate) + ": it must lie between 1 and 240"))
+                << key << "the bad rate is reported";
     }
 }

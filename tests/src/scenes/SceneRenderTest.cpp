@@ -144,6 +144,20 @@ TEST_F(SceneRender, SceneOneByNightLooksLikeItsReferenceAndIsDarker) {
     DioramaStage stage = Show(22);
     const Texture2D shot = Capture(*stage.camera);
     Compare(shot, "scene1_night.png");
+    // Darker than the day's picture, whatever the night's reference holds.
+    auto brightness = [](const Texture2D& picture) {
+        double sum = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const glm::ivec4 p(picture.GetPixel32(x, y));
+                sum += p.x + p.y + p.z;
+            }
+        return sum / (3.0 * picture.width() * picture.height());
+    };
+    std::string error;
+    auto day = Texture2D::LoadFromFile((kData / "scene1_day.png").string(), &error);
+    ASSERT_NE(day, nullptr) << error;
+    EXPECT_LT(brightness(shot), brightness(*day) * 0.8);
     Shots(stage, "scene1-night");
 }
 

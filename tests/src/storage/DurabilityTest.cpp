@@ -174,8 +174,7 @@ TEST_P(DamagedFile, IsKeptAsideAndTheAppStartsWithDefaults) {
     }
     LocalStorageManager* storage = Wake();
 
-    EXPECT_TRUE(log.Contains("[LocalStorageManager]"));
-    EXPECT_TRUE(log.Contains("unusable"));
+    EXPECT_TRUE(log.Contains("[LocalStorageManager] " + storage->FilePath() + " is unusable ("));
     const auto aside = SetAside();
     ASSERT_EQ(aside.size(), 1u);
     if (GetParam().standing == Standing::File) {
