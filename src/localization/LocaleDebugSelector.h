@@ -21,7 +21,6 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     Vexo::Localization::DropdownControl* Dropdown() const;
@@ -29,4 +28,5 @@ private:
     void OnValueChanged(int index);
 
     Coroutine optionsRoutine_;
+    Connection valueChanged_;
 };
