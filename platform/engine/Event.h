@@ -70,8 +70,6 @@ private:
 class Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<detail::EventState> event, uint64_t id)
-        : event_(std::move(event)), id_(id) {}
     Connection(Connection&& other) noexcept
         : event_(std::move(other.event_)), id_(std::exchange(other.id_, 0)) {}
     Connection& operator=(Connection&& other) noexcept {
@@ -97,6 +95,11 @@ public:
     }
 
 private:
+    template <class...>
+    friend class Event;
+    Connection(std::weak_ptr<detail::EventState> event, uint64_t id)
+        : event_(std::move(event)), id_(id) {}
+
     std::weak_ptr<detail::EventState> event_;
     uint64_t id_ = 0;
 };
