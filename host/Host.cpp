@@ -194,20 +194,15 @@ int RunHost(const HostOptions& o) {
     struct SectionTrace {
         Delegate<Vexo::SectionType>& handler;
         Ref<Vexo::UXManager> followed;
+        Connection connection;
         void Follow() {
             if (!Vexo::UXManager::IsInstantiated()) return;
             Vexo::UXManager* current = Vexo::UXManager::Instance();
             if (current == followed.get()) return;
-            Leave();
-            current->SectionChanged += handler;
+            connection = current->SectionChanged.Connect(handler);
             followed = current;
         }
-        void Leave() {
-            if (Vexo::UXManager* ux = followed.get()) ux->SectionChanged -= handler;
-            followed = nullptr;
-        }
-        ~SectionTrace() { Leave(); }
-    } sectionTrace{traceHandler, {}};
+    } sectionTrace{traceHandler, {}, {}};
 
     ScriptHooks hooks;
     hooks.tap = [&display](const std::string& path, std::string& error) {

@@ -45,14 +45,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 Transfer::Transfer(TransferOptions options) : options_(std::move(options)) {}
 
 Transfer::~Transfer() {
-    // Only reached with live handles when the network thread went away mid-transfer.
-    if (easy_) curl_easy_cleanup(easy_);
-    if (requestHeaders_) curl_slist_free_all(requestHeaders_);
-    if (file_) {
-        std::fclose(file_);
-        std::error_code ec;
-        fs::remove(partFile_, ec);
-    }
+    // Only reached with an open file when the network thread went away mid-transfer: the
+    // unfinished part is dropped.
+    if (file_) CloseFile(false);
 }
 
 CURL* Transfer::Begin() {
@@ -61,7 +56,7 @@ CURL* Transfer::Begin() {
         // download never replaces a good file.
         partFile_ = options_.downloadFile;
         partFile_ += ".part";
-        file_ = std::fopen(partFile_.c_str(), "wb");
+        file_.reset(std::fopen(partFile_.c_str(), "wb"));
         if (!file_) {
             error =
                 "Cannot write file " + options_.downloadFile.string() + ": " + std::strerror(errno);
@@ -69,59 +64,69 @@ CURL* Transfer::Begin() {
             return nullptr;
         }
     }
-    easy_ = curl_easy_init();
+    easy_.reset(curl_easy_init());
     if (!easy_) {
         error = "Cannot create the request";
         CloseFile(false);
         Finish();
         return nullptr;
     }
-    curl_easy_setopt(easy_, CURLOPT_URL, options_.url.c_str());
-    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT, static_cast<long>(options_.timeoutSeconds));
+    CURL* easy = easy_.get();
+    curl_easy_setopt(easy, CURLOPT_URL, options_.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(options_.timeoutSeconds));
     if (options_.stallSeconds > 0) {
         // A server that accepts and then goes silent must not hold the request for the whole run.
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.stallSeconds));
-        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallSeconds));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.stallSeconds));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallSeconds));
     }
-    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     if (options_.maxBodySize > 0) {
-        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(options_.maxBodySize));
     }
     for (const auto& [name, value] : options_.headers) {
         // "Name;" is curl's way to send a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        requestHeaders_ = curl_slist_append(requestHeaders_, line.c_str());
+        curl_slist* appended = curl_slist_append(requestHeaders_.get(), line.c_str());
+        if (!appended) {
+            // The list so far stays owned here; the request is not sent without its headers.
+            error = "Out of memory for the request headers";
+            easy_.reset();
+            requestHeaders_.reset();
+            CloseFile(false);
+            Finish();
+            return nullptr;
+        }
+        requestHeaders_.release();
+        requestHeaders_.reset(appended);
     }
-    if (requestHeaders_) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, requestHeaders_);
-    return easy_;
+    if (requestHeaders_) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, requestHeaders_.get());
+    return easy;
 }
 
 void Transfer::End(CURLcode result, bool aborted) {
     long code = 0;
-    if (easy_) curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    if (easy_) curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
     finalCode = code;
     responseCode.store(code, std::memory_order_relaxed);
     error = ErrorText(result, aborted);
     if (error.empty() && options_.sink) error = options_.sink->Finish();
     CloseFile(error.empty());
-    if (easy_) curl_easy_cleanup(easy_);
-    easy_ = nullptr;
-    if (requestHeaders_) curl_slist_free_all(requestHeaders_);
-    requestHeaders_ = nullptr;
+    easy_.reset();
+    requestHeaders_.reset();
     Finish();
 }
 
@@ -151,8 +156,7 @@ std::string Transfer::ErrorText(CURLcode result, bool aborted) const {
 bool Transfer::CloseFile(bool keep) {
     if (partFile_.empty()) return true;
     if (file_) {
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
+        const bool closed = std::fclose(file_.release()) == 0;
         if (!closed && keep) {
             error =
                 "Cannot write file " + options_.downloadFile.string() + ": " + std::strerror(errno);
@@ -190,7 +194,7 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
             options_.sink->Write(std::span(reinterpret_cast<const std::uint8_t*>(data), size));
         if (!sinkError_.empty()) return 0;
     } else if (file_) {
-        if (std::fwrite(data, 1, size, file_) != size) {
+        if (std::fwrite(data, 1, size, file_.get()) != size) {
             writeErrno_ = errno != 0 ? errno : EIO;
             return 0;
         }

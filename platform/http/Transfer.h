@@ -44,7 +44,7 @@ public:
     CURL* Begin();
     // Network thread: releases curl and the file, fills the results and sets `finished`.
     void End(CURLcode result, bool aborted);
-    CURL* handle() const { return easy_; }
+    CURL* handle() const { return easy_.get(); }
 
     std::atomic<std::uint64_t> received{0};
     std::atomic<std::int64_t> contentLength{-1};  // of the answer being received; -1 unknown
@@ -68,10 +68,21 @@ private:
     bool CloseFile(bool keep);
     void Finish();
 
+    struct EasyCleanup {
+        void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    };
+    struct SlistFree {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    struct FileClose {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
     TransferOptions options_;
-    CURL* easy_ = nullptr;
-    curl_slist* requestHeaders_ = nullptr;
-    std::FILE* file_ = nullptr;
+    // Declared before the handle that points at it, so it is freed after the handle.
+    std::unique_ptr<curl_slist, SlistFree> requestHeaders_;
+    std::unique_ptr<CURL, EasyCleanup> easy_;
+    std::unique_ptr<std::FILE, FileClose> file_;
     std::filesystem::path partFile_;
     std::string statusLine_;
     char errorBuffer_[CURL_ERROR_SIZE] = {};

@@ -205,14 +205,14 @@ void HorizontalScrollSnap::Update() {
 void HorizontalScrollSnap::WireButtons(bool on) {
     if (on == wired_) return;
     wired_ = on;
-    const Delegate<> next(this, &HorizontalScrollSnap::NextScreen);
-    const Delegate<> previous(this, &HorizontalScrollSnap::PreviousScreen);
     if (on) {
-        if (nextButton) nextButton->onClick.AddListener(next);
-        if (prevButton) prevButton->onClick.AddListener(previous);
+        if (nextButton)
+            next_ = nextButton->onClick.Connect({this, &HorizontalScrollSnap::NextScreen});
+        if (prevButton)
+            previous_ = prevButton->onClick.Connect({this, &HorizontalScrollSnap::PreviousScreen});
     } else {
-        if (nextButton) nextButton->onClick.RemoveListener(next);
-        if (prevButton) prevButton->onClick.RemoveListener(previous);
+        next_.Disconnect();
+        previous_.Disconnect();
     }
 }
 

@@ -98,6 +98,8 @@ private:
     std::optional<int> pending_;  // asked for before Start
     bool started_ = false;
     bool wired_ = false;
+    Connection next_;
+    Connection previous_;
     bool scrollingEnabled_ = true;
     bool snapping_ = false;
     float snapFrom_ = 0, snapTo_ = 0, snapTime_ = 0;

@@ -3,6 +3,7 @@
 // from code. Scene calls run first, in order; a scene call without an argument of its own
 // receives the event's value. RemoveListener takes off one matching listener; RemoveAllListeners
 // clears the code listeners and leaves the scene calls in place.
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -22,6 +23,10 @@ public:
         return listener;
     }
     void RemoveListener(const Listener& listener) { listeners_ -= listener; }
+    // A listener that stays until the returned connection ends (see Event::Connect).
+    [[nodiscard]] Connection Connect(Listener listener) {
+        return listeners_.Connect(std::move(listener));
+    }
     void RemoveAllListeners() { listeners_.Clear(); }
     int listenerCount() const { return static_cast<int>(listeners_.count()); }
 

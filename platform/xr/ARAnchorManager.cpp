@@ -63,21 +63,18 @@ std::vector<ARAnchor*> ARAnchorManager::trackables() const {
 void ARAnchorManager::OnEnable() {
     // After the planes, so attached anchors read this frame's plane poses.
     listener_ = XRRuntime::AddListener(XRRuntime::Stage::Occlusion, [this] { OnFrame(); });
-    XRRuntime::sessionReset() += Delegate<>(this, &ARAnchorManager::OnSessionReset);
+    sessionReset_ = XRRuntime::sessionReset().Connect({this, &ARAnchorManager::OnSessionReset});
     planes_ = GetComponent<ARPlaneManager>();
     if (!planes_) planes_ = FindObjectOfType<ARPlaneManager>();
     if (planes_)
-        planes_->planesChanged +=
-            Delegate<ARPlanesChangedEventArgs>(this, &ARAnchorManager::OnPlanesChanged);
+        planesChanged_ = planes_->planesChanged.Connect({this, &ARAnchorManager::OnPlanesChanged});
 }
 
 void ARAnchorManager::OnDisable() {
     XRRuntime::RemoveListener(listener_);
     listener_ = 0;
-    XRRuntime::sessionReset() -= Delegate<>(this, &ARAnchorManager::OnSessionReset);
-    if (planes_)
-        planes_->planesChanged -=
-            Delegate<ARPlanesChangedEventArgs>(this, &ARAnchorManager::OnPlanesChanged);
+    sessionReset_.Disconnect();
+    planesChanged_.Disconnect();
 }
 
 void ARAnchorManager::OnSessionReset() {

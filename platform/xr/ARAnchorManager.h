@@ -60,4 +60,6 @@ private:
     uint64_t nextId_ = 1;
     std::vector<Ref<ARAnchor>> anchors_;
     std::vector<ARAnchor*> pendingAdded_, pendingRemoved_;
+    Connection sessionReset_;
+    Connection planesChanged_;
 };

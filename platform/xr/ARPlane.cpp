@@ -25,14 +25,13 @@ void ARPlane::UpdateFrom(const XRPlaneData& data) {
 
 void ARPlaneMeshVisualizer::OnEnable() {
     if (auto* plane = GetComponent<ARPlane>()) {
-        plane->boundaryChanged += Delegate<ARPlane*>(this, &ARPlaneMeshVisualizer::Rebuild);
+        boundaryChanged_ = plane->boundaryChanged.Connect({this, &ARPlaneMeshVisualizer::Rebuild});
         if (!plane->meshVertices().empty()) Rebuild(plane);
     }
 }
 
 void ARPlaneMeshVisualizer::OnDisable() {
-    if (auto* plane = GetComponent<ARPlane>())
-        plane->boundaryChanged -= Delegate<ARPlane*>(this, &ARPlaneMeshVisualizer::Rebuild);
+    boundaryChanged_.Disconnect();
 }
 
 void ARPlaneMeshVisualizer::Rebuild(ARPlane* plane) {

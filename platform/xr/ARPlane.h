@@ -56,4 +56,5 @@ public:
 
 private:
     void Rebuild(ARPlane* plane);
+    Connection boundaryChanged_;
 };

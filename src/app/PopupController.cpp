@@ -21,11 +21,11 @@ void PopupController::SetColorScheme(ColorScheme colorScheme) {
 }
 
 void PopupController::OnEnable() {
-    if (ui) ui->Dismiss += {this, &PopupController::OnDismiss};
+    if (ui) dismiss_ = ui->Dismiss.Connect({this, &PopupController::OnDismiss});
 }
 
 void PopupController::OnDisable() {
-    if (ui) ui->Dismiss -= {this, &PopupController::OnDismiss};
+    dismiss_.Disconnect();
 }
 
 void PopupController::OnDismiss() {

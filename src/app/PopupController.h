@@ -35,6 +35,7 @@ public:
 
 private:
     void OnDismiss();
+    Connection dismiss_;
 };
 
 }  // namespace Vexo

@@ -80,13 +80,18 @@ SectionController* UXManager::ControllerForSection(SectionType section) {
 }
 
 void UXManager::AddListeners(SectionController* controller) {
-    controller->OnSectionCompleted += {this, &UXManager::OnSectionComplete};
-    controller->OnSectionSkipped += {this, &UXManager::OnSectionSkipped};
+    listened_.push_back(
+        {controller, controller->OnSectionCompleted.Connect({this, &UXManager::OnSectionComplete}),
+         controller->OnSectionSkipped.Connect({this, &UXManager::OnSectionSkipped})});
 }
 
 void UXManager::RemoveListeners(SectionController* controller) {
-    controller->OnSectionCompleted -= {this, &UXManager::OnSectionComplete};
-    controller->OnSectionSkipped -= {this, &UXManager::OnSectionSkipped};
+    for (size_t i = listened_.size(); i-- > 0;) {
+        if (listened_[i].controller == controller) {
+            listened_.erase(listened_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
 }
 
 void UXManager::ClearListeners() {

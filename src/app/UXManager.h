@@ -19,7 +19,7 @@ namespace Vexo {
 class UXManager : public Util::Singleton<UXManager> {
 public:
     // Raised on every section change of this manager with the new section; listeners reach it
-    // through Instance() (or Existing()) and remove themselves from the same manager.
+    // through Instance() (or Existing()) and keep the connection.
     Event<SectionType> SectionChanged;
 
     std::vector<Ref<SectionController>> sectionControllers;
@@ -67,6 +67,12 @@ private:
 
     SectionType currentSection = SectionType::Loading;
     Ref<SectionController> currentSectionController;
+    struct Listened {
+        SectionController* controller;  // compared only, never reached through
+        Connection completed;
+        Connection skipped;
+    };
+    std::vector<Listened> listened_;
 };
 
 }  // namespace Vexo

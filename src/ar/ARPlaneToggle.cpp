@@ -13,15 +13,12 @@ void ARPlaneToggle::OnEnable() {
     const bool inExperience = UXManager::IsInstantiated() &&
                               UXManager::Instance()->CurrentSection() == SectionType::Experience;
     Toggle(!inExperience);
-    sectionSource = UXManager::Existing();
-    if (UXManager* ux = sectionSource.get())
-        ux->SectionChanged += {this, &ARPlaneToggle::OnSectionChanged};
+    if (UXManager* ux = UXManager::Existing())
+        sectionChanged_ = ux->SectionChanged.Connect({this, &ARPlaneToggle::OnSectionChanged});
 }
 
 void ARPlaneToggle::OnDisable() {
-    if (UXManager* ux = sectionSource.get())
-        ux->SectionChanged -= {this, &ARPlaneToggle::OnSectionChanged};
-    sectionSource = nullptr;
+    sectionChanged_.Disconnect();
 }
 
 void ARPlaneToggle::OnSectionChanged(SectionType type) {

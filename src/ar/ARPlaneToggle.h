@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    Ref<UXManager> sectionSource;  // the flow subscribed to while enabled
+    Connection sectionChanged_;  // the flow listened to while enabled
     void OnSectionChanged(SectionType type);
 };
 

@@ -48,14 +48,12 @@ void CameraConfigManager::Start() {
 
 void CameraConfigManager::OnEnable() {
     if (Data::ServerConfigManager::IsInstantiated())
-        Data::ServerConfigManager::Instance()->ConfigUpdated +=
-            Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
+        configUpdated_ = Data::ServerConfigManager::Instance()->ConfigUpdated.Connect(
+            {this, &CameraConfigManager::OnConfigUpdated});
 }
 
 void CameraConfigManager::OnDisable() {
-    if (Data::ServerConfigManager::IsInstantiated())
-        Data::ServerConfigManager::Instance()->ConfigUpdated -=
-            Delegate<>(this, &CameraConfigManager::OnConfigUpdated);
+    configUpdated_.Disconnect();
 }
 
 void CameraConfigManager::OnConfigUpdated() {
@@ -168,7 +166,8 @@ void CameraConfigManager::ActivateConfiguration(int index) {
 
 void CameraConfigManagerUI::OnEnable() {
     auto* manager = CameraConfigManager::Instance();
-    manager->ConfigurationsUpdated += Delegate<>(this, &CameraConfigManagerUI::Fill);
+    configurationsUpdated_ =
+        manager->ConfigurationsUpdated.Connect({this, &CameraConfigManagerUI::Fill});
     Fill();
     if (dropdown)
         dropdown->onValueChanged.AddListener({this, &CameraConfigManagerUI::OnValueChanged});
@@ -176,9 +175,7 @@ void CameraConfigManagerUI::OnEnable() {
 
 void CameraConfigManagerUI::OnDisable() {
     if (dropdown) dropdown->onValueChanged.RemoveAllListeners();
-    if (CameraConfigManager::IsInstantiated())
-        CameraConfigManager::Instance()->ConfigurationsUpdated -=
-            Delegate<>(this, &CameraConfigManagerUI::Fill);
+    configurationsUpdated_.Disconnect();
 }
 
 void CameraConfigManagerUI::Fill() {

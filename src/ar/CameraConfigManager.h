@@ -55,6 +55,7 @@ private:
     void Log(const std::string& text) const;
     void OnConfigUpdated();
     static std::optional<ARCameraConfig> TierTargets();
+    Connection configUpdated_;
 };
 
 class CameraConfigManagerUI : public Behaviour {
@@ -72,6 +73,7 @@ public:
 private:
     void Fill();
     void OnValueChanged(int value);
+    Connection configurationsUpdated_;
 };
 
 }  // namespace Vexo::AR

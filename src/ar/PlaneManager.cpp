@@ -15,14 +15,12 @@ float PlaneManager::Area(const ARPlane* plane) {
 
 void PlaneManager::OnEnable() {
     if (planeManager)
-        planeManager->planesChanged +=
-            Delegate<ARPlanesChangedEventArgs>(this, &PlaneManager::OnPlanesChanged);
+        planesChanged_ =
+            planeManager->planesChanged.Connect({this, &PlaneManager::OnPlanesChanged});
 }
 
 void PlaneManager::OnDisable() {
-    if (planeManager)
-        planeManager->planesChanged -=
-            Delegate<ARPlanesChangedEventArgs>(this, &PlaneManager::OnPlanesChanged);
+    planesChanged_.Disconnect();
 }
 
 void PlaneManager::OnPlanesChanged(ARPlanesChangedEventArgs args) {

@@ -50,6 +50,7 @@ private:
     std::vector<ARPlane*> horizontalPlanes;
     std::vector<ARPlane*> surfaces;
     std::vector<ARPlane*> walls;
+    Connection planesChanged_;
 };
 
 }  // namespace Vexo::AR

@@ -39,20 +39,16 @@ void TrackingLostUI::OnEnable() {
         });
     }
     auto* tracking = TrackingManager::Instance();
-    tracking->TrackingUpdated += Delegate<TrackingState>(this, &TrackingLostUI::OnTrackingUpdated);
-    tracking->ShouldBeTrackingUpdated +=
-        Delegate<bool>(this, &TrackingLostUI::OnShouldBeTrackingUpdated);
+    trackingUpdated_ =
+        tracking->TrackingUpdated.Connect({this, &TrackingLostUI::OnTrackingUpdated});
+    shouldBeTrackingUpdated_ = tracking->ShouldBeTrackingUpdated.Connect(
+        {this, &TrackingLostUI::OnShouldBeTrackingUpdated});
 }
 
 void TrackingLostUI::OnDisable() {
     if (button) button->onClick.RemoveAllListeners();
-    if (TrackingManager::IsInstantiated()) {
-        auto* tracking = TrackingManager::Instance();
-        tracking->TrackingUpdated -=
-            Delegate<TrackingState>(this, &TrackingLostUI::OnTrackingUpdated);
-        tracking->ShouldBeTrackingUpdated -=
-            Delegate<bool>(this, &TrackingLostUI::OnShouldBeTrackingUpdated);
-    }
+    trackingUpdated_.Disconnect();
+    shouldBeTrackingUpdated_.Disconnect();
 }
 
 void TrackingLostUI::ResetFindLargerSpace() {

@@ -42,6 +42,8 @@ private:
     void OnRescan();
     Routine Rescan();
     void ResetFindLargerSpace();
+    Connection trackingUpdated_;
+    Connection shouldBeTrackingUpdated_;
 };
 
 }  // namespace Vexo::AR

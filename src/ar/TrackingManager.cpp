@@ -80,16 +80,15 @@ void TrackingManager::RecalculatePlaneTracking() {
 void TrackingManager::OnEnable() {
     planeManager = PlaneManager::Instance();
     if (planeManager)
-        planeManager->PlanesUpdated += Delegate<>(this, &TrackingManager::OnPlanesUpdated);
-    ARSession::stateChanged() +=
-        Delegate<ARSessionStateChangedEventArgs>(this, &TrackingManager::OnSessionStateChanged);
+        planesUpdated_ =
+            planeManager->PlanesUpdated.Connect({this, &TrackingManager::OnPlanesUpdated});
+    sessionStateChanged_ =
+        ARSession::stateChanged().Connect({this, &TrackingManager::OnSessionStateChanged});
 }
 
 void TrackingManager::OnDisable() {
-    if (planeManager)
-        planeManager->PlanesUpdated -= Delegate<>(this, &TrackingManager::OnPlanesUpdated);
-    ARSession::stateChanged() -=
-        Delegate<ARSessionStateChangedEventArgs>(this, &TrackingManager::OnSessionStateChanged);
+    planesUpdated_.Disconnect();
+    sessionStateChanged_.Disconnect();
 }
 
 void TrackingManager::Start() {

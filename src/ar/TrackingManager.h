@@ -63,6 +63,8 @@ private:
     NotTrackingReason notTrackingReason = NotTrackingReason::None;
     bool shouldBeTracking = false;
     Ref<PlaneManager> planeManager;
+    Connection planesUpdated_;
+    Connection sessionStateChanged_;
 };
 
 }  // namespace Vexo::AR

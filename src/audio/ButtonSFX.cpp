@@ -7,11 +7,11 @@ namespace Vexo::Kestrani {
 
 void ButtonSFX::OnEnable() {
     button = GetComponent<Button>();
-    if (button) button->onClick.AddListener({this, &ButtonSFX::OnClick});
+    if (button) click_ = button->onClick.Connect({this, &ButtonSFX::OnClick});
 }
 
 void ButtonSFX::OnDisable() {
-    if (button) button->onClick.RemoveListener({this, &ButtonSFX::OnClick});
+    click_.Disconnect();
 }
 
 void ButtonSFX::OnClick() {

@@ -14,6 +14,7 @@ public:
 
 private:
     void OnClick();
+    Connection click_;
 };
 
 }  // namespace Vexo::Kestrani

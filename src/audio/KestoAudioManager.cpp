@@ -33,20 +33,17 @@ void KestoAudioManager::Awake() {
 }
 
 void KestoAudioManager::OnEnable() {
-    sectionSource = UXManager::Existing();
-    if (UXManager* ux = sectionSource.get())
-        ux->SectionChanged += {this, &KestoAudioManager::OnSectionChanged};
+    if (UXManager* ux = UXManager::Existing())
+        sectionChanged_ = ux->SectionChanged.Connect({this, &KestoAudioManager::OnSectionChanged});
     if (!loadingSectionUI) loadingSectionUI = FindObjectOfType<UI::LoadingSectionUI>(true);
     if (loadingSectionUI)
-        loadingSectionUI->TorvaneAppeared += {this, &KestoAudioManager::OnTorvaneAppeared};
+        torvaneAppeared_ = loadingSectionUI->TorvaneAppeared.Connect(
+            {this, &KestoAudioManager::OnTorvaneAppeared});
 }
 
 void KestoAudioManager::OnDisable() {
-    if (UXManager* ux = sectionSource.get())
-        ux->SectionChanged -= {this, &KestoAudioManager::OnSectionChanged};
-    sectionSource = nullptr;
-    if (loadingSectionUI)
-        loadingSectionUI->TorvaneAppeared -= {this, &KestoAudioManager::OnTorvaneAppeared};
+    sectionChanged_.Disconnect();
+    torvaneAppeared_.Disconnect();
 }
 
 void KestoAudioManager::OnTorvaneAppeared() {

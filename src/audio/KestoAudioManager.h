@@ -39,8 +39,8 @@ public:
     }
 
 private:
-    // The section flow subscribed to, so the same one is left again.
-    Ref<UXManager> sectionSource;
+    Connection sectionChanged_;
+    Connection torvaneAppeared_;
     void OnSectionChanged(SectionType section);
     void OnTorvaneAppeared();
 };

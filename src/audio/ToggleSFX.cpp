@@ -7,11 +7,11 @@ namespace Vexo::Kestrani {
 
 void ToggleSFX::OnEnable() {
     toggle = GetComponent<Toggle>();
-    if (toggle) toggle->onValueChanged.AddListener({this, &ToggleSFX::OnValueChanged});
+    if (toggle) valueChanged_ = toggle->onValueChanged.Connect({this, &ToggleSFX::OnValueChanged});
 }
 
 void ToggleSFX::OnDisable() {
-    if (toggle) toggle->onValueChanged.RemoveListener({this, &ToggleSFX::OnValueChanged});
+    valueChanged_.Disconnect();
 }
 
 void ToggleSFX::OnValueChanged(bool) {

@@ -14,6 +14,7 @@ public:
 
 private:
     void OnValueChanged(bool isOn);
+    Connection valueChanged_;
 };
 
 }  // namespace Vexo::Kestrani

@@ -105,7 +105,6 @@ Routine BundleManager::ListRoutine(std::string manifestUrl, ListCallback complet
                 pending->status = RequestStatus::Fail;
             }
         }));
-    // g++ 12 may destroy a co_await operand twice: the predicate holds no owning capture.
     co_await Until([p = pending.get()] { return p->status != RequestStatus::Waiting; });
 
     if (!pending->manifest) {
@@ -189,7 +188,6 @@ Routine BundleManager::DownloadAndCacheAssetBundle(BundleInfo bundleInfo, Progre
                     pending->status = RequestStatus::Fail;
                 }
             }));
-        // g++ 12 may destroy a co_await operand twice: the predicate holds no owning capture.
         co_await Until([p = pending.get()] { return p->status != RequestStatus::Waiting; });
         if (pending->status == RequestStatus::Success && pending->manifest) {
             const Hash128 hash = pending->manifest->GetAssetBundleHash(bundleInfo.name);

@@ -45,14 +45,17 @@ void ExperienceSectionController::StartSection() {
         });
     }
     if (auto* scenes = SceneManager::Existing()) {
-        scenes->onMessage += {this, &ExperienceSectionController::onGenericMessage};
-        scenes->onAction += {this, &ExperienceSectionController::OnExperienceAction};
+        message_ =
+            scenes->onMessage.Connect({this, &ExperienceSectionController::onGenericMessage});
+        action_ =
+            scenes->onAction.Connect({this, &ExperienceSectionController::OnExperienceAction});
     }
     if (auto* flow = SceneFlowManager::Find())
-        flow->OnActionCompleted +=
-            {this, &ExperienceSectionController::OnExperienceFlowActionCompleted};
+        actionCompleted_ = flow->OnActionCompleted.Connect(
+            {this, &ExperienceSectionController::OnExperienceFlowActionCompleted});
     if (auto* tracking = AR::TrackingManager::Existing())
-        tracking->TrackingUpdated += {this, &ExperienceSectionController::OnTrackingUpdated};
+        trackingUpdated_ = tracking->TrackingUpdated.Connect(
+            {this, &ExperienceSectionController::OnTrackingUpdated});
     entry_ = StartCoroutine(Entry());
 }
 
@@ -71,15 +74,10 @@ Routine ExperienceSectionController::Entry() {
 }
 
 void ExperienceSectionController::Reset() {
-    if (auto* scenes = SceneManager::Existing()) {
-        scenes->onMessage -= {this, &ExperienceSectionController::onGenericMessage};
-        scenes->onAction -= {this, &ExperienceSectionController::OnExperienceAction};
-    }
-    if (auto* flow = SceneFlowManager::Find())
-        flow->OnActionCompleted -=
-            {this, &ExperienceSectionController::OnExperienceFlowActionCompleted};
-    if (auto* tracking = AR::TrackingManager::Existing())
-        tracking->TrackingUpdated -= {this, &ExperienceSectionController::OnTrackingUpdated};
+    message_.Disconnect();
+    action_.Disconnect();
+    actionCompleted_.Disconnect();
+    trackingUpdated_.Disconnect();
     if (ExperienceSectionUI* ui = experienceSectionUI.get()) {
         ui->UnregisterButtonEvents();
         ui->Reset();

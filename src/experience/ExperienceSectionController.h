@@ -40,6 +40,10 @@ public:
 private:
     Routine Entry();
     Coroutine entry_;
+    Connection message_;
+    Connection action_;
+    Connection actionCompleted_;
+    Connection trackingUpdated_;
 };
 
 }  // namespace Vexo::Kestrani

@@ -13,17 +13,12 @@ DropdownControl* LocaleDebugSelector::Dropdown() const {
 void LocaleDebugSelector::Start() {
     dropdown = dynamic_cast<Component*>(GetComponent<DropdownControl>());
     if (DropdownControl* d = Dropdown())
-        d->onValueChanged += {this, &LocaleDebugSelector::OnValueChanged};
+        valueChanged_ = d->onValueChanged.Connect({this, &LocaleDebugSelector::OnValueChanged});
 }
 
 void LocaleDebugSelector::OnEnable() {
     if (optionsRoutine_) StopCoroutine(optionsRoutine_);
     optionsRoutine_ = StartCoroutine(FillOptions());
-}
-
-void LocaleDebugSelector::OnDestroy() {
-    if (DropdownControl* d = Dropdown())
-        d->onValueChanged -= {this, &LocaleDebugSelector::OnValueChanged};
 }
 
 Routine LocaleDebugSelector::FillOptions() {

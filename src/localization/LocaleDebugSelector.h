@@ -20,7 +20,6 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     Vexo::Localization::DropdownControl* Dropdown() const;
@@ -28,4 +27,5 @@ private:
     void OnValueChanged(int index);
 
     Coroutine optionsRoutine_;
+    Connection valueChanged_;
 };

@@ -6,11 +6,8 @@ namespace Vexo::Localization {
 
 void UiDropdownControl::Awake() {
     dropdown_ = GetComponent<Dropdown>();
-    if (dropdown_) dropdown_->onValueChanged.AddListener({this, &UiDropdownControl::Forward});
-}
-
-void UiDropdownControl::OnDestroy() {
-    if (dropdown_) dropdown_->onValueChanged.RemoveListener({this, &UiDropdownControl::Forward});
+    if (dropdown_)
+        valueChanged_ = dropdown_->onValueChanged.Connect({this, &UiDropdownControl::Forward});
 }
 
 void UiDropdownControl::ClearOptions() {

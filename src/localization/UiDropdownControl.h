@@ -9,7 +9,6 @@ namespace Vexo::Localization {
 class UiDropdownControl : public Behaviour, public DropdownControl {
 public:
     void Awake() override;
-    void OnDestroy() override;
 
     void ClearOptions() override;
     void AddOptions(const std::vector<std::string>& texts) override;
@@ -20,6 +19,7 @@ public:
 private:
     void Forward(int index) { onValueChanged.Invoke(index); }
     Ref<Dropdown> dropdown_;
+    Connection valueChanged_;
 };
 
 }  // namespace Vexo::Localization

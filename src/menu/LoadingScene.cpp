@@ -22,11 +22,11 @@ void LoadingScene::SetBundleInfo(AssetBundles::BundleInfo info) {
 }
 
 void LoadingScene::OnEnable() {
-    if (downloadButton) downloadButton->onClick.AddListener([this] { LoadPack(); });
+    if (downloadButton) downloadClick_ = downloadButton->onClick.Connect([this] { LoadPack(); });
 }
 
 void LoadingScene::OnDisable() {
-    if (downloadButton) downloadButton->onClick.RemoveAllListeners();
+    downloadClick_.Disconnect();
 }
 
 void LoadingScene::LoadPack() {

@@ -38,6 +38,7 @@ public:
 private:
     Routine MakeObjects(std::shared_ptr<AssetBundle> pack);
     int titleRequest_ = 0;
+    Connection downloadClick_;
 };
 
 }  // namespace Vexo::Kestrani

@@ -209,9 +209,10 @@ void MenuSectionController::LoadMenuData(MenuData* menuData) {
             card->gameObject()->SetName("Card_" + item.bundleId);
             card->gameObject()->SetActive(true);
             scrollViewContainer->AddChild(card->gameObject());
-            card->SceneReady += {this, &MenuSectionController::OnSceneReady};
-            card->AttemptedDownloadWithoutOnlineData +=
-                {this, &MenuSectionController::OnCardAttemptedDownloadWithoutOnlineData};
+            cardConnections_.push_back(
+                card->SceneReady.Connect({this, &MenuSectionController::OnSceneReady}));
+            cardConnections_.push_back(card->AttemptedDownloadWithoutOnlineData.Connect(
+                {this, &MenuSectionController::OnCardAttemptedDownloadWithoutOnlineData}));
             card->SetStartPos(startPos.get());
             Log("Created new Card.");
         }

@@ -77,6 +77,7 @@ private:
     void RaisePageChanged();
     bool wired_ = false;
     Coroutine retry_;
+    std::vector<Connection> cardConnections_;  // one pair per card this menu made
 };
 
 }  // namespace Vexo::Kestrani

@@ -49,10 +49,12 @@ void MenuSectionUI::Awake() {
     for (const Ref<Button>& arrow : arrowButtons)
         if (arrow) arrow->onClick.AddListener([] { SoundHooks::PlayTertiaryButtonSfx(); });
     if (settingsCloseButton)
-        settingsCloseButton->onClick.AddListener([this] { OnCloseSettings(); });
+        buttonClicks_.push_back(
+            settingsCloseButton->onClick.Connect([this] { OnCloseSettings(); }));
     for (size_t i = 0; i < settingsOptionButtons.size(); ++i)
         if (Button* b = settingsOptionButtons[i].get())
-            b->onClick.AddListener([this, i] { OnClickCheckBox(static_cast<int>(i)); });
+            buttonClicks_.push_back(
+                b->onClick.Connect([this, i] { OnClickCheckBox(static_cast<int>(i)); }));
     Reset();
 }
 
@@ -177,13 +179,13 @@ void MenuSectionUI::RegisterOnPageChange(std::function<void(ScrollViewScene*)> a
 }
 
 void MenuSectionUI::SetCurrentActiveSceneCard(ScrollViewScene* card) {
-    if (ScrollViewScene* previous = currentScene_.get()) {
-        previous->OnSceneStateChange -= {this, &MenuSectionUI::UpdateCurrentSceneColor};
+    sceneStateChange_.Disconnect();
+    if (ScrollViewScene* previous = currentScene_.get())
         if (previous != card) previous->SetSceneCardActive(false);
-    }
     currentScene_ = card;
     if (!card) return;
-    card->OnSceneStateChange += {this, &MenuSectionUI::UpdateCurrentSceneColor};
+    sceneStateChange_ =
+        card->OnSceneStateChange.Connect({this, &MenuSectionUI::UpdateCurrentSceneColor});
     card->SetSceneCardActive(true);
 }
 

@@ -112,6 +112,8 @@ private:
     bool SettingsAllowed() const;
     void SetButtonsInteractable(bool on);
     Ref<Kestrani::ScrollViewScene> currentScene_;
+    Connection sceneStateChange_;  // on the current card
+    std::vector<Connection> buttonClicks_;
     glm::vec2 messageBarRest_{0};
 };
 

@@ -317,7 +317,7 @@ void ScrollViewScene::SetStartPos(RectTransform* startPos) {
 }
 
 void ScrollViewScene::Start() {
-    if (heroImgButton) heroImgButton->onClick.AddListener([this] { OnHeroClicked(); });
+    if (heroImgButton) heroClick_ = heroImgButton->onClick.Connect([this] { OnHeroClicked(); });
     if (buttons) {
         buttons->alpha = 0;
         buttons->interactable = false;
@@ -353,13 +353,14 @@ void ScrollViewScene::Start() {
 }
 
 void ScrollViewScene::OnEnable() {
-    if (downloadButton) downloadButton->onClick.AddListener([this] { OnDownloadClicked(); });
-    if (viewButton) viewButton->onClick.AddListener([this] { OnViewClicked(); });
+    if (downloadButton)
+        downloadClick_ = downloadButton->onClick.Connect([this] { OnDownloadClicked(); });
+    if (viewButton) viewClick_ = viewButton->onClick.Connect([this] { OnViewClicked(); });
 }
 
 void ScrollViewScene::OnDisable() {
-    if (downloadButton) downloadButton->onClick.RemoveAllListeners();
-    if (viewButton) viewButton->onClick.RemoveAllListeners();
+    downloadClick_.Disconnect();
+    viewClick_.Disconnect();
 }
 
 void ScrollViewScene::OnDownloadClicked() {

@@ -121,6 +121,9 @@ private:
     int titleRequest_ = 0;  // a late title lookup for an older state is dropped
     AssetBundles::BundleManager::BundleLocation location_ =
         AssetBundles::BundleManager::BundleLocation::Web;
+    Connection heroClick_;
+    Connection downloadClick_;
+    Connection viewClick_;
 };
 
 }  // namespace Vexo::Kestrani

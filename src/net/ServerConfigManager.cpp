@@ -71,14 +71,12 @@ void ServerConfigManager::Awake() {
 }
 
 void ServerConfigManager::OnEnable() {
-    Storage::LocalStorageManager::Instance()->SettingsUpdated +=
-        {this, &ServerConfigManager::OnSettingsUpdated};
+    settingsUpdated_ = Storage::LocalStorageManager::Instance()->SettingsUpdated.Connect(
+        {this, &ServerConfigManager::OnSettingsUpdated});
 }
 
 void ServerConfigManager::OnDisable() {
-    if (Storage::LocalStorageManager::IsInstantiated())
-        Storage::LocalStorageManager::Instance()->SettingsUpdated -=
-            {this, &ServerConfigManager::OnSettingsUpdated};
+    settingsUpdated_.Disconnect();
 }
 
 void ServerConfigManager::OnSettingsUpdated() {

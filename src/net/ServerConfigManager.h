@@ -59,6 +59,7 @@ private:
     void OnSettingsUpdated();
 
     ServerConfig activeConfig;
+    Connection settingsUpdated_;
 };
 
 }  // namespace Vexo::Data

@@ -43,8 +43,9 @@ void PlacementSectionController::StartSection() {
         ui->RegisterButtonEvent(Events::OnScanAgain, [self] {
             if (self) self->OnScanAgain();
         });
-        ui->Exit += {this, &PlacementSectionController::OnExit};
-        ui->PlacementConfirmed += {this, &PlacementSectionController::OnPlacementConfirmed};
+        exit_ = ui->Exit.Connect({this, &PlacementSectionController::OnExit});
+        placementConfirmed_ = ui->PlacementConfirmed.Connect(
+            {this, &PlacementSectionController::OnPlacementConfirmed});
     }
     flow_ = StartCoroutine(Flow());
 }
@@ -135,12 +136,13 @@ Routine PlacementSectionController::Flow() {
                 hologram->SetCurrentScene(scenes->CurrentExperience());
             anim->AnimateOpen(0.7f, 0, false);
         }
-        p->DidMove += {this, &PlacementSectionController::OnPuckDidMove};
+        puckDidMove_ = p->DidMove.Connect({this, &PlacementSectionController::OnPuckDidMove});
     }
     Debug::Log("[PlacementSectionController] puck placed");
     if (ui) ui->SetState(ScanningInstructionsState::PLACE_HOLOGRAM);
     tracking->SetShouldBeTracking(true);
-    tracking->TrackingUpdated += {this, &PlacementSectionController::OnTrackingUpdated};
+    trackingUpdated_ =
+        tracking->TrackingUpdated.Connect({this, &PlacementSectionController::OnTrackingUpdated});
     co_await Seconds(1);
 
     isPlacementConfirmed = false;
@@ -148,8 +150,7 @@ Routine PlacementSectionController::Flow() {
     puckMovedEnough = false;
     while (true) {
         if (isPlacementConfirmed) {
-            if (AR::DragOnARPlane* p = puck.get())
-                p->DidMove -= {this, &PlacementSectionController::OnPuckDidMove};
+            puckDidMove_.Disconnect();
             CompleteSection();
             co_return;
         }
@@ -208,14 +209,11 @@ void PlacementSectionController::OnScanAgain() {
 
 void PlacementSectionController::ResetController() {
     if (PlacementSectionUI* ui = placementSectionUI.get()) ui->Reset();
-    if (TrackingManager* tracking = TrackingManager::Existing()) {
+    if (TrackingManager* tracking = TrackingManager::Existing())
         tracking->SetShouldBeTracking(false);
-        tracking->TrackingUpdated -= {this, &PlacementSectionController::OnTrackingUpdated};
-    }
-    if (AR::DragOnARPlane* p = puck.get()) {
-        p->DidMove -= {this, &PlacementSectionController::OnPuckDidMove};
-        Destroy(p->gameObject());
-    }
+    trackingUpdated_.Disconnect();
+    puckDidMove_.Disconnect();
+    if (AR::DragOnARPlane* p = puck.get()) Destroy(p->gameObject());
     puck = nullptr;
 }
 
@@ -232,13 +230,10 @@ void PlacementSectionController::OnTrackingUpdated(AR::TrackingState state) {
 void PlacementSectionController::CompleteSection() {
     if (BountyPuckAnimationController* anim = puckAnimation.get())
         anim->AnimateClose(0.7f, 0, false, true);
-    if (PlacementSectionUI* ui = placementSectionUI.get()) {
-        ui->UnregisterAllEvents();
-        ui->Exit -= {this, &PlacementSectionController::OnExit};
-        ui->PlacementConfirmed -= {this, &PlacementSectionController::OnPlacementConfirmed};
-    }
-    if (TrackingManager* tracking = TrackingManager::Existing())
-        tracking->TrackingUpdated -= {this, &PlacementSectionController::OnTrackingUpdated};
+    if (PlacementSectionUI* ui = placementSectionUI.get()) ui->UnregisterAllEvents();
+    exit_.Disconnect();
+    placementConfirmed_.Disconnect();
+    trackingUpdated_.Disconnect();
     gameObject()->SetActive(false);
     SectionController::CompleteSection();
 }

@@ -61,6 +61,10 @@ private:
     bool ScanTimeCheck();
     void ClearTimers();
     Coroutine flow_;
+    Connection exit_;
+    Connection placementConfirmed_;
+    Connection puckDidMove_;
+    Connection trackingUpdated_;
     float timeSinceLastAnim_ = 0;
     bool pastScanTime_ = false;
 };

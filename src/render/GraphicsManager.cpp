@@ -75,20 +75,15 @@ void GraphicsManager::OnDisable() {
 }
 
 void GraphicsManager::Subscribe() {
-    Data::ServerConfigManager::Instance()->ConfigUpdated +=
-        {this, &GraphicsManager::OnConfigUpdated};
-    sectionSource = UXManager::Existing();
-    if (UXManager* ux = sectionSource.get())
-        ux->SectionChanged += {this, &GraphicsManager::OnSectionChanged};
+    configUpdated_ = Data::ServerConfigManager::Instance()->ConfigUpdated.Connect(
+        {this, &GraphicsManager::OnConfigUpdated});
+    if (UXManager* ux = UXManager::Existing())
+        sectionChanged_ = ux->SectionChanged.Connect({this, &GraphicsManager::OnSectionChanged});
 }
 
 void GraphicsManager::Unsubscribe() {
-    if (Data::ServerConfigManager::IsInstantiated())
-        Data::ServerConfigManager::Instance()->ConfigUpdated -=
-            {this, &GraphicsManager::OnConfigUpdated};
-    if (UXManager* ux = sectionSource.get())
-        ux->SectionChanged -= {this, &GraphicsManager::OnSectionChanged};
-    sectionSource = nullptr;
+    configUpdated_.Disconnect();
+    sectionChanged_.Disconnect();
 }
 
 void GraphicsManager::OnConfigUpdated() {

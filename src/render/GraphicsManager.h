@@ -65,8 +65,8 @@ public:
     }
 
 private:
-    // The section flow subscribed to, so the same one is left again.
-    Ref<UXManager> sectionSource;
+    Connection configUpdated_;
+    Connection sectionChanged_;
     float currentScreenResolutionRatio = 1;
     bool configset = false;
     float counter = 0;     // seconds since the last dynamic-resolution check

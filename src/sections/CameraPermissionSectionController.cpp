@@ -12,11 +12,13 @@ namespace Vexo::Kestrani {
 using OS::PermissionsManager;
 
 void CameraPermissionSectionController::OnEnable() {
-    if (ui) ui->TurnOnCamera += {this, &CameraPermissionSectionController::EnableCamera};
+    if (ui)
+        turnOnCamera_ =
+            ui->TurnOnCamera.Connect({this, &CameraPermissionSectionController::EnableCamera});
 }
 
 void CameraPermissionSectionController::OnDisable() {
-    if (ui) ui->TurnOnCamera -= {this, &CameraPermissionSectionController::EnableCamera};
+    turnOnCamera_.Disconnect();
     Subscribe(false);
 }
 
@@ -24,11 +26,10 @@ void CameraPermissionSectionController::Subscribe(bool on) {
     if (on == subscribed_) return;
     subscribed_ = on;
     if (on)
-        ARSession::stateChanged() +=
-            {this, &CameraPermissionSectionController::OnSessionStateChanged};
+        sessionStateChanged_ = ARSession::stateChanged().Connect(
+            {this, &CameraPermissionSectionController::OnSessionStateChanged});
     else
-        ARSession::stateChanged() -=
-            {this, &CameraPermissionSectionController::OnSessionStateChanged};
+        sessionStateChanged_.Disconnect();
 }
 
 // The platform installing its support component may stop the session; once it reports again,

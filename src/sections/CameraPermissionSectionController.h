@@ -35,6 +35,8 @@ private:
     void OnSessionStateChanged(ARSessionStateChangedEventArgs args);
     void Subscribe(bool on);
     bool subscribed_ = false;
+    Connection turnOnCamera_;
+    Connection sessionStateChanged_;
 };
 
 }  // namespace Vexo::Kestrani

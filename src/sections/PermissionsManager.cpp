@@ -36,11 +36,12 @@ void PermissionsManager::Start() {
 }
 
 void PermissionsManager::OnEnable() {
-    ::CameraPermission::Changed += {this, &PermissionsManager::OnOsPermissionChanged};
+    osPermissionChanged_ =
+        ::CameraPermission::Changed.Connect({this, &PermissionsManager::OnOsPermissionChanged});
 }
 
 void PermissionsManager::OnDisable() {
-    ::CameraPermission::Changed -= {this, &PermissionsManager::OnOsPermissionChanged};
+    osPermissionChanged_.Disconnect();
 }
 
 void PermissionsManager::OnOsPermissionChanged(PermissionStatus) {

@@ -38,6 +38,7 @@ private:
     void OnOsPermissionChanged(PermissionStatus status);
     bool m_ShouldHaveCameraPermission = false;
     bool subscribed_ = false;
+    Connection osPermissionChanged_;
 };
 
 }  // namespace Vexo::OS

@@ -7,13 +7,15 @@
 namespace Vexo::OS {
 
 void PermissionsUI::Awake() {
-    if (grantButton) grantButton->onClick.AddListener([this] { CameraPermissionsCTA(); });
-    if (privacyButton) privacyButton->onClick.AddListener([this] { OnClickPrivacyPolicy(); });
+    if (grantButton) grantClick_ = grantButton->onClick.Connect([this] { CameraPermissionsCTA(); });
+    if (privacyButton)
+        privacyClick_ = privacyButton->onClick.Connect([this] { OnClickPrivacyPolicy(); });
 }
 
 void PermissionsUI::OnEnable() {
     PermissionsManager* permissions = PermissionsManager::Instance();
-    permissions->PermissionsUpdated += {this, &PermissionsUI::OnPermissionsUpdated};
+    permissionsUpdated_ =
+        permissions->PermissionsUpdated.Connect({this, &PermissionsUI::OnPermissionsUpdated});
     if (permissions->CachedCameraPermissions)
         TogglePrompt(false);
     else
@@ -21,9 +23,7 @@ void PermissionsUI::OnEnable() {
 }
 
 void PermissionsUI::OnDisable() {
-    if (PermissionsManager::IsInstantiated())
-        PermissionsManager::Instance()->PermissionsUpdated -=
-            {this, &PermissionsUI::OnPermissionsUpdated};
+    permissionsUpdated_.Disconnect();
 }
 
 void PermissionsUI::TogglePrompt(bool on) {

@@ -38,6 +38,9 @@ private:
     Routine RequestCamera();
     Coroutine pendingShow_;
     Coroutine request_;
+    Connection permissionsUpdated_;
+    Connection grantClick_;
+    Connection privacyClick_;
 };
 
 }  // namespace Vexo::OS

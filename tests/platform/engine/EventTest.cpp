@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Event.h"
 
 namespace {
@@ -87,4 +93,107 @@ TEST_F(CallbackLists, CallMethodsByNameAndSkipDestroyedTargets) {
     EXPECT_FLOAT_EQ(door->amount, 0.5f);
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(log.Contains("No method 'Missing' on 'Door'"));
+}
+
+namespace {
+// Keeps its subscription as a component does: the connection is a member.
+struct Subscriber {
+    std::vector<int>* got = nullptr;
+    Connection connection;
+    void On(int v) { got->push_back(v); }
+};
+}  // namespace
+
+TEST(Connections, EndingOneTakesOffExactlyItsHandler) {
+    // Each way a connection ends, beside a twin (same object and method) that must stay.
+    const std::vector<std::pair<const char*, std::function<void(Connection&)>>> endings = {
+        {"disconnect", [](Connection& c) { c.Disconnect(); }},
+        {"assign empty", [](Connection& c) { c = Connection(); }},
+        {"destroyed", [](Connection& c) { std::optional<Connection> gone(std::move(c)); }},
+    };
+    for (const auto& [how, end] : endings) {
+        SCOPED_TRACE(how);
+        Event<int> e;
+        Listener l;
+        Connection ended = e.Connect({&l, &Listener::On});
+        Connection twin = e.Connect({&l, &Listener::On});
+        end(ended);
+        EXPECT_FALSE(ended.connected());
+        EXPECT_TRUE(twin.connected());
+        e(1);
+        EXPECT_EQ(l.got, (std::vector<int>{1}));
+        end(ended);  // ending twice is harmless and leaves the twin alone
+        EXPECT_EQ(e.count(), 1u);
+    }
+}
+
+TEST(Connections, AMovedConnectionOwnsTheHandler) {
+    Event<int> e;
+    Listener l;
+    Connection moved;
+    {
+        Connection original = e.Connect({&l, &Listener::On});
+        moved = std::move(original);
+        EXPECT_FALSE(original.connected());
+    }  // the moved-from original ends here and must not take the handler with it
+    e(1);
+    EXPECT_TRUE(moved.connected());
+    Connection other = e.Connect([](int) {});
+    moved = std::move(other);  // assigning over a live connection ends the handler it held
+    e(2);
+    EXPECT_EQ(l.got, (std::vector<int>{1}));
+    EXPECT_EQ(e.count(), 1u);
+}
+
+TEST(Connections, OutliveTheirEvent) {
+    std::vector<int> got;
+    Subscriber s{&got};
+    auto e = std::make_unique<Event<int>>();
+    s.connection = e->Connect({&s, &Subscriber::On});
+    (*e)(1);
+    e.reset();
+    EXPECT_FALSE(s.connection.connected());
+    s.connection.Disconnect();  // reaches nothing freed (the sanitized build checks)
+    EXPECT_EQ(got, (std::vector<int>{1}));
+}
+
+TEST(Connections, DisconnectingDuringARaiseSkipsTheHandlerInThatRaise) {
+    Event<int> e;
+    std::vector<int> got;
+    auto later = std::make_unique<Subscriber>(Subscriber{&got});
+    auto self = std::make_unique<Subscriber>(Subscriber{&got});
+    // The first handler destroys a subscriber further down the list, as destroying its object
+    // would; the snapshot still lists it, but it must not be reached.
+    Connection first = e.Connect([&](int v) {
+        got.push_back(-v);
+        later.reset();
+    });
+    self->connection = e.Connect([&](int v) {
+        got.push_back(100 + v);
+        self->connection.Disconnect();  // its own, mid-call
+    });
+    later->connection = e.Connect({later.get(), &Subscriber::On});
+    Connection added;
+    Connection last = e.Connect([&](int v) {
+        got.push_back(1000 + v);
+        if (!added.connected()) added = e.Connect([&](int w) { got.push_back(2000 + w); });
+    });
+    e(1);
+    EXPECT_EQ(got, (std::vector<int>{-1, 101, 1001}));  // the one added mid-raise waits
+    got.clear();
+    e(2);
+    EXPECT_EQ(got, (std::vector<int>{-2, 1002, 2002}));
+}
+
+TEST(Connections, AHandlerMayDestroyTheEventItIsRaisedFrom) {
+    auto e = std::make_unique<Event<>>();
+    std::vector<std::string> calls;
+    Connection owner = e->Connect([&] {
+        calls.push_back("owner");
+        e.reset();  // its object is destroyed from inside the raise
+    });
+    Connection after = e->Connect([&] { calls.push_back("after"); });
+    (*e)();
+    EXPECT_EQ(calls, (std::vector<std::string>{"owner", "after"}));
+    EXPECT_FALSE(after.connected());
 }
