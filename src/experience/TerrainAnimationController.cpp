@@ -23,7 +23,9 @@ void TerrainAnimationController::SetTerrainRadius(float radius, float time, floa
         for (const std::shared_ptr<Material>& m : r->materials())
             if (m) parts.push_back(m);
         if (!parts.empty()) {
-            for (const auto& m : parts) TweenRunner::KillTarget(m.get());
+            // The controller is the tween's target: it alone grows these materials, and its
+            // end needs the controller, which may go before the renderer does.
+            TweenRunner::KillTarget(this);
             auto set = [parts](float v) {
                 for (const auto& m : parts) m->SetFloat("_Radius", v);
             };
@@ -42,7 +44,7 @@ void TerrainAnimationController::SetTerrainRadius(float radius, float time, floa
             Tween::To([first] { return first->GetFloat("_Radius"); }, set, radius, time)
                 .SetDelay(instant ? 0 : delay)
                 .SetEase(Ease::InOutQuad)
-                .SetTarget(first)
+                .SetTarget(this)
                 .OnComplete(grown);
         }
     }
@@ -55,9 +57,7 @@ void TerrainAnimationController::Reveal(float time, float delay) {
 }
 
 void TerrainAnimationController::OnDestroy() {
-    if (RendererComponent* r = TerrainRenderer.get())
-        for (const auto& m : r->materials())
-            if (m) TweenRunner::KillTarget(m.get());
+    TweenRunner::KillTarget(this);
 }
 
 void TerrainAnimationController::SetPropsHidden(SizeType hidden) {
