@@ -22,6 +22,7 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "src/main/AppTypes.h"
+#include "src/render/HologramEffectController.h"
 #include "src/ui/LocalClock.h"
 #include "tools/packtool/PackBuild.h"
 
@@ -46,7 +47,10 @@ GameObject* Instantiate(const fs::path& pack) {
     auto prefab = (*bundle)->TryLoadAsset<GameObjectAsset>("Scene");
     if (!prefab || !*prefab) return nullptr;
     auto made = (*prefab)->TryInstantiate(nullptr);
-    return made ? *made : nullptr;
+    if (!made) return nullptr;
+    // A scene wakes hidden behind its hologram; what is drawn here is the placed, solid scene.
+    if (auto* hologram = (*made)->GetComponent<HologramEffectController>()) hologram->Alpha = 1;
+    return *made;
 }
 
 void SetHour(int hour) {

@@ -17,6 +17,7 @@
 #include "platform/render/PostProcessing.h"
 #include "platform/render/RendererComponent.h"
 #include "platform/ui/Input.h"
+#include "src/experience/SceneFlowManager.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +145,9 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     orbit->yaw = orbit->homeYaw = view.yaw;
     orbit->pitch = orbit->homePitch = view.pitch;
     orbit->distance = orbit->homeDistance = view.distance;
+
+    // A scene arrives as it does when placed: its hologram reveal, then its start.
+    if (auto* flow = Vexo::Kestrani::SceneFlowManager::Find()) flow->InitScene();
 
     int renderers = static_cast<int>(root->GetComponentsInChildren<RendererComponent>().size());
     Debug::Log("[Preview] Showing pack " + (*bundle)->name() + ": " + std::to_string(objects) +

@@ -66,7 +66,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
 // "_BumpMap" a tangent-space normal map, "_OcclusionMap" ambient occlusion in green. Vertex
 // colours tint the albedo. "_Cutoff" above 0 drops pixels whose alpha is below it.
 // "_Hologram" 1 lets the scene's hologram values show and dissolve the surface; "_TerrainMask"
-// 1 shows it only inside the terrain reveal's circle.
+// 1 shows it only inside the terrain reveal's circle, and within "_Radius" of its centre.
 #define LIT_BODY                                                                        \
     "@property _Color color 1 1 1 1\n"                                                  \
     "@property _MainTex texture white\n"                                                \
@@ -82,6 +82,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "@property _Cutoff float 0\n"                                                       \
     "@property _Hologram float 0\n"                                                     \
     "@property _TerrainMask float 0\n"                                                  \
+    "@property _Radius float 1000\n"                                                    \
     "@common\n"                                                                         \
     "VARYING vec2 v_UV;\n"                                                              \
     "VARYING vec3 v_WorldPos;\n"                                                        \
@@ -115,10 +116,11 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "uniform float _Cutoff;\n"                                                          \
     "uniform float _Hologram;\n"                                                        \
     "uniform float _TerrainMask;\n"                                                     \
+    "uniform float _Radius;\n"                                                          \
     "void main() {\n"                                                                   \
     "    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;\n"                   \
     "    if (_Cutoff > 0.0 && albedo.a < _Cutoff) discard;\n"                           \
-    "    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos);\n"                          \
+    "    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos, _Radius);\n"                 \
     "    vec4 mg = texture(_MetallicGlossMap, v_UV);\n"                                 \
     "    vec3 n = normalize(v_Normal);\n"                                               \
     "    if (!gl_FrontFacing) n = -n;\n"                                                \
@@ -196,26 +198,37 @@ void main() {
 )";
 
 // Depth only, from the main light; both faces, so thin and open meshes still cast. Cut-out
-// materials ("_Cutoff" above 0) cast only where their texture is solid enough.
+// materials ("_Cutoff" above 0) cast only where their texture is solid enough; what the
+// hologram hides or shows as light, or the terrain mask leaves out, casts nothing.
 constexpr std::string_view kShadowCaster = R"(@shader Hidden/ShadowCaster
 @property _Color color 1 1 1 1
 @property _MainTex texture white
 @property _Cutoff float 0
+@property _Hologram float 0
+@property _TerrainMask float 0
+@property _Radius float 1000
 @cull off
 @common
 VARYING vec2 v_UV;
+VARYING vec3 v_WorldPos;
 @vertex
 uniform vec4 _MainTex_ST;
 void main() {
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = k_ObjectToClip(a_Position);
+    v_WorldPos = k_ObjectToWorldPos(a_Position);
+    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);
 }
 @fragment
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Cutoff;
+uniform float _Hologram;
+uniform float _TerrainMask;
+uniform float _Radius;
 void main() {
     if (_Cutoff > 0.0 && texture(_MainTex, v_UV).a * _Color.a < _Cutoff) discard;
+    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos, _Radius);
+    if (_Hologram > 0.5) k_DitherDiscard(k_HologramShadow());
     k_Target = vec4(1.0);
 }
 )";

@@ -103,6 +103,14 @@ vec4 k_ObjectToClip(vec3 p) { return k_MatrixVP * (k_ObjectToWorld * vec4(p, 1.0
 vec3 k_ObjectToWorldPos(vec3 p) { return (k_ObjectToWorld * vec4(p, 1.0)).xyz; }
 vec3 k_ObjectToWorldNormal(vec3 n) { return normalize(n * mat3(k_WorldToObject)); }
 
+// Drops the fragment unless it falls within the share shown (4x4 ordered dither), so opaque
+// passes can fade.
+void k_DitherDiscard(float shown) {
+    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    if (shown < (float(bayer[p.x + p.y * 4]) + 0.5) / 16.0) discard;
+}
+
 vec3 k_ShadeSH(vec3 n) {
     vec3 r = k_AmbientSH[0] * 0.282095;
     r += k_AmbientSH[1] * (0.488603 * n.y);
@@ -301,31 +309,31 @@ vec3 k_Hologram(vec3 color, vec3 worldPos, vec3 n) {
     float lines = 0.5 + 0.5 * sin(h / spread * 6.2831853 * 4.0 - k_Time.y * 3.0);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 2.0);
     float top = clamp(h / max(G_Hologram_Height.x, 1e-3), 0.0, 1.0);
-    vec3 holo = G_Hologram_Color.rgb * (0.45 + 0.35 * lines + 0.6 * rim) + G_Hologram_LightColor.rgb * 0.25 * (1.0 - top);
+    // Projected light, so paler than the tint itself.
+    vec3 tint = mix(G_Hologram_Color.rgb, vec3(1.0), 0.45);
+    vec3 holo = tint * (0.55 + 0.3 * lines + 0.5 * rim) + G_Hologram_LightColor.rgb * 0.3 * (1.0 - top);
     holo = pow(max(holo, vec3(0.0)), vec3(max(G_Hologram_Contrast, 0.05)));
     float amount = clamp(G_Hologram_Intensity, 0.0, 1.0);
-    float shown = clamp(G_Hologram_Alpha, 0.0, 1.0) * mix(1.0, inside, amount);
-    // 4x4 ordered dither against the share shown.
-    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
-    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
-    float threshold = (float(bayer[p.x + p.y * 4]) + 0.5) / 16.0;
-    if (shown < threshold) discard;
+    k_DitherDiscard(clamp(G_Hologram_Alpha, 0.0, 1.0) * mix(1.0, inside, amount));
     return mix(color, holo, amount);
+}
+// The share of the surface that casts a shadow: a projection of light casts none, so the
+// shadow comes in as the scene turns solid.
+float k_HologramShadow() {
+    return clamp(G_Hologram_Alpha, 0.0, 1.0) * (1.0 - clamp(G_Hologram_Intensity, 0.0, 1.0));
 }
 
 )";
 
-// The terrain reveal: ground outside the circle the terrain controller publishes
-// ("G_Terrain_Mask_Position", "G_Terrain_Mask_Radius") is not drawn; the rim dithers over two
-// centimetres so the edge grows smoothly.
+// The terrain reveal: ground outside the circle round the terrain controller's centre
+// ("G_Terrain_Mask_Position") is not drawn. The circle is the smaller of the material's own
+// radius (the ground's, which the controller grows) and the scene's largest
+// ("G_Terrain_Mask_Radius"); the rim dithers over two centimetres so the edge grows smoothly.
 const char* kTerrainMask = R"(uniform vec4 G_Terrain_Mask_Position;
 uniform float G_Terrain_Mask_Radius;
-void k_TerrainMask(vec3 worldPos) {
+void k_TerrainMask(vec3 worldPos, float radius) {
     float r = length(worldPos.xz - G_Terrain_Mask_Position.xz);
-    float shown = clamp((G_Terrain_Mask_Radius - r) / 0.02, 0.0, 1.0);
-    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
-    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
-    if (shown < (float(bayer[p.x + p.y * 4]) + 0.5) / 16.0) discard;
+    k_DitherDiscard(clamp((min(radius, G_Terrain_Mask_Radius) - r) / 0.02, 0.0, 1.0));
 }
 )";
 

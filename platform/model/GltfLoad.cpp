@@ -398,6 +398,12 @@ private:
             }
             mat->SetColor("_EmissionColor", emission);
             mat->SetFloat("_Cull", g.doubleSided ? 0.0f : 2.0f);
+            // Numbers in the material's extras are shader floats by name: how a pack marks
+            // the materials that take part in an effect ("_Hologram", "_TerrainMask").
+            if (g.extras.IsObject())
+                for (const std::string& key : g.extras.Keys())
+                    if (const tg::Value& v = g.extras.Get(key); v.IsNumber())
+                        mat->SetFloat(key, static_cast<float>(v.GetNumberAsDouble()));
             if (g.alphaMode == "BLEND") {
                 mat->SetFloat("_Surface", 1);
                 mat->SetRenderQueue(3000);

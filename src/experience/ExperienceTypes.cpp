@@ -14,6 +14,8 @@ void RegisterExperienceTypes() {
     using namespace Vexo::Kestrani;
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<SceneFlowManagerSC1>("SceneFlowManagerSC1");
+    // Scenes whose own flow comes later still reveal and start through the shared one.
+    r.RegisterComponent<SceneFlowManager>("SceneFlowManager");
     r.RegisterComponent<SceneConfigSC1>("SceneConfigSC1");
     r.RegisterComponent<InteractionController>("InteractionController");
     r.RegisterComponent<DotIndicatorController>("DotIndicatorController");

@@ -80,6 +80,9 @@ void SceneFlowManager::SetDayTimeConfig(TimeType daytime) {
 void SceneFlowManager::InitScene() {
     HologramEffectController* hologram = hologramEffectController.get();
     if (!hologram) return;
+    // The ground grows out from the spot it was placed on while the hologram fades in, and
+    // has its full size before the scene turns solid and starts.
+    if (auto* terrain = TerrainController.get()) terrain->Reveal(2.2f, 0.2f);
     hologram->AnimateHologramOpen(1, 1, [this] {
         AutoStart = false;
         showMessages = true;

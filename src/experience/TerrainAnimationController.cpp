@@ -18,27 +18,46 @@ void TerrainAnimationController::SetTerrainRadius(float radius, float time, floa
     size = Classify(radius);
     if (radius < currentRadius) SetPropsHidden(size);
     if (RendererComponent* r = TerrainRenderer.get()) {
-        std::shared_ptr<Material> m = r->material();
-        if (m) {
-            TweenRunner::KillTarget(m.get());
-            Material* raw = m.get();
+        // Every part of the ground (the ice or water too) shows the same circle.
+        std::vector<std::shared_ptr<Material>> parts;
+        for (const std::shared_ptr<Material>& m : r->materials())
+            if (m) parts.push_back(m);
+        if (!parts.empty()) {
+            // The controller is the tween's target: it alone grows these materials, and its
+            // end needs the controller, which may go before the renderer does.
+            TweenRunner::KillTarget(this);
+            auto set = [parts](float v) {
+                for (const auto& m : parts) m->SetFloat("_Radius", v);
+            };
             const SizeType classified = size;
-            Tween::To([m] { return m->GetFloat("_Radius"); },
-                      [raw](float v) { raw->SetFloat("_Radius", v); }, radius, time)
+            auto grown = [this, radius, classified] {
+                if (radius >= currentRadius) SetPropsHidden(classified);
+            };
+            if (time <= 0 && (instant || delay <= 0)) {
+                // At once, so a size set now is what the next tween starts from.
+                set(radius);
+                currentRadius = radius;
+                grown();
+                return;
+            }
+            Material* first = parts.front().get();
+            Tween::To([first] { return first->GetFloat("_Radius"); }, set, radius, time)
                 .SetDelay(instant ? 0 : delay)
                 .SetEase(Ease::InOutQuad)
-                .SetTarget(raw)
-                .OnComplete([this, radius, classified] {
-                    if (radius >= currentRadius) SetPropsHidden(classified);
-                });
+                .SetTarget(this)
+                .OnComplete(grown);
         }
     }
     currentRadius = radius;
 }
 
+void TerrainAnimationController::Reveal(float time, float delay) {
+    SetTerrainRadius(0, 0, 0, true);
+    SetTerrainRadius(InitialRadius, time, delay, false);
+}
+
 void TerrainAnimationController::OnDestroy() {
-    if (RendererComponent* r = TerrainRenderer.get())
-        if (auto m = r->material()) TweenRunner::KillTarget(m.get());
+    TweenRunner::KillTarget(this);
 }
 
 void TerrainAnimationController::SetPropsHidden(SizeType hidden) {

@@ -28,6 +28,8 @@ public:
     void Init() { SetTerrainRadius(InitialRadius, 0, 0, true); }
     void Reset() { SetTerrainRadius(InitialRadius, 0, 0, true); }
     void SetTerrainRadius(float radius, float time, float delay, bool instant);
+    // The ground grows out of its centre to InitialRadius: how a freshly placed scene arrives.
+    void Reveal(float time, float delay);
     void SetPropsHidden(SizeType size);
     void SetPropsVisible();
     void SetShadowPlane(bool enabled);

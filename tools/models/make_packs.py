@@ -195,6 +195,16 @@ def looks(p, root, day_sun, night_moon, night_fill, **look):
         comp("SceneLook", Day={"object": day}, Night={"object": night}, **look))
 
 
+def hologram(gltf, ground=False):
+    """Marks every material of a scene model for the reveal: it shows the scene's hologram values
+    ("_Hologram"), and the ground shows only inside the terrain's growing circle ("_TerrainMask")."""
+    for m in gltf.doc["materials"]:
+        m.setdefault("extras", {})["_Hologram"] = 1
+        if ground:
+            m["extras"]["_TerrainMask"] = 1
+    return gltf
+
+
 def write_model(pack_dir, name, gltf):
     os.makedirs(os.path.join(pack_dir, "models"), exist_ok=True)
     path = os.path.join(pack_dir, "models", name)
@@ -227,11 +237,11 @@ def write_json(pack_dir, name, doc):
 
 def scene1():
     d = os.path.join(PACKS, "scene1")
-    terrain = write_model(d, "terrain.glb", world.terrain("snow"))
-    kestrani = write_model(d, "kestrani.glb", character.build("snow"))
-    arm = write_model(d, "arm.glb", world.robot_arm())
-    puck = write_model(d, "puck.glb", world.puck())
-    steps = write_model(d, "steps.glb", world.steps())
+    terrain = write_model(d, "terrain.glb", hologram(world.terrain("snow"), ground=True))
+    kestrani = write_model(d, "kestrani.glb", hologram(character.build("snow")))
+    arm = write_model(d, "arm.glb", hologram(world.robot_arm()))
+    puck = write_model(d, "puck.glb", hologram(world.puck()))
+    steps = write_model(d, "steps.glb", hologram(world.steps()))
     m_flake = write_particle_material(d, "snowflake", "Particles/Alpha Blended", (1, 1, 1, 0.95))
     m_spark = write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.4, 1))
     c_kestrani = write_json(d, "kestrani.controller.json", scene1_controller(kestrani))
@@ -298,6 +308,14 @@ def attach(p, obj, *components):
     p.objects[obj - 1].setdefault("components", []).extend(components)
 
 
+def reveal(p, root, terrain, ground):
+    """The hologram over the whole scene and the ground's circle round the scene's centre (the
+    spot the puck was placed on)."""
+    attach(p, root, comp("HologramEffectController"))
+    attach(p, terrain, comp("TerrainAnimationController", TerrainRenderer=ref(ground, "MeshRenderer"),
+                            MaskTrasnform=ref(terrain, "Transform"), InitialRadius=1.0, MaxRadius=1.5))
+
+
 def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, puck, steps, snow_world, snow_camera,
           wind, second):
     """Scene 1's story wired to its world: the figure's two actions on its interaction volume,
@@ -315,9 +333,7 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
                (steps, "StepsAnimationControllerSC1")]
     for obj, kind in secrets:
         attach(p, obj, interaction(0, ref(obj, kind), "Action"))
-    attach(p, root, comp("HologramEffectController"))
-    attach(p, terrain, comp("TerrainAnimationController", TerrainRenderer=ref(ground, "MeshRenderer"),
-                            MaskTrasnform=ref(terrain, "Transform"), InitialRadius=1.0, MaxRadius=1.5))
+    reveal(p, root, terrain, ground)
     attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
                                 ObjectOffset=[0, 0, 0.6]))
     flow = p.add("SceneFlow", root)
@@ -346,19 +362,27 @@ OTHER = {  # pack: (ground, character palette, day sun, night moon)
 
 def other_scene(name, ground, palette, sun, moon):
     d = os.path.join(PACKS, name)
-    terrain = write_model(d, "terrain.glb", world.terrain(ground, pond=ground in ("marsh", "forest")))
-    kestrani = write_model(d, "kestrani.glb", character.build(palette, {"StartLoop", "Reset"}))
+    terrain = write_model(d, "terrain.glb", hologram(world.terrain(ground, pond=ground in ("marsh", "forest")),
+                                                     ground=True))
+    kestrani = write_model(d, "kestrani.glb", hologram(character.build(palette, {"StartLoop", "Reset"})))
     c = write_json(d, "kestrani.controller.json", start_only_controller(kestrani))
     h = world.height
     p = Prefab()
     root = p.add(name[0].upper() + name[1:])
-    p.add("Terrain", root, model={"asset": terrain}, components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    t = p.add("Terrain", root, model={"asset": terrain},
+              components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    ground = p.add("Terrain", t, node="Terrain")
     ch = p.add("Characters", root)
     k = p.add("Kestrani", ch, position=[0.0, h(0.0, 0.05), 0.05], euler=[0, 190, 0], model={"asset": kestrani},
               components=[animator(c)])
     p.add("KestraniInteraction", k, position=[0, 0.25, 0],
           components=[comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
     looks(p, root, sun, moon, [((0.0, 0.6, 0.3), (1.0, 0.75, 0.5), 0.4, 1.4)])
+    reveal(p, root, t, ground)
+    # Their stories come later: the shared flow reveals the scene and starts it.
+    flow = p.add("SceneFlow", root)
+    attach(p, flow, comp("SceneFlowManager", TerrainController=ref(t, "TerrainAnimationController"),
+                         hologramEffectController=ref(root, "HologramEffectController")))
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

@@ -1,6 +1,7 @@
 // The flow of scene 1 end to end on the manual clock: start, one enabled action, the
 // character's states and what each reports, secrets once per playthrough, the ending timer,
 // reset and restart.
+#include "platform/render/MeshRenderer.h"
 #include "tests/src/experience/StoryFixture.h"
 
 namespace story {
@@ -54,6 +55,43 @@ TEST_F(SceneFlow, InitSceneRevealsTheHologramThenStarts) {
     EXPECT_EQ(flow->CurrentActionEnabled(), 1);
     EXPECT_FLOAT_EQ(hologram->Intensity, 0);
     EXPECT_FLOAT_EQ(hologram->Alpha, 1);
+}
+
+// Placing the scene grows its ground (every part of it) out from the centre during the reveal;
+// the start finds it grown and keeps it so, and a replay leaves it whole.
+TEST_F(SceneFlow, InitSceneGrowsTheGroundBeforeTheStart) {
+    std::shared_ptr<Material> ground, ice;
+    BuildScene([&] {
+        auto* r = terrain->gameObject()->AddComponent<MeshRenderer>();
+        r->SetSharedMaterials(
+            {std::make_shared<Material>("Lit"), std::make_shared<Material>("Lit")});
+        ground = r->materials()[0];
+        ice = r->materials()[1];
+        terrain->TerrainRenderer = r;
+    });
+    EXPECT_FLOAT_EQ(ground->GetFloat("_Radius"), 1) << "woken at its initial size";
+    flow->InitScene();
+    EXPECT_FLOAT_EQ(ground->GetFloat("_Radius"), 0) << "placed: nothing of it yet";
+    float last = 0;
+    for (double at : {0.6, 1.2, 1.8}) {
+        RunFor(0.6);
+        const float now = ground->GetFloat("_Radius");
+        EXPECT_GT(now, last) << "still growing at " << at << " s";
+        EXPECT_LT(now, 1) << at << " s";
+        EXPECT_FLOAT_EQ(ice->GetFloat("_Radius"), now);
+        last = now;
+    }
+    RunFor(0.7);
+    EXPECT_FLOAT_EQ(ground->GetFloat("_Radius"), 1) << "whole before the hologram turns solid";
+    EXPECT_EQ(flow->CurrentActionEnabled(), 0);
+    RunFor(0.2);
+    EXPECT_EQ(flow->CurrentActionEnabled(), 1);
+    EXPECT_FLOAT_EQ(ground->GetFloat("_Radius"), 1);
+    flow->SceneReset(true);
+    for (int i = 0; i < 6; ++i) {
+        RunFor(0.5);
+        EXPECT_FLOAT_EQ(ground->GetFloat("_Radius"), 1) << "a replay keeps the ground";
+    }
 }
 
 // Every story action by tap, the states the figure passes, and what is stored and shown.

@@ -13,6 +13,7 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleSystemRenderer.h"
 #include "platform/particles/WindZone.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
@@ -103,6 +104,42 @@ TEST_F(ScenePacks, EveryPackLoadsWithItsWorldCharacterAndLooksResolved) {
         ASSERT_TRUE(look);
         EXPECT_TRUE(look->Day && look->Night);
         EXPECT_NE(look->Day->activeSelf(), look->Night->activeSelf()) << "exactly one look is on";
+        DestroyImmediate(scene);
+    }
+}
+
+// Every model of a scene takes part in the reveal: its materials show the hologram values, and
+// the ground's only inside the terrain's circle, which the scene's flow grows when it is placed.
+TEST_F(ScenePacks, EveryPackRevealsItsModelsAndGrowsItsGround) {
+    for (const char* pack : {"scene1", "scene2", "scene3", "scene4", "scene5"}) {
+        SCOPED_TRACE(pack);
+        GameObject* scene = Instantiate(pack);
+        ASSERT_TRUE(scene);
+        RunFrames(1);
+        auto* flow = scene->GetComponentInChildren<Vexo::Kestrani::SceneFlowManager>(true);
+        ASSERT_TRUE(flow);
+        EXPECT_EQ(flow->hologramEffectController.get(),
+                  scene->GetComponent<HologramEffectController>());
+        ASSERT_TRUE(flow->TerrainController && flow->TerrainController->TerrainRenderer);
+        Transform* terrain = scene->transform()->Find("Terrain");
+        ASSERT_TRUE(terrain);
+        EXPECT_EQ(flow->TerrainController->MaskTrasnform.get(), terrain);
+        EXPECT_TRUE(flow->TerrainController->TerrainRenderer->transform()->IsChildOf(terrain));
+        int models = 0, ground = 0;
+        for (RendererComponent* r : scene->GetComponentsInChildren<RendererComponent>(true)) {
+            if (dynamic_cast<ParticleSystemRenderer*>(r)) continue;  // snow and sparks are light
+            const bool isGround = r->transform()->IsChildOf(terrain);
+            for (const auto& m : r->sharedMaterials()) {
+                ASSERT_TRUE(m);
+                SCOPED_TRACE(r->gameObject()->name() + " " + m->name);
+                ++models;
+                EXPECT_EQ(m->GetFloat("_Hologram"), 1);
+                EXPECT_EQ(m->GetFloat("_TerrainMask"), isGround ? 1 : 0);
+                ground += isGround;
+            }
+        }
+        EXPECT_GT(models, ground) << "a character stands on the ground";
+        EXPECT_GT(ground, 0);
         DestroyImmediate(scene);
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/render/DioramaStage.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
+#include "src/experience/SceneFlowManager.h"
 #include "src/main/AppTypes.h"
 #include "src/scenes/SceneLook.h"
 #include "src/ui/LocalClock.h"
@@ -52,8 +53,8 @@ protected:
         AssetBundle::UnloadAllAssetBundles(true);
     }
 
-    // The stage, then scene 1 on it at the given hour of the phone's clock.
-    DioramaStage Show(int hour) {
+    // The stage, then scene 1 on it at the given hour of the phone's clock, hidden as it wakes.
+    DioramaStage Stage(int hour) {
         Vexo::Util::LocalClock::now = [hour] {
             using namespace std::chrono;
             return local_days{year{2026} / 12 / 24} + hours{hour};
@@ -69,6 +70,12 @@ protected:
         auto bundle = AssetBundle::LoadFromFile(dataDir() / "packs" / "scene1");
         EXPECT_TRUE(bundle) << bundle.error();
         if (bundle) (*bundle)->LoadAsset<GameObjectAsset>("Scene")->Instantiate();
+        return stage;
+    }
+    // The same, revealed as when it is placed.
+    DioramaStage Show(int hour) {
+        DioramaStage stage = Stage(hour);
+        Vexo::Kestrani::SceneFlowManager::Find()->InitScene();
         RunFor(6);  // snow fills the air; the start loop is part way through
         return stage;
     }
@@ -159,6 +166,82 @@ TEST_F(SceneRender, SceneOneByNightLooksLikeItsReferenceAndIsDarker) {
     ASSERT_NE(day, nullptr) << error;
     EXPECT_LT(brightness(shot), brightness(*day) * 0.8);
     Shots(stage, "scene1-night");
+}
+
+namespace {
+// Pixels that differ clearly between two pictures, and the rows they span.
+struct Change {
+    int pixels = 0, top = -1, bottom = -1;
+};
+Change Changed(const Texture2D& a, const Texture2D& b) {
+    Change c;
+    for (int y = 0; y < a.height(); ++y) {
+        int row = 0;
+        for (int x = 0; x < a.width(); ++x) {
+            const glm::ivec4 d =
+                glm::abs(glm::ivec4(a.GetPixel32(x, y)) - glm::ivec4(b.GetPixel32(x, y)));
+            row += d.x + d.y + d.z > 45;
+        }
+        c.pixels += row;
+        if (row > 3) {
+            if (c.top < 0) c.top = y;
+            c.bottom = y;
+        }
+    }
+    return c;
+}
+// How much bluer than red the picture is where the scene shows (`where` differs from `hidden`).
+double Blueness(const Texture2D& shot, const Texture2D& where, const Texture2D& hidden) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const glm::ivec4 d =
+                glm::abs(glm::ivec4(where.GetPixel32(x, y)) - glm::ivec4(hidden.GetPixel32(x, y)));
+            if (d.x + d.y + d.z <= 45) continue;
+            const glm::ivec4 p(shot.GetPixel32(x, y));
+            sum += p.z - p.x;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+}  // namespace
+
+// Placing the scene: nothing of it shows as it wakes; the ground grows out from the centre
+// while the scene fades in as a pale blue projection, which then turns solid (the solid scene
+// is the reference of the tests above); a replay dissolves it into the projection again.
+TEST_F(SceneRender, TheRevealGrowsTheGroundAndResolvesTheProjection) {
+    if (!SharedSceneRenderer(64)) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
+    DioramaStage stage = Stage(12);
+    constexpr double kStep = 1.0 / 20;  // coarse steps: only the reveal's values are looked at
+    RunFor(1, kStep);
+    const Texture2D hidden = Capture(*stage.camera);
+    auto* flow = Vexo::Kestrani::SceneFlowManager::Find();
+    flow->InitScene();
+    RunFor(0.7, kStep);
+    const Texture2D early = Capture(*stage.camera);
+    RunFor(0.9, kStep);
+    const Texture2D half = Capture(*stage.camera);
+    RunFor(2, kStep);
+    const Texture2D solid = Capture(*stage.camera);
+
+    const Change e = Changed(early, hidden), h = Changed(half, hidden), s = Changed(solid, hidden);
+    const int scene = s.pixels;
+    EXPECT_GT(scene, kWidth * kHeight / 20) << "the solid scene shows";
+    EXPECT_GT(e.pixels, scene / 50) << "something shows early on";
+    EXPECT_LT(e.pixels, h.pixels);
+    EXPECT_LT(e.bottom - e.top, (h.bottom - h.top) * 4 / 5) << "the ground grows from its centre";
+    EXPECT_GT(Changed(half, solid).pixels, scene / 3) << "half way looks unlike the solid scene";
+    const double blueHalf = Blueness(half, solid, hidden),
+                 blueSolid = Blueness(solid, solid, hidden);
+    EXPECT_GT(blueHalf, blueSolid + 25) << "half way the scene is a blue projection";
+
+    flow->SceneReset(true);
+    RunFor(1.4, kStep);
+    const Texture2D covered = Capture(*stage.camera);
+    EXPECT_GT(Blueness(covered, solid, hidden), blueSolid + 25) << "a replay covers it again";
+    RunFor(1.6, kStep);
+    EXPECT_LT(Changed(Capture(*stage.camera), solid).pixels, scene / 5) << "and uncovers it";
 }
 
 // The character's story poses, close up: each step of the story moves the figure on screen.
