@@ -44,11 +44,14 @@ protected:
         (void)once;
         AssetLoaders::ClearFileCache();
         SceneRenderer::EnsureHooked();
+        // Only the captures are looked at: the frames between them need not be drawn.
+        if (SceneRenderer* r = SharedSceneRenderer(64)) r->autoRender = false;
         auto built =
             packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", dataDir() / "packs");
         EXPECT_TRUE(built) << built.error();
     }
     ~SceneRender() override {
+        if (SceneRenderer* r = SharedSceneRenderer(64)) r->autoRender = true;
         Vexo::Util::LocalClock::now = nullptr;
         AssetBundle::UnloadAllAssetBundles(true);
     }
