@@ -8,6 +8,8 @@
 #include <new>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/http/HttpStatus.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +158,13 @@ std::string Transfer::ErrorText(CURLcode result, bool aborted) const {
 bool Transfer::CloseFile(bool keep) {
     if (partFile_.empty()) return true;
     if (file_) {
+        // A kept download is on disk before it takes the final name, so a crash right after
+        // the rename can't leave an empty or partial file there.
+        if (keep && (std::fflush(file_.get()) != 0 || ::fdatasync(::fileno(file_.get())) != 0)) {
+            error =
+                "Cannot write file " + options_.downloadFile.string() + ": " + std::strerror(errno);
+            keep = false;
+        }
         const bool closed = std::fclose(file_.release()) == 0;
         if (!closed && keep) {
             error =
