@@ -9,7 +9,7 @@ import os
 # Alpha blended rather than added, so the hint shows on bright snow as on a dark room.
 SHADER = """@shader Kestrani/Indicator
 @queue Transparent
-@property _Color color 0.45 0.85 1 1
+@property _Color color 1 0.82 0.35 1
 @property _Alpha float 1
 @property _Billboard float 0
 @blend alpha
@@ -41,9 +41,9 @@ void main() {
     float a = pulse;
     if (_Billboard > 0.5) {
         float r = length(v_UV * 2.0 - 1.0);
-        float core = 1.0 - smoothstep(0.16, 0.3, r);
-        float halo = pow(max(1.0 - r, 0.0), 1.8) * pulse;
-        c = mix(_Color.rgb, vec3(1.0), core * 0.8);
+        float core = 1.0 - smoothstep(0.2, 0.34, r);
+        float halo = pow(max(1.0 - r, 0.0), 1.3) * pulse;
+        c = mix(_Color.rgb, vec3(1.0), core * 0.7);
         a = max(core, halo);
     } else {
         // The arrow's uv.x runs 0 at its outline to 1 along its middle.
@@ -105,7 +105,7 @@ def _json(pack_dir, name, doc):
     return _write(pack_dir, name, json.dumps(doc, indent=1) + "\n")
 
 
-def write_assets(pack_dir, color=(0.45, 0.85, 1.0)):
+def write_assets(pack_dir, color=(1.0, 0.82, 0.35)):
     """The shader, the two meshes and their materials in a pack; returns the asset paths."""
     shader = _write(pack_dir, "shaders/indicator.shader", SHADER)
 
@@ -114,7 +114,7 @@ def write_assets(pack_dir, color=(0.45, 0.85, 1.0)):
             "shader": "Kestrani/Indicator", "shaderAsset": {"asset": shader},
             "properties": {"_Color": list(color) + [1], "_Alpha": 0, "_Billboard": billboard}})
 
-    return {"dot_mesh": _json(pack_dir, "meshes/indicator_dot.mesh.json", dot_mesh(0.12)),
+    return {"dot_mesh": _json(pack_dir, "meshes/indicator_dot.mesh.json", dot_mesh(0.16)),
             "arrow_mesh": _json(pack_dir, "meshes/indicator_arrow.mesh.json", arrow_mesh(0.11, 0.08)),
             "dot_material": material("indicator_dot", 1), "arrow_material": material("indicator_arrow", 0)}
 

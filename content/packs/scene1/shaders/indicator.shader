@@ -1,6 +1,6 @@
 @shader Kestrani/Indicator
 @queue Transparent
-@property _Color color 0.45 0.85 1 1
+@property _Color color 1 0.82 0.35 1
 @property _Alpha float 1
 @property _Billboard float 0
 @blend alpha
@@ -32,9 +32,9 @@ void main() {
     float a = pulse;
     if (_Billboard > 0.5) {
         float r = length(v_UV * 2.0 - 1.0);
-        float core = 1.0 - smoothstep(0.16, 0.3, r);
-        float halo = pow(max(1.0 - r, 0.0), 1.8) * pulse;
-        c = mix(_Color.rgb, vec3(1.0), core * 0.8);
+        float core = 1.0 - smoothstep(0.2, 0.34, r);
+        float halo = pow(max(1.0 - r, 0.0), 1.3) * pulse;
+        c = mix(_Color.rgb, vec3(1.0), core * 0.7);
         a = max(core, halo);
     } else {
         // The arrow's uv.x runs 0 at its outline to 1 along its middle.
