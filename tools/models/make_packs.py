@@ -318,7 +318,7 @@ def reveal(p, root, terrain, ground):
 
 
 def scene1_hints(p, volume):
-    """The figure's two actions share one dot over its head and one arrow just above it: only one
+    """The figure's two actions share one dot over its head and one arrow pointing down at it: only one
     action waits at a time. Walking up works from the start; the arrow says so after a while."""
     assets = indicators.write_assets(os.path.join(PACKS, "scene1"))
     main, alternative = indicators.add_pair(p, comp, ref, volume, assets, at=(0, 0.32, 0), arrow_at=(0, 0.28, 0))
