@@ -11,6 +11,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import character  # noqa: E402
+import indicators  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
@@ -316,6 +317,14 @@ def reveal(p, root, terrain, ground):
                             MaskTrasnform=ref(terrain, "Transform"), InitialRadius=1.0, MaxRadius=1.5))
 
 
+def scene1_hints(p, volume):
+    """The figure's two actions share one dot over its head and one arrow pointing down at it: only one
+    action waits at a time. Walking up works from the start; the arrow says so after a while."""
+    assets = indicators.write_assets(os.path.join(PACKS, "scene1"))
+    main, alternative = indicators.add_pair(p, comp, ref, volume, assets, at=(0, 0.32, 0), arrow_at=(0, 0.28, 0))
+    return indicators.hints(main, alternative, 2)
+
+
 def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, puck, steps, snow_world, snow_camera,
           wind, second):
     """Scene 1's story wired to its world: the figure's two actions on its interaction volume,
@@ -323,7 +332,9 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
     attach(p, figure, comp("KestraniAnimationControllerSC1", Animator=ref(figure, "Animator"),
                            FobLight=ref(fob, "LightEffects")))
     sc1 = ref(figure, "KestraniAnimationControllerSC1")
-    attach(p, action, interaction(2, sc1, "SetAnimationState", 1), interaction(2, sc1, "SetAnimationState", 2))
+    hint = scene1_hints(p, action)
+    attach(p, action, interaction(2, sc1, "SetAnimationState", 1, **hint),
+           interaction(2, sc1, "SetAnimationState", 2, **hint))
     attach(p, arm, comp("ArmAnimationControllerSC1", ArmParticles=ref(arm_fx, "ParticleSystem"),
                         SparkParticles=ref(spark_fx, "ParticleSystem")))
     attach(p, puck, comp("BountyPuckAnimationController", Type=1),

@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/RendererComponent.h"
+#include "src/experience/InteractionController.h"
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/SceneFlowManagerSC1.h"
 #include "src/main/AppTypes.h"
@@ -126,8 +127,12 @@ TEST_F(ScenePacks, EveryPackRevealsItsModelsAndGrowsItsGround) {
         EXPECT_EQ(flow->TerrainController->MaskTrasnform.get(), terrain);
         EXPECT_TRUE(flow->TerrainController->TerrainRenderer->transform()->IsChildOf(terrain));
         int models = 0, ground = 0;
+        std::set<RendererComponent*> hints;
+        for (auto* i : scene->GetComponentsInChildren<Vexo::Kestrani::IndicatorController>(true))
+            hints.insert(i->ObjectRenderer.get());
         for (RendererComponent* r : scene->GetComponentsInChildren<RendererComponent>(true)) {
             if (dynamic_cast<ParticleSystemRenderer*>(r)) continue;  // snow and sparks are light
+            if (hints.count(r)) continue;  // hints fade in on their own once the story runs
             const bool isGround = r->transform()->IsChildOf(terrain);
             for (const auto& m : r->sharedMaterials()) {
                 ASSERT_TRUE(m);

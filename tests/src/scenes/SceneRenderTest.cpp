@@ -19,6 +19,7 @@
 #include "platform/render/DioramaStage.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
+#include "src/experience/InteractionController.h"
 #include "src/experience/SceneFlowManager.h"
 #include "src/main/AppTypes.h"
 #include "src/scenes/SceneLook.h"
@@ -286,6 +287,42 @@ TEST_F(SceneRender, StoryPosesChangeTheFigureOnScreen) {
         }
         previous = std::move(shot);
     }
+}
+
+// The tap hint as drawn: once the first action has waited, a warm glow shows over the figure's
+// head, where the dot stands, and only while the dot's "_Alpha" is up.
+TEST_F(SceneRender, TheTapHintGlowsOverTheFigureWhileItsAlphaIsUp) {
+    if (!SharedSceneRenderer(64)) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
+    DioramaStage stage = Show(12);
+    auto* flow = Vexo::Kestrani::SceneFlowManager::Find();
+    ASSERT_TRUE(flow && !flow->SceneActions.empty() && flow->SceneActions[0]);
+    Vexo::Kestrani::IndicatorController* dot = flow->SceneActions[0]->MainIndicatorController.get();
+    ASSERT_TRUE(dot && dot->ObjectRenderer);
+    std::shared_ptr<Material> glow = dot->ObjectRenderer->material();
+    ASSERT_TRUE(RunUntil([&] { return glow->GetFloat("_Alpha") >= 1; }, 600, 1.0 / 20));
+    AimOrbitCamera(*stage.camera->transform(), {0, 0.5f, 0}, 20, 14, 1.4f);
+    const Texture2D shown = Capture(*stage.camera);
+    glow->SetFloat("_Alpha", 0);
+    const Texture2D hidden = Capture(*stage.camera);
+
+    const glm::vec3 at = stage.camera->WorldToViewportPoint(dot->transform()->position());
+    int changed = 0;
+    double warmth = 0;
+    glm::dvec2 centre(0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::ivec4 s(shown.GetPixel32(x, y)), h(hidden.GetPixel32(x, y));
+            const glm::ivec4 d = glm::abs(s - h);
+            if (d.x + d.y + d.z <= 45) continue;
+            ++changed;
+            warmth += s.x - s.z;
+            centre += glm::dvec2(x, y);
+        }
+    ASSERT_GT(changed, 30) << "the glow shows";
+    centre /= changed;
+    EXPECT_NEAR(centre.x, at.x * kWidth, kWidth * 0.05);
+    EXPECT_NEAR(centre.y, (1 - at.y) * kHeight, kHeight * 0.05);  // rows run top down
+    EXPECT_GT(warmth / changed, 30) << "a warm light";
 }
 
 }  // namespace
