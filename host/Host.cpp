@@ -261,7 +261,7 @@ int RunHost(const HostOptions& o) {
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
     double nextFrameAt = clock.Now();
     double fastWallAt = realClock.Now();
-    while (!engine.quitRequested && !interrupted) {
+    while (!engine.quitRequested() && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         sectionTrace.Follow();
         engine.Frame();
@@ -288,5 +288,5 @@ int RunHost(const HostOptions& o) {
         } else
             WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);
     }
-    return engine.quitRequested ? engine.exitCode : 0;
+    return engine.quitRequested() ? engine.exitCode() : 0;
 }
