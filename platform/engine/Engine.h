@@ -21,12 +21,12 @@
 
 // Where a platform library's hook runs in the frame (see the order above).
 enum class FramePhase {
-    PlatformEvents,  // before any Start, so input reaches this frame's hooks
+    PlatformEvents,  // first (input), so this frame's Starts and updates see it
     Physics,         // after each fixed step's FixedUpdate
     Tweens,
     Animators,
     Render,
-    PostFrame,  // after the deferred destroys
+    PostFrame,  // after the deferred destroys, before a pending scene load
     Shutdown,   // once, when the engine is torn down, after every object is gone
     Count
 };
@@ -70,7 +70,7 @@ public:
     GameObject* CreateObject(std::string name);
     void Destroy(Object* o);
     // Refused (logged, and done at the end of the frame instead) while a hook or routine of the
-    // object, or of one under it, is running: freeing it would pull the running code's memory.
+    // object, or of one under it, is running: it would free the object whose code is running.
     void DestroyImmediate(Object* o);
 
     // Scene bookkeeping: objects created now belong to this scene handle.
