@@ -60,8 +60,10 @@ public:
         bool startQueued = false;
         bool destroyed = false;
         bool destroyQueued = false;  // Destroy was called; it goes at the end of the frame
-        int running = 0;             // hooks or routines of this behaviour on the call stack
-        unsigned hooks = 0;          // SlotBit of each per-frame hook the type overrides
+        // Its hooks (but the per-frame ones, which the engine marks apart) and routines now on
+        // the call stack.
+        int running = 0;
+        unsigned hooks = 0;  // SlotBit of each per-frame hook the type overrides
         std::array<int, detail::kSlotCount> slots = NoSlots();  // index in each slot's list
 
         static constexpr std::array<int, detail::kSlotCount> NoSlots() {

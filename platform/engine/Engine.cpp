@@ -213,10 +213,9 @@ bool Engine::AwaitsDestroy(const GameObject* go) {
     return false;
 }
 
-bool Engine::Running(const GameObject* go) {
+bool Engine::Running(const GameObject* go) const {
     for (auto& c : go->components_)
-        if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && b->lifecycle().running)
-            return true;
+        if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && Running(b)) return true;
     for (const Transform* child : go->transform_->children())
         if (Running(child->gameObject())) return true;
     return false;
@@ -226,12 +225,18 @@ void Engine::RunList(Slot slot) {
     const int index = Index(slot);
     const auto hook = kSlotHooks[index];
     auto& list = lists_[index];
+    // The hottest loop: the caller is marked by one pointer rather than by its running count.
+    struct Restore {
+        Behaviour*& runner;
+        Behaviour* outer;
+        ~Restore() { runner = outer; }
+    } restore{listRunner_, listRunner_};
     ++iterating_[index];
     // Behaviours enabled during the pass wait for the next frame.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Behaviour* b = list[i];
         if (!b || !b->lifecycle().started) continue;
-        RunningHook running(b);
+        listRunner_ = b;
         (b->*hook)();
     }
     --iterating_[index];
@@ -348,7 +353,7 @@ void Engine::DestroyImmediate(Object* o) {
     // Already in its object's OnDestroy pass (an OnDestroy removing a child): it goes with it.
     if ((go ? go : c->gameObject())->tearingDown_) return;
     auto* b = dynamic_cast<Behaviour*>(c);
-    if (go ? Running(go) : b && b->lifecycle().running) {
+    if (go ? Running(go) : b && Running(b)) {
         Debug::LogError("DestroyImmediate of '" + o->name() +
                         "' is not allowed from a hook or routine of it or of an object under it; "
                         "use Destroy, which removes it at the end of the frame.");

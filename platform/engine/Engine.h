@@ -115,7 +115,9 @@ private:
     void RunHooks(FramePhase phase);
     void RunStarts();
     static bool AwaitsDestroy(const GameObject* go);
-    static bool Running(const GameObject* go);
+    // A hook or routine of the behaviour (or of one on the object or under it) is running.
+    bool Running(const Behaviour* b) const { return b == listRunner_ || b->lifecycle().running; }
+    bool Running(const GameObject* go) const;
     void RunList(Slot slot);
     void CompactList(int slot);
     void ResumeWaits(std::vector<Wait>& queue, bool frameWaits);
@@ -140,6 +142,7 @@ private:
     std::vector<Behaviour*> lists_[detail::kSlotCount];
     int listHoles_[detail::kSlotCount] = {};
     int iterating_[detail::kSlotCount] = {};
+    Behaviour* listRunner_ = nullptr;  // whose FixedUpdate, Update, LateUpdate or OnGUI runs
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;

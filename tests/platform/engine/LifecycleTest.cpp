@@ -142,6 +142,7 @@ struct Doomer : Behaviour {
     From from = From::Update;
     Object* target = nullptr;
     std::vector<std::string>* out = nullptr;
+    int* actedIn = nullptr;  // the frame of the call
     void Start() override {
         if (from == From::Start) Act();
         if (from == From::Routine) StartCoroutine(Later());
@@ -158,6 +159,7 @@ struct Doomer : Behaviour {
     }
     void Act() {
         acted = true;
+        *actedIn = Time::frameCount();
         Ref<Object> kept(target);
         DestroyImmediate(target);
         out->push_back(name() + (kept ? ": kept" : ": gone"));
@@ -190,6 +192,7 @@ TEST_F(Lifecycle, DestroyImmediateOfRunningCodeWaitsForTheEndOfTheFrame) {
         SCOPED_TRACE(c.name);
         log.Clear();
         std::vector<std::string> out;
+        int actedIn = 0;
         GameObject* p = GameObject::Create("P");
         GameObject* d = GameObject::Create("D");
         GameObject* child = GameObject::Create("C");
@@ -198,16 +201,20 @@ TEST_F(Lifecycle, DestroyImmediateOfRunningCodeWaitsForTheEndOfTheFrame) {
         auto* doomer = d->AddComponent<Doomer>();
         doomer->from = c.from;
         doomer->out = &out;
+        doomer->actedIn = &actedIn;
         Object* targets[] = {d, p, child, doomer};
         doomer->target = targets[c.target];
         Ref<Object> target(doomer->target);
         const std::string targetName = doomer->target->name();
         Ref<GameObject> root(p);
 
-        RunFrames(1);
-        if (c.from == Doomer::From::OnDestroy) Destroy(d);
-        RunFrames(2);
-        EXPECT_FALSE(target);
+        int goneIn = 0;
+        for (int frame = 1; frame <= 3 && !goneIn; ++frame) {
+            if (frame == 2 && c.from == Doomer::From::OnDestroy) Destroy(d);
+            RunFrames(1);
+            if (!target) goneIn = Time::frameCount();
+        }
+        EXPECT_EQ(goneIn, actedIn);  // by the end of the frame of the call
         const char* mark = c.refused || c.from == Doomer::From::OnDestroy ? ": kept" : ": gone";
         EXPECT_EQ(out, (Lines{"D" + std::string(mark)}));
         EXPECT_EQ(log.Contains("DestroyImmediate of '" + targetName +
