@@ -277,7 +277,7 @@ int RunHost(const HostOptions& o) {
     double nextFrameAt = clock.Now();
     double fastWallAt = realClock.Now();
     double nextDrawAt = realClock.Now();
-    while (!engine.quitRequested && !interrupted) {
+    while (!engine.quitRequested() && !interrupted) {
         if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
         // A fast run races through app time: its window draws what a person could see (a
         // frame a sixtieth of a real second after the last one was drawn), not each of the
@@ -315,5 +315,5 @@ int RunHost(const HostOptions& o) {
         } else
             WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);
     }
-    return engine.quitRequested ? engine.exitCode : 0;
+    return engine.quitRequested() ? engine.exitCode() : 0;
 }

@@ -7,6 +7,7 @@ Behaviour::~Behaviour() {
         e->DisableBehaviour(this);
         e->StopAllRoutines(this);
     }
+    while (tasks_) DetachTask(tasks_.get());  // one at a time: a chain of links would recurse
 }
 
 void Behaviour::SetEnabled(bool on) {
@@ -36,16 +37,19 @@ void Behaviour::StopAllCoroutines() {
     Engine::Current().StopAllRoutines(this);
 }
 
-void Behaviour::AttachTask(detail::Task* t) {
+void Behaviour::AttachTask(detail::TaskRef t) {
+    t->owner = this;
     t->prevInOwner = nullptr;
-    t->nextInOwner = tasks_;
-    if (tasks_) tasks_->prevInOwner = t;
-    tasks_ = t;
+    if (tasks_) tasks_->prevInOwner = t.get();
+    t->nextInOwner = std::move(tasks_);
+    tasks_ = std::move(t);
 }
 
 void Behaviour::DetachTask(detail::Task* t) {
-    if (t->prevInOwner) t->prevInOwner->nextInOwner = t->nextInOwner;
+    detail::TaskRef& link = t->prevInOwner ? t->prevInOwner->nextInOwner : tasks_;
+    detail::TaskRef held = std::move(link);  // the list's reference, dropped on return
     if (t->nextInOwner) t->nextInOwner->prevInOwner = t->prevInOwner;
-    if (tasks_ == t) tasks_ = t->nextInOwner;
-    t->prevInOwner = t->nextInOwner = nullptr;
+    link = std::move(t->nextInOwner);
+    t->prevInOwner = nullptr;
+    t->owner = nullptr;
 }

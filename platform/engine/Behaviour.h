@@ -5,6 +5,7 @@
 // focus notices, trigger messages (physics, in the fixed step) and particle collisions. Lifecycle
 // hooks are public so the loop can tell which ones a type overrides and only visit those.
 // Deactivating the object disables the behaviour and stops its routines.
+#include <array>
 #include <type_traits>
 
 #include "platform/engine/Component.h"
@@ -13,13 +14,13 @@
 class Collider;
 
 namespace detail {
-enum Hook : unsigned {
-    kFixedUpdate = 1,
-    kUpdate = 2,
-    kLateUpdate = 4,
-    kOnGUI = 8,
-};
-constexpr int kHookCount = 4;
+// The per-frame hooks a behaviour may override, in the order a frame runs them; the engine keeps
+// one list of behaviours per slot.
+enum class Slot { FixedUpdate, Update, LateUpdate, OnGUI, Count };
+constexpr int kSlotCount = static_cast<int>(Slot::Count);
+constexpr unsigned SlotBit(Slot slot) {
+    return 1u << static_cast<int>(slot);
+}
 }  // namespace detail
 
 class Behaviour : public Component {
@@ -59,31 +60,44 @@ public:
         bool startQueued = false;
         bool destroyed = false;
         bool destroyQueued = false;  // Destroy was called; it goes at the end of the frame
-        unsigned hooks = 0;
-        int slots[detail::kHookCount] = {-1, -1, -1, -1};
+        // Its hooks (but the per-frame ones, which the engine marks apart) and routines now on
+        // the call stack.
+        int running = 0;
+        unsigned hooks = 0;  // SlotBit of each per-frame hook the type overrides
+        std::array<int, detail::kSlotCount> slots = NoSlots();  // index in each slot's list
+
+        static constexpr std::array<int, detail::kSlotCount> NoSlots() {
+            std::array<int, detail::kSlotCount> none{};
+            none.fill(-1);
+            return none;
+        }
     };
     LifecycleState& lifecycle() { return state_; }
-    detail::Task* firstTask() const { return tasks_; }
-    void AttachTask(detail::Task* t);
+    const LifecycleState& lifecycle() const { return state_; }
+    detail::Task* firstTask() const { return tasks_.get(); }
+    // The owner's list holds a reference to each of its tasks; detaching drops it.
+    void AttachTask(detail::TaskRef t);
     void DetachTask(detail::Task* t);
 
 private:
     bool enabled_ = true;
     LifecycleState state_;
-    detail::Task* tasks_ = nullptr;
+    detail::TaskRef tasks_;
 };
 
 namespace detail {
 // Which per-frame hooks T overrides, read from the types of its member functions.
 template <class T>
 constexpr unsigned OverriddenHooks() {
+    using Inherited = void (Behaviour::*)();
+    static_assert(kSlotCount == 4, "a new frame slot needs its line here");
     unsigned m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
-        m |= kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
-        m |= kLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>) m |= kOnGUI;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Inherited>)
+        m |= SlotBit(Slot::FixedUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::Update), Inherited>) m |= SlotBit(Slot::Update);
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Inherited>)
+        m |= SlotBit(Slot::LateUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), Inherited>) m |= SlotBit(Slot::OnGUI);
     return m;
 }
 }  // namespace detail

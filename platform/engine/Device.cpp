@@ -44,8 +44,8 @@ bool Application::isFocused() {
     return Engine::Current().focused;
 }
 void Application::Quit(int exitCode) {
-    Engine::Current().quitRequested = true;
-    Engine::Current().exitCode = exitCode;
+    Engine::Current().quitRequested_ = true;
+    Engine::Current().exitCode_ = exitCode;
 }
 DeviceFacts& Application::facts() {
     return Engine::Current().facts();

@@ -1,7 +1,9 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 #include "platform/engine/Debug.h"
 
@@ -9,18 +11,41 @@ namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 
-int SlotOf(unsigned hook) {
-    switch (hook) {
-        case detail::kFixedUpdate:
-            return 0;
-        case detail::kUpdate:
-            return 1;
-        case detail::kLateUpdate:
-            return 2;
-        default:
-            return 3;
-    }
+// The hook each frame slot calls, in the order of detail::Slot.
+constexpr void (Behaviour::*kSlotHooks[])() = {
+    &Behaviour::FixedUpdate,
+    &Behaviour::Update,
+    &Behaviour::LateUpdate,
+    &Behaviour::OnGUI,
+};
+static_assert(std::size(kSlotHooks) == detail::kSlotCount, "one hook per frame slot");
+
+constexpr int Index(detail::Slot slot) {
+    return static_cast<int>(slot);
 }
+
+// Counts a behaviour's hook or routine as running for as long as it is on the call stack.
+class RunningHook {
+public:
+    explicit RunningHook(Behaviour* b) : count_(b ? &b->lifecycle().running : nullptr) {
+        if (count_) ++*count_;
+    }
+    ~RunningHook() {
+        if (count_) --*count_;
+    }
+    RunningHook(const RunningHook&) = delete;
+    RunningHook& operator=(const RunningHook&) = delete;
+
+private:
+    int* count_;
+};
+
+#ifndef NDEBUG
+[[noreturn]] void Fail(const char* message) {
+    std::fprintf(stderr, "Engine::Current(): %s\n", message);
+    std::abort();
+}
+#endif
 }  // namespace
 
 Engine::Engine(Clock& clock) : clock_(&clock), previous_(current) {
@@ -29,7 +54,9 @@ Engine::Engine(Clock& clock) : clock_(&clock), previous_(current) {
 }
 
 Engine::~Engine() {
-    // Tear down the way a quitting app does: every object gets OnDisable and OnDestroy.
+    // Tear down the way a quitting app does: every object gets OnDisable and OnDestroy. An
+    // OnDestroy may create objects, so the roots are taken again; a few passes, not forever, in
+    // case one keeps creating them (what is left then is freed without its hooks).
     for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
         std::vector<Ref<GameObject>> roots;
         for (auto& go : objects_)
@@ -37,14 +64,19 @@ Engine::~Engine() {
         for (auto& r : roots)
             if (r) DestroyNow(r.get());
     }
-    for (auto* q : {&frameWaits_, &fixedWaits_, &endOfFrameWaits_})
-        for (auto& w : *q) detail::ReleaseTask(w.task);
+    for (auto* q : {&frameWaits_, &fixedWaits_, &endOfFrameWaits_}) q->clear();
     RunHooks(FramePhase::Shutdown);
     current = previous_;
 }
 
 Engine& Engine::Current() {
-    assert(current && "no engine is running");
+#ifndef NDEBUG
+    if (!current) Fail("no engine is running");
+    if (std::this_thread::get_id() != current->thread_)
+        Fail(
+            "called off the engine's thread; objects, components and routines belong to the "
+            "thread that created the engine (hand work back through the frame loop)");
+#endif
     return *current;
 }
 
@@ -77,6 +109,7 @@ void Engine::Frame() {
         const bool isPause = notice.first, value = notice.second;
         if (!isPause) focused = value;
         Broadcast([&](Behaviour* b) {
+            RunningHook running(b);
             isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value);
         });
     }
@@ -86,19 +119,19 @@ void Engine::Frame() {
     while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
-        RunList(0);
+        RunList(Slot::FixedUpdate);
         RunHooks(FramePhase::Physics);  // waiting routines see the step's results
         ResumeWaits(fixedWaits_, false);
         time_.inFixedStep = false;
     }
 
     RunStarts();
-    RunList(1);
+    RunList(Slot::Update);
     ResumeWaits(frameWaits_, true);
     RunHooks(FramePhase::Tweens);
     RunHooks(FramePhase::Animators);
-    RunList(2);
-    RunList(3);
+    RunList(Slot::LateUpdate);
+    RunList(Slot::OnGUI);
     RunHooks(FramePhase::Render);
     ResumeWaits(endOfFrameWaits_, false);
     RunPendingDestroys();
@@ -168,6 +201,7 @@ void Engine::RunStarts() {
             // Destroyed before its first frame (a duplicate service in its Awake): it never starts.
             if (s.destroyQueued || AwaitsDestroy(b->gameObject())) continue;
             s.started = true;
+            RunningHook running(b);
             b->Start();
         }
     }
@@ -175,33 +209,38 @@ void Engine::RunStarts() {
 
 bool Engine::AwaitsDestroy(const GameObject* go) {
     for (const Transform* t = go->transform(); t; t = t->parent())
-        if (t->gameObject()->destroyPending) return true;
+        if (t->gameObject()->destroyPending_) return true;
     return false;
 }
 
-void Engine::RunList(int slot) {
-    auto& list = lists_[slot];
-    ++iterating_[slot];
-    const size_t n = list.size();
-    switch (slot) {
-        case 0:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->FixedUpdate();
-            break;
-        case 1:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->Update();
-            break;
-        case 2:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->LateUpdate();
-            break;
-        default:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && b->lifecycle().started) b->OnGUI();
+bool Engine::Running(const GameObject* go) const {
+    for (auto& c : go->components_)
+        if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && Running(b)) return true;
+    for (const Transform* child : go->transform_->children())
+        if (Running(child->gameObject())) return true;
+    return false;
+}
+
+void Engine::RunList(Slot slot) {
+    const int index = Index(slot);
+    const auto hook = kSlotHooks[index];
+    auto& list = lists_[index];
+    // The hottest loop: the caller is marked by one pointer rather than by its running count.
+    struct Restore {
+        Behaviour*& runner;
+        Behaviour* outer;
+        ~Restore() { runner = outer; }
+    } restore{listRunner_, listRunner_};
+    ++iterating_[index];
+    // Behaviours enabled during the pass wait for the next frame.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->lifecycle().started) continue;
+        listRunner_ = b;
+        (b->*hook)();
     }
-    --iterating_[slot];
-    CompactList(slot);
+    --iterating_[index];
+    CompactList(index);
 }
 
 void Engine::CompactList(int slot) {
@@ -218,8 +257,8 @@ GameObject* Engine::CreateObject(std::string name) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
     go->transform_ = go->AddComponent<Transform>();
-    go->worldIndex = static_cast<int>(objects_.size());
-    go->sceneHandle = activeSceneHandle;
+    go->worldIndex_ = static_cast<int>(objects_.size());
+    go->sceneHandle_ = activeSceneHandle;
     objects_.push_back(std::move(owned));
     go->RefreshActivation();
     return go;
@@ -232,6 +271,7 @@ void Engine::WakeComponent(Component* c) {
     if (s.destroyed) return;
     if (!s.awoken) {
         s.awoken = true;
+        RunningHook running(b);
         b->Awake();
     }
     if (b->enabled() && b->gameObject()->activeInHierarchy() && !s.destroyed) EnableBehaviour(b);
@@ -241,9 +281,8 @@ void Engine::EnableBehaviour(Behaviour* b) {
     auto& s = b->lifecycle();
     if (s.enabledCalled) return;
     s.enabledCalled = true;
-    for (unsigned hook = 1; hook <= detail::kOnGUI; hook <<= 1) {
-        if (!(s.hooks & hook)) continue;
-        int slot = SlotOf(hook);
+    for (int slot = 0; slot < detail::kSlotCount; ++slot) {
+        if (!(s.hooks & detail::SlotBit(static_cast<Slot>(slot)))) continue;
         s.slots[slot] = static_cast<int>(lists_[slot].size());
         lists_[slot].push_back(b);
     }
@@ -251,6 +290,7 @@ void Engine::EnableBehaviour(Behaviour* b) {
         s.startQueued = true;
         startQueue_.emplace_back(b);
     }
+    RunningHook running(b);
     b->OnEnable();
 }
 
@@ -258,13 +298,14 @@ void Engine::DisableBehaviour(Behaviour* b) {
     auto& s = b->lifecycle();
     if (!s.enabledCalled) return;
     s.enabledCalled = false;
-    for (int slot = 0; slot < detail::kHookCount; ++slot) {
+    for (int slot = 0; slot < detail::kSlotCount; ++slot) {
         if (s.slots[slot] < 0) continue;
         lists_[slot][s.slots[slot]] = nullptr;
         s.slots[slot] = -1;
         ++listHoles_[slot];
         CompactList(slot);
     }
+    RunningHook running(b);
     b->OnDisable();
 }
 
@@ -292,8 +333,8 @@ void Engine::Deactivate(GameObject* go) {
 void Engine::Destroy(Object* o) {
     if (!o) return;
     if (auto* go = dynamic_cast<GameObject*>(o)) {
-        if (go->destroyPending) return;
-        go->destroyPending = true;
+        if (go->destroyPending_) return;
+        go->destroyPending_ = true;
     } else if (dynamic_cast<Transform*>(o)) {
         Debug::LogError("Destroying the transform of '" + o->name() +
                         "' is not allowed; destroy its object instead.");
@@ -306,11 +347,23 @@ void Engine::Destroy(Object* o) {
 
 void Engine::DestroyImmediate(Object* o) {
     if (!o) return;
-    if (auto* go = dynamic_cast<GameObject*>(o)) {
-        DestroyNow(go);
-    } else if (auto* c = dynamic_cast<Component*>(o); c && !dynamic_cast<Transform*>(c)) {
-        DestroyComponentNow(c);
+    auto* go = dynamic_cast<GameObject*>(o);
+    auto* c = go ? nullptr : dynamic_cast<Component*>(o);
+    if (!go && (!c || dynamic_cast<Transform*>(c))) return;
+    // Already in its object's OnDestroy pass (an OnDestroy removing a child): it goes with it.
+    if ((go ? go : c->gameObject())->tearingDown_) return;
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (go ? Running(go) : b && Running(b)) {
+        Debug::LogError("DestroyImmediate of '" + o->name() +
+                        "' is not allowed from a hook or routine of it or of an object under it; "
+                        "use Destroy, which removes it at the end of the frame.");
+        Destroy(o);
+        return;
     }
+    if (go)
+        DestroyNow(go);
+    else
+        DestroyComponentNow(c);
 }
 
 void Engine::RunPendingDestroys() {
@@ -329,6 +382,7 @@ void Engine::DestroyComponentNow(Component* c) {
         StopAllRoutines(b);
         if (b->lifecycle().awoken && !b->lifecycle().destroyed) {
             b->lifecycle().destroyed = true;
+            RunningHook running(b);
             b->OnDestroy();
         }
         b->lifecycle().destroyed = true;
@@ -338,7 +392,7 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* go) {
     Ref<GameObject> keep(go);
-    go->destroyPending = true;
+    go->destroyPending_ = true;
     if (go->activeInHierarchy_) {
         go->activeSelf_ = false;
         Deactivate(go);
@@ -350,7 +404,8 @@ void Engine::DestroyNow(GameObject* go) {
         GameObject* g = stack.back();
         stack.pop_back();
         order.push_back(g);
-        g->destroyPending = true;
+        g->destroyPending_ = true;
+        g->tearingDown_ = true;
         for (Transform* child : g->transform_->children()) stack.push_back(child->gameObject());
     }
     for (GameObject* g : order) {
@@ -360,6 +415,7 @@ void Engine::DestroyNow(GameObject* go) {
             DisableBehaviour(b);
             StopAllRoutines(b);
             b->lifecycle().destroyed = true;
+            RunningHook running(b);
             if (b->lifecycle().awoken) b->OnDestroy();
         }
     }
@@ -376,19 +432,19 @@ void Engine::DestroyNow(GameObject* go) {
         GameObject* g = *it;
         g->transform_->children_.clear();
         g->transform_->parent_ = nullptr;
-        if (g->worldIndex < 0) continue;
-        owned.push_back(std::move(objects_[g->worldIndex]));
-        g->worldIndex = -1;
+        if (g->worldIndex_ < 0) continue;
+        owned.push_back(std::move(objects_[g->worldIndex_]));
+        g->worldIndex_ = -1;
     }
     std::erase(objects_, nullptr);
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex = static_cast<int>(i);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = static_cast<int>(i);
     owned.clear();
 }
 
 void Engine::DestroySceneObjects(int sceneHandle) {
     std::vector<Ref<GameObject>> roots;
     for (auto& go : objects_)
-        if (go->sceneHandle == sceneHandle && !go->transform()->parent())
+        if (go->sceneHandle_ == sceneHandle && !go->transform()->parent())
             roots.emplace_back(go.get());
     for (auto& r : roots)
         if (r) DestroyNow(r.get());
@@ -403,36 +459,32 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine) {
                         "' is inactive!");
         return {};
     }
-    auto* task = new detail::Task();
+    detail::TaskRef task(new detail::Task());
     auto handle = routine.Release();
-    handle.promise().task = task;
+    handle.promise().task = task.get();
     task->stack.push_back(handle);
-    task->owner = owner;
-    detail::RetainTask(task);  // the owner's reference, dropped when the task ends
-    owner->AttachTask(task);
-    Coroutine result(task);
-    Resume(task);
-    return result;
+    owner->AttachTask(task);  // the owner's reference, dropped when the task ends
+    Resume(task.get());
+    return Coroutine(std::move(task));
 }
 
 void Engine::Resume(detail::Task* task) {
-    detail::RetainTask(task);
-    task->running = true;
-    task->stack.back().resume();
-    task->running = false;
+    detail::TaskRef keep(task);
+    {
+        RunningHook running(task->owner);
+        task->running = true;
+        task->stack.back().resume();
+        task->running = false;
+    }
     if (task->done || task->stopRequested) FinishTask(task);
-    detail::ReleaseTask(task);
 }
 
 void Engine::FinishTask(detail::Task* task) {
+    detail::TaskRef keep(task);  // the owner's reference may be the last
     for (auto it = task->stack.rbegin(); it != task->stack.rend(); ++it) it->destroy();
     task->stack.clear();
     task->done = true;
-    if (task->owner) {
-        task->owner->DetachTask(task);
-        task->owner = nullptr;
-        detail::ReleaseTask(task);
-    }
+    if (task->owner) task->owner->DetachTask(task);
 }
 
 void Engine::StopRoutine(detail::Task* task) {
@@ -450,8 +502,6 @@ void Engine::StopAllRoutines(Behaviour* owner) {
             // It ends at its next wait; take it off the owner now so the loop moves on.
             t->stopRequested = true;
             owner->DetachTask(t);
-            t->owner = nullptr;
-            detail::ReleaseTask(t);
             continue;
         }
         FinishTask(t);
@@ -460,8 +510,7 @@ void Engine::StopAllRoutines(Behaviour* owner) {
 
 void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount,
                       std::function<bool()> until) {
-    detail::RetainTask(task);
-    Wait w{task, kind, amount, nullptr, time_.frameCount};
+    Wait w{detail::TaskRef(task), kind, amount, nullptr, time_.frameCount};
     if (kind == detail::WaitKind::Until)
         w.until = std::make_unique<std::function<bool()>>(std::move(until));
     if (kind == detail::WaitKind::Seconds) w.target = time_.time + amount;
@@ -485,7 +534,7 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
     std::vector<Wait> kept;
     const double now = time_.time + kTimeEpsilon;
     for (Wait& w : due) {
-        detail::Task* t = w.task;
+        detail::Task* t = w.task.get();
         bool ready = !t->done;
         if (ready && frameWaits) {
             ready = w.frame < time_.frameCount;
@@ -494,14 +543,10 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
                 ready = clock_->Now() + kTimeEpsilon >= w.target;
             if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
         }
-        if (ready) {
+        if (ready)
             Resume(t);
-            detail::ReleaseTask(t);
-        } else if (t->done) {
-            detail::ReleaseTask(t);
-        } else {
+        else if (!t->done)
             kept.push_back(std::move(w));
-        }
     }
     for (Wait& w : queue) kept.push_back(std::move(w));
     queue = std::move(kept);
@@ -518,7 +563,7 @@ void OnComponentAdded(Component* c) {
 
 GameObject* FindObjectByName(const std::string& name, bool includeInactive) {
     for (auto& go : Engine::Current().objects())
-        if (!go->destroyPending && go->name() == name &&
+        if (!go->destroyPending() && go->name() == name &&
             (includeInactive || go->activeInHierarchy()))
             return go.get();
     return nullptr;

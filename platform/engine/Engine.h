@@ -1,14 +1,17 @@
 #pragma once
 // The world and its frame loop. One frame:
-//   platform events (pause, focus, input hooks) -> pending Starts -> fixed steps (FixedUpdate,
-//   physics hooks with their trigger messages, routines waiting a fixed step) -> Update -> routines
-//   waiting for the next frame, seconds or a condition -> tween hooks -> animator hooks ->
-//   LateUpdate -> OnGUI -> render hooks -> routines waiting for the end of the frame -> deferred
-//   destroys -> a pending scene load.
-// One engine is current at a time (the host's, or a test's); everything runs on its thread.
+//   pause and focus notices -> platform event hooks (input) -> pending Starts -> fixed steps
+//   (FixedUpdate, physics hooks with their trigger messages, routines waiting a fixed step) ->
+//   Starts of behaviours enabled since -> Update -> routines waiting for the next frame, seconds
+//   or a condition -> tween hooks -> animator hooks -> LateUpdate -> OnGUI -> render hooks ->
+//   routines waiting for the end of the frame -> deferred destroys -> post-frame hooks -> a
+//   pending scene load.
+// One engine is current at a time (the host's, or a test's); everything runs on the thread that
+// created it, and debug builds stop a call to Current() from any other.
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Clock.h"
@@ -16,15 +19,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
-// Shutdown hooks run once when the engine is torn down, after every object is gone.
+// Where a platform library's hook runs in the frame (see the order above).
 enum class FramePhase {
-    PlatformEvents,
-    Physics,
+    PlatformEvents,  // first (input), so this frame's Starts and updates see it
+    Physics,         // after each fixed step's FixedUpdate
     Tweens,
     Animators,
     Render,
-    PostFrame,
-    Shutdown,
+    PostFrame,  // after the deferred destroys, before a pending scene load
+    Shutdown,   // once, when the engine is torn down, after every object is gone
     Count
 };
 
@@ -46,9 +49,10 @@ public:
     DeviceFacts& facts() { return facts_; }
     ScreenState& screen() { return screen_; }
     int targetFrameRate = 60;
-    bool quitRequested = false;
-    int exitCode = 0;
     bool focused = true;
+    // Set by Application::Quit; the host ends its loop after the frame.
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
 
     // Per-frame service for platform libraries. Hooks added during a phase run from the next one.
     int AddHook(FramePhase phase, std::function<void()> fn);
@@ -65,6 +69,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     GameObject* CreateObject(std::string name);
     void Destroy(Object* o);
+    // Refused (logged, and done at the end of the frame instead) while a hook or routine of the
+    // object, or of one under it, is running: it would free the object whose code is running.
     void DestroyImmediate(Object* o);
 
     // Scene bookkeeping: objects created now belong to this scene handle.
@@ -72,7 +78,15 @@ public:
     void DestroySceneObjects(int sceneHandle);
     std::function<void()> pendingSceneLoad;
 
-    // Lifecycle, used by GameObject and Behaviour.
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Application;
+    friend void detail::Schedule(detail::Task*, detail::WaitKind, double, std::function<bool()>);
+    friend void detail::OnComponentAdded(Component*);
+    using Slot = detail::Slot;
+
+    // Lifecycle, driven by GameObject and Behaviour.
     void Activate(GameObject* go);
     void Deactivate(GameObject* go);
     void EnableBehaviour(Behaviour* b);
@@ -84,9 +98,8 @@ public:
     void Schedule(detail::Task* task, detail::WaitKind kind, double amount,
                   std::function<bool()> until);
 
-private:
     struct Wait {
-        detail::Task* task;
+        detail::TaskRef task;
         detail::WaitKind kind;
         double target;
         std::unique_ptr<std::function<bool()>> until;  // only for Until waits
@@ -102,7 +115,10 @@ private:
     void RunHooks(FramePhase phase);
     void RunStarts();
     static bool AwaitsDestroy(const GameObject* go);
-    void RunList(int slot);
+    // A hook or routine of the behaviour (or of one on the object or under it) is running.
+    bool Running(const Behaviour* b) const { return b == listRunner_ || b->lifecycle().running; }
+    bool Running(const GameObject* go) const;
+    void RunList(Slot slot);
     void CompactList(int slot);
     void ResumeWaits(std::vector<Wait>& queue, bool frameWaits);
     void Resume(detail::Task* task);
@@ -118,11 +134,15 @@ private:
     DeviceFacts facts_;
     ScreenState screen_;
     double lastClock_ = 0;
+    std::thread::id thread_ = std::this_thread::get_id();
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> lists_[detail::kHookCount];
-    int listHoles_[detail::kHookCount] = {};
-    int iterating_[detail::kHookCount] = {};
+    std::vector<Behaviour*> lists_[detail::kSlotCount];
+    int listHoles_[detail::kSlotCount] = {};
+    int iterating_[detail::kSlotCount] = {};
+    Behaviour* listRunner_ = nullptr;  // whose FixedUpdate, Update, LateUpdate or OnGUI runs
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;
@@ -136,7 +156,7 @@ private:
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (auto& go : Engine::Current().objects()) {
-        if (go->destroyPending || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
         if (T* c = go->GetComponent<T>()) return c;
     }
     return nullptr;
@@ -146,7 +166,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (auto& go : Engine::Current().objects()) {
-        if (go->destroyPending || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
         for (T* c : go->GetComponents<T>()) out.push_back(c);
     }
     return out;

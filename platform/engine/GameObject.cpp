@@ -23,7 +23,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActivation() {
     Transform* parent = transform_->parent();
-    bool want = activeSelf_ && !building_ && !destroyPending &&
+    bool want = activeSelf_ && !building_ && !destroyPending_ &&
                 (!parent || parent->gameObject()->activeInHierarchy());
     if (want == activeInHierarchy_) return;
     if (want)

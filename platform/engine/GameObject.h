@@ -103,11 +103,14 @@ public:
     bool building() const { return building_; }
     void SetBuilding(bool b) { building_ = b; }
     void RefreshActivation();
-    bool destroyPending = false;
+    // Destroy was called on it or an ancestor; it goes at the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
     // A loaded top-level object that is active but waits for its turn to wake.
     bool wakePending = false;
-    int worldIndex = -1;
-    int sceneHandle = 0;
+    // Its place in the world's creation order; -1 once taken out.
+    int worldIndex() const { return worldIndex_; }
+    // The scene it was created in.
+    int sceneHandle() const { return sceneHandle_; }
     void RemoveComponent(Component* c);
 
 private:
@@ -130,6 +133,10 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool building_ = false;
+    bool destroyPending_ = false;
+    bool tearingDown_ = false;  // its OnDestroy pass has begun; it is freed when that ends
+    int worldIndex_ = -1;
+    int sceneHandle_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -150,5 +157,6 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 // Removal at the end of the frame (after every routine waiting for it); a whole object takes
 // its children with it.
 void Destroy(Object* object);
-// Removal now. Not for use while the object's own hooks are running.
+// Removal now. From a hook or routine of the object (or of one under it) it is refused with an
+// error and done at the end of the frame, as Destroy does.
 void DestroyImmediate(Object* object);

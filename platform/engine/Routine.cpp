@@ -5,15 +5,6 @@
 
 #include "platform/engine/Debug.h"
 
-namespace detail {
-void RetainTask(Task* t) {
-    ++t->refs;
-}
-void ReleaseTask(Task* t) {
-    if (--t->refs == 0) delete t;
-}
-}  // namespace detail
-
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     if (p.continuation) return p.continuation;
@@ -51,19 +42,6 @@ void Routine::Awaiter::await_resume() noexcept {
     child.destroy();
 }
 
-Coroutine::Coroutine(detail::Task* t) : task_(t) {
-    if (task_) detail::RetainTask(task_);
-}
-Coroutine::Coroutine(const Coroutine& o) : Coroutine(o.task_) {}
-Coroutine& Coroutine::operator=(const Coroutine& o) {
-    if (o.task_) detail::RetainTask(o.task_);
-    if (task_) detail::ReleaseTask(task_);
-    task_ = o.task_;
-    return *this;
-}
-Coroutine::~Coroutine() {
-    if (task_) detail::ReleaseTask(task_);
-}
 bool Coroutine::running() const {
     return task_ && !task_->done;
 }

@@ -15,14 +15,35 @@
 #include <coroutine>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class Behaviour;
 
 namespace detail {
 struct Task;
-void RetainTask(Task* t);
-void ReleaseTask(Task* t);
+
+// A counted reference to a task: the task lives while any reference does (the owner's list, a
+// pending wait, a Coroutine handle, a resume in progress), and is freed with the last one.
+class TaskRef {
+public:
+    TaskRef() = default;
+    explicit TaskRef(Task* t);
+    TaskRef(const TaskRef& o) : TaskRef(o.task_) {}
+    TaskRef(TaskRef&& o) noexcept : task_(o.task_) { o.task_ = nullptr; }
+    TaskRef& operator=(TaskRef o) noexcept {
+        std::swap(task_, o.task_);
+        return *this;
+    }
+    ~TaskRef();
+
+    Task* get() const { return task_; }
+    Task* operator->() const { return task_; }
+    explicit operator bool() const { return task_ != nullptr; }
+
+private:
+    Task* task_ = nullptr;
+};
 }  // namespace detail
 
 class Routine {
@@ -78,17 +99,16 @@ private:
 class Coroutine {
 public:
     Coroutine() = default;
-    explicit Coroutine(detail::Task* t);
-    Coroutine(const Coroutine& o);
-    Coroutine& operator=(const Coroutine& o);
-    ~Coroutine();
+    explicit Coroutine(detail::TaskRef t) : task_(std::move(t)) {}
     bool running() const;
-    explicit operator bool() const { return task_ != nullptr; }
-    detail::Task* task() const { return task_; }
-    friend bool operator==(const Coroutine& a, const Coroutine& b) { return a.task_ == b.task_; }
+    explicit operator bool() const { return static_cast<bool>(task_); }
+    detail::Task* task() const { return task_.get(); }
+    friend bool operator==(const Coroutine& a, const Coroutine& b) {
+        return a.task_.get() == b.task_.get();
+    }
 
 private:
-    detail::Task* task_ = nullptr;
+    detail::TaskRef task_;
 };
 
 namespace detail {
@@ -101,9 +121,17 @@ struct Task {
     bool running = false;
     bool done = false;
     bool stopRequested = false;
+    // The owner's list: each link holds the next task.
     Task* prevInOwner = nullptr;
-    Task* nextInOwner = nullptr;
+    TaskRef nextInOwner;
 };
+
+inline TaskRef::TaskRef(Task* t) : task_(t) {
+    if (task_) ++task_->refs;
+}
+inline TaskRef::~TaskRef() {
+    if (task_ && --task_->refs == 0) delete task_;
+}
 
 // Queues the task's innermost routine for the given wait. The wait keeps the predicate: the
 // awaiter that held it may be destroyed more than once by some compilers (g++ 12 runs a

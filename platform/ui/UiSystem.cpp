@@ -66,7 +66,7 @@ std::vector<Canvas*> UiSystem::SortedCanvases() {
             out.push_back(c.get());
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->gameObject()->worldIndex < b->gameObject()->worldIndex;
+        return a->gameObject()->worldIndex() < b->gameObject()->worldIndex();
     });
     return out;
 }

@@ -71,7 +71,7 @@ private:
         if (go->activeInHierarchy()) return nullptr;
         for (Transform* t = go->transform(); t; t = t->parent()) {
             GameObject* g = t->gameObject();
-            if (!g->activeSelf() || g->building() || g->destroyPending) return nullptr;
+            if (!g->activeSelf() || g->building() || g->destroyPending()) return nullptr;
             if (g->wakePending) return g;
         }
         return nullptr;

@@ -96,7 +96,7 @@ protected:
 
     std::size_t LiveObjects() const {
         std::size_t count = 0;
-        for (const auto& go : engine->objects()) count += go && !go->destroyPending;
+        for (const auto& go : engine->objects()) count += go && !go->destroyPending();
         return count;
     }
 };

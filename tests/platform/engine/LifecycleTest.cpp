@@ -133,3 +133,127 @@ TEST_F(Lifecycle, DestroyedBeforeItsFirstFrameNeverStarts) {
         RunFrames(1);
     }
 }
+
+namespace {
+// Calls DestroyImmediate on `target` from one of its hooks or a routine, then reads its own name:
+// freed memory if the call went through while the caller was running.
+struct Doomer : Behaviour {
+    enum class From { Start, Update, Routine, OnDestroy };
+    From from = From::Update;
+    Object* target = nullptr;
+    std::vector<std::string>* out = nullptr;
+    int* actedIn = nullptr;  // the frame of the call
+    void Start() override {
+        if (from == From::Start) Act();
+        if (from == From::Routine) StartCoroutine(Later());
+    }
+    void Update() override {
+        if (from == From::Update && !acted) Act();
+    }
+    void OnDestroy() override {
+        if (from == From::OnDestroy) Act();
+    }
+    Routine Later() {
+        co_await NextFrame();
+        Act();
+    }
+    void Act() {
+        acted = true;
+        *actedIn = Time::frameCount();
+        Ref<Object> kept(target);
+        DestroyImmediate(target);
+        out->push_back(name() + (kept ? ": kept" : ": gone"));
+    }
+    bool acted = false;
+};
+
+struct ImmediateCase {
+    const char* name;
+    Doomer::From from;
+    enum Target { Object, Parent, Child, Itself } target;
+    bool refused;  // an error naming Destroy, and the removal waits for the end of the frame
+};
+}  // namespace
+
+// The doomer sits on D, between P and C. Removing D or P (or the doomer) now would free the code
+// that is running; removing C from D's Update is safe, and from D's OnDestroy C already goes.
+TEST_F(Lifecycle, DestroyImmediateOfRunningCodeWaitsForTheEndOfTheFrame) {
+    const ImmediateCase cases[] = {
+        {"own Update", Doomer::From::Update, ImmediateCase::Object, true},
+        {"own Start", Doomer::From::Start, ImmediateCase::Object, true},
+        {"own routine", Doomer::From::Routine, ImmediateCase::Object, true},
+        {"parent from Update", Doomer::From::Update, ImmediateCase::Parent, true},
+        {"parent from routine", Doomer::From::Routine, ImmediateCase::Parent, true},
+        {"the behaviour itself", Doomer::From::Update, ImmediateCase::Itself, true},
+        {"child from Update", Doomer::From::Update, ImmediateCase::Child, false},
+        {"child from OnDestroy", Doomer::From::OnDestroy, ImmediateCase::Child, false},
+    };
+    for (const ImmediateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        std::vector<std::string> out;
+        int actedIn = 0;
+        GameObject* p = GameObject::Create("P");
+        GameObject* d = GameObject::Create("D");
+        GameObject* child = GameObject::Create("C");
+        d->transform()->SetParent(p->transform());
+        child->transform()->SetParent(d->transform());
+        auto* doomer = d->AddComponent<Doomer>();
+        doomer->from = c.from;
+        doomer->out = &out;
+        doomer->actedIn = &actedIn;
+        Object* targets[] = {d, p, child, doomer};
+        doomer->target = targets[c.target];
+        Ref<Object> target(doomer->target);
+        const std::string targetName = doomer->target->name();
+        Ref<GameObject> root(p);
+
+        int goneIn = 0;
+        for (int frame = 1; frame <= 3 && !goneIn; ++frame) {
+            if (frame == 2 && c.from == Doomer::From::OnDestroy) Destroy(d);
+            RunFrames(1);
+            if (!target) goneIn = Time::frameCount();
+        }
+        EXPECT_EQ(goneIn, actedIn);  // by the end of the frame of the call
+        const char* mark = c.refused || c.from == Doomer::From::OnDestroy ? ": kept" : ": gone";
+        EXPECT_EQ(out, (Lines{"D" + std::string(mark)}));
+        EXPECT_EQ(log.Contains("DestroyImmediate of '" + targetName +
+                               "' is not allowed from a hook or routine of it or of an object "
+                               "under it; use Destroy, which removes it at the end of the frame."),
+                  c.refused);
+        EXPECT_EQ(log.lines().size(), c.refused ? 1u : 0u);
+        if (root) DestroyImmediate(root.get());
+    }
+}
+
+// Each per-frame hook runs in its own slot, between the platform phases, and only for the
+// behaviours that override it.
+TEST_F(Lifecycle, FrameSlotsRunBetweenThePlatformPhases) {
+    struct EverySlot : Behaviour {
+        void FixedUpdate() override { ProbeLog().push_back("FixedUpdate"); }
+        void Update() override { ProbeLog().push_back("Update"); }
+        void LateUpdate() override { ProbeLog().push_back("LateUpdate"); }
+        void OnGUI() override { ProbeLog().push_back("OnGUI"); }
+    };
+    struct GuiOnly : Behaviour {
+        void OnGUI() override { ProbeLog().push_back("OnGUI only"); }
+    };
+    const std::pair<FramePhase, const char*> phases[] = {
+        {FramePhase::PlatformEvents, "platform events"},
+        {FramePhase::Physics, "physics"},
+        {FramePhase::Tweens, "tweens"},
+        {FramePhase::Animators, "animators"},
+        {FramePhase::Render, "render"},
+        {FramePhase::PostFrame, "post-frame"},
+    };
+    for (auto [phase, name] : phases)
+        engine->AddHook(phase, [name = std::string(name)] { ProbeLog().push_back(name); });
+    GameObject::Create("All")->AddComponent<EverySlot>();
+    GameObject::Create("Gui")->AddComponent<GuiOnly>();
+    RunFrames(1, 0.001);  // Start, and no fixed step yet
+    ProbeLog().clear();
+    RunFrames(1, 0.02);  // one fixed step
+    EXPECT_EQ(ProbeLog(),
+              (Lines{"platform events", "FixedUpdate", "physics", "Update", "tweens", "animators",
+                     "LateUpdate", "OnGUI", "OnGUI only", "render", "post-frame"}));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <thread>
+
 #include "Probe.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefab.h"
@@ -108,3 +111,60 @@ TEST_F(Objects, InstantiateSharesAssets) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->clip, p->clip);
 }
+
+namespace {
+// What code outside the engine can do to the engine's bookkeeping.
+template <class G>
+concept WritesObjectBookkeeping = requires(G& g) {
+    g.destroyPending = true;
+}
+|| requires(G& g) {
+    g.worldIndex = 0;
+}
+|| requires(G& g) {
+    g.sceneHandle = 0;
+};
+template <class G>
+concept ReadsObjectBookkeeping = requires(const G& g) {
+    { g.destroyPending() } -> std::same_as<bool>;
+    { g.worldIndex() } -> std::same_as<int>;
+    { g.sceneHandle() } -> std::same_as<int>;
+};
+template <class E>
+concept WritesQuitRequest = requires(E& e) {
+    e.quitRequested = true;
+}
+|| requires(E& e) {
+    e.exitCode = 1;
+};
+template <class E>
+concept DrivesLifecycle = requires(E& e, GameObject* go, Behaviour* b) {
+    e.Activate(go);
+}
+|| requires(E& e, Behaviour* b) {
+    e.EnableBehaviour(b);
+}
+|| requires(E& e, Behaviour* b) {
+    e.StopAllRoutines(b);
+};
+static_assert(!WritesObjectBookkeeping<GameObject> && ReadsObjectBookkeeping<GameObject>,
+              "only the engine writes an object's destroy flag, world index and scene");
+static_assert(!WritesQuitRequest<Engine>, "quitting goes through Application::Quit");
+static_assert(!DrivesLifecycle<Engine>, "objects and behaviours drive their own lifecycle");
+}  // namespace
+
+TEST_F(Objects, QuitRequestReachesTheHostThroughApplication) {
+    EXPECT_FALSE(engine->quitRequested());
+    Application::Quit(3);
+    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_EQ(engine->exitCode(), 3);
+}
+
+#ifndef NDEBUG
+using ObjectsDeathTest = EngineFixture;
+
+TEST_F(ObjectsDeathTest, CurrentFromAnotherThreadStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { Engine::Current(); }).join(), "off the engine's thread");
+}
+#endif

@@ -198,3 +198,66 @@ TEST_F(Routines, UntilPredicateKeepsItsCapturesAliveExactlyOnce) {
     EXPECT_EQ(h->marks.size(), 1u);
     EXPECT_EQ(gate.use_count(), 1);  // released once, not twice
 }
+
+namespace {
+// Counts how often a routine's frame is torn down.
+struct FrameWitness {
+    int* destroyed;
+    ~FrameWitness() { ++*destroyed; }
+};
+Routine Witnessed(Host* h, int* destroyed, bool stopSelf) {
+    FrameWitness witness{destroyed};
+    if (stopSelf) h->StopAllCoroutines();
+    co_await NextFrame();
+    co_await Seconds(1);
+}
+}  // namespace
+
+// Whichever way a routine ends, its frame goes exactly once and every handle sees it stopped (the
+// sanitized build also catches a task freed twice or never).
+TEST_F(Routines, EveryWayARoutineEndsFreesItOnce) {
+    enum class End { Finishes, ByHandle, StopAll, Deactivated, OwnerDestroyed, Itself, Teardown };
+    for (End end : {End::Finishes, End::ByHandle, End::StopAll, End::Deactivated,
+                    End::OwnerDestroyed, End::Itself, End::Teardown}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        int destroyed = 0;
+        Host* h = GameObject::Create("H")->AddComponent<Host>();
+        Coroutine handle = h->StartCoroutine(Witnessed(h, &destroyed, end == End::Itself));
+        Coroutine copy = handle;
+        Coroutine moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(moved, handle);
+        RunFrames(1);
+        switch (end) {
+            case End::Finishes:
+                RunFor(1.1);
+                break;
+            case End::ByHandle:
+                h->StopCoroutine(moved);
+                break;
+            case End::StopAll:
+                h->StopAllCoroutines();
+                break;
+            case End::Deactivated:
+                h->gameObject()->SetActive(false);
+                break;
+            case End::OwnerDestroyed:
+                Destroy(h->gameObject());
+                RunFrames(1);
+                break;
+            case End::Itself:
+                break;
+            case End::Teardown:
+                engine.reset();  // the handles outlive the engine
+                break;
+        }
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_FALSE(handle.running());
+        EXPECT_FALSE(moved.running());
+        if (!engine) break;
+        RunFrames(3);
+        EXPECT_EQ(destroyed, 1);
+        for (auto& go : engine->objects()) Destroy(go.get());
+        RunFrames(1);
+    }
+}
