@@ -86,6 +86,24 @@ private:
 };
 
 namespace detail {
+// Counts a behaviour's hook or routine as running for as long as it is on the call stack, so
+// DestroyImmediate of its object waits for the end of the frame. Whoever calls a behaviour's
+// message hooks (triggers, collisions) holds one around the call.
+class RunningHook {
+public:
+    explicit RunningHook(Behaviour* b) : count_(b ? &b->lifecycle().running : nullptr) {
+        if (count_) ++*count_;
+    }
+    ~RunningHook() {
+        if (count_) --*count_;
+    }
+    RunningHook(const RunningHook&) = delete;
+    RunningHook& operator=(const RunningHook&) = delete;
+
+private:
+    int* count_;
+};
+
 // Which per-frame hooks T overrides, read from the types of its member functions.
 template <class T>
 constexpr unsigned OverriddenHooks() {

@@ -24,22 +24,6 @@ constexpr int Index(detail::Slot slot) {
     return static_cast<int>(slot);
 }
 
-// Counts a behaviour's hook or routine as running for as long as it is on the call stack.
-class RunningHook {
-public:
-    explicit RunningHook(Behaviour* b) : count_(b ? &b->lifecycle().running : nullptr) {
-        if (count_) ++*count_;
-    }
-    ~RunningHook() {
-        if (count_) --*count_;
-    }
-    RunningHook(const RunningHook&) = delete;
-    RunningHook& operator=(const RunningHook&) = delete;
-
-private:
-    int* count_;
-};
-
 #ifndef NDEBUG
 [[noreturn]] void Fail(const char* message) {
     std::fprintf(stderr, "Engine::Current(): %s\n", message);
@@ -109,7 +93,7 @@ void Engine::Frame() {
         const bool isPause = notice.first, value = notice.second;
         if (!isPause) focused = value;
         Broadcast([&](Behaviour* b) {
-            RunningHook running(b);
+            detail::RunningHook running(b);
             isPause ? b->OnApplicationPause(value) : b->OnApplicationFocus(value);
         });
     }
@@ -201,7 +185,7 @@ void Engine::RunStarts() {
             // Destroyed before its first frame (a duplicate service in its Awake): it never starts.
             if (s.destroyQueued || AwaitsDestroy(b->gameObject())) continue;
             s.started = true;
-            RunningHook running(b);
+            detail::RunningHook running(b);
             b->Start();
         }
     }
@@ -271,7 +255,7 @@ void Engine::WakeComponent(Component* c) {
     if (s.destroyed) return;
     if (!s.awoken) {
         s.awoken = true;
-        RunningHook running(b);
+        detail::RunningHook running(b);
         b->Awake();
     }
     if (b->enabled() && b->gameObject()->activeInHierarchy() && !s.destroyed) EnableBehaviour(b);
@@ -290,7 +274,7 @@ void Engine::EnableBehaviour(Behaviour* b) {
         s.startQueued = true;
         startQueue_.emplace_back(b);
     }
-    RunningHook running(b);
+    detail::RunningHook running(b);
     b->OnEnable();
 }
 
@@ -305,7 +289,7 @@ void Engine::DisableBehaviour(Behaviour* b) {
         ++listHoles_[slot];
         CompactList(slot);
     }
-    RunningHook running(b);
+    detail::RunningHook running(b);
     b->OnDisable();
 }
 
@@ -382,7 +366,7 @@ void Engine::DestroyComponentNow(Component* c) {
         StopAllRoutines(b);
         if (b->lifecycle().awoken && !b->lifecycle().destroyed) {
             b->lifecycle().destroyed = true;
-            RunningHook running(b);
+            detail::RunningHook running(b);
             b->OnDestroy();
         }
         b->lifecycle().destroyed = true;
@@ -415,7 +399,7 @@ void Engine::DestroyNow(GameObject* go) {
             DisableBehaviour(b);
             StopAllRoutines(b);
             b->lifecycle().destroyed = true;
-            RunningHook running(b);
+            detail::RunningHook running(b);
             if (b->lifecycle().awoken) b->OnDestroy();
         }
     }
@@ -471,7 +455,7 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine) {
 void Engine::Resume(detail::Task* task) {
     detail::TaskRef keep(task);
     {
-        RunningHook running(task->owner);
+        detail::RunningHook running(task->owner);
         task->running = true;
         task->stack.back().resume();
         task->running = false;

@@ -33,8 +33,11 @@ void TellBehaviours(GameObject* go, F fn) {
     go->ForEachComponent<Behaviour>([&](Behaviour* b) {
         if (b->isActiveAndEnabled()) receivers.emplace_back(b);
     });
-    for (auto& r : receivers)
-        if (r && r->isActiveAndEnabled()) fn(r.get());
+    for (auto& r : receivers) {
+        if (!r || !r->isActiveAndEnabled()) continue;
+        detail::RunningHook running(r.get());
+        fn(r.get());
+    }
 }
 }  // namespace
 

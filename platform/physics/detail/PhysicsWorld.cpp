@@ -41,8 +41,11 @@ void Tell(Collider* to, Collider* other, F message) {
     to->gameObject()->ForEachComponent<Behaviour>([&](Behaviour* b) {
         if (b->isActiveAndEnabled()) receivers.emplace_back(b);
     });
-    for (auto& r : receivers)
-        if (r && r->isActiveAndEnabled()) message(r.get(), other);
+    for (auto& r : receivers) {
+        if (!r || !r->isActiveAndEnabled()) continue;
+        detail::RunningHook running(r.get());
+        message(r.get(), other);
+    }
 }
 }  // namespace
 

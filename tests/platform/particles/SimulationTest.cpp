@@ -248,3 +248,32 @@ TEST_F(Simulation, ColourAndSizeOverLifetime) {
     EXPECT_NEAR(c.z, 0.5f, 0.01f);
     EXPECT_NEAR(c.w, 0.5f, 0.01f);
 }
+
+// A collider's behaviour that destroys its own object when a particle hits it is still running:
+// the object goes at the end of the frame, as from any other hook.
+TEST_F(Simulation, DestroyImmediateOfItselfFromACollisionWaitsForTheEndOfTheFrame) {
+    struct SelfDestroyer : Behaviour {
+        int hits = 0;
+        void OnParticleCollision(GameObject*) override {
+            DestroyImmediate(gameObject());
+            ++hits;  // still its own memory
+        }
+    };
+    GameObject* floorObject = GameObject::Create("Floor");
+    floorObject->transform()->SetPosition({0, -1, 0});
+    floorObject->AddComponent<BoxCollider>()->size = {10, 0.2f, 10};
+    floorObject->AddComponent<SelfDestroyer>();
+    Ref<GameObject> floor(floorObject);
+    ParticleSystem* ps = MakeSystem([&](auto* p) {
+        p->main.gravityModifier = 1;
+        p->main.startSize = 0.2f;
+        p->collision.enabled = true;
+        p->collision.type = ParticleSystemCollisionType::World;
+        p->collision.sendCollisionMessages = true;
+    });
+    ps->Emit(1);
+    log.Clear();
+    RunFor(2);
+    EXPECT_FALSE(floor) << "gone by the end of the frame";
+    EXPECT_EQ(log.Count("use Destroy"), 1);
+}

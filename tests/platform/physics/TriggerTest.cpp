@@ -129,3 +129,25 @@ TEST_F(Triggers, DisablingInsideLeavesQuietlyAndReenablingEntersAgain) {
     RunFrames(3);
     EXPECT_EQ(Messages().size(), 4u);
 }
+
+// A behaviour that destroys its own object from a trigger message is still running: the object
+// goes at the end of the frame, as from any other hook.
+struct SelfDestroyer : Behaviour {
+    int entered = 0;
+    void OnTriggerEnter(Collider*) override {
+        DestroyImmediate(gameObject());
+        ++entered;  // still its own memory
+    }
+};
+
+TEST_F(Triggers, DestroyImmediateOfItselfFromATriggerWaitsForTheEndOfTheFrame) {
+    GameObject* go = walker->gameObject();
+    auto* destroyer = go->AddComponent<SelfDestroyer>();
+    Ref<GameObject> ref(go);
+    log.Clear();
+    walker->transform()->SetPosition({0, 0, -1.2f});
+    RunFrames(2);
+    EXPECT_FALSE(ref) << "gone by the end of the frame";
+    EXPECT_EQ(log.Count("use Destroy"), 1);
+    (void)destroyer;
+}
