@@ -107,18 +107,26 @@ add_compile_definitions(GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 # most of a cold build. Two precompiled headers, built by the targets below and reused by every
 # C++ target of ours (kestrani_precompile_headers, called once all folders are added). Only
 # outside headers go in, so a file still has to include what it uses of our own.
-option(KESTRANI_PCH "Precompile the outside headers shared by every target" ON)
+# Off by default with clang: its precompiled header names the build folder, so ccache would
+# no longer hit across clones (it builds and runs with KESTRANI_PCH=ON all the same).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  option(KESTRANI_PCH "Precompile the outside headers shared by every target" OFF)
+else()
+  option(KESTRANI_PCH "Precompile the outside headers shared by every target" ON)
+endif()
 set(KESTRANI_PCH_HEADERS
     <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view>
     <typeindex> <unordered_map> <utility> <variant> <vector>
     <glm/glm.hpp> <glm/gtc/matrix_transform.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
 
-# Makes `target` precompile `headers` (C++ only: a C file of a target reusing it has none;
-# $<ANGLE-R> keeps each <header> whole).
+# Makes `target` precompile `headers` for its C++ files ($<ANGLE-R> keeps each <header> whole).
+# A C file (cmake/sanitize) gets a header of the C library alone: a target reusing another's
+# precompiled header needs one for each of its languages.
 function(_kestrani_precompile target headers)
   string(REPLACE ">" "$<ANGLE-R>" headers "${headers}")
-  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${headers}>")
+  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${headers}>"
+                            "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # No time stamps of the headers in it, so that one restored by ccache is accepted beside
     # headers installed at another time.
@@ -127,11 +135,12 @@ function(_kestrani_precompile target headers)
 endfunction()
 
 function(_kestrani_pch_target name headers)
-  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// Builds the precompiled header the other targets reuse.\n")
-  endif()
-  add_library(${name} STATIC ${source})
+  foreach(suffix cpp c)
+    if(NOT EXISTS ${CMAKE_BINARY_DIR}/pch/${name}.${suffix})
+      file(WRITE ${CMAKE_BINARY_DIR}/pch/${name}.${suffix} "/* Builds the precompiled headers. */\n")
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${CMAKE_BINARY_DIR}/pch/${name}.cpp ${CMAKE_BINARY_DIR}/pch/${name}.c)
   target_link_libraries(${name} PRIVATE ${ARGN})
   _kestrani_precompile(${name} "${headers}")
   kestrani_warnings(${name})
