@@ -136,9 +136,9 @@ endfunction()
 
 function(_kestrani_pch_target name headers)
   foreach(suffix cpp c)
-    if(NOT EXISTS ${CMAKE_BINARY_DIR}/pch/${name}.${suffix})
-      file(WRITE ${CMAKE_BINARY_DIR}/pch/${name}.${suffix} "/* Builds the precompiled headers. */\n")
-    endif()
+    # Written only when it changes; ISO C wants a declaration in a file.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/${name}.${suffix}
+         CONTENT "/* Builds the precompiled headers. */\ntypedef int ${name}_unused;\n")
   endforeach()
   add_library(${name} STATIC ${CMAKE_BINARY_DIR}/pch/${name}.cpp ${CMAKE_BINARY_DIR}/pch/${name}.c)
   target_link_libraries(${name} PRIVATE ${ARGN})
