@@ -5,38 +5,31 @@
 // Run: build/bench/capture_bench [ROUNDS]
 #include <png.h>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/HeadlessScene.h"
 #include "bench/TitleScreen.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/gfx/FrameReadback.h"
-#include "platform/gfx/GraphicsDevice.h"
 #include "platform/gfx/PngFile.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/uidraw/UiDraw.h"
 
 namespace fs = std::filesystem;
-using Wall = std::chrono::steady_clock;
 
 namespace {
 constexpr int kWidth = 1080, kHeight = 2340;
 
-double Ms(Wall::time_point a, Wall::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Percentile(std::move(v), 0.5);
 }
 
 void Append(png_structp png, png_bytep data, png_size_t size) {
@@ -72,32 +65,17 @@ size_t LibpngPass(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& out) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    ManualClock clock;
-    Engine engine(clock);
-    engine.screen().width = kWidth;
-    engine.screen().height = kHeight;
+    HeadlessScene bench("capture_bench", kWidth, kHeight);
     RegisterEngineTypes();
     RegisterUiTypes();
-    HeadlessOptions headless;
-    headless.width = kWidth;
-    headless.height = kHeight;
-    std::string error;
-    auto device = GraphicsDevice::CreateHeadless(headless, &error);
-    if (!device) {
-        std::fprintf(stderr, "capture_bench: no graphics: %s\n", error.c_str());
-        return 1;
-    }
-    SceneRenderer scene(*device);
+    if (!bench.Open()) return 1;
+    SceneRenderer& scene = *bench.scene;
+    scene.autoRender = true;
     UiDraw::Attach();
-    if (!BuildTitleScreen(error)) {
-        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
-        return 1;
-    }
+    std::string error;
+    if (!BuildTitleScreen(error)) return bench.Fail(error);
     // Wakes the objects, uploads the textures and draws the frame a photo is taken of.
-    for (int i = 0; i < 3; ++i) {
-        clock.Advance(1.0 / 60);
-        engine.Frame();
-    }
+    for (int i = 0; i < 3; ++i) bench.Frame();
     scene.renderer().Finish();
     scene.autoRender = false;  // the frames below only deliver; the picture stays as drawn
 
@@ -106,20 +84,14 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     // The reference picture: the same frame, top-down RGB.
     auto shot = ScreenCapture::CaptureScreenshotAsTexture(&error);
-    if (!shot) {
-        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
-        return 1;
-    }
+    if (!shot) return bench.Fail(error);
     std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
     const auto px = shot->pixels();
     for (size_t i = 0, n = static_cast<size_t>(kWidth) * kHeight; i < n; ++i)
         std::copy_n(&px[i * 4], 3, &rgb[i * 3]);
 
     FrameRows drawn;
-    if (!ReadFrameRows(*device, nullptr, drawn, &error)) {
-        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
-        return 1;
-    }
+    if (!ReadFrameRows(*bench.device, nullptr, drawn, &error)) return bench.Fail(error);
     std::vector<double> libpng, whole, call, longestFrame, encodeAlone;
     std::vector<uint8_t> encoded;
     size_t libpngSize = 0;
@@ -137,24 +109,18 @@ int main(int argc, char** argv) {
         std::string result;
         t0 = Wall::now();
         if (!ScreenCapture::CapturePhoto(
-                path, [&](const std::string& e) { delivered = true, result = e; }, &error)) {
-            std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
-            return 1;
-        }
+                path, [&](const std::string& e) { delivered = true, result = e; }, &error))
+            return bench.Fail(error);
         call.push_back(Ms(t0, Wall::now()));
         double longest = 0;
         while (!delivered) {
             const auto f0 = Wall::now();
-            clock.Advance(1.0 / 60);
-            engine.Frame();
+            bench.Frame();
             longest = std::max(longest, Ms(f0, Wall::now()));
         }
         whole.push_back(Ms(t0, Wall::now()));
         longestFrame.push_back(longest);
-        if (!result.empty()) {
-            std::fprintf(stderr, "capture_bench: %s\n", result.c_str());
-            return 1;
-        }
+        if (!result.empty()) return bench.Fail(result);
     }
     const auto photoSize = fs::file_size(dir / "photo.png");
     fs::remove_all(dir);

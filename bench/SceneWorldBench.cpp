@@ -3,23 +3,19 @@
 // on one core; and the world on the preview stage drawn off-screen at 540 x 1170 on the
 // software renderer (time per frame and draw calls), by day and by night.
 // Run: build/bench/scene_world_bench [--frames N] [--png FILE]
-#include <algorithm>
-#include <chrono>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/HeadlessScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
-#include "platform/engine/Engine.h"
-#include "platform/gfx/GraphicsDevice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DioramaStage.h"
-#include "platform/render/SceneRenderer.h"
-#include "platform/render/ScreenCapture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "src/main/AppTypes.h"
 #include "src/render/HologramEffectController.h"
@@ -27,18 +23,10 @@
 #include "tools/packtool/PackBuild.h"
 
 namespace fs = std::filesystem;
-using Wall = std::chrono::steady_clock;
 
 namespace {
-constexpr int kWidth = 540, kHeight = 1170;
-
-double Ms(Wall::time_point a, Wall::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Percentile(std::move(v), 0.5);
 }
 
 GameObject* Instantiate(const fs::path& pack) {
@@ -60,46 +48,26 @@ void SetHour(int hour) {
     };
 }
 
-void MeasureDraw(SceneRenderer& scene, int frames, const char* label) {
-    std::vector<double> total;
-    for (int i = 0; i < 3; ++i) scene.RenderAll(false);
-    scene.renderer().Finish();
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = Wall::now();
-        scene.RenderAll(false);
-        scene.renderer().Finish();
-        total.push_back(Ms(t0, Wall::now()));
-    }
-    const RenderStats& s = scene.frameStats();
+void MeasureDraw(HeadlessScene& bench, int frames, const char* label) {
+    const FrameTimes t = bench.TimeFrames(frames);
+    const RenderStats& s = bench.scene->frameStats();
     std::printf(
         "%-22s frame median %6.2f ms  draw calls %3d (shadow map %2d, instanced %2d)  triangles "
         "%6d\n",
-        label, Median(total), s.drawCalls, s.shadowDrawCalls, s.instancedDraws, s.triangles);
+        label, Median(t.total), s.drawCalls, s.shadowDrawCalls, s.instancedDraws, s.triangles);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 30;
-    std::string png;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i];
-        if (a == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
-        if (a == "--png") png = argv[i + 1];
-    }
-    ManualClock clock;
-    Engine engine(clock);
-    engine.screen().width = kWidth;
-    engine.screen().height = kHeight;
+    const DrawArgs args = ParseDrawArgs(argc, argv, 30);
+    HeadlessScene bench("scene_world_bench", 540, 1170);
     RegisterAppTypes();
 
     // The pack as the build makes it, in a cache folder of its own.
     const fs::path cache =
         fs::temp_directory_path() / ("kestrani-scene-world-bench-" + std::to_string(::getpid()));
     auto built = packtool::BuildPacks(fs::path(KESTRANI_CONTENT_DIR) / "packs", cache);
-    if (!built) {
-        std::fprintf(stderr, "scene_world_bench: %s\n", built.error().c_str());
-        return 1;
-    }
+    if (!built) return bench.Fail(built.error());
     const fs::path pack = cache / "scene1";
     std::printf("scene1 pack: %.2f MB (target under 15 MB)\n",
                 static_cast<double>(fs::file_size(pack)) / (1024 * 1024));
@@ -108,10 +76,7 @@ int main(int argc, char** argv) {
         const auto t0 = Wall::now();
         GameObject* scene = Instantiate(pack);
         loads.push_back(Ms(t0, Wall::now()));
-        if (!scene) {
-            std::fprintf(stderr, "scene_world_bench: scene1 does not load\n");
-            return 1;
-        }
+        if (!scene) return bench.Fail("scene1 does not load");
         DestroyImmediate(scene);
         AssetBundle::UnloadAllAssetBundles(true);
     }
@@ -141,17 +106,7 @@ int main(int argc, char** argv) {
     DestroyImmediate(scene);
     AssetBundle::UnloadAllAssetBundles(true);
 
-    HeadlessOptions headless;
-    headless.width = kWidth;
-    headless.height = kHeight;
-    std::string error;
-    auto device = GraphicsDevice::CreateHeadless(headless, &error);
-    if (!device) {
-        std::fprintf(stderr, "scene_world_bench: no graphics: %s\n", error.c_str());
-        return 1;
-    }
-    SceneRenderer renderer(*device);
-    renderer.autoRender = false;
+    if (!bench.Open()) return 1;
     for (int hour : {12, 22}) {
         SetHour(hour);
         DioramaStageOptions view;
@@ -159,19 +114,18 @@ int main(int argc, char** argv) {
         view.yaw = 20;
         view.pitch = 24;
         view.distance =
-            DistanceToFit(0.85f, view.fieldOfView, static_cast<float>(kWidth) / kHeight);
+            DistanceToFit(0.85f, view.fieldOfView,
+                          static_cast<float>(bench.width) / static_cast<float>(bench.height));
         DioramaStage stage = BuildDioramaStage(view);
         GameObject* world = Instantiate(pack);
-        clock.Advance(1.0 / 60);
-        engine.Frame();
-        if (hour == 12 && !png.empty() && !ScreenCapture::CaptureScreenshot(png, &error))
-            std::fprintf(stderr, "scene_world_bench: %s\n", error.c_str());
-        MeasureDraw(renderer, frames, hour == 12 ? "scene1 by day" : "scene1 by night");
+        bench.Frame();
+        if (hour == 12) bench.Screenshot(args.png);
+        MeasureDraw(bench, args.frames, hour == 12 ? "scene1 by day" : "scene1 by night");
         DestroyImmediate(world);
         DestroyImmediate(stage.root);
         AssetBundle::UnloadAllAssetBundles(true);
     }
-    std::printf("on %s, %d frames each\n", device->description().c_str(), frames);
+    std::printf("on %s, %d frames each\n", bench.device->description().c_str(), args.frames);
     fs::remove_all(cache);
     return joints == 0;
 }

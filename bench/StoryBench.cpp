@@ -7,43 +7,16 @@
 // restarts itself after its ending.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "platform/anim/AnimationClip.h"
-#include "platform/anim/AnimatorController.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/WindZone.h"
-#include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/MeshRenderer.h"
-#include "src/experience/PuckAnimation.h"
-#include "src/experience/SceneFlowManagerSC1.h"
-#include "src/main/AppTypes.h"
-
-using namespace Vexo::Kestrani;
+#include "tests/src/experience/StoryFixture.h"
 
 namespace {
-const char* kController = R"({
-  "parameters": [{"name": "StartLoop", "type": "Trigger"}, {"name": "PreScan", "type": "Trigger"},
-                 {"name": "Scan", "type": "Trigger"}, {"name": "Reset", "type": "Trigger"}],
-  "layers": [{"name": "Base", "defaultState": "StartLoop",
-    "states": [
-      {"name": "StartLoop", "loop": true, "behaviours": [{"type": "CharacterAnimationBehaviour"}],
-       "transitions": [{"to": "PreScan", "conditions": [{"parameter": "PreScan"}]}]},
-      {"name": "PreScan", "behaviours": [{"type": "CharacterAnimationBehaviour"}],
-       "transitions": [{"to": "ScanLoop", "hasExitTime": true, "exitTime": 1}]},
-      {"name": "ScanLoop", "loop": true, "behaviours": [{"type": "CharacterAnimationBehaviour"}],
-       "transitions": [{"to": "Scan", "conditions": [{"parameter": "Scan"}]}]},
-      {"name": "Scan", "behaviours": [{"type": "CharacterAnimationBehaviour"}],
-       "transitions": [{"to": "ArmDownToEnd", "hasExitTime": true, "exitTime": 1}]},
-      {"name": "ArmDownToEnd", "behaviours": [{"type": "CharacterAnimationBehaviour"}],
-       "transitions": [{"to": "FinalLoop", "hasExitTime": true, "exitTime": 1}]},
-      {"name": "FinalLoop", "loop": true, "behaviours": [{"type": "CharacterAnimationBehaviour"}]},
-      {"name": "Reset", "behaviours": [{"type": "CharacterAnimationBehaviour"}],
-       "transitions": [{"to": "StartLoop", "hasExitTime": true, "exitTime": 1}]}],
-    "anyStateTransitions": [{"to": "Reset", "canTransitionToSelf": false, "conditions": [{"parameter": "Reset"}]}]}]})";
+using namespace Vexo::Kestrani;
 
+// A figure of twenty bones swaying in every state.
 std::shared_ptr<AnimationClip> Sway(float length) {
     auto clip = std::make_shared<AnimationClip>();
     for (int bone = 0; bone < 20; ++bone) {
@@ -62,48 +35,25 @@ std::shared_ptr<Material> OwnMaterial() {
     return std::make_shared<Material>("Unlit/Color");
 }
 
-template <class T>
-T* Add(GameObject* root, const std::string& name, glm::vec3 at = glm::vec3(0)) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(root->transform(), false);
-    go->transform()->SetPosition(at);
-    return go->AddComponent<T>();
-}
+// The story tests' scene with what a real scene 1 adds to each frame: the indicators, the
+// figure's bones, the fob light, sparks, the puck's hologram, the ground's mask, snow and wind.
+class Scene1 : public story::StoryFixture {
+public:
+    void TestBody() override {}
 
-struct Scene {
-    SceneFlowManagerSC1* flow = nullptr;
-    std::vector<InteractionController*> actions, secrets;
-};
-
-Scene Build() {
-    Scene s;
-    GameObject* cam = GameObject::Create("ARCamera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
-    GameObject* root = GameObject::Create("Scene");
-    root->SetActive(false);
-
-    std::string error;
-    auto controller = AnimatorController::Parse(kController, "scene1.controller.json", error);
-    for (auto& state : controller->layers[0].states) state.clip = Sway(1.5f);
-    auto* figure = Add<KestraniAnimationControllerSC1>(root, "Figure", {0, 0, 3});
-    for (int bone = 0; bone < 20; ++bone) {
-        GameObject* b = GameObject::Create("Bone" + std::to_string(bone));
-        b->transform()->SetParent(figure->transform(), false);
+    template <class T>
+    T* Child(GameObject* parent, const std::string& name) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetParent(parent->transform(), false);
+        return go->AddComponent<T>();
     }
-    auto* animator = figure->gameObject()->AddComponent<Animator>();
-    animator->SetController(controller);
-    auto* fob = figure->gameObject()->AddComponent<LightEffects>();
-    fob->gameObject()->AddComponent<Light>();
-    fob->Type = LightEffectType::Pulse;
-    figure->FobLight = fob;
 
-    auto indicate = [&](InteractionController* i) {
-        auto* dotRenderer = Add<MeshRenderer>(i->gameObject(), "Dot");
+    void Indicate(InteractionController* i) {
+        auto* dotRenderer = Child<MeshRenderer>(i->gameObject(), "Dot");
         dotRenderer->SetSharedMaterial(OwnMaterial());
         auto* dot = dotRenderer->gameObject()->AddComponent<DotIndicatorController>();
         dot->ObjectRenderer = dotRenderer;
-        auto* arrowRenderer = Add<MeshRenderer>(i->gameObject(), "Arrow");
+        auto* arrowRenderer = Child<MeshRenderer>(i->gameObject(), "Arrow");
         arrowRenderer->SetSharedMaterial(OwnMaterial());
         auto* arrow = arrowRenderer->gameObject()->AddComponent<ArrowIndicatorController>();
         arrow->ObjectRenderer = arrowRenderer;
@@ -113,114 +63,85 @@ Scene Build() {
         i->TimeToShowMainIndicator = 0.5f;
         i->TimeToShowAlternativeIndicator = 1;
         i->AlternativeType = InteractionType::Both;
-        i->gameObject()->AddComponent<BoxCollider>()->isTrigger = true;
-    };
-    for (int a = 1; a <= 2; ++a) {
-        auto* i =
-            Add<InteractionController>(root, "Action" + std::to_string(a), {a * 0.6f - 0.9f, 0, 3});
-        i->OnTapEvent.calls.push_back({figure, "SetAnimationState", a});
-        indicate(i);
-        s.actions.push_back(i);
     }
-    auto* arm = Add<ArmAnimationControllerSC1>(root, "Arm");
-    auto* sparks = arm->gameObject()->AddComponent<ParticleSystem>();
-    arm->SparkParticles = sparks;
-    auto* puckProp = Add<PuckAnimationControllerSC1>(root, "SecretPuck");
-    auto* puck = puckProp->gameObject()->AddComponent<BountyPuckAnimationController>();
-    auto* disc = puckProp->gameObject()->AddComponent<MeshRenderer>();
-    disc->SetSharedMaterial(OwnMaterial());
-    auto* hologramQuad = Add<MeshRenderer>(puckProp->gameObject(), "Hologram");
-    hologramQuad->SetSharedMaterial(OwnMaterial());
-    auto* hologram = hologramQuad->gameObject()->AddComponent<HologramAnimationController>();
-    puck->Type = PuckType::Scene;
-    puck->HologramRenderer = hologramQuad;
-    puck->HologramController = hologram;
-    puckProp->PuckAnimationController = puck;
-    auto* steps = Add<StepsAnimationControllerSC1>(root, "Steps");
-    Object* props[] = {arm, puckProp, steps};
-    for (int k = 0; k < 3; ++k) {
-        auto* i = Add<InteractionController>(root, "Secret" + std::to_string(k), {k - 1.f, 1, 4});
-        i->OnTapEvent.calls.push_back({props[k], "Action", nullptr});
-        indicate(i);
-        s.secrets.push_back(i);
-    }
-    auto* effect = Add<HologramEffectController>(root, "SceneRoot");
-    auto* terrain = Add<TerrainAnimationController>(root, "Terrain");
-    auto* ground = terrain->gameObject()->AddComponent<MeshRenderer>();
-    ground->SetSharedMaterial(OwnMaterial());
-    terrain->TerrainRenderer = ground;
-    terrain->MaskTrasnform = terrain->transform();
 
-    GameObject* flowObject = GameObject::Create("SceneFlow");
-    flowObject->transform()->SetParent(root->transform(), false);
-    s.flow = flowObject->AddComponent<SceneFlowManagerSC1>();
-    auto* day = flowObject->AddComponent<SceneConfigSC1>();
-    auto* world = Add<ParticleSystem>(root, "SnowWorld");
-    world->main.startLifetime = 3;
-    world->shape.shapeType = ParticleSystemShapeType::Box;
-    world->shape.scale = {4, 2, 4};
-    world->externalForces.enabled = true;
-    auto* cameraSnow = Add<ParticleSystem>(root, "SnowCamera");
-    cameraSnow->main.startLifetime = 3;
-    cameraSnow->externalForces.enabled = true;
-    auto* sync = cameraSnow->gameObject()->AddComponent<ObjectTransformSync>();
-    s.flow->snowWorldPS = world;
-    s.flow->snowCameraPS = cameraSnow;
-    s.flow->snowCameraPSSync = sync;
-    s.flow->wind = Add<WindZone>(root, "Wind");
-    s.flow->sceneConfigDay = day;
-    s.flow->sceneConfigNight = day;
-    s.flow->AnimationControllers = {figure};
-    s.flow->EasterEggControllers = {arm, puckProp, steps};
-    s.flow->SceneActions = {s.actions[0], s.actions[1]};
-    s.flow->SceneEasterEggs = {s.secrets[0], s.secrets[1], s.secrets[2]};
-    s.flow->hologramEffectController = effect;
-    s.flow->TerrainController = terrain;
-    s.flow->AutoResetScene = true;
-    root->SetActive(true);
-    return s;
-}
+    void Build() {
+        BuildScene([this] {
+            for (auto& state : animator->controller->layers[0].states) state.clip = Sway(1.5f);
+            for (int bone = 0; bone < 20; ++bone)
+                GameObject::Create("Bone" + std::to_string(bone))
+                    ->transform()
+                    ->SetParent(figure->transform(), false);
+            fob->gameObject()->AddComponent<Light>();
+            fob->Type = LightEffectType::Pulse;
+            for (auto* i : {action1, action2, secrets[0], secrets[1], secrets[2]}) Indicate(i);
+            arm->SparkParticles = arm->gameObject()->AddComponent<ParticleSystem>();
+            auto* puck = puckProp->PuckAnimationController.get();
+            puckProp->gameObject()->AddComponent<MeshRenderer>()->SetSharedMaterial(OwnMaterial());
+            auto* hologramQuad = Child<MeshRenderer>(puckProp->gameObject(), "Hologram");
+            hologramQuad->SetSharedMaterial(OwnMaterial());
+            puck->HologramRenderer = hologramQuad;
+            puck->HologramController =
+                hologramQuad->gameObject()->AddComponent<HologramAnimationController>();
+            auto* ground = terrain->gameObject()->AddComponent<MeshRenderer>();
+            ground->SetSharedMaterial(OwnMaterial());
+            terrain->TerrainRenderer = ground;
+            terrain->MaskTrasnform = terrain->transform();
+
+            auto* day = flow->gameObject()->AddComponent<SceneConfigSC1>();
+            auto* world = Inactive<ParticleSystem>("SnowWorld");
+            world->main.startLifetime = 3;
+            world->shape.shapeType = ParticleSystemShapeType::Box;
+            world->shape.scale = {4, 2, 4};
+            world->externalForces.enabled = true;
+            auto* cameraSnow = Inactive<ParticleSystem>("SnowCamera");
+            cameraSnow->main.startLifetime = 3;
+            cameraSnow->externalForces.enabled = true;
+            flow->snowWorldPS = world;
+            flow->snowCameraPS = cameraSnow;
+            flow->snowCameraPSSync = cameraSnow->gameObject()->AddComponent<ObjectTransformSync>();
+            flow->wind = Inactive<WindZone>("Wind");
+            flow->sceneConfigDay = day;
+            flow->sceneConfigNight = day;
+            flow->AutoResetScene = true;
+        });
+        flow->InitScene();
+        flow->OnActionCompleted += [this](std::string, bool complete) {
+            ++completions;
+            endings += complete;
+        };
+    }
+
+    // One frame of a user who taps what is on offer about once a second, the secrets every
+    // third second; as a tap does, each fires, then disables itself.
+    void Play() {
+        RunFrames(1);
+        if (++frame % 60 != 0) return;
+        for (auto* i : {action1, action2})
+            if (i->Enabled) {
+                i->OnTapEvent.Invoke();
+                i->DisableAction();
+            }
+        for (auto* i : secrets)
+            if (i->Enabled && frame % 180 == 0) {
+                i->OnTapEvent.Invoke();
+                i->DisableAction();
+            }
+    }
+
+    int frame = 0, completions = 0, endings = 0;
+};
 
 void BM_Scene1LogicFrame(benchmark::State& state) {
-    RegisterAppTypes();
+    Scene1 scene;
     Debug::SetLogEnabled(false);
-    ManualClock clock;
-    Engine engine(clock);
-    // Completions are saved; keep the record out of the working folder.
-    const auto dataDir = std::filesystem::temp_directory_path() / "kestrani-story-bench";
-    std::filesystem::create_directories(dataDir);
-    engine.facts().persistentDataPath = dataDir.string();
     Random::InitState(7);
-    Scene s = Build();
-    s.flow->InitScene();
-    int frame = 0, completions = 0, endings = 0;
-    s.flow->OnActionCompleted += [&](std::string, bool complete) {
-        ++completions;
-        endings += complete;
-    };
-    auto play = [&] {
-        clock.Advance(1.0 / 60);
-        engine.Frame();
-        // A user who taps what is on offer about once a second.
-        if (++frame % 60 == 0) {
-            // As a tap does: fire, then disable on interact.
-            for (auto* i : s.actions)
-                if (i->Enabled) {
-                    i->OnTapEvent.Invoke();
-                    i->DisableAction();
-                }
-            for (auto* i : s.secrets)
-                if (i->Enabled && frame % 180 == 0) {
-                    i->OnTapEvent.Invoke();
-                    i->DisableAction();
-                }
-        }
-    };
-    for (int warm = 0; warm < 600; ++warm) play();
-    for (auto _ : state) play();
-    state.counters["frames"] = frame;
-    state.counters["completions"] = completions;
-    state.counters["endings"] = endings;
+    scene.Build();
+    for (int warm = 0; warm < 600; ++warm) scene.Play();
+    for (auto _ : state) scene.Play();
+    state.counters["frames"] = scene.frame;
+    state.counters["completions"] = scene.completions;
+    state.counters["endings"] = scene.endings;
 }
 BENCHMARK(BM_Scene1LogicFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
 }  // namespace
