@@ -195,12 +195,12 @@ TEST(PngFile, BandsCompressedSideBySideMakeOnePictureInEveryLayout) {
                 ASSERT_NE(png, nullptr) << error;
                 ASSERT_EQ(png->width(), w);
                 ASSERT_EQ(png->height(), h);
-                for (const auto [x, y] : {std::pair{0, 0},
-                                          {w - 1, 0},
-                                          {150, 349},
-                                          {150, 350},
-                                          {0, h - 1},
-                                          {w - 1, h - 1}}) {
+                for (const auto& [x, y] : {std::pair{0, 0},
+                                           {w - 1, 0},
+                                           {150, 349},
+                                           {150, 350},
+                                           {0, h - 1},
+                                           {w - 1, h - 1}}) {
                     const int row = bottomUp ? h - 1 - y : y;
                     const uint8_t* p = &rgba[(static_cast<size_t>(row) * w + x) * 4];
                     const glm::u8vec4 expected(p[0], p[1], p[2], withAlpha ? p[3] : 255);
