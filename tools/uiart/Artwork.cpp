@@ -21,23 +21,6 @@ const glm::vec4 kAmberLight = Hex(0xffd48a);
 const glm::vec4 kAmber = Hex(0xf4a63a);
 const glm::vec4 kAmberDeep = Hex(0xd9772b);
 
-glm::vec4 Alpha(glm::vec4 c, float a) {
-    return {c.x, c.y, c.z, a};
-}
-
-Box Around(glm::vec2 centre, float half) {
-    return {centre.x - half, centre.y - half, centre.x + half, centre.y + half};
-}
-
-// Deterministic scatter for stars.
-struct Lcg {
-    uint32_t state;
-    float Next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-};
-
 // A ridge line: a few sines over the width, so each hill layer has its own skyline.
 float Ridge(float x, float base, float amplitude, float phase) {
     return base + amplitude * (0.55f * std::sin(x * 0.0042f + phase) +

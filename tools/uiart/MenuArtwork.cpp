@@ -6,19 +6,6 @@ namespace {
 
 constexpr int kCardW = 640, kCardH = 820;
 
-glm::vec4 A(glm::vec4 c, float a) {
-    return {c.x, c.y, c.z, a};
-}
-Box Around(glm::vec2 c, float half) {
-    return {c.x - half, c.y - half, c.x + half, c.y + half};
-}
-struct Lcg {
-    uint32_t state;
-    float Next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-};
 float Ridge(float x, float base, float amplitude, float phase) {
     return base + amplitude * (0.55f * std::sin(x * 0.006f + phase) +
                                0.3f * std::sin(x * 0.013f + phase * 2.1f) +
@@ -43,7 +30,8 @@ void Stars(Painter& p, uint32_t seed, int count, float maxY, glm::vec4 colour) {
     }
 }
 void Glow(Painter& p, glm::vec2 c, float radius, glm::vec4 colour, float alpha) {
-    p.Wash(Radial(c, radius, {A(colour, alpha), A(colour, alpha * 0.35f), A(colour, 0)}));
+    p.Wash(
+        Radial(c, radius, {Alpha(colour, alpha), Alpha(colour, alpha * 0.35f), Alpha(colour, 0)}));
 }
 void Circle(Painter& p, glm::vec2 c, float r, const Paint& paint, float alpha = 1) {
     p.Fill(
@@ -67,20 +55,20 @@ void Line(Painter& p, glm::vec2 a, glm::vec2 b, float half, const Paint& paint, 
 void Frame(Painter& p) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     p.Wash({0, h * 0.72f, w, h},
-           Linear({0, h * 0.72f}, {0, h}, {A(Hex(0xf6f1e8), 0), A(Hex(0xf6f1e8), 1)}));
+           Linear({0, h * 0.72f}, {0, h}, {Alpha(Hex(0xf6f1e8), 0), Alpha(Hex(0xf6f1e8), 1)}));
 }
 // The second picture: the same place at night, hushed behind a veil.
 void Veil(Painter& p) {
     p.Wash(Linear({0, 0}, {0, static_cast<float>(p.height())},
-                  {A(Hex(0x0c1026), 0.72f), A(Hex(0x1a1438), 0.78f)}));
+                  {Alpha(Hex(0x0c1026), 0.72f), Alpha(Hex(0x1a1438), 0.78f)}));
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     const glm::vec2 c(w * 0.5f, h * 0.42f);
     p.Fill(
         Around(c, 70), [=](glm::vec2 q) { return SdRing(q, c, 54, 3); },
-        Flat(A(Hex(0xe8e0ff), 0.55f)));
+        Flat(Alpha(Hex(0xe8e0ff), 0.55f)));
     p.Fill(
         Around(c, 30), [=](glm::vec2 q) { return SdCircle(q, c, 6); },
-        Flat(A(Hex(0xe8e0ff), 0.7f)));
+        Flat(Alpha(Hex(0xe8e0ff), 0.7f)));
 }
 
 void SignalInTheSnow(Painter& p) {
@@ -302,7 +290,7 @@ void Pill(Painter& p, uint32_t top, uint32_t bottom) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     const glm::vec2 c(w * 0.5f, h * 0.5f), half(w * 0.5f - 12, h * 0.5f - 12);
     auto pill = [=](glm::vec2 q) { return SdRoundRect(q, c, half, half.y); };
-    p.Glow(p.all(), pill, Flat(A(Hex(bottom), 0.3f)), 10);
+    p.Glow(p.all(), pill, Flat(Alpha(Hex(bottom), 0.3f)), 10);
     p.Fill(p.all(), pill, Linear({0, c.y - half.y}, {0, c.y + half.y}, {Hex(top), Hex(bottom)}));
 }
 void DownloadButton(Painter& p) {
@@ -322,7 +310,8 @@ void ProgressEmpty(Painter& p) {
 void ProgressFilled(Painter& p) {
     const glm::vec2 c(24, 24);
     p.Glow(
-        p.all(), [=](glm::vec2 q) { return SdCircle(q, c, 14); }, Flat(A(Hex(0xf0bd6a), 0.5f)), 6);
+        p.all(), [=](glm::vec2 q) { return SdCircle(q, c, 14); }, Flat(Alpha(Hex(0xf0bd6a), 0.5f)),
+        6);
     p.Fill(
         p.all(), [=](glm::vec2 q) { return SdCircle(q, c, 17); }, Flat(Hex(0xf0bd6a)));
     p.Fill(
@@ -332,19 +321,20 @@ void CardPaper(Painter& p) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     const glm::vec2 c(w * 0.5f, h * 0.5f), half(w * 0.5f - 24, h * 0.5f - 24);
     auto card = [=](glm::vec2 q) { return SdRoundRect(q, c, half, 36); };
-    p.Glow(p.all(), card, Flat(A(Hex(0x000000), 0.35f)), 22);
+    p.Glow(p.all(), card, Flat(Alpha(Hex(0x000000), 0.35f)), 22);
     p.Fill(p.all(), card, Flat(Hex(0xf6f1e8)));
 }
 void MenuBackground(Painter& p) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     // Drawn light so the view's colour tints it: a soft glow behind the cards and rings.
     p.Wash(Linear({0, 0}, {0, h}, {Hex(0x9a9ab0), Hex(0xffffff), Hex(0x8a8aa0)}));
-    p.Wash(Radial({w * 0.5f, h * 0.45f}, h * 0.5f, {A(Hex(0xffffff), 0.6f), A(Hex(0xffffff), 0)}));
+    p.Wash(Radial({w * 0.5f, h * 0.45f}, h * 0.5f,
+                  {Alpha(Hex(0xffffff), 0.6f), Alpha(Hex(0xffffff), 0)}));
     for (int i = 1; i < 6; ++i) {
         const glm::vec2 c(w * 0.5f, h * 0.45f);
         p.Fill(
             p.all(), [=](glm::vec2 q) { return SdRing(q, c, i * 110.0f, 1.2f); },
-            Flat(A(Hex(0xffffff), 0.25f)));
+            Flat(Alpha(Hex(0xffffff), 0.25f)));
     }
 }
 // Onboarding: a phone sweeping the floor, a tap on a glow, and the capture button.
@@ -356,7 +346,7 @@ void TutorialScan(Painter& p) {
             glm::vec2 d = (q - glm::vec2(w * 0.5f, h * 0.78f)) / glm::vec2(1, 0.3f);
             return glm::length(d) - w * 0.42f;
         },
-        Flat(A(Hex(0x6fd0ff), 0.35f)));
+        Flat(Alpha(Hex(0x6fd0ff), 0.35f)));
     for (int i = 0; i < 5; ++i) {
         const float y = h * 0.7f + i * 18.0f;
         Line(p, {w * 0.2f + i * 10, y}, {w * 0.8f - i * 10, y}, 1.5f, Flat(Hex(0x9fe3ff)), 0.6f);
@@ -383,7 +373,7 @@ void TutorialTap(Painter& p) {
     for (int i = 1; i < 4; ++i)
         p.Fill(
             p.all(), [=](glm::vec2 q) { return SdRing(q, c, 40.0f * i, 3); },
-            Flat(A(Hex(0xffe3a3), 1.0f - i * 0.25f)));
+            Flat(Alpha(Hex(0xffe3a3), 1.0f - i * 0.25f)));
     Circle(p, c, 22, Flat(Hex(0xfff3d6)));
     // A fingertip coming in from below.
     p.Fill(

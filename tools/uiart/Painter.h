@@ -34,6 +34,23 @@ struct Box {
     float x0, y0, x1, y1;
 };
 
+inline glm::vec4 Alpha(glm::vec4 c, float a) {
+    return {c.x, c.y, c.z, a};
+}
+
+inline Box Around(glm::vec2 centre, float half) {
+    return {centre.x - half, centre.y - half, centre.x + half, centre.y + half};
+}
+
+// Deterministic scatter (stars, snow): the same artwork on every run.
+struct Lcg {
+    uint32_t state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
 class Painter {
 public:
     Painter(int width, int height);
