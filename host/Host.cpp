@@ -33,6 +33,7 @@
 #include "src/app/AppConfigManager.h"
 #include "src/app/UXManager.h"
 #include "src/main/AppTypes.h"
+#include "src/ui/LocalClock.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +158,15 @@ int RunHost(const HostOptions& o) {
         CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
     FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
     SystemScreens::Attach();
+    // --clock pins the phone's time of day; the date stays today's.
+    struct PinnedClock {
+        explicit PinnedClock(std::optional<std::chrono::minutes> at) {
+            if (!at) return;
+            const auto today = std::chrono::floor<std::chrono::days>(Vexo::Util::LocalClock::Now());
+            Vexo::Util::LocalClock::now = [t = today + *at] { return t; };
+        }
+        ~PinnedClock() { Vexo::Util::LocalClock::now = nullptr; }
+    } pinnedClock(o.clock);
 
     // The simulated phone the AR platform runs on.
     HostXR xr;

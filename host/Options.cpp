@@ -40,6 +40,8 @@ std::string Usage() {
            "                        the simulated OS remembers it in the data folder)\n"
            "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
            "  --frame-times FILE    write each frame's wall time in ms with its section\n"
+           "  --clock HH:MM         the phone's local time of day, which picks day or night\n"
+           "                        (default: the system clock)\n"
            "  --help                show this text\n";
 }
 
@@ -194,6 +196,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.freeSpaceMb = mb;
+        } else if (a == "--clock") {
+            if (!value(v)) return r;
+            int hm[2];
+            if (!ParseInts(v, ':', 2, hm) || v.size() != 5 || hm[0] > 23 || hm[1] > 59) {
+                r.error = "--clock needs a time of day such as 21:30, not '" + v + "'";
+                return r;
+            }
+            o.clock = std::chrono::hours{hm[0]} + std::chrono::minutes{hm[1]};
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -1,6 +1,7 @@
 #pragma once
 // The kestrani command line.
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct HostOptions {
     // none keeps the one the OS remembers) and a free space to report instead of the disk's.
     std::optional<std::string> cameraPermission;
     std::optional<long long> freeSpaceMb;
+    // --clock HH:MM: the phone's local time of day for the whole run (today's date).
+    std::optional<std::chrono::minutes> clock;
     // --frame-times FILE: each frame's wall time (its work, not the wait for the next) with the
     // section it ran in, one "section milliseconds" line per frame.
     std::string frameTimes;

@@ -1,7 +1,5 @@
 #include "src/experience/SceneFlowManager.h"
 
-#include <ctime>
-
 #include "platform/engine/Debug.h"
 #include "src/audio/SceneAudioController.h"
 #include "src/experience/CharacterAnimationController.h"
@@ -14,14 +12,6 @@
 
 namespace Vexo::Kestrani {
 
-TimeType DeviceTimeOfDay() {
-    if (timeOfDayOverride) return timeOfDayOverride();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour >= 6 && local.tm_hour < 19 ? TimeType::Day : TimeType::Night;
-}
-
 void SceneFlowManager::Log(const std::string& message) const {
     Debug::Log("[SceneFlowManager] " + message);
 }
@@ -30,7 +20,7 @@ void SceneFlowManager::Awake() {
     SetGraphicConfig();
     SceneReset(false);
     totalEasterEggs = static_cast<float>(SceneEasterEggs.size());
-    currentDaytime = DeviceTimeOfDay();
+    currentDaytime = GetTimeType();
     if (GraphicsConfig* config = graphicsConfig.get())
         EngineGraphics::GraphicsManager::Instance()->SetCurrentConfig(config);
     if (HologramEffectController* hologram = hologramEffectController.get()) hologram->Reset();

@@ -3,7 +3,6 @@
 // saved and announced through the scene manager's events, the secrets counted per
 // playthrough, the scene's graphics switches and day or night look, and the start, reset and
 // restart of the story. Lives and dies with the instantiated scene. Main thread only.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,6 @@
 #include "src/storage/LocalStorageManager.h"
 
 namespace Vexo::Kestrani {
-
-// The device clock's time of day (day from 06:00 to 18:59). Tests and scripted runs pin it.
-TimeType DeviceTimeOfDay();
-inline std::function<TimeType()> timeOfDayOverride;
 
 class SceneFlowManager : public Util::Singleton<SceneFlowManager> {
 public:

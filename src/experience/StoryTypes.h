@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "src/render/TimeOfDay.h"
+
 namespace Vexo::Kestrani {
 
 enum class AnimationStates {
@@ -35,11 +37,6 @@ enum class InteractionAnimationState { None = 0, Visible = 1, Hidden = 2 };
 
 enum class PuckType { Placement = 0, Scene = 1 };
 enum class SizeType { Small = 0, Medium = 1, Big = 2 };
-
-// The time of day of the device clock, fixed for a scene's life when it wakes.
-enum class TimeType { Day = 0, Night = 1 };
-inline constexpr std::array<std::string_view, 2> kTimeTypeNames{"Day", "Night"};
-static_assert(kTimeTypeNames.size() == static_cast<size_t>(TimeType::Night) + 1);
 
 template <class E, size_t N>
 constexpr std::string_view NameOf(E value, const std::array<std::string_view, N>& names) {

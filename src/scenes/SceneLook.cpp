@@ -2,35 +2,25 @@
 
 #include "src/scenes/RendererShadows.h"
 
-#include <chrono>
-
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderEnvironment.h"
-#include "src/ui/LocalClock.h"
-
-SceneTime SceneLook::TimeAt(int hour, int nightStart, int nightEnd) {
-    return hour >= nightStart || hour < nightEnd ? SceneTime::Night : SceneTime::Day;
-}
 
 void SceneLook::Awake() {
-    using namespace std::chrono;
-    const local_seconds now = Vexo::Util::LocalClock::Now();
-    const int hour = static_cast<int>(duration_cast<hours>(now - floor<days>(now)).count());
-    Apply(TimeAt(hour, nightHourStart, nightHourEnd));
+    Apply(Vexo::Kestrani::GetTimeType(nightHourStart, nightHourEnd));
     Debug::Log("[SceneLook] " + gameObject()->name() + ": the " +
-               (current == SceneTime::Night ? "night" : "day") + " look");
+               (current == Vexo::Kestrani::TimeType::Night ? "night" : "day") + " look");
 }
 
 void SceneLook::Start() {
     Apply(current);
 }
 
-void SceneLook::Apply(SceneTime time) {
+void SceneLook::Apply(Vexo::Kestrani::TimeType time) {
     current = time;
-    const bool night = time == SceneTime::Night;
+    const bool night = time == Vexo::Kestrani::TimeType::Night;
     if (Day) Day->SetActive(!night);
     if (Night) Night->SetActive(night);
     RenderSettings& env = RenderEnvironment::settings();

@@ -12,31 +12,28 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "src/render/TimeOfDay.h"
 
 class Light;
-
-enum class SceneTime { Day, Night, Count };
 
 class SceneLook : public Behaviour {
 public:
     Ref<GameObject> Day;
     Ref<GameObject> Night;
-    int nightHourStart = 19;
-    int nightHourEnd = 5;
+    int nightHourStart = Vexo::Kestrani::kNightHourStart;
+    int nightHourEnd = Vexo::Kestrani::kNightHourEnd;
     bool ownsMainLight = true;
     glm::vec4 dayAmbientSky{0.62f, 0.70f, 0.82f, 1}, dayAmbientEquator{0.58f, 0.60f, 0.66f, 1},
         dayAmbientGround{0.42f, 0.40f, 0.42f, 1};
     glm::vec4 nightAmbientSky{0.30f, 0.36f, 0.62f, 1}, nightAmbientEquator{0.22f, 0.25f, 0.42f, 1},
         nightAmbientGround{0.12f, 0.12f, 0.20f, 1};
 
-    SceneTime current = SceneTime::Day;
-
-    static SceneTime TimeAt(int hour, int nightHourStart, int nightHourEnd);
+    Vexo::Kestrani::TimeType current = Vexo::Kestrani::TimeType::Day;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void Apply(SceneTime time);
+    void Apply(Vexo::Kestrani::TimeType time);
 
     template <class V>
     void Fields(V& v) {

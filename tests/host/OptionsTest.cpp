@@ -30,11 +30,14 @@ TEST(Options, ParsesEveryOption) {
 }
 
 TEST(Options, ThePhoneOsStartingState) {
-    ParseResult r = ParseOptions({"--camera-permission", "denied", "--free-space-mb", "299"});
+    ParseResult r = ParseOptions(
+        {"--camera-permission", "denied", "--free-space-mb", "299", "--clock", "21:30"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.cameraPermission, "denied");
     EXPECT_EQ(r.options.freeSpaceMb, 299);
+    EXPECT_EQ(r.options.clock, std::chrono::minutes{21 * 60 + 30});
     EXPECT_FALSE(ParseOptions({}).options.cameraPermission);
+    EXPECT_FALSE(ParseOptions({}).options.clock);
 }
 
 TEST_P(BadOptions, NameTheProblem) {
@@ -51,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--environment", "qa"}, "'qa'"},
                       BadArgs{{"--data-dir", "--fast"}, "--data-dir needs a value"},
                       BadArgs{{"--camera-permission", "maybe"}, "ask, granted or denied"},
-                      BadArgs{{"--free-space-mb", "-5"}, "--free-space-mb"}),
+                      BadArgs{{"--free-space-mb", "-5"}, "--free-space-mb"},
+                      BadArgs{{"--clock", "24:00"}, "--clock needs a time of day"},
+                      BadArgs{{"--clock", "9:30"}, "'9:30'"}),
     [](const auto& info) {
         std::string args;
         for (const auto& a : info.param.args) args += a + " ";

@@ -16,9 +16,16 @@ struct RunOutcome {
     std::string out;
 };
 
+// The command line of a run: the phone's clock is pinned at noon unless the test picks its own
+// hour, so what a scene shows never depends on when the suite runs.
+inline std::string KestraniCommand(const std::string& args) {
+    const bool ownClock = args.find("--clock") != std::string::npos;
+    return std::string(KESTRANI_BIN) + (ownClock ? " " : " --clock 12:00 ") + args;
+}
+
 // `streams` is appended to the command: "2>&1" for everything, "2>/dev/null" for stdout only.
 inline RunOutcome Kestrani(const std::string& args, const char* streams = "2>&1") {
-    std::string cmd = std::string(KESTRANI_BIN) + " " + args + " " + streams;
+    std::string cmd = KestraniCommand(args) + " " + streams;
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
@@ -38,7 +45,7 @@ inline RunOutcome KestraniUntil(const std::string& args, const std::function<boo
     if (pid == 0) {
         dup2(outFd, STDOUT_FILENO);
         dup2(outFd, STDERR_FILENO);
-        execl("/bin/sh", "sh", "-c", ("exec " + std::string(KESTRANI_BIN) + " " + args).c_str(),
+        execl("/bin/sh", "sh", "-c", ("exec " + KestraniCommand(args)).c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }

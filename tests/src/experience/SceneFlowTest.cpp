@@ -2,7 +2,9 @@
 // character's states and what each reports, secrets once per playthrough, the ending timer,
 // reset and restart.
 #include "platform/render/MeshRenderer.h"
+#include "src/scenes/SceneLook.h"
 #include "tests/src/experience/StoryFixture.h"
+#include "tests/support/PinnedClock.h"
 
 namespace story {
 namespace {
@@ -220,6 +222,25 @@ TEST_F(SceneFlow, ScanLoopWithTheSecondActionAlreadyEnabledChangesNothing) {
     figure->OnStateEnter(*animator, loop);
     EXPECT_EQ(EnabledActions(), (std::vector<std::string>{"Action2"}));
     for (auto* s : secrets) EXPECT_FALSE(s->Enabled);
+}
+
+// The flow manager and the scene's look choose by the same clock and the same hours.
+TEST_F(SceneFlow, DayAndNightChangeAtFiveAndNineteenForTheFlowAndTheLookAlike) {
+    struct Case {
+        int hour, minute;
+        TimeType expected;
+    };
+    for (Case c : {Case{4, 59, TimeType::Night}, Case{5, 0, TimeType::Day},
+                   Case{18, 59, TimeType::Day}, Case{19, 0, TimeType::Night}}) {
+        SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
+        PinnedClock::Set(c.hour, c.minute);
+        EXPECT_EQ(GetTimeType(), c.expected);
+        SceneLook* look = nullptr;
+        BuildScene([&] { look = Root()->AddComponent<SceneLook>(); });
+        EXPECT_EQ(flow->currentDaytime, c.expected);
+        EXPECT_EQ(look->current, c.expected);
+        DropScene();
+    }
 }
 
 TEST_F(SceneFlow, NightClockGivesTheNightSnowWindAndLight) {

@@ -2,6 +2,7 @@
 // A small scene-1 stand-in on the manual clock: a camera with a body, a figure whose animator
 // has scene 1's state and trigger names, two story actions and three secrets with colliders,
 // the secret props and a hologram, all wired to one SceneFlowManagerSC1.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "src/experience/SceneFlowManagerSC1.h"
 #include "src/experience/TerrainAnimationController.h"
 #include "src/menu/SceneManager.h"
+#include "src/ui/LocalClock.h"
 #include "tests/src/localization/LocaleFixture.h"
 
 namespace story {
@@ -69,7 +71,11 @@ protected:
             return true;
         }();
         (void)once;
-        timeOfDayOverride = [this] { return daytime; };
+        // The scene reads the phone's clock when it wakes: noon by day, ten at night.
+        Vexo::Util::LocalClock::now = [this] {
+            using namespace std::chrono;
+            return local_days{year{2026} / 12 / 24} + hours{daytime == TimeType::Night ? 22 : 12};
+        };
         Storage();  // the stored record, in this test's data folder
         scenes = Make<SceneManager>();
         scenes->onAction += [this](std::string text, Vexo::Storage::ExperienceAction,
@@ -85,7 +91,7 @@ protected:
         body->radius = 0.2f;
         cam->AddComponent<Rigidbody>();
     }
-    ~StoryFixture() override { timeOfDayOverride = nullptr; }
+    ~StoryFixture() override { Vexo::Util::LocalClock::now = nullptr; }
 
     // Every object of the scene sits under one root that wakes them together, as an
     // instantiated pack does.

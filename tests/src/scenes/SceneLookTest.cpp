@@ -1,26 +1,15 @@
 // A scene's day or night look, chosen by the phone's clock at wake.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/engine/Engine.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderTypes.h"
 #include "src/scenes/SceneLook.h"
 #include "src/ui/LocalClock.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PinnedClock.h"
 
 namespace {
-
-TEST(SceneLookTime, NightRunsFromItsStartHourUntilItsEndHour) {
-    struct Case {
-        int hour;
-        SceneTime time;
-    };
-    for (Case c : {Case{19, SceneTime::Night}, Case{4, SceneTime::Night}, Case{0, SceneTime::Night},
-                   Case{5, SceneTime::Day}, Case{18, SceneTime::Day}, Case{12, SceneTime::Day}})
-        EXPECT_EQ(SceneLook::TimeAt(c.hour, 19, 5), c.time) << c.hour;
-}
 
 class SceneLookTest : public EngineFixture {
 protected:
@@ -34,12 +23,7 @@ protected:
     }
     ~SceneLookTest() override { Vexo::Util::LocalClock::now = nullptr; }
 
-    static void SetHour(int hour) {
-        Vexo::Util::LocalClock::now = [hour] {
-            using namespace std::chrono;
-            return local_days{year{2026} / 12 / 24} + hours{hour};
-        };
-    }
+    static void SetHour(int hour) { PinnedClock::Set(hour); }
 };
 
 TEST_F(SceneLookTest, TheClockPicksOneLookAndTheSceneOwnsTheMainLight) {
@@ -61,7 +45,8 @@ TEST_F(SceneLookTest, TheClockPicksOneLookAndTheSceneOwnsTheMainLight) {
         look->Night = night;
         root->SetActive(true);
         const bool isNight = hour >= 19;
-        EXPECT_EQ(look->current, isNight ? SceneTime::Night : SceneTime::Day);
+        EXPECT_EQ(look->current,
+                  isNight ? Vexo::Kestrani::TimeType::Night : Vexo::Kestrani::TimeType::Day);
         EXPECT_EQ(day->activeSelf(), !isNight);
         EXPECT_EQ(night->activeSelf(), isNight);
         EXPECT_FALSE(stageSun->GetComponent<Light>()->enabled())

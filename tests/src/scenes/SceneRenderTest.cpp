@@ -26,6 +26,7 @@
 #include "src/ui/LocalClock.h"
 #include "tests/gfxsupport/HeadlessGraphics.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PinnedClock.h"
 #include "tools/packtool/PackBuild.h"
 
 namespace fs = std::filesystem;
@@ -59,10 +60,7 @@ protected:
 
     // The stage, then scene 1 on it at the given hour of the phone's clock, hidden as it wakes.
     DioramaStage Stage(int hour) {
-        Vexo::Util::LocalClock::now = [hour] {
-            using namespace std::chrono;
-            return local_days{year{2026} / 12 / 24} + hours{hour};
-        };
+        PinnedClock::Set(hour);
         DioramaStageOptions view;
         view.target = {0, 0.3f, 0};
         view.yaw = 20;
