@@ -57,6 +57,14 @@ if(KESTRANI_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# LLVM's linker where the machine has it: each test program links most of the app, and lld
+# links one in a sixth of the time the default linker takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KESTRANI_HAVE_LLD)
+if(KESTRANI_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Every executable of a sanitized build keeps its libraries loaded (cmake/sanitize/KeepLibrariesLoaded.c).
 function(kestrani_sanitized_executable target)
   if(KESTRANI_SANITIZE OR KESTRANI_FUZZ)

@@ -45,6 +45,7 @@ Engine::~Engine() {
         std::vector<Ref<GameObject>> roots;
         for (auto& go : objects_)
             if (!go->transform()->parent()) roots.emplace_back(go.get());
+        DestroyBatch batch(*this);
         for (auto& r : roots)
             if (r) DestroyNow(r.get());
     }
@@ -162,7 +163,7 @@ void Engine::QueueFocus(bool f) {
 void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& go : objects_) {
-        if (!go->activeInHierarchy()) continue;
+        if (!go || !go->activeInHierarchy()) continue;
         for (auto& c : go->components())
             if (auto* b = detail::CastComponent<Behaviour>(c.get());
                 b && b->lifecycle().enabledCalled)
@@ -286,8 +287,8 @@ void Engine::DisableBehaviour(Behaviour* b) {
         if (s.slots[slot] < 0) continue;
         lists_[slot][s.slots[slot]] = nullptr;
         s.slots[slot] = -1;
-        ++listHoles_[slot];
-        CompactList(slot);
+        // Holes are closed after the list's pass, or here once they are half the list.
+        if (++listHoles_[slot] * 2 > static_cast<int>(lists_[slot].size())) CompactList(slot);
     }
     detail::RunningHook running(b);
     b->OnDisable();
@@ -351,6 +352,7 @@ void Engine::DestroyImmediate(Object* o) {
 }
 
 void Engine::RunPendingDestroys() {
+    DestroyBatch batch(*this);
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -420,9 +422,16 @@ void Engine::DestroyNow(GameObject* go) {
         owned.push_back(std::move(objects_[g->worldIndex_]));
         g->worldIndex_ = -1;
     }
+    objectHoles_ = true;
+    if (destroyBatches_ == 0) CloseObjectHoles();
+    owned.clear();
+}
+
+void Engine::CloseObjectHoles() {
+    if (!objectHoles_) return;
     std::erase(objects_, nullptr);
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = static_cast<int>(i);
-    owned.clear();
+    objectHoles_ = false;
 }
 
 void Engine::DestroySceneObjects(int sceneHandle) {
@@ -430,6 +439,7 @@ void Engine::DestroySceneObjects(int sceneHandle) {
     for (auto& go : objects_)
         if (go->sceneHandle_ == sceneHandle && !go->transform()->parent())
             roots.emplace_back(go.get());
+    DestroyBatch batch(*this);
     for (auto& r : roots)
         if (r) DestroyNow(r.get());
 }
@@ -547,7 +557,7 @@ void OnComponentAdded(Component* c) {
 
 GameObject* FindObjectByName(const std::string& name, bool includeInactive) {
     for (auto& go : Engine::Current().objects())
-        if (!go->destroyPending() && go->name() == name &&
+        if (go && !go->destroyPending() && go->name() == name &&
             (includeInactive || go->activeInHierarchy()))
             return go.get();
     return nullptr;

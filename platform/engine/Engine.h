@@ -65,7 +65,9 @@ public:
     void QueuePause(bool paused);
     void QueueFocus(bool focused);
 
-    // Every object of the world, in creation order with holes closed.
+    // Every object of the world, in creation order. While a batch of destroys runs (the end of
+    // the frame's, a scene's unload) the slots of objects already freed are empty, and are
+    // closed when the batch ends: code that may run from an OnDestroy skips empty slots.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     GameObject* CreateObject(std::string name);
     void Destroy(Object* o);
@@ -125,6 +127,16 @@ private:
     void FinishTask(detail::Task* task);
     void RunPendingDestroys();
     void DestroyNow(GameObject* go);
+    // Destroys in a batch leave empty slots in the object list, closed once when the outermost
+    // batch ends, so destroying N objects costs N rather than N squared.
+    struct DestroyBatch {
+        explicit DestroyBatch(Engine& e) : engine(e) { ++engine.destroyBatches_; }
+        ~DestroyBatch() {
+            if (--engine.destroyBatches_ == 0) engine.CloseObjectHoles();
+        }
+        Engine& engine;
+    };
+    void CloseObjectHoles();
     void DestroyComponentNow(Component* c);
     void Broadcast(const std::function<void(Behaviour*)>& fn);
 
@@ -139,6 +151,8 @@ private:
     int exitCode_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    int destroyBatches_ = 0;
+    bool objectHoles_ = false;
     std::vector<Behaviour*> lists_[detail::kSlotCount];
     int listHoles_[detail::kSlotCount] = {};
     int iterating_[detail::kSlotCount] = {};
@@ -156,7 +170,7 @@ private:
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (auto& go : Engine::Current().objects()) {
-        if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (!go || go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
         if (T* c = go->GetComponent<T>()) return c;
     }
     return nullptr;
@@ -166,7 +180,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (auto& go : Engine::Current().objects()) {
-        if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (!go || go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
         for (T* c : go->GetComponents<T>()) out.push_back(c);
     }
     return out;

@@ -40,7 +40,8 @@ GameObject* UiTestDriver::Find(std::string_view path) {
     if (parts.empty()) return nullptr;
     for (auto& owned : Engine::Current().objects()) {
         GameObject* go = owned.get();
-        if (go->destroyPending() || !go->activeInHierarchy() || go->name() != parts[0]) continue;
+        if (!go || go->destroyPending() || !go->activeInHierarchy() || go->name() != parts[0])
+            continue;
         if (parts.size() == 1) return go;
         if (GameObject* found = FindBelow(go->transform(), parts, 1)) return found;
     }

@@ -87,7 +87,7 @@ void ObjectTransformSync::ResolveTarget(bool force) {
         if (Camera* camera = Camera::main()) objectTransform = camera->transform();
     } else {
         for (auto& o : Engine::Current().objects())
-            if (!o->destroyPending() && o->activeInHierarchy() && o->CompareTag(ObjectTag)) {
+            if (o && !o->destroyPending() && o->activeInHierarchy() && o->CompareTag(ObjectTag)) {
                 objectTransform = o->transform();
                 break;
             }

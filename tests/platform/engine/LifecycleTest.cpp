@@ -66,6 +66,37 @@ TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrame) {
     EXPECT_EQ(ProbeLog(), (Lines{"update:D", "late:D", "disable:D", "destroy:D"}));
 }
 
+// The frame's destroys go in one batch: what an OnDestroy finds in the world during it is only
+// what is still alive, and afterwards the world lists the survivors in creation order.
+TEST_F(Lifecycle, AnOnDestroyInABatchSeesOnlyLiveObjects) {
+    struct Searcher : Behaviour {
+        std::vector<std::string>* seen;
+        void OnDestroy() override {
+            std::string names;
+            for (Probe* p : FindObjectsOfType<Probe>(true)) names += p->name();
+            seen->push_back(names + "/" + (FindObjectByName("Keep") ? "Keep" : "-"));
+        }
+    };
+    ProbeLog().clear();
+    std::vector<std::string> seen;
+    std::vector<GameObject*> doomed;
+    for (const char* name : {"A", "B", "Keep", "C"}) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<Probe>();
+        if (std::string(name) != "Keep") {
+            go->AddComponent<Searcher>()->seen = &seen;
+            doomed.push_back(go);
+        }
+    }
+    RunFrames(1, 0.001);
+    for (GameObject* go : doomed) Destroy(go);
+    RunFrames(1, 0.001);
+    EXPECT_EQ(seen, (Lines{"Keep/Keep", "Keep/Keep", "Keep/Keep"}));
+    ASSERT_EQ(engine->objects().size(), 1u);
+    EXPECT_EQ(engine->objects()[0]->name(), "Keep");
+    EXPECT_EQ(FindObjectByName("Keep"), engine->objects()[0].get());
+}
+
 TEST_F(Lifecycle, BehaviourAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Behaviour {
         void Update() override {
