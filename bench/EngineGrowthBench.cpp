@@ -83,12 +83,14 @@ void BM_DisableBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_DisableBehaviours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_UpdateFrame(benchmark::State& state) {
+// One settled frame of N objects each carrying a T.
+template <class T>
+void BM_Frame(benchmark::State& state) {
     Debug::SetLogEnabled(false);
     const int n = static_cast<int>(state.range(0));
     ManualClock clock;
     Engine engine(clock);
-    for (int i = 0; i < n; ++i) GameObject::Create("T")->AddComponent<Ticker>();
+    for (int i = 0; i < n; ++i) GameObject::Create("O")->AddComponent<T>();
     engine.Frame();
     for (auto _ : state) {
         clock.Advance(1.0 / 60);
@@ -96,22 +98,18 @@ void BM_UpdateFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_UpdateFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-void BM_RoutineResumes(benchmark::State& state) {
-    Debug::SetLogEnabled(false);
-    const int n = static_cast<int>(state.range(0));
-    ManualClock clock;
-    Engine engine(clock);
-    for (int i = 0; i < n; ++i) GameObject::Create("W")->AddComponent<Waiter>();
-    engine.Frame();
-    for (auto _ : state) {
-        clock.Advance(1.0 / 60);
-        engine.Frame();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-BENCHMARK(BM_RoutineResumes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<Ticker>)
+    ->Name("BM_UpdateFrame")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<Waiter>)
+    ->Name("BM_RoutineResumes")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
