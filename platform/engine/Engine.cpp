@@ -10,6 +10,7 @@
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
+constexpr size_t kPrefetchAhead = 8;
 
 // The hook each frame slot calls, in the order of detail::Slot.
 constexpr void (Behaviour::*kSlotHooks[])() = {
@@ -219,6 +220,8 @@ void Engine::RunList(Slot slot) {
     ++iterating_[index];
     // Behaviours enabled during the pass wait for the next frame.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
+        // Behaviours live apart in memory: fetch one a few steps ahead while this one runs.
+        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
         Behaviour* b = list[i];
         if (!b || !b->lifecycle().started) continue;
         listRunner_ = b;
