@@ -1,6 +1,7 @@
 // Particles and physics per frame on one core: 10,000 particles stepped (gravity, wind,
-// noise, colour and size over lifetime), the renderer's batch rebuilt for them, and 1,000
-// ray casts into a room of 500 colliders.
+// noise, colour and size over lifetime), the renderer's batch rebuilt for 1k, 10k and 100k of
+// them (the time per particle should not grow), and 1,000 ray casts into a room of 500
+// colliders.
 #include <benchmark/benchmark.h>
 
 #include "platform/engine/Engine.h"
@@ -13,11 +14,11 @@
 #include "platform/physics/PrimitiveColliders.h"
 
 namespace {
-ParticleSystem* TenThousand(bool noise) {
+ParticleSystem* Particles(int count, bool noise) {
     GameObject* go = GameObject::Create("Snow");
     go->SetActive(false);
     auto* ps = go->AddComponent<ParticleSystem>();
-    ps->main.maxParticles = 10000;
+    ps->main.maxParticles = count;
     ps->main.startLifetime = 1e6f;
     ps->main.startSpeed = ParticleRange(0.1f, 0.5f);
     ps->main.gravityModifier = 0.05f;
@@ -31,7 +32,7 @@ ParticleSystem* TenThousand(bool noise) {
     ps->colorOverLifetime.color.keys = {{0, glm::vec4(1)}, {1, glm::vec4(1, 1, 1, 0)}};
     ps->sizeOverLifetime.enabled = true;
     go->SetActive(true);
-    ps->Emit(10000);
+    ps->Emit(count);
     auto* wind = GameObject::Create("Wind")->AddComponent<WindZone>();
     wind->windMain = 0.2f;
     wind->windTurbulence = 0.5f;
@@ -44,28 +45,32 @@ void BM_Simulate10kParticles(benchmark::State& state) {
     ManualClock clock;
     Engine engine(clock);
     Random::InitState(3);
-    ParticleSystem* ps = TenThousand(state.range(0) != 0);
+    ParticleSystem* ps = Particles(10000, state.range(0) != 0);
     for (auto _ : state) ps->Simulate(1.0f / 60);
     state.counters["particles"] = ps->particleCount();
     state.SetItemsProcessed(state.iterations() * ps->particleCount());
 }
 BENCHMARK(BM_Simulate10kParticles)->Arg(0)->Arg(1)->ArgName("noise")->Unit(benchmark::kMicrosecond);
 
-void BM_BillboardBatch10k(benchmark::State& state) {
+// The renderer's batch for N particles, rebuilt once a frame (the step itself not counted).
+void BM_BillboardBatch(benchmark::State& state) {
     ManualClock clock;
     Engine engine(clock);
-    ParticleSystem* ps = TenThousand(false);
+    ParticleSystem* ps = Particles(static_cast<int>(state.range(0)), false);
     auto* renderer = ps->gameObject()->AddComponent<ParticleSystemRenderer>();
     std::vector<DrawItem> items;
     for (auto _ : state) {
+        state.PauseTiming();
         clock.Advance(1.0 / 60);
         engine.Frame();  // steps the particles too
         items.clear();
+        state.ResumeTiming();
         renderer->CollectDrawItems(items);
         benchmark::DoNotOptimize(items.data());
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BillboardBatch10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BillboardBatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Props (boxes, spheres, capsules) over a mesh floor, rays from eye height in every direction,
 // some hitting, some missing. Arguments: how many props, and the side of the square they

@@ -81,6 +81,21 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh) {
     MarkDirty();
 }
 
+void Mesh::SwapStreams(MeshStreams& streams) {
+    tangents_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
+    blendShapes_.clear();
+    submeshes_.resize(1);
+    positions_.swap(streams.positions);
+    normals_.swap(streams.normals);
+    uvs_.swap(streams.uvs);
+    colors_.swap(streams.colors);
+    submeshes_[0].swap(streams.indices);
+    RecalculateBounds();
+    MarkDirty();
+}
+
 void Mesh::SetSubMeshCount(int count) {
     submeshes_.resize(std::max(1, count));
     MarkDirty();

@@ -30,6 +30,23 @@ struct BlendShape {
     std::vector<glm::vec3> deltaNormals;  // empty: normals unchanged
 };
 
+// The attributes and one submesh of a mesh rebuilt every frame (particles). Swapped with the
+// mesh's own, so both sides keep their buffers and a settled size allocates nothing.
+struct MeshStreams {
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;
+    std::vector<uint32_t> indices;
+
+    void clear() {
+        positions.clear();
+        normals.clear();
+        uvs.clear();
+        colors.clear();
+        indices.clear();
+    }
+};
+
 class Mesh {
 public:
     std::string name;
@@ -49,6 +66,9 @@ public:
     // Grows the submesh count when needed. Indices past the vertex list are dropped at upload.
     void SetTriangles(std::vector<uint32_t> indices, int submesh = 0);
     void SetSubMeshCount(int count);
+    // Replaces the mesh's positions, normals, uvs, colours and its one submesh with `streams`,
+    // which get the old ones back (to be cleared and refilled). Other attributes are dropped.
+    void SwapStreams(MeshStreams& streams);
 
     const std::vector<glm::vec3>& vertices() const { return positions_; }
     const std::vector<glm::vec3>& normals() const { return normals_; }

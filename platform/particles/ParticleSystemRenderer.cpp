@@ -100,17 +100,16 @@ void ParticleSystemRenderer::Rebuild(const ParticleSystem& system) const {
         look = transform()->InverseTransformDirection(look);
         eye = transform()->InverseTransformPoint(eye);
     }
-    std::vector<uint32_t> order(particles.size());
+    std::vector<uint32_t>& order = order_;
+    order.resize(particles.size());
     std::iota(order.begin(), order.end(), 0u);
     if (sortMode == ParticleSystemSortMode::Distance)
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
             return glm::dot(particles[a].position - eye, look) >
                    glm::dot(particles[b].position - eye, look);
         });
-    std::vector<glm::vec3> positions, normals;
-    std::vector<glm::vec2> uvs;
-    std::vector<glm::vec4> colors;
-    std::vector<uint32_t> indices;
+    streams_.clear();
+    auto& [positions, normals, uvs, colors, indices] = streams_;
     const bool meshMode =
         renderMode == ParticleSystemRenderMode::Mesh && mesh && mesh->vertexCount() > 0;
     const size_t perParticle = meshMode ? static_cast<size_t>(mesh->vertexCount()) : 4;
@@ -153,13 +152,7 @@ void ParticleSystemRenderer::Rebuild(const ParticleSystem& system) const {
         // Clockwise seen from the camera (the front faces of this engine).
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
     }
-    built_->Clear();
-    built_->SetVertices(std::move(positions));
-    built_->SetNormals(std::move(normals));
-    built_->SetUVs(std::move(uvs));
-    built_->SetColors(std::move(colors));
-    built_->SetTriangles(std::move(indices), 0);
-    built_->RecalculateBounds();
+    built_->SwapStreams(streams_);
 }
 
 void ParticleSystemRenderer::CollectDrawItems(std::vector<DrawItem>& out) const {

@@ -40,6 +40,9 @@ private:
     void Rebuild(const ParticleSystem& system) const;
     mutable std::shared_ptr<Mesh> built_;
     mutable int builtFrame_ = -1;
+    // Last frame's buffers, refilled for the next (no allocation once the count settles).
+    mutable MeshStreams streams_;
+    mutable std::vector<uint32_t> order_;
 };
 
 // The shaders particle materials use, registered once (safe to call again).
