@@ -35,18 +35,21 @@ std::shared_ptr<AnimatorController> Controller(const ModelAsset& model, bool fad
     return c;
 }
 
-void BM_AnimateAndSkin10Characters60Bones(benchmark::State& state) {
-    ManualClock clock;
-    Engine engine(clock);
+std::shared_ptr<ModelAsset> Rig60(benchmark::State& state) {
     std::ifstream in(KESTRANI_FIXTURES_DIR "/models/rig60.glb", std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
     std::string error;
     auto model = ModelAsset::Load(bytes, "rig60.glb", error);
-    if (!model) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!model) state.SkipWithError(error.c_str());
+    return model;
+}
+
+void BM_AnimateAndSkin10Characters60Bones(benchmark::State& state) {
+    ManualClock clock;
+    Engine engine(clock);
+    auto model = Rig60(state);
+    if (!model) return;
     auto controller = Controller(*model, state.range(0) == 1);
     std::vector<SkinnedMeshRenderer*> renderers;
     for (int i = 0; i < 10; ++i) {
@@ -66,6 +69,32 @@ void BM_AnimateAndSkin10Characters60Bones(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10);
 }
 BENCHMARK(BM_AnimateAndSkin10Characters60Bones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The joint matrices alone for about 1k, 10k and 100k joints (figures of 60 bones, posed once):
+// the time per joint should not grow with the crowd.
+void BM_JointMatrices(benchmark::State& state) {
+    ManualClock clock;
+    Engine engine(clock);
+    auto model = Rig60(state);
+    if (!model) return;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    size_t joints = 0;
+    for (int64_t i = 0; joints < static_cast<size_t>(state.range(0)); ++i) {
+        GameObject* figure = model->Instantiate();
+        figure->transform()->SetPosition(
+            {static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        renderers.push_back(figure->GetComponentInChildren<SkinnedMeshRenderer>());
+        joints += renderers.back()->bones.size();
+    }
+    size_t made = 0;
+    for (auto* r : renderers) made += r->UpdateJointMatrices().size();  // once-per-mesh work
+    for (auto _ : state)
+        for (auto* r : renderers) made += r->UpdateJointMatrices().size();
+    benchmark::DoNotOptimize(made);
+    state.counters["figures"] = static_cast<double>(renderers.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(joints));
+}
+BENCHMARK(BM_JointMatrices)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t kBonesAhead = 6;
+
 glm::mat4 LocalMatrix(const Transform& t) {
     glm::mat4 m = glm::mat4_cast(t.localRotation());
     const glm::vec3 s = t.localScale();
@@ -114,8 +116,14 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
     world_.resize(n);
     const glm::mat4 toLocal = transform()->worldToLocalMatrix();
     const auto& bind = sharedMesh->bindposes();
-    for (int i : order_) {
-        const size_t k = static_cast<size_t>(i);
+    for (size_t at = 0; at < n; ++at) {
+        // A crowd's bones lie far apart in memory: fetch the local pose a few bones ahead.
+        if (at + kBonesAhead < n)
+            if (const Transform* ahead = now[static_cast<size_t>(order_[at + kBonesAhead])]) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
+        const size_t k = static_cast<size_t>(order_[at]);
         const Transform* b = now[k];
         if (!b) {
             world_[k] = transform()->localToWorldMatrix();
@@ -137,14 +145,15 @@ std::span<const glm::mat4> SkinnedMeshRenderer::UpdateJointMatrices() const {
         reach_ = 0;
         const auto& skin = sharedMesh->boneWeights();
         const auto& verts = sharedMesh->vertices();
+        std::vector<glm::vec3> jointAt(n);
+        for (size_t j = 0; j < n; ++j) jointAt[j] = glm::vec3(glm::inverse(bind[j])[3]);
         for (size_t i = 0; i < verts.size() && i < skin.size(); ++i) {
             int top = 0;
             for (int w = 1; w < 4; ++w)
                 if (skin[i].weights[w] > skin[i].weights[top]) top = w;
             const size_t j = skin[i].joints[top];
             if (j >= n) continue;
-            const glm::vec3 joint = glm::vec3(glm::inverse(bind[j])[3]);
-            reach_ = std::max(reach_, glm::length(verts[i] - joint));
+            reach_ = std::max(reach_, glm::length(verts[i] - jointAt[j]));
         }
     }
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
