@@ -526,11 +526,22 @@ void Engine::Schedule(detail::Task* task, detail::WaitKind kind, double amount,
 
 void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
     if (queue.empty()) return;
-    std::vector<Wait> due = std::move(queue);
-    queue.clear();
-    std::vector<Wait> kept;
+    // The pass works in two spare lists kept from frame to frame: a settled number of waiting
+    // routines allocates nothing (fresh lists of 100,000 waits cost page faults every frame).
+    std::vector<Wait>& due = dueWaits_;
+    std::vector<Wait>& kept = keptWaits_;
+    due.swap(queue);
     const double now = time_.time + kTimeEpsilon;
-    for (Wait& w : due) {
+    for (size_t i = 0, n = due.size(); i < n; ++i) {
+        // Tasks and their frames lie apart in memory: fetch the task eight waits ahead, and
+        // what it points to (its stack, its owner) four ahead, once the task is in.
+        if (i + 8 < n) __builtin_prefetch(due[i + 8].task.get());
+        if (i + 4 < n) {
+            const detail::Task* soon = due[i + 4].task.get();
+            __builtin_prefetch(soon->stack.data());
+            __builtin_prefetch(soon->owner);
+        }
+        Wait& w = due[i];
         detail::Task* t = w.task.get();
         bool ready = !t->done;
         if (ready && frameWaits) {
@@ -545,8 +556,10 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
         else if (!t->done)
             kept.push_back(std::move(w));
     }
-    for (Wait& w : queue) kept.push_back(std::move(w));
-    queue = std::move(kept);
+    for (Wait& w : queue) kept.push_back(std::move(w));  // scheduled during the pass
+    queue.swap(kept);
+    kept.clear();
+    due.clear();
 }
 
 namespace detail {

@@ -160,6 +160,7 @@ private:
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;
+    std::vector<Wait> dueWaits_, keptWaits_;  // ResumeWaits' working lists, reused
     std::vector<Hook> hooks_;
     std::vector<const void*> hookKeys_;
     int nextHookId_ = 1;
