@@ -40,6 +40,7 @@ std::string Usage() {
            "                        the simulated OS remembers it in the data folder)\n"
            "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
            "  --frame-times FILE    write each frame's wall time in ms with its section\n"
+           "  --debug-panel         let testers open the debug panel from the menu\n"
            "  --help                show this text\n";
 }
 
@@ -150,6 +151,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.frameTimes)) return r;
         } else if (a == "--preview") {
             if (!value(o.preview)) return r;
+        } else if (a == "--debug-panel") {
+            o.debugPanel = true;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {
