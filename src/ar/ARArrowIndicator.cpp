@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "src/app/UXManager.h"
@@ -14,6 +15,9 @@ namespace Vexo::AR {
 namespace {
 void Show(GameObject* arrow, bool on) {
     if (arrow) arrow->SetActive(on);
+}
+bool Shown(const GameObject* arrow) {
+    return arrow && arrow->activeSelf();
 }
 }  // namespace
 
@@ -43,6 +47,8 @@ void ARArrowIndicator::ResetArrow() {
 }
 
 void ARArrowIndicator::HideArrows() {
+    if (Shown(leftArrow.get()) || Shown(rightArrow.get()))
+        Debug::Log("[ARArrowIndicator] arrows hidden");
     Show(leftArrow.get(), false);
     Show(rightArrow.get(), false);
     isArrowInactive = true;
@@ -94,12 +100,14 @@ void ARArrowIndicator::Update() {
 Routine ARArrowIndicator::ArrowRoutine(float threshold) {
     if (!isArrowInactive) {
         co_await Seconds(2);
-        if (angle > threshold) {
-            Show(rightArrow.get(), true);
-            Show(leftArrow.get(), false);
-        } else if (angle < -threshold) {
-            Show(leftArrow.get(), true);
-            Show(rightArrow.get(), false);
+        const bool right = angle > threshold, left = angle < -threshold;
+        if (right || left) {
+            GameObject* shown = (right ? rightArrow : leftArrow).get();
+            if (!Shown(shown))
+                Debug::Log(std::string("[ARArrowIndicator] ") + (right ? "right" : "left") +
+                           " arrow shown");
+            Show(shown, true);
+            Show((right ? leftArrow : rightArrow).get(), false);
         }
     }
     co_await NextFrame();

@@ -1,6 +1,7 @@
 #include "src/ui/Settings.h"
 
 #include "platform/audio/AudioRuntime.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,14 @@ Vexo::Storage::SettingsData& Stored() {
 void SetQuietly(Toggle* toggle, bool on) {
     if (toggle) toggle->SetIsOnWithoutNotify(on);
 }
+const char* OnOff(bool on) {
+    return on ? "on" : "off";
+}
+const char* TierName(ARQuality q) {
+    static const char* const names[] = {"LOW", "MEDIUM", "HIGH"};
+    const int i = static_cast<int>(q);
+    return i >= 0 && i < 3 ? names[i] : "?";
+}
 }  // namespace
 
 void Settings::Start() {
@@ -31,15 +40,18 @@ void Settings::Start() {
             if (self) self->OnToggle(value, which.get());
         });
     }
-    if (closeButton) closeButton->onClick.AddListener([self] {
-        if (self) self->CloseSettingPopUp();
-    });
-    if (termsOfServiceButton) termsOfServiceButton->onClick.AddListener([self] {
-        if (self) self->OnClickTermsAndConditions();
-    });
-    if (privacyPolicyBUtton) privacyPolicyBUtton->onClick.AddListener([self] {
-        if (self) self->OnClickPrivacyPolicy();
-    });
+    if (closeButton)
+        closeButton->onClick.AddListener([self] {
+            if (self) self->CloseSettingPopUp();
+        });
+    if (termsOfServiceButton)
+        termsOfServiceButton->onClick.AddListener([self] {
+            if (self) self->OnClickTermsAndConditions();
+        });
+    if (privacyPolicyBUtton)
+        privacyPolicyBUtton->onClick.AddListener([self] {
+            if (self) self->OnClickPrivacyPolicy();
+        });
 }
 
 void Settings::Show() {
@@ -56,6 +68,9 @@ void Settings::Show() {
     for (Toggle* toggle : {soundToggle.get(), autoPlayToggle.get(), tiers[0], tiers[1], tiers[2]})
         ShowBackground(toggle);
     RefreshHints();
+    Debug::Log(std::string("[Settings] shown with sound ") + OnOff(s.sound) + ", hints " +
+               OnOff(s.hints) + ", autoplay " + OnOff(s.autoPlay) + ", quality " +
+               TierName(s.quality));
 }
 
 void Settings::OnToggle(bool enabled, Toggle* toggle) {

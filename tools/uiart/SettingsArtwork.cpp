@@ -29,8 +29,7 @@ void SwitchOff(Painter& p) {
     p.Fill(p.all(), Outline(track, 2.5f, 2.0f), Flat(kEdgeOff));
     const glm::vec2 knob(c.x - half.x + half.y, c.y);
     p.Fill(
-        p.all(), [=](glm::vec2 q) { return SdCircle(q, knob, half.y - 10); },
-        Flat(Hex(0x9e9ab4)));
+        p.all(), [=](glm::vec2 q) { return SdCircle(q, knob, half.y - 10); }, Flat(Hex(0x9e9ab4)));
 }
 
 // On: the badge's gold track, glowing, with the paper-white knob at the right.
@@ -122,8 +121,7 @@ std::vector<Artwork> SettingsArtwork() {
         {"quality_off.png", "quality choice not taken: an outlined pill", 280, 120, ChoiceOff},
         {"quality_on.png", "quality choice taken: the gold pill", 280, 120, ChoiceOn},
         {"arrow_left.png", "scene out of view: the arrow at the left edge", 160, 240, ArrowLeft},
-        {"arrow_right.png", "scene out of view: the arrow at the right edge", 160, 240,
-         ArrowRight},
+        {"arrow_right.png", "scene out of view: the arrow at the right edge", 160, 240, ArrowRight},
         {"user_ring.png", "the ring that zooms in on a spot", 400, 400, UserRing},
     };
 }
