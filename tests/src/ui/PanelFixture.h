@@ -43,9 +43,8 @@ protected:
         std::ifstream in(KESTRANI_CONTENT_DIR "/server/config.json");
         std::stringstream config;
         config << in.rdbuf();
-        std::ofstream(dataDir() / "data.json")
-            << R"({"settingsData": )" << settingsJson << R"(, "serverConfig": )" << config.str()
-            << "}";
+        std::ofstream(dataDir() / "data.json") << R"({"settingsData": )" << settingsJson
+                                               << R"(, "serverConfig": )" << config.str() << "}";
     }
     // What the data file holds now.
     Json StoredSettings() const {

@@ -59,8 +59,7 @@ TEST_F(SettingsPanel, OpensWithTheStoredValuesWithoutTreatingThemAsChanges) {
         EXPECT_EQ(s->hintsToggle->isOn(), hintsShown);
         EXPECT_EQ(Background(s->hintsToggle.get()), !hintsShown);
         EXPECT_FLOAT_EQ(Alpha(s->hintsToggle.get()), c.autoPlay ? 0.5f : 1.0f);
-        const Toggle* tiers[] = {s->qualityLow.get(), s->qualityMedium.get(),
-                                 s->qualityHigh.get()};
+        const Toggle* tiers[] = {s->qualityLow.get(), s->qualityMedium.get(), s->qualityHigh.get()};
         for (int i = 0; i < 3; ++i) {
             const bool chosen = i == static_cast<int>(c.quality);
             EXPECT_EQ(tiers[i]->isOn(), chosen) << i;
@@ -111,7 +110,8 @@ TEST_F(SettingsPanel, SoundHintsAndAutoplayAreStoredAtOnceAndInEffect) {
     Tap("Settings/hintsToggle");
     Changed("hints off");
     EXPECT_EQ(StoredSettings()["hints"], false);
-    auto* action = GameObject::Create("Action")->AddComponent<Vexo::Kestrani::InteractionController>();
+    auto* action =
+        GameObject::Create("Action")->AddComponent<Vexo::Kestrani::InteractionController>();
     action->EnableAction();
     EXPECT_FALSE(action->hintEnabled);
     EXPECT_EQ(StoredSettings()["sound"], true) << "the other values are kept";
