@@ -26,8 +26,8 @@ fs::path Fresh(const std::string& name) {
 }
 
 RunOutcome PlayScript(const fs::path& data, const char* script, const std::string& display) {
-    return Kestrani(display + " --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
-                              "/scripts/" +
+    return Kestrani(display +
+                    " --fast --trace --verbose --script " KESTRANI_CONTENT_DIR "/scripts/" +
                     script + " --data-dir " + data.string());
 }
 
@@ -44,12 +44,12 @@ void ExpectTheRoad(const fs::path& data, const RunOutcome& run) {
     std::ifstream stored(data / "data.json");
     const nlohmann::json record = nlohmann::json::parse(stored, nullptr, false);
     ASSERT_FALSE(record.is_discarded());
-    EXPECT_EQ(record.at("settingsData"),
-              nlohmann::json::parse(R"({"sound":false,"hints":false,"autoPlay":false,"quality":0})"));
+    EXPECT_EQ(
+        record.at("settingsData"),
+        nlohmann::json::parse(R"({"sound":false,"hints":false,"autoPlay":false,"quality":0})"));
     const size_t start = Find(run.out, "[SceneFlowManager] SceneStart");
     ASSERT_NE(start, std::string::npos);
-    EXPECT_EQ(Find(run.out, "[ExperienceSectionUI] hint:"), std::string::npos)
-        << "hints are off";
+    EXPECT_EQ(Find(run.out, "[ExperienceSectionUI] hint:"), std::string::npos) << "hints are off";
     const size_t shown = Find(run.out, " arrow shown", start);
     ASSERT_NE(shown, std::string::npos) << Tail(run);
     EXPECT_NE(Find(run.out, "[ARArrowIndicator] arrows hidden", shown), std::string::npos);

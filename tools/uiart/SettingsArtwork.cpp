@@ -54,12 +54,13 @@ void ChoiceOff(Painter& p) {
     p.Fill(p.all(), Outline(pill, 2.5f, 2.0f), Flat(kEdgeOff));
 }
 
-// The chosen quality: the gold pill with a lit inner edge.
+// The chosen quality: a deeper gold pill, so its white label reads, with a lit inner edge.
 void ChoiceOn(Painter& p) {
     const glm::vec2 c = Centre(p), half(p.width() * 0.5f - 12, p.height() * 0.5f - 12);
     const Sdf pill = PillShape(c, half);
     p.Glow(p.all(), pill, Flat(Alpha(kGold, 0.35f)), 10);
-    p.Fill(p.all(), pill, Linear({0, c.y - half.y}, {0, c.y + half.y}, {kGoldLight, kGold}));
+    p.Fill(p.all(), pill,
+           Linear({0, c.y - half.y}, {0, c.y + half.y}, {Hex(0xe09a3a), Hex(0xa8560f)}));
     p.Fill(p.all(), Outline(pill, 4.0f, 1.2f),
            Linear({0, c.y - half.y}, {0, c.y}, {Alpha(Hex(0xfff3d6), 0.9f), Alpha(kPaper, 0)}));
 }

@@ -66,8 +66,10 @@ TEST_F(Arrows, TheArrowOnTheScenesSideShowsTwoSecondsAfterItLeftTheCone) {
         float degrees;
         std::string expected;
     };
-    const Case cases[] = {{"left", -90, "left"},    {"right", 70, "right"},
-                          {"behind, left", -179, "left"}, {"behind, right", 179, "right"},
+    const Case cases[] = {{"left", -90, "left"},
+                          {"right", 70, "right"},
+                          {"behind, left", -179, "left"},
+                          {"behind, right", 179, "right"},
                           {"inside the cone", 40, "none"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +108,8 @@ TEST_F(Arrows, TheConeNarrowsWithDistanceAndHoldsAtItsBoundaries) {
         float metres;
         float threshold;
     };
-    const Case cases[] = {{0, 360},     {0.5f, 360},   {1.0f, 360},  {1.01f, 90}, {1.5f, 90},
-                          {1.51f, 45},  {3.5f, 45},    {3.51f, 30},  {20, 30}};
+    const Case cases[] = {{0, 360},    {0.5f, 360}, {1.0f, 360}, {1.01f, 90}, {1.5f, 90},
+                          {1.51f, 45}, {3.5f, 45},  {3.51f, 30}, {20, 30}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ARArrowIndicator::ThresholdFor(c.metres, 7), c.threshold) << c.metres;
     EXPECT_FLOAT_EQ(ARArrowIndicator::ThresholdFor(-1, 7), 7) << "no rule: unchanged";
@@ -118,8 +120,8 @@ TEST_F(Arrows, TheConeNarrowsWithDistanceAndHoldsAtItsBoundaries) {
         float metres, degrees;
         std::string expected;
     };
-    const Run runs[] = {{0.99f, 179, "none"}, {1.2f, 80, "none"},  {1.2f, 100, "right"},
-                        {3.49f, 40, "none"}, {3.51f, 40, "right"}, {3.6f, -29, "none"}};
+    const Run runs[] = {{0.99f, 179, "none"}, {1.2f, 80, "none"},   {1.2f, 100, "right"},
+                        {3.49f, 40, "none"},  {3.51f, 40, "right"}, {3.6f, -29, "none"}};
     for (const Run& r : runs) {
         SCOPED_TRACE(std::to_string(r.metres) + " m, " + std::to_string(r.degrees) + " deg");
         indicator->gameObject()->SetActive(false);

@@ -1,9 +1,9 @@
 // The testers' panel in the running menu: reachable only where the app configuration enables
 // it (the host's --debug-panel), its labels reporting the live services, the error-message
 // switch, and the camera configuration label over a device's configurations.
-#include "platform/xr/ARCameraManager.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/xr/ARCameraManager.h"
 #include "src/ar/CameraConfigManager.h"
 #include "src/menu/DataManager.h"
 #include "src/net/ServerConfigManager.h"
@@ -46,8 +46,9 @@ TEST_F(DebugPanel, OpensFromTheMenuAndReportsTheRunningServices) {
     EXPECT_EQ(Label("PPEffectsLabel"), "Post effects: Disabled");
     EXPECT_EQ(Label("AACameraLabel"), "Anti-aliasing: Enabled");
     const std::string config = Label("ServerConfigDebugPanel");
-    EXPECT_EQ(config, "Remote configuration:" +
-                          Vexo::Data::ServerConfigManager::Instance()->ActiveConfig().Description());
+    EXPECT_EQ(config,
+              "Remote configuration:" +
+                  Vexo::Data::ServerConfigManager::Instance()->ActiveConfig().Description());
     EXPECT_NE(config.find("lowSettings: masterResolution: 0.5"), std::string::npos);
     // The labels that read every frame follow a change at once.
     Vexo::Effects::EffectsManager::Instance()->SetPostEffects(true);
