@@ -128,6 +128,7 @@ int RunHost(const HostOptions& o) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
+    if (o.debugPanel) Vexo::Data::AppConfigManager::debugPanelEnabledOverride = true;
     if (!o.environment.empty())
         Vexo::Data::AppConfigManager::environmentOverride =
             Vexo::Data::AppConfigManager::ParseEnvironment(o.environment);

@@ -42,6 +42,7 @@ std::string Usage() {
            "  --frame-times FILE    write each frame's wall time in ms with its section\n"
            "  --clock HH:MM         the phone's local time of day, which picks day or night\n"
            "                        (default: the system clock)\n"
+           "  --debug-panel         let testers open the debug panel from the menu\n"
            "  --help                show this text\n";
 }
 
@@ -152,6 +153,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.frameTimes)) return r;
         } else if (a == "--preview") {
             if (!value(o.preview)) return r;
+        } else if (a == "--debug-panel") {
+            o.debugPanel = true;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--render") {

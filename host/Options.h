@@ -46,6 +46,7 @@ struct HostOptions {
     // --frame-times FILE: each frame's wall time (its work, not the wait for the next) with the
     // section it ran in, one "section milliseconds" line per frame.
     std::string frameTimes;
+    bool debugPanel = false;  // --debug-panel: the testers' panel can be opened for the run
 };
 
 struct ParseResult {

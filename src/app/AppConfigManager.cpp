@@ -24,6 +24,9 @@ void AppConfigManager::Awake() {
     if (serverBaseUrlOverride)
         for (AppConfig* c : {&devConfig, &stageConfig, &productionNimbrelConfig, &productionConfig})
             c->serverBaseUrl = *serverBaseUrlOverride;
+    if (debugPanelEnabledOverride)
+        for (AppConfig* c : {&devConfig, &stageConfig, &productionNimbrelConfig, &productionConfig})
+            c->debugPanelEnabled = *debugPanelEnabledOverride;
     Debug::SetLogEnabled(Config().loggingEnabled);
 }
 

@@ -30,6 +30,8 @@ public:
     static inline std::optional<Environment> environmentOverride;
     // Set by the host (--server, or its embedded content server); replaces serverBaseUrl.
     static inline std::optional<std::string> serverBaseUrlOverride;
+    // Set by the host (--debug-panel); replaces debugPanelEnabled in every environment.
+    static inline std::optional<bool> debugPanelEnabledOverride;
 
     static std::optional<Environment> ParseEnvironment(const std::string& name);
 

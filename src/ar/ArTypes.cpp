@@ -2,6 +2,7 @@
 
 #include "platform/engine/TypeRegistry.h"
 #include "platform/xr/XRTypeRegistration.h"
+#include "src/ar/ARArrowIndicator.h"
 #include "src/ar/ARHelpers.h"
 #include "src/ar/ARPlaneToggle.h"
 #include "src/ar/ARSessionToggle.h"
@@ -11,6 +12,7 @@
 #include "src/ar/RayCast.h"
 #include "src/ar/TrackingLostUI.h"
 #include "src/ar/TrackingManager.h"
+#include "src/ar/UserCircle.h"
 
 void RegisterArTypes() {
     RegisterXRTypes();
@@ -30,6 +32,11 @@ void RegisterArTypes() {
     r.RegisterComponent<Vexo::AR::DeviceGyroController>("DeviceGyroController");
     r.RegisterComponent<Vexo::AR::ARCharacterController>("ARCharacterController");
     r.RegisterComponent<Vexo::AR::RayCast>("RayCast");
+    r.RegisterComponent<Vexo::AR::ARArrowIndicator>("ARArrowIndicator");
+    r.RegisterComponent<Vexo::AR::UserCircle>("UserCircle");
+    r.RegisterMethod("Show",
+                     static_cast<void (Vexo::AR::UserCircle::*)()>(&Vexo::AR::UserCircle::Show));
+    r.RegisterMethod("ZoomInInstant", &Vexo::AR::UserCircle::ZoomInInstant);
     r.RegisterMethod("Next", &Vexo::AR::AssetSpawningController::Next);
     r.RegisterMethod("Previous", &Vexo::AR::AssetSpawningController::Previous);
     r.RegisterMethod("Spawn", &Vexo::AR::AssetSpawningController::Spawn);

@@ -28,6 +28,7 @@
 #include "src/scenes/SceneLook.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
+#include "src/ui/DebugPanelTypes.h"
 #include "src/ui/VexoUiTypes.h"
 
 void RegisterAppTypes() {
@@ -52,6 +53,7 @@ void RegisterAppTypes() {
     RegisterParticleTypes();
     RegisterExperienceTypes();
     RegisterPlacementTypes();
+    RegisterDebugPanelTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
     r.RegisterComponent<Vexo::Data::AppConfigManager>("AppConfigManager");

@@ -48,9 +48,8 @@ void MenuSectionUI::Awake() {
     if (!SettingsAllowed()) ShowObject(settingsButton.get(), false);
     for (const Ref<Button>& arrow : arrowButtons)
         if (arrow) arrow->onClick.AddListener([] { SoundHooks::PlayTertiaryButtonSfx(); });
-    if (settingsCloseButton)
-        buttonClicks_.push_back(
-            settingsCloseButton->onClick.Connect([this] { OnCloseSettings(); }));
+    if (settings)
+        settingsClosed_ = settings->OnClose.Connect({this, &MenuSectionUI::OnCloseSettings});
     for (size_t i = 0; i < settingsOptionButtons.size(); ++i)
         if (Button* b = settingsOptionButtons[i].get())
             buttonClicks_.push_back(
@@ -203,11 +202,11 @@ void MenuSectionUI::ToggleForPopup(bool active) {
 
 void MenuSectionUI::OpenSettingPopUp() {
     ToggleForPopup(false);
-    ShowObject(settings.get(), true);
+    if (settings) settings->Show();
 }
 
+// The panel has hidden itself.
 void MenuSectionUI::OnCloseSettings() {
-    ShowObject(settings.get(), false);
     ToggleForPopup(true);
     ShowObject(infoButton.get(), true);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "src/app/AppConfig.h"
 #include "src/menu/ScrollViewScene.h"
+#include "src/ui/Settings.h"
 
 namespace Vexo::UI {
 
@@ -39,8 +40,7 @@ public:
     Ref<Image> menuBG;
     Ref<CanvasGroup> menuBGGroup;
     Ref<Button> settingsButton;
-    Ref<RectTransform> settings;  // the settings panel
-    Ref<Button> settingsCloseButton;
+    Ref<::Settings> settings;
     Data::AppVersion settingsMinAppVersion = Data::AppVersion::ONE;
     Ref<RectTransform> infoPopup;
     Ref<Button> infoButton;
@@ -88,7 +88,6 @@ public:
         v("menuBGGroup", menuBGGroup);
         v("settingsButton", settingsButton);
         v("settings", settings);
-        v("settingsCloseButton", settingsCloseButton);
         v("settingsMinAppVersion", settingsMinAppVersion);
         v("infoPopup", infoPopup);
         v("infoButton", infoButton);
@@ -113,6 +112,7 @@ private:
     void SetButtonsInteractable(bool on);
     Ref<Kestrani::ScrollViewScene> currentScene_;
     Connection sceneStateChange_;  // on the current card
+    Connection settingsClosed_;
     std::vector<Connection> buttonClicks_;
     glm::vec2 messageBarRest_{0};
 };

@@ -11,6 +11,7 @@
 #include "src/ui/ProgressItem.h"
 #include "src/ui/RawImageFit.h"
 #include "src/ui/SceneProgress.h"
+#include "src/ui/Settings.h"
 #include "src/ui/UIPanel.h"
 #include "src/ui/UIToggleComponent.h"
 #include "src/ui/UIToggleGameObject.h"
@@ -33,6 +34,11 @@ void RegisterVexoUiTypes() {
     r.RegisterComponent<Util::DestroyAfterDate>("DestroyAfterDate");
     r.RegisterComponent<Util::DestroyAfterStayTunedDate>("DestroyAfterStayTunedDate");
     r.RegisterComponent<Util::DestroyAfterDelay>("DestroyAfterDelay");
+    r.RegisterComponent<::Settings>("Settings");
+    r.RegisterMethod("Show", &::Settings::Show);
+    r.RegisterMethod("CloseSettingPopUp", &::Settings::CloseSettingPopUp);
+    r.RegisterMethod("OnClickTermsAndConditions", &::Settings::OnClickTermsAndConditions);
+    r.RegisterMethod("OnClickPrivacyPolicy", &::Settings::OnClickPrivacyPolicy);
     r.RegisterMethod("Toggle", &UI::UIPanel::Toggle);
     r.RegisterMethod("Toggle", &UI::UIToggleComponent::Toggle);
     r.RegisterMethod("Toggle", &UI::UIToggleGameObject::Toggle);

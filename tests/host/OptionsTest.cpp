@@ -15,8 +15,10 @@ TEST(Options, ParsesEveryOption) {
     ParseResult r =
         ParseOptions({"--headless", "--seconds", "2.5", "--fast", "--data-dir", "/tmp/x",
                       "--device-model", "quarn", "--os", "Android 14", "--language", "ko",
-                      "--environment", "Stage", "--seed", "7", "--trace"});
+                      "--environment", "Stage", "--seed", "7", "--trace", "--debug-panel"});
     ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.debugPanel);
+    EXPECT_FALSE(ParseOptions({}).options.debugPanel);
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
     EXPECT_TRUE(r.options.fast);

@@ -1,6 +1,7 @@
 #include "tools/uiart/Artwork.h"
 
 #include "tools/uiart/MenuArtwork.h"
+#include "tools/uiart/SettingsArtwork.h"
 
 #include <cstdint>
 
@@ -220,6 +221,7 @@ const std::vector<Artwork>& AllArtwork() {
              1080, 1000, TorvaneMark},
         };
         for (Artwork& a : MenuArtwork()) list.push_back(std::move(a));
+        for (Artwork& a : SettingsArtwork()) list.push_back(std::move(a));
         return list;
     }();
     return all;

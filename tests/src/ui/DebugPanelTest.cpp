@@ -1,0 +1,103 @@
+// The testers' panel in the running menu: reachable only where the app configuration enables
+// it (the host's --debug-panel), its labels reporting the live services, the error-message
+// switch, and the camera configuration label over a device's configurations.
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/xr/ARCameraManager.h"
+#include "src/ar/CameraConfigManager.h"
+#include "src/menu/DataManager.h"
+#include "src/net/ServerConfigManager.h"
+#include "src/render/EffectsManager.h"
+#include "src/ui/DebugLabels.h"
+#include "tests/src/ar/ArFixture.h"
+#include "tests/src/ui/PanelFixture.h"
+
+namespace {
+
+class DebugPanel : public PanelFixture {
+protected:
+    std::string Label(const std::string& name) const {
+        GameObject* o = FindObjectByName(name, true);
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "(no " + name + ")";
+    }
+    bool Open() const { return FindObjectByName("DebugPanel", true)->activeInHierarchy(); }
+};
+
+TEST_F(DebugPanel, TheSwitchToItShowsOnlyWhereTheConfigurationEnablesIt) {
+    Store(R"({"sound": true})");
+    EnterMenu();
+    GameObject* opener = FindObjectByName("debugPanelToggle", true);
+    ASSERT_TRUE(opener);
+    EXPECT_FALSE(opener->activeSelf()) << "the shipped configurations keep it hidden";
+}
+
+TEST_F(DebugPanel, OpensFromTheMenuAndReportsTheRunningServices) {
+    Vexo::Data::AppConfigManager::debugPanelEnabledOverride = true;
+    Store(R"({"sound": true, "quality": 1})");
+    EnterMenu();
+    Tap("Menu/debugPanelToggle");
+    ASSERT_TRUE(Open());
+    RunFrames(2);
+    EXPECT_EQ(Label("VersionLabel"), "Version: 1.0 (development)");
+    EXPECT_EQ(Label("AppConfigUILabel"), "Environment: Development");
+    EXPECT_EQ(Label("DeviceModelLabel"), "Device: " + SystemInfo::deviceModel());
+    EXPECT_EQ(Label("TrackingStateLabel"), "Tracking: NotTracking (0)");
+    EXPECT_EQ(Label("ResolutionLabel"), "Resolution: 0.6");
+    EXPECT_EQ(Label("PPEffectsLabel"), "Post effects: Disabled");
+    EXPECT_EQ(Label("AACameraLabel"), "Anti-aliasing: Enabled");
+    const std::string config = Label("ServerConfigDebugPanel");
+    EXPECT_EQ(config,
+              "Remote configuration:" +
+                  Vexo::Data::ServerConfigManager::Instance()->ActiveConfig().Description());
+    EXPECT_NE(config.find("lowSettings: masterResolution: 0.5"), std::string::npos);
+    // The labels that read every frame follow a change at once.
+    Vexo::Effects::EffectsManager::Instance()->SetPostEffects(true);
+    RunFrames(1);
+    EXPECT_EQ(Label("PPEffectsLabel"), "Post effects: Enabled");
+
+    // The error-message switch starts from the service and writes back to it.
+    auto* toggle = FindObjectByName("UserFacingErrorsToggle")->GetComponent<Toggle>();
+    EXPECT_TRUE(toggle->isOn());
+    Tap("DebugPanel/UserFacingErrorsToggle");
+    EXPECT_FALSE(Vexo::Kestrani::DataManager::Instance()->ShowUserFacingErrors);
+
+    Tap("Menu/debugPanelToggle");
+    EXPECT_FALSE(Open());
+}
+
+// The label against the device's list: none, a list without a current one, and a current one.
+class CameraConfigLabel : public ArFixture {};
+
+TEST_F(CameraConfigLabel, ShowsLoadingThenWhatTheDeviceReports) {
+    auto* cameraManager = camera->gameObject()->AddComponent<ARCameraManager>();
+    auto* manager = Make<Vexo::AR::CameraConfigManager>(
+        [&](Vexo::AR::CameraConfigManager* m) { m->cameraManager = cameraManager; });
+    GameObject* labelObject = GameObject::Create("Label");
+    Text* text = labelObject->AddComponent<Text>();
+    auto* label = labelObject->AddComponent<Vexo::Kestrani::ARCameraConfigLabel>();
+    label->prefix = "Camera: ";
+    label->SetEnabled(false);
+    label->SetEnabled(true);
+    EXPECT_EQ(text->text, "Camera: Loading...");
+
+    manager->ConfigurationsUpdated.Invoke();
+    EXPECT_EQ(text->text, "Camera: Unavailable");
+
+    const XRCameraConfiguration hd{{1920, 1080}, 30, 30, {640, 480}, false};
+    device->configurationList = {hd};
+    device->current.reset();
+    manager->ConfigurationsUpdated.Invoke();
+    EXPECT_EQ(text->text, "Camera: Error!");
+
+    device->current = 0;
+    manager->ConfigurationsUpdated.Invoke();
+    EXPECT_EQ(text->text, "Camera: GPU 1920x1080 30 FPS, No Depth, CPU 640x480");
+
+    // Disabled, it no longer listens.
+    label->SetEnabled(false);
+    device->configurationList.clear();
+    manager->ConfigurationsUpdated.Invoke();
+    EXPECT_EQ(text->text, "Camera: GPU 1920x1080 30 FPS, No Depth, CPU 640x480");
+}
+
+}  // namespace
