@@ -12,7 +12,9 @@ namespace Vexo::Kestrani {
 using Storage::Experience2Actions;
 
 namespace {
-Storage::ExperienceBase& Record() { return detail::StoredExperiences().experience2; }
+Storage::ExperienceBase& Record() {
+    return detail::StoredExperiences().experience2;
+}
 }  // namespace
 
 void KestraniChildAnimationControllerSC2::Init() {
@@ -31,8 +33,7 @@ void KestraniChildAnimationControllerSC2::PlaySound(std::shared_ptr<const AudioC
     detail::PlayOnce(ActionAudioSource.get(), std::move(clip));
 }
 
-Routine KestraniChildAnimationControllerSC2::SetCurrentState(AnimationStates state,
-                                                             float delay) {
+Routine KestraniChildAnimationControllerSC2::SetCurrentState(AnimationStates state, float delay) {
     if (!animator) co_return;
     if (delay > 0) co_await Seconds(delay);
     Animator* a = animator.get();
@@ -147,7 +148,9 @@ void DetonatorAnimationControllerSC2::Reset() {
     SetLight(LightState::Off);
 }
 
-void DetonatorAnimationControllerSC2::OnDisable() { detail::StopAudio(audioSource.get()); }
+void DetonatorAnimationControllerSC2::OnDisable() {
+    detail::StopAudio(audioSource.get());
+}
 
 void TogglePuck(BountyPuckAnimationController* puck) {
     if (!puck) return;
@@ -179,8 +182,7 @@ void RegisterScene2Types() {
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<SceneFlowManagerSC2>("SceneFlowManagerSC2");
     r.RegisterComponent<SceneConfigSC2>("SceneConfigSC2");
-    r.RegisterComponent<KestraniChildAnimationControllerSC2>(
-        "KestraniChildAnimationControllerSC2");
+    r.RegisterComponent<KestraniChildAnimationControllerSC2>("KestraniChildAnimationControllerSC2");
     r.RegisterComponent<ArmAnimationControllerSC2>("ArmAnimationControllerSC2");
     r.RegisterComponent<DetonatorAnimationControllerSC2>("DetonatorAnimationControllerSC2");
     r.RegisterComponent<PuckAnimationControllerSC2>("PuckAnimationControllerSC2");

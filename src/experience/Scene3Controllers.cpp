@@ -15,10 +15,14 @@ namespace Vexo::Kestrani {
 using Storage::Experience3Actions;
 
 namespace {
-Storage::ExperienceBase& Record() { return detail::StoredExperiences().experience3; }
+Storage::ExperienceBase& Record() {
+    return detail::StoredExperiences().experience3;
+}
 }  // namespace
 
-void ChildAnimationControllerSC3::OnDisable() { detail::StopAudio(ActionAudioSource.get()); }
+void ChildAnimationControllerSC3::OnDisable() {
+    detail::StopAudio(ActionAudioSource.get());
+}
 
 void ChildAnimationControllerSC3::PlaySound(std::shared_ptr<const AudioClip> clip) {
     detail::PlayOnce(ActionAudioSource.get(), std::move(clip));
@@ -115,7 +119,9 @@ void FobAnimationControllerSC3::Reset() {
     Quiet();
 }
 
-void FobAnimationControllerSC3::OnDisable() { Quiet(); }
+void FobAnimationControllerSC3::OnDisable() {
+    Quiet();
+}
 
 void PuckAnimationControllerSC3::SendMessage() {
     detail::ReportSecret(*this, Record(), Experience3Actions::Action4);
@@ -163,7 +169,8 @@ void WaterAnimationControllerSC3::Update() {
     if (!ripples) return;
     ripples->transform()->SetPosition(hit.point);
     ripples->Emit(1);
-    if (SwarmParticleController* swarm = SwarmController.get()) swarm->UpdateRepelPosition(hit.point);
+    if (SwarmParticleController* swarm = SwarmController.get())
+        swarm->UpdateRepelPosition(hit.point);
 }
 
 void WaterAnimationControllerSC3::OnDestroy() {

@@ -40,8 +40,7 @@ public:
         v("ActionAudioSource", ActionAudioSource);
     }
 
-    static constexpr std::array<std::string_view, 4> CleanStates{"Sip", "Up", "Reset",
-                                                                 "StartLoop"};
+    static constexpr std::array<std::string_view, 4> CleanStates{"Sip", "Up", "Reset", "StartLoop"};
 
 private:
     Routine EndingTimer();

@@ -12,7 +12,9 @@ namespace Vexo::Kestrani {
 namespace {
 constexpr float kTouchReach = 10;
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 // The short way round from `from` to `to` (degrees), by the fraction t.
 float LerpAngle(float from, float to, float t) {

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
 import scene2  # noqa: E402
+import scene3  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 PACKS = os.path.join(ROOT, "content", "packs")
@@ -400,7 +401,7 @@ def other_scene(name, ground, palette, sun, moon):
     p.write(os.path.join(d, "Scene.prefab.json"))
 
 
-STORIES = {"scene2": scene2}
+STORIES = {"scene2": scene2, "scene3": scene3}
 
 
 def main():
