@@ -1,6 +1,6 @@
 #include "src/experience/SceneFlowManager.h"
 
-#include <ctime>
+#include <chrono>
 
 #include "platform/engine/Debug.h"
 #include "src/audio/SceneAudioController.h"
@@ -11,15 +11,17 @@
 #include "src/net/ServerConfigManager.h"
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsManager.h"
+#include "src/ui/LocalClock.h"
 
 namespace Vexo::Kestrani {
 
 TimeType DeviceTimeOfDay() {
     if (timeOfDayOverride) return timeOfDayOverride();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour >= 6 && local.tm_hour < 19 ? TimeType::Day : TimeType::Night;
+    // The same clock the scene's look reads, so the two always agree on the time of day.
+    using namespace std::chrono;
+    const local_seconds now = Vexo::Util::LocalClock::Now();
+    const auto hour = duration_cast<hours>(now - floor<days>(now)).count();
+    return hour >= 6 && hour < 19 ? TimeType::Day : TimeType::Night;
 }
 
 void SceneFlowManager::Log(const std::string& message) const {
