@@ -122,8 +122,8 @@ void DetonatorAnimationControllerSC2::StartDetonator() {
     isActive = true;
     if (AudioSource* source = audioSource.get()) {
         source->Stop();
-        source->clip = LoopAudio;
-        source->loop = true;
+        source->SetClip(LoopAudio);
+        source->SetLoop(true);
         source->Play();
     }
     SetLight(LightState::On);

@@ -30,9 +30,9 @@ inline void SetTrigger(Animator* character, Animator* aux, const std::string& na
 inline void PlayOnce(AudioSource* source, std::shared_ptr<const AudioClip> clip) {
     if (!source) return;
     source->Stop();
-    source->loop = false;
+    source->SetLoop(false);
     if (!clip) return;
-    source->clip = std::move(clip);
+    source->SetClip(std::move(clip));
     source->Play();
 }
 

@@ -304,7 +304,9 @@ def build(mp):
     secrets = [(st, "FobAnimationControllerSC3"), (pk, "PuckAnimationControllerSC3"),
                (water, "WaterAnimationControllerSC3")]
     for obj, kind in secrets:
-        attach(p, obj, mp.interaction(0, ref(obj, kind), "Action"))
+        # The water stays enabled after it is found, so it goes on rippling under the finger.
+        keep = {"DisabeOnInteract": False} if obj == water else {}
+        attach(p, obj, mp.interaction(0, ref(obj, kind), "Action", **keep))
     attach(p, water, comp("WaterAnimationControllerSC3", interactionController=ref(water, "InteractionController"),
                           SwarmController=ref(swarm, "SwarmParticleController"), RippleCamera=ref(ripples + 1, "Camera"),
                           GroundRenderer=ref(ground, "MeshRenderer"), AudioSource=ref(water, "AudioSource"),
