@@ -24,8 +24,8 @@ struct StoryScene {
     std::string leavesSecretsAlone;          // empty when every other state disables them
 };
 
-inline const StoryScene kScene1{1, "PreScan", {"PreScan"}, "ScanLoop", "Scan",
-                                {"Scan", "ArmDownToEnd"}, "ArmDownToEnd"};
+inline const StoryScene kScene1{
+    1, "PreScan", {"PreScan"}, "ScanLoop", "Scan", {"Scan", "ArmDownToEnd"}, "ArmDownToEnd"};
 inline const StoryScene kScene2{2, "Up", {"Up"}, "PramLoop", "Open", {"Open"}, ""};
 inline const StoryScene kScene3{3, "Up", {"Up"}, "CupLoop", "Sip", {"Sip", "Return"}, "Return"};
 
@@ -36,13 +36,15 @@ protected:
     static std::shared_ptr<AnimatorController> Controller(const StoryScene& s) {
         Json states = Json::array();
         auto add = [&](const std::string& name, bool loop, Json transitions) {
-            states.push_back({{"name", name},
-                              {"loop", loop},
-                              {"behaviours", Json::array({{{"type", "CharacterAnimationBehaviour"}}})},
-                              {"transitions", transitions}});
+            states.push_back(
+                {{"name", name},
+                 {"loop", loop},
+                 {"behaviours", Json::array({{{"type", "CharacterAnimationBehaviour"}}})},
+                 {"transitions", transitions}});
         };
         auto on = [](const std::string& trigger, const std::string& to) {
-            return Json::array({{{"to", to}, {"conditions", Json::array({{{"parameter", trigger}}})}}});
+            return Json::array(
+                {{{"to", to}, {"conditions", Json::array({{{"parameter", trigger}}})}}});
         };
         auto after = [](const std::string& to) {
             return Json::array({{{"to", to}, {"hasExitTime", true}, {"exitTime", 1}}});
@@ -58,19 +60,20 @@ protected:
         add("FinalLoop", true, Json::array());
         add("Reset", false, after("StartLoop"));
         Json params = Json::array();
-        for (const std::string& t : {std::string("StartLoop"), s.action1Trigger, s.action2Trigger,
-                                     std::string("Reset")})
+        for (const std::string& t :
+             {std::string("StartLoop"), s.action1Trigger, s.action2Trigger, std::string("Reset")})
             params.push_back({{"name", t}, {"type", "Trigger"}});
         const Json doc = {
             {"parameters", params},
             {"layers",
-             Json::array({{{"name", "Base"},
-                           {"defaultState", "StartLoop"},
-                           {"states", states},
-                           {"anyStateTransitions",
-                            Json::array({{{"to", "Reset"},
-                                          {"canTransitionToSelf", false},
-                                          {"conditions", Json::array({{{"parameter", "Reset"}}})}}})}}})}};
+             Json::array(
+                 {{{"name", "Base"},
+                   {"defaultState", "StartLoop"},
+                   {"states", states},
+                   {"anyStateTransitions",
+                    Json::array({{{"to", "Reset"},
+                                  {"canTransitionToSelf", false},
+                                  {"conditions", Json::array({{{"parameter", "Reset"}}})}}})}}})}};
         std::string error;
         auto controller = AnimatorController::Parse(doc.dump(), "story.controller.json", error);
         EXPECT_EQ(error, "");
@@ -201,8 +204,7 @@ protected:
         return true;
     }
     bool InState(const std::string& name) {
-        return RunUntil([&] { return animator->GetCurrentAnimatorStateInfo(0).name == name; },
-                        200);
+        return RunUntil([&] { return animator->GetCurrentAnimatorStateInfo(0).name == name; }, 200);
     }
     // From the start to the final loop by tap.
     void PlayToTheEnding() {
