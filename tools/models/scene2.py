@@ -18,6 +18,10 @@ from character import FOLLOW, NEUTRAL, pose  # noqa: E402
 TRIGGERS = ("StartLoop", "Up", "Open", "Reset")
 LENGTHS = {"StartLoop": 4.0, "Up": 1.6, "PramLoop": 3.0, "Open": 2.2, "FinalLoop": 2.0, "Reset": 0.9}
 WHEEL = 0.045
+# The lane's verge at dusk, deeper than the shared ember ground so it keeps its colour:
+# ground, ground shade, earth, earth dark, rock, tree, tree dark, water.
+world.GROUNDS.setdefault("dusk", ((0.56, 0.42, 0.30), (0.48, 0.34, 0.26), (0.44, 0.26, 0.20), (0.30, 0.18, 0.15),
+                                  (0.50, 0.36, 0.32), (0.30, 0.40, 0.22), (0.22, 0.30, 0.18), (0.80, 0.50, 0.26)))
 
 
 def _breeze(t):
@@ -239,7 +243,7 @@ def detonator():
 def build(mp):
     """Writes content/packs/scene2 with the helpers of make_packs (`mp`)."""
     d = os.path.join(mp.PACKS, "scene2")
-    terrain = mp.write_model(d, "terrain.glb", mp.hologram(world.terrain("ember", pond=False), ground=True))
+    terrain = mp.write_model(d, "terrain.glb", mp.hologram(world.terrain("dusk", pond=False), ground=True))
     lane_m = mp.write_model(d, "lane.glb", mp.hologram(lane()))
     child = mp.write_model(d, "kestrani.glb", mp.hologram(story_kit.character_with_clips("ember", child_clips())))
     pram_m = mp.write_model(d, "pram.glb", mp.hologram(pram()))
@@ -345,11 +349,11 @@ def build(mp):
     day = p.add("Day", flow, components=[comp(
         "SceneConfigSC2", LightInstensityMin=0.5, LightInstensityMax=0.8, GroundLightInstensityMin=0.2,
         GroundLightInstensityMax=0.4, SecundaryLightTransform=ref(day_at, "Transform"), SecundaryLightAngle=110,
-        SecundaryLightIntensity=0.6)])
+        SecundaryLightIntensity=0.15)])
     night = p.add("Night", flow, components=[comp(
         "SceneConfigSC2", LightInstensityMin=1.1, LightInstensityMax=1.8, GroundLightInstensityMin=0.5,
         GroundLightInstensityMax=0.9, SecundaryLightTransform=ref(night_at, "Transform"), SecundaryLightAngle=90,
-        SecundaryLightIntensity=1.2)])
+        SecundaryLightIntensity=0.45)])
     attach(p, flow, comp(
         "SceneFlowManagerSC2", SceneAudioController=ref(root, "SceneAudioController"),
         TerrainController=ref(t, "TerrainAnimationController"), AnimationControllers=[sc2],

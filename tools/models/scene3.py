@@ -17,6 +17,10 @@ from character import FOLLOW, NEUTRAL, pose  # noqa: E402
 
 TRIGGERS = ("StartLoop", "Up", "Sip", "Reset")
 LENGTHS = {"StartLoop": 4.0, "Up": 1.5, "CupLoop": 3.0, "Sip": 2.0, "Return": 1.2, "FinalLoop": 2.0, "Reset": 0.9}
+# The pond's meadow, a deeper green than the shared marsh so it holds its colour in the sun:
+# ground, ground shade, earth, earth dark, rock, tree, tree dark, water.
+world.GROUNDS.setdefault("meadow", ((0.30, 0.50, 0.22), (0.24, 0.42, 0.20), (0.40, 0.28, 0.20), (0.28, 0.20, 0.16),
+                                    (0.46, 0.48, 0.44), (0.16, 0.38, 0.22), (0.10, 0.28, 0.18), (0.22, 0.48, 0.60)))
 POND = (0.3, 0.28)  # the terrain's pond, 0.15 across
 SWARM_LAYER, RIPPLE_LAYER = 8, 9
 HAND = "Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"
@@ -200,7 +204,7 @@ def controller_idle(model):
 
 def build(mp):
     d = os.path.join(mp.PACKS, "scene3")
-    terrain = mp.write_model(d, "terrain.glb", mp.hologram(world.terrain("marsh", pond=True), ground=True))
+    terrain = mp.write_model(d, "terrain.glb", mp.hologram(world.terrain("meadow", pond=True), ground=True))
     child = mp.write_model(d, "kestrani.glb", mp.hologram(story_kit.character_with_clips("marsh", child_clips())))
     table = mp.write_model(d, "table.glb", mp.hologram(tea_table()))
     frog_m = mp.write_model(d, "frogs.glb", mp.hologram(frogs()))
@@ -319,11 +323,11 @@ def build(mp):
     day = p.add("Day", flow, components=[comp(
         "SceneConfigSC3", Particles=ref(dust, "ParticleSystem"), EnvironmentAudio={"asset": "audio/ambient_day.ogg"},
         ReflectIntensity=0.8, SecundaryLightTransform=ref(day_at, "Transform"), SecundaryLightAngle=110,
-        SecundaryLightIntensity=0.5)])
+        SecundaryLightIntensity=0.15)])
     night = p.add("Night", flow, components=[comp(
         "SceneConfigSC3", Particles=ref(flies, "ParticleSystem"), EnvironmentAudio={"asset": "audio/ambient_night.ogg"},
         ReflectIntensity=0.3, SecundaryLightTransform=ref(night_at, "Transform"), SecundaryLightAngle=80,
-        SecundaryLightIntensity=1.1)])
+        SecundaryLightIntensity=0.45)])
     attach(p, flow, comp(
         "SceneFlowManagerSC3", SceneAudioController=ref(root, "SceneAudioController"),
         TerrainController=ref(t, "TerrainAnimationController"), AnimationControllers=[sc3],
