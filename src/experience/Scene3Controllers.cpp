@@ -6,6 +6,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "src/experience/IKCharacterController.h"
 #include "src/experience/PuckAnimation.h"
+#include "src/experience/RendererMaterialSlot.h"
 #include "src/experience/Scene2Controllers.h"
 #include "src/experience/SceneFlowManagerSC3.h"
 #include "src/experience/StoryHelpers.h"
@@ -187,6 +188,7 @@ void RegisterScene3Types() {
     r.RegisterComponent<PuckAnimationControllerSC3>("PuckAnimationControllerSC3");
     r.RegisterComponent<WaterAnimationControllerSC3>("WaterAnimationControllerSC3");
     r.RegisterComponent<SwarmParticleController>("SwarmParticleController");
+    r.RegisterComponent<RendererMaterialSlot>("RendererMaterialSlot");
     using Child = ChildAnimationControllerSC3;
     r.RegisterMethod<Child, int>("SetAnimationState", &Child::SetAnimationState);
     r.RegisterMethod<Child, std::shared_ptr<const AudioClip>>("PlaySound", &Child::PlaySound);

@@ -37,8 +37,8 @@ fs::path Fresh(const Road& road, const std::string& name) {
 }
 
 RunOutcome Play(const Road& road, const fs::path& data, const std::string& display) {
-    return Kestrani(display + " --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
-                              "/scripts/" +
+    return Kestrani(display +
+                    " --fast --trace --verbose --script " KESTRANI_CONTENT_DIR "/scripts/" +
                     road.scene + ".txt --data-dir " + data.string());
 }
 

@@ -26,6 +26,62 @@ SWARM_LAYER, RIPPLE_LAYER = 8, 9
 HAND = "Armature/Hips/Spine/Chest/UpperArm.R/LowerArm.R/Hand.R"
 HEAD = "Armature/Hips/Spine/Chest/Head"
 
+# The pond's water: a glossy surface that mirrors the sky by "_ReflectIntensity", bent by the
+# ripples the ripple camera draws into "_NormalEffectTex" and shaded where the swarm the second
+# camera draws into "_ParticleTex" skates; both textures cover the square of side
+# "_EffectSize" centred on "_EffectCenter" (the two cameras' view). It takes part in the reveal.
+WATER_SHADER = """@shader Kestrani/Water
+@property _Color color 0.22 0.48 0.60 1
+@property _Glossiness float 0.9
+@property _ReflectIntensity float 0.5
+@property _NormalEffectTex texture black
+@property _ParticleTex texture black
+@property _EffectCenter vector 0 0 0 0
+@property _EffectSize float 0.3
+@property _Hologram float 0
+@property _TerrainMask float 0
+@property _Radius float 1000
+@common
+VARYING vec3 v_WorldPos;
+VARYING vec3 v_Normal;
+@vertex
+void main() {
+    v_WorldPos = k_ObjectToWorldPos(a_Position);
+    v_Normal = k_ObjectToWorldNormal(a_Normal);
+    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);
+}
+@fragment
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _ReflectIntensity;
+uniform sampler2D _NormalEffectTex;
+uniform sampler2D _ParticleTex;
+uniform vec4 _EffectCenter;
+uniform float _EffectSize;
+uniform float _Hologram;
+uniform float _TerrainMask;
+uniform float _Radius;
+void main() {
+    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos, _Radius);
+    vec2 uv = (v_WorldPos.xz - _EffectCenter.xz) / _EffectSize + 0.5;
+    float e = 1.0 / 128.0;
+    float rx = texture(_NormalEffectTex, uv + vec2(e, 0.0)).r - texture(_NormalEffectTex, uv - vec2(e, 0.0)).r;
+    float rz = texture(_NormalEffectTex, uv + vec2(0.0, e)).r - texture(_NormalEffectTex, uv - vec2(0.0, e)).r;
+    float wave = 0.015 * sin(k_Time.y * 1.7 + v_WorldPos.x * 60.0) * sin(k_Time.y * 1.3 + v_WorldPos.z * 47.0);
+    vec3 n = normalize(normalize(v_Normal) + vec3(rx * 2.5 + wave, 0.0, rz * 2.5 + wave));
+    float swarm = texture(_ParticleTex, uv).r;
+    vec3 albedo = _Color.rgb * (1.0 - 0.55 * swarm);
+    vec3 c = k_LightSurfacePBR(v_WorldPos, n, albedo, 0.0, 1.0 - _Glossiness, 1.0);
+    vec3 v = normalize(k_CameraPosition.xyz - v_WorldPos);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    c = mix(c, k_ShadeSH(reflect(-v, n)) * 1.1, clamp(_ReflectIntensity * (0.25 + 0.75 * fresnel), 0.0, 1.0));
+    c += vec3(0.5, 0.6, 0.7) * max(texture(_NormalEffectTex, uv).r - 0.2, 0.0) * 0.4;
+    c = k_SoftHighlights(c);
+    if (_Hologram > 0.5) c = k_Hologram(c, v_WorldPos, n);
+    k_Target = vec4(k_ApplyFog(c, v_WorldPos), 1.0);
+}
+"""
+
 
 def _breeze(t):
     return (2 * math.sin(t * 1.9), 4 * math.sin(t * 1.2 + 1), 2 * math.sin(t * 2.5))
@@ -226,7 +282,17 @@ def build(mp):
     root = p.add("Scene3")
     t = p.add("Terrain", root, model={"asset": terrain},
               components=[comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
+    os.makedirs(os.path.join(d, "shaders"), exist_ok=True)
+    with open(os.path.join(d, "shaders", "water.shader"), "w") as f:
+        f.write(WATER_SHADER)
+    m_water = mp.write_json(d, "materials/water.mat.json", {
+        "shader": "Kestrani/Water", "shaderAsset": {"asset": "shaders/water.shader"},
+        "properties": {"_EffectCenter": [px, water_y, pz, 0], "_EffectSize": 0.3, "_Hologram": 1,
+                       "_TerrainMask": 1}})
     ground = p.add("Terrain", t, node="Terrain")
+    # The pond's water is the ground's second material, drawn by the water shader.
+    attach(p, ground, comp("RendererMaterialSlot", Renderer=ref(ground, "MeshRenderer"), Index=1,
+                           Material={"asset": m_water}))
     tb = p.add("TeaTable", root, position=[-0.12, h(-0.12, -0.08), -0.08], euler=[0, 20, 0], model={"asset": table},
                components=[mp.animator(c_table), story_kit.audio("audio/kettle.wav", volume=0.35)])
     kettle_at = p.add("KettleLook", tb, position=[0.05, 0.17, -0.03])
