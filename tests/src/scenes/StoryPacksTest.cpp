@@ -9,8 +9,8 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/GameObjectAsset.h"
 #include "platform/render/MeshRenderer.h"
-#include "src/experience/Scene2Controllers.h"
 #include "src/experience/IKCharacterController.h"
+#include "src/experience/Scene2Controllers.h"
 #include "src/experience/Scene3Controllers.h"
 #include "src/experience/SceneFlowManagerSC3.h"
 #include "src/main/AppTypes.h"
@@ -70,7 +70,8 @@ TEST_F(StoryPacks, TheLaneWiresItsChildPramDetonatorAndLanterns) {
     for (size_t i = 0; i < mine.size(); ++i) {
         EXPECT_EQ(mine[i].name, pram[i].name);
         ASSERT_TRUE(mine[i].clip && pram[i].clip) << mine[i].name;
-        EXPECT_NEAR(mine[i].clip->length, pram[i].clip->length, 0.05f) << "in step: " << mine[i].name;
+        EXPECT_NEAR(mine[i].clip->length, pram[i].clip->length, 0.05f)
+            << "in step: " << mine[i].name;
     }
     auto* detonator = scene->GetComponentInChildren<DetonatorAnimationControllerSC2>(true);
     EXPECT_TRUE(detonator->LoopAudio && detonator->DeactivateAudio && detonator->audioSource &&
