@@ -52,8 +52,9 @@ void Report(int scene, const char* what, std::vector<double> ms, double baseline
     auto at = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
     };
-    std::printf("scene %d %-14s %5zu frames  mean %7.3f ms  median %7.3f  p95 %7.3f  (%.2fx scene 1)\n",
-                scene, what, ms.size(), Mean(ms), at(0.5), at(0.95), Mean(ms) / baseline);
+    std::printf(
+        "scene %d %-14s %5zu frames  mean %7.3f ms  median %7.3f  p95 %7.3f  (%.2fx scene 1)\n",
+        scene, what, ms.size(), Mean(ms), at(0.5), at(0.95), Mean(ms) / baseline);
 }
 
 }  // namespace
