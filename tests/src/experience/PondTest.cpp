@@ -5,6 +5,7 @@
 
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "src/experience/RendererMaterialSlot.h"
 #include "tests/src/experience/StoryScenesFixture.h"
 
 namespace story {
@@ -192,6 +193,31 @@ TEST_F(Pond, BothEffectTexturesGoToTheWaterMaterialAndASingleMaterialIsLeftAlone
     EXPECT_EQ(swarm->krillTexture->width(), 256);
     EXPECT_EQ(single->materials()[0]->GetTexture("_ParticleTex"), nullptr);
     EXPECT_FALSE(other->groundWaterMaterial);
+}
+
+// The water's own material goes into the ground's slot before the pond takes it; a slot the
+// renderer lacks is named in a warning and changes nothing.
+TEST_F(Pond, TheWaterMaterialTakesItsSlotAndAMissingSlotIsReported) {
+    MeshRenderer* ground = Ground();
+    auto water = std::make_shared<Material>("Lit");
+    water->name = "Water";
+    auto* slot = Inactive<RendererMaterialSlot>("Slot");
+    slot->Renderer = ground;
+    slot->Index = 1;
+    slot->material = water;
+    auto* wrong = Inactive<RendererMaterialSlot>("Wrong");
+    wrong->Renderer = Ground();
+    wrong->Index = 5;
+    wrong->material = water;
+    auto* swarm = Swarm({0, 0, 5});
+    swarm->GroundRenderer = ground;
+    Wake();
+    ASSERT_EQ(ground->sharedMaterials().size(), 2u);
+    EXPECT_EQ(ground->sharedMaterials()[1]->name, "Water");
+    EXPECT_NE(ground->sharedMaterials()[1], water) << "each scene its own copy";
+    EXPECT_EQ(swarm->groundWaterMaterial, ground->materials()[1]);
+    EXPECT_TRUE(log.Contains("no material slot 5"));
+    EXPECT_NE(wrong->Renderer->sharedMaterials()[1]->name, "Water");
 }
 
 struct LookCase {
