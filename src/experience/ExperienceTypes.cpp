@@ -7,6 +7,8 @@
 #include "src/experience/ExperienceSectionController.h"
 #include "src/experience/InteractionController.h"
 #include "src/experience/PuckAnimation.h"
+#include "src/experience/Scene2Controllers.h"
+#include "src/experience/Scene3Controllers.h"
 #include "src/experience/SceneFlowManagerSC1.h"
 #include "src/experience/TerrainAnimationController.h"
 
@@ -33,4 +35,6 @@ void RegisterExperienceTypes() {
         "SetAnimationState", &KestraniAnimationControllerSC1::SetAnimationState);
     r.RegisterMethod<EasterEggAnimationController>("Action", &EasterEggAnimationController::Action);
     StateMachineBehaviours::Register<CharacterAnimationBehaviour>("CharacterAnimationBehaviour");
+    RegisterScene2Types();
+    RegisterScene3Types();
 }

@@ -15,6 +15,8 @@ import indicators  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
+import scene2  # noqa: E402
+import scene3  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 PACKS = os.path.join(ROOT, "content", "packs")
@@ -399,10 +401,17 @@ def other_scene(name, ground, palette, sun, moon):
     p.write(os.path.join(d, "Scene.prefab.json"))
 
 
+STORIES = {"scene2": scene2, "scene3": scene3}
+
+
 def main():
     scene1()
+    this = sys.modules[__name__]
     for name, args in OTHER.items():
-        other_scene(name, *args)
+        if name in STORIES:
+            STORIES[name].build(this)
+        else:
+            other_scene(name, *args)
     for name in ["scene1"] + list(OTHER):
         d = os.path.join(PACKS, name)
         total = sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(d) for f in fs)

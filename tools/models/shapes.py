@@ -122,7 +122,10 @@ def flat_shaded(part):
     pos, uv, idx = part["positions"], part["uvs"], part["indices"]
     for t in range(0, len(idx), 3):
         a, b, c = (pos[i] for i in idx[t:t + 3])
-        n = _norm(_cross(_sub(b, a), _sub(c, a)))
+        face = _cross(_sub(b, a), _sub(c, a))
+        if sum(v * v for v in face) < 1e-18:
+            continue  # a cone's apex makes empty triangles: no area to draw, no normal to give
+        n = _norm(face)
         for i in idx[t:t + 3]:
             p["positions"].append(pos[i])
             p["normals"].append(n)
