@@ -25,6 +25,8 @@
 #include "platform/os/CameraPermission.h"
 #include "platform/os/FreeSpace.h"
 #include "platform/os/OS.h"
+#include "platform/os/OsTasks.h"
+#include "platform/os/ShareSheet.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ScreenCapture.h"
@@ -149,10 +151,14 @@ int RunHost(const HostOptions& o) {
     if (o.seed) Random::InitState(*o.seed);
     // Photos still being written are finished while the world that asked for them lives.
     struct FinishPhotos {
-        ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
+        ~FinishPhotos() {
+            ScreenCapture::FinishPhotos();
+            OsTasks::Finish();
+        }
     } finishPhotos;
     // The simulated phone OS keeps its state in the data folder, beside the app's.
     CameraPermission::Forget();
+    ShareSheet::Forget();
     if (o.cameraPermission)
         CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
     FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
@@ -244,6 +250,19 @@ int RunHost(const HostOptions& o) {
     hooks.settingsOpen = [] { return CameraPermission::SettingsPageOpen(); };
     hooks.setSettingsCamera = [](bool on) { CameraPermission::SetSettingsSwitch(on); };
     hooks.closeSettings = [] { CameraPermission::CloseSettingsPage(); };
+    glm::vec2 heldAt(0);
+    hooks.press = [&heldAt](const std::string& path, std::string& error) {
+        GameObject* target = UiTestDriver::Find(path);
+        error = target ? UiTestDriver::TapPoint(target, heldAt)
+                       : "no active UI element at '" + path + "'";
+        if (!error.empty()) return false;
+        UiTestDriver::Press(heldAt);
+        return true;
+    };
+    hooks.release = [&heldAt] { UiTestDriver::Release(heldAt); };
+    hooks.shareSheetShowing = [] { return ShareSheet::Showing(); };
+    hooks.pickShareTarget = [](const std::string& target) { ShareSheet::Pick(target); };
+    hooks.cancelShareSheet = [] { ShareSheet::Cancel(); };
 
     // Without a window nobody can see a browser open: log the page instead of launching one.
     if (!display.windowed())

@@ -19,6 +19,7 @@
 #include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
+#include "src/capture/CaptureTypes.h"
 #include "src/experience/ExperienceTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
@@ -51,6 +52,7 @@ void RegisterAppTypes() {
     RegisterSceneTypes();
     RegisterParticleTypes();
     RegisterExperienceTypes();
+    RegisterCaptureTypes();
     RegisterPlacementTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
