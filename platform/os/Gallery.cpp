@@ -44,9 +44,11 @@ std::string CopyIn(const fs::path& source, const fs::path& folder, std::string& 
     std::string chosen;
     for (int n = 1; n < 10000 && chosen.empty(); ++n) {
         const std::string name = n == 1 ? stem + ext : stem + " (" + std::to_string(n) + ")" + ext;
-        if (::link(part.c_str(), (folder / name).c_str()) == 0) chosen = name;
+        if (::link(part.c_str(), (folder / name).c_str()) == 0)
+            chosen = name;
         else if (errno != EEXIST) {
-            error = "cannot store " + name + ": " + std::error_code(errno, std::generic_category()).message();
+            error = "cannot store " + name + ": " +
+                    std::error_code(errno, std::generic_category()).message();
             break;
         }
     }
@@ -95,7 +97,8 @@ void GallerySave::Commit(std::function<void(bool success)> done) {
     if (bytes > free * 1024 * 1024)
         return Refuse("not enough free space to save " + std::to_string(bytes) + " bytes",
                       std::move(done));
-    const fs::path folder = album_.empty() ? fs::path(Gallery::Folder()) : fs::path(Gallery::Folder()) / album_;
+    const fs::path folder =
+        album_.empty() ? fs::path(Gallery::Folder()) : fs::path(Gallery::Folder()) / album_;
     auto saved = std::make_shared<std::vector<std::string>>();
     auto error = std::make_shared<std::string>();
     OsTasks::Run(

@@ -51,6 +51,8 @@ void CameraInput::Capture() {
     }
     lastSlot_ = slot;
     VideoStatus status = recorder_.PushFrame(rows.rgba.data(), now);
-    if (!status) error_ = status.error;
-    else ++captured_;
+    if (!status)
+        error_ = status.error;
+    else
+        ++captured_;
 }

@@ -81,7 +81,14 @@ void ShareLogic::ShareVideo() {
     isSharing = true;
     Ref<ShareLogic> self(this);
     Tween::DelayedCall(kShareDelay, [self] {
-        if (ShareLogic* live = self.get()) live->StartCoroutine(live->Share());
+        ShareLogic* live = self.get();
+        if (!live) return;
+        // The view was left in the meantime: nothing to share from, and the guard must not
+        // outlive it.
+        if (!live->isActiveAndEnabled())
+            live->isSharing = false;
+        else
+            live->StartCoroutine(live->Share());
     });
 }
 

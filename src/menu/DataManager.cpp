@@ -13,7 +13,9 @@ std::string DataManager::CapturesDirectory() {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
-        if (ec) Debug::LogError("Cannot make the captures folder " + folder.string() + ": " + ec.message());
+        if (ec)
+            Debug::LogError("Cannot make the captures folder " + folder.string() + ": " +
+                            ec.message());
     }
     return folder.string();
 }
