@@ -89,7 +89,9 @@ TEST_F(PhoneOs, ASaveThatCannotBeDoneAnswersFalseAndAddsNothing) {
     };
     const Case cases[] = {
         {"disk fuller than the file", {photo}, 2, "not enough free space"},
-        {"one of two files missing", {photo, (dataDir() / "gone.png").string()}, 100,
+        {"one of two files missing",
+         {photo, (dataDir() / "gone.png").string()},
+         100,
          "no such file"},
         {"nothing added", {}, 100, "nothing to save"},
     };

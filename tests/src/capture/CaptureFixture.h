@@ -48,9 +48,9 @@ protected:
         GameObject* root = GameObject::Create("ExperienceSectionUI");
         root->SetActive(false);
         view = root->AddComponent<ExperienceSectionUI>();
-        for (auto [field, name] : {std::pair{&view->experienceUI, "InScene"},
-                                   std::pair{&view->recordUI, "RecordScreen"},
-                                   std::pair{&view->shareUI, "ShareScreen"}}) {
+        for (auto [field, name] :
+             {std::pair{&view->experienceUI, "InScene"}, std::pair{&view->recordUI, "RecordScreen"},
+              std::pair{&view->shareUI, "ShareScreen"}}) {
             GameObject* screen = GameObject::Create(name);
             screen->transform()->SetParent(root->transform(), false);
             *field = screen;

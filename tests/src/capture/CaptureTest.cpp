@@ -61,8 +61,8 @@ TEST_F(Capture, AReleaseTakesAPhotoOrEndsARecordingByTheHeldTime) {
             EXPECT_FALSE(log.Contains("Captured screenshot at: "));
         }
         Settle();
-        const std::string name = std::string("The-Kestrani-AR-Experience_957") +
-                                 (c.photo ? ".png" : ".mp4");
+        const std::string name =
+            std::string("The-Kestrani-AR-Experience_957") + (c.photo ? ".png" : ".mp4");
         EXPECT_EQ(CaptureFiles(), std::vector<std::string>{name});
         EXPECT_EQ(capture->capturedAssetPath, (Captures() / name).string());
         EXPECT_EQ(capture->captureType, c.photo ? SceneCapture::CaptureType::Screenshot

@@ -43,8 +43,9 @@ TEST_F(ShareView, ThePhotoShownAndSavedIsTheOneJustTakenEvenWhileItIsWritten) {
     Settle();
     EXPECT_EQ(CaptureFiles(), std::vector<std::string>{"The-Kestrani-AR-Experience_12345.png"})
         << "the later photo replaced the earlier";
-    EXPECT_EQ(Gallery::Items(), (std::vector<std::string>{"The-Kestrani-AR-Experience_12345 (2).png",
-                                                          "The-Kestrani-AR-Experience_12345.png"}))
+    EXPECT_EQ(Gallery::Items(),
+              (std::vector<std::string>{"The-Kestrani-AR-Experience_12345 (2).png",
+                                        "The-Kestrani-AR-Experience_12345.png"}))
         << "the gallery keeps both";
     ASSERT_NE(share->screenshot, nullptr);
     EXPECT_EQ(share->previewImage->image->texture, share->screenshot);
