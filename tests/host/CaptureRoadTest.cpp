@@ -27,8 +27,9 @@ fs::path Fresh(const std::string& name) {
 }
 
 RunOutcome Play(const fs::path& data, const std::string& display = "--headless --render") {
-    return Kestrani(display + " --fast --script " KESTRANI_CONTENT_DIR
-                              "/scripts/capture.txt --data-dir " + data.string());
+    return Kestrani(display +
+                    " --fast --script " KESTRANI_CONTENT_DIR "/scripts/capture.txt --data-dir " +
+                    data.string());
 }
 
 std::string Tail(const RunOutcome& run) {
@@ -63,11 +64,16 @@ std::vector<std::string> CaptureEvents(const std::string& log) {
 }
 
 const std::vector<std::string> kRoad = {
-    "Captured screenshot at",    "Successfully saved screenshot",
-    "Sharing asset at",          "[OS] Share sheet: cancelled",
-    "Successfully shared asset", "Started recording",
-    "Stopped recording",         "Sharing asset at",
-    "[OS] Share sheet: The-Kestrani-AR-Experience_", "Successfully shared asset",
+    "Captured screenshot at",
+    "Successfully saved screenshot",
+    "Sharing asset at",
+    "[OS] Share sheet: cancelled",
+    "Successfully shared asset",
+    "Started recording",
+    "Stopped recording",
+    "Sharing asset at",
+    "[OS] Share sheet: The-Kestrani-AR-Experience_",
+    "Successfully shared asset",
 };
 
 void ExpectTheRoad(const fs::path& data, const RunOutcome& run) {
@@ -96,7 +102,8 @@ TEST(CaptureRoad, APhotoAndAVideoSharedAndInTheGallery) {
     const RunOutcome probe{[&] {
         const std::string cmd =
             "ffprobe -v error -select_streams v:0 -show_entries "
-            "stream=codec_name,width,height,r_frame_rate,duration -of default=noprint_wrappers=1 '" +
+            "stream=codec_name,width,height,r_frame_rate,duration -of default=noprint_wrappers=1 "
+            "'" +
             video.string() + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
@@ -104,7 +111,8 @@ TEST(CaptureRoad, APhotoAndAVideoSharedAndInTheGallery) {
         while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
         return pclose(p) == 0 ? RunOutcome{0, out} : RunOutcome{1, out};
     }()};
-    ASSERT_EQ(probe.code, 0) << "ffprobe (scripts/apt/video.txt) must read the video: " << probe.out;
+    ASSERT_EQ(probe.code, 0) << "ffprobe (scripts/apt/video.txt) must read the video: "
+                             << probe.out;
     EXPECT_NE(probe.out.find("codec_name=h264\n"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("width=720\n"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("height=1280\n"), std::string::npos) << probe.out;
