@@ -5,8 +5,8 @@
 //   2. the encoder's throughput on the same 720 x 1280 frames (RGBA rows bottom-up, as read
 //      back), against ffmpeg's command line with libx264 at the recorder's preset (veryfast),
 //      bit rate, key-frame interval and thread count (libavcodec's default, 1).
-// Pin it to two cores to see a phone-sized share of the machine: taskset -c 0,1 build/bench/record_bench
-// Run: build/bench/record_bench [FRAMES]
+// Pin it to two cores to see a phone-sized share of the machine: taskset -c 0,1
+// build/bench/record_bench Run: build/bench/record_bench [FRAMES]
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     RegisterAppTypes();
     if (!bench.Open()) return 1;
     bench.scene->autoRender = true;
-    const fs::path work = fs::temp_directory_path() / ("kestrani-record-" + std::to_string(::getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("kestrani-record-" + std::to_string(::getpid()));
     fs::create_directories(work);
     bench.engine.facts().persistentDataPath = work.string();
     auto built = packtool::BuildPacks(InstallPaths::ContentDir() / "packs", work / "packs");
@@ -134,20 +135,22 @@ int main(int argc, char** argv) {
     {
         std::ofstream out(raw, std::ios::binary);
         for (const auto& p : pictures)
-            out.write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size()));
+            out.write(reinterpret_cast<const char*>(p.data()),
+                      static_cast<std::streamsize>(p.size()));
     }
     const std::string command =
         "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 720x1280 -r 30 -i " + raw.string() +
         " -vf vflip -c:v libx264 -preset veryfast -threads 1 -b:v 4096000 -maxrate 4096000 "
-        "-bufsize 4096000 -g 60 -pix_fmt yuv420p " + (work / "cli.mp4").string();
+        "-bufsize 4096000 -g 60 -pix_fmt yuv420p " +
+        (work / "cli.mp4").string();
     const auto c0 = Wall::now();
     const int rc = std::system(command.c_str());
     const double cli = encoded / (Ms(c0, Wall::now()) / 1000);
     std::printf("encoder, %d frames of 720x1280 (veryfast, 4096 kbit/s, 1 thread):\n", encoded);
     std::printf("  recorder      %7.1f frames a second\n", ours);
     if (rc == 0)
-        std::printf("  ffmpeg CLI    %7.1f frames a second (the recorder at %.2fx its speed)\n", cli,
-                    ours / cli);
+        std::printf("  ffmpeg CLI    %7.1f frames a second (the recorder at %.2fx its speed)\n",
+                    cli, ours / cli);
     else
         std::printf("  ffmpeg CLI    not run (is ffmpeg installed? scripts/apt/video.txt)\n");
     fs::remove_all(work);

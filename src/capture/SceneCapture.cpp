@@ -46,6 +46,14 @@ void SceneCapture::OnEnable() {
         videoRecordingEnabled = config->ActiveConfig().videoRecordingEnabled;
 }
 
+void SceneCapture::OnDisable() {
+    cameraInput.reset();
+    videoRecorder.reset();
+    isRecordingVideo = pointerDown = isProcessing = false;
+    pending_ = 0;
+    SetRing(0);
+}
+
 void SceneCapture::Update() {
     if (videoRecorder) videoRecorder->Pump();
     if (isProcessing || !videoRecordingEnabled) return;
@@ -87,7 +95,7 @@ void SceneCapture::CaptureScreenshot() {
     auto written = [self, path](const std::string& error) {
         SceneCapture* live = self.get();
         if (!live) return;
-        --live->pending_;
+        live->pending_ = std::max(0, live->pending_ - 1);
         live->isProcessing = false;
         if (!error.empty()) {
             Debug::LogError("Could not write the screenshot " + path + ": " + error);

@@ -48,6 +48,9 @@ public:
     ~SceneCapture() override;
 
     void OnEnable() override;
+    // Leaving the scene mid-capture: the recording ends where it is and is not kept, and no
+    // capture counts as in progress any more.
+    void OnDisable() override;
     void Update() override;
     void OnPointerDown();
     void OnPointerUp();

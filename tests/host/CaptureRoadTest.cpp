@@ -28,7 +28,8 @@ fs::path Fresh(const std::string& name) {
 
 RunOutcome Play(const fs::path& data, const std::string& display = "--headless --render") {
     return Kestrani(display +
-                    " --fast --script " KESTRANI_CONTENT_DIR "/scripts/capture.txt --data-dir " +
+                    " --fast --trace --script " KESTRANI_CONTENT_DIR
+                    "/scripts/capture.txt --data-dir " +
                     data.string());
 }
 
@@ -87,6 +88,12 @@ void ExpectTheRoad(const fs::path& data, const RunOutcome& run) {
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_TRUE(fs::exists(data / "Gallery" / photos[0]));
     EXPECT_TRUE(fs::exists(data / "Gallery" / videos[0]));
+    // The sheets sent the app to the background and back; the scene followed the share panel,
+    // so the section flow left its AR session alone: tracking never changed while it played.
+    const size_t from = run.out.find("section=Experience"), to = run.out.find("section=Menu", from);
+    ASSERT_NE(to, std::string::npos) << Tail(run);
+    EXPECT_EQ(run.out.substr(from, to - from).find("tracking="), std::string::npos)
+        << run.out.substr(from, to - from);
 }
 
 }  // namespace

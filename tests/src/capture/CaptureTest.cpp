@@ -162,6 +162,23 @@ TEST_F(Capture, ReleasingARecordingOpensTheShareViewWithTheNewVideo) {
         << "the photo was never shown, so never saved; the video was, once";
 }
 
+TEST_F(Capture, LeavingTheSceneMidRecordingKeepsNothingAndTheNextCaptureWorks) {
+    REQUIRE_RENDERER();
+    Build();
+    capture->OnPointerDown();
+    RunFrames(96, kDt);
+    ASSERT_TRUE(capture->isRecordingVideo);
+    GameObject* root = view->gameObject();
+    root->SetActive(false);
+    RunFrames(4, kDt);
+    EXPECT_FALSE(capture->isRecordingVideo || capture->captureInProgress());
+    EXPECT_TRUE(CaptureFiles().empty());
+    root->SetActive(true);
+    Hold(0.1);
+    Settle();
+    EXPECT_EQ(CaptureFiles(), std::vector<std::string>{"The-Kestrani-AR-Experience_957.png"});
+}
+
 TEST_F(Capture, TheRingFollowsTheRecordingAndClearsWhenItEnds) {
     REQUIRE_RENDERER();
     Build();
