@@ -29,9 +29,11 @@
 #include "platform/os/ShareSheet.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraInput.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
+#include "platform/video/VideoRecorder.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/UXManager.h"
 #include "src/main/AppTypes.h"
@@ -177,6 +179,42 @@ int RunHost(const HostOptions& o) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
+
+    // The film: the main camera drawn once more after each frame, its picture the next frame
+    // of the video whatever the clock says, so a fast run films the same frames every time.
+    VideoRecorder film;
+    std::unique_ptr<CameraInput> filmInput;
+    if (!o.film.empty()) {
+        if (!display.rendering()) {
+            std::fprintf(stderr, "kestrani: --record needs rendering: --render or a window\n%s",
+                         Usage().c_str());
+            return 2;
+        }
+        VideoRecorderSettings settings;
+        settings.width = 720;
+        settings.height = 1280;
+        settings.frameRate = 30;
+        settings.rowsBottomUp = true;
+        if (VideoStatus status = film.Start(o.film, settings); !status) {
+            std::fprintf(stderr, "kestrani: --record: %s\n%s", status.error.c_str(),
+                         Usage().c_str());
+            return 2;
+        }
+        if (!o.seed) Random::InitState(1);  // the same particles each run
+        auto frames = std::make_shared<int64_t>(0);
+        filmInput = std::make_unique<CameraInput>(
+            film, nullptr, [frames] { return static_cast<double>((*frames)++) / 30; });
+    }
+    struct EndFilm {
+        VideoRecorder& film;
+        std::unique_ptr<CameraInput>& input;
+        ~EndFilm() {
+            input.reset();
+            if (!film.isRecording()) return;
+            if (VideoStatus status = film.Finish(); !status)
+                std::fprintf(stderr, "kestrani: --record: %s\n", status.error.c_str());
+        }
+    } endFilm{film, filmInput};
 
     // A window gets the sound card; headless runs keep the silent output tests can read.
     if (display.windowed()) {

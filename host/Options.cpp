@@ -40,6 +40,8 @@ std::string Usage() {
            "                        the simulated OS remembers it in the data folder)\n"
            "  --free-space-mb N     free storage the phone reports, in MB (default: the disk's)\n"
            "  --frame-times FILE    write each frame's wall time in ms with its section\n"
+           "  --record FILE         film the AR view (no UI) as an MP4, one video frame per app\n"
+           "                        frame at 30 a second (needs --render or a window)\n"
            "  --help                show this text\n";
 }
 
@@ -148,6 +150,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.replayPose)) return r;
         } else if (a == "--frame-times") {
             if (!value(o.frameTimes)) return r;
+        } else if (a == "--record") {
+            if (!value(o.film)) return r;
         } else if (a == "--preview") {
             if (!value(o.preview)) return r;
         } else if (a == "--window") {

@@ -43,6 +43,9 @@ struct HostOptions {
     // --frame-times FILE: each frame's wall time (its work, not the wait for the next) with the
     // section it ran in, one "section milliseconds" line per frame.
     std::string frameTimes;
+    // --record FILE: an MP4 film of the AR view (the main camera, no UI), one video frame per
+    // app frame at 30 a second, so a --fast scripted run films the same frames every time.
+    std::string film;
 };
 
 struct ParseResult {

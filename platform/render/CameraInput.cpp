@@ -10,7 +10,10 @@
 #include "platform/video/VideoRecorder.h"
 
 CameraInput::CameraInput(VideoRecorder& recorder, Camera* camera, std::function<double()> clock)
-    : recorder_(recorder), camera_(camera), clock_(std::move(clock)) {
+    : recorder_(recorder),
+      camera_(camera),
+      followMain_(camera == nullptr),
+      clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return Engine::Current().clock().Now(); };
     if (Engine* engine = Engine::CurrentOrNull())
         hook_ = engine->AddHook(FramePhase::PostFrame, [this] { Capture(); });
@@ -21,7 +24,7 @@ CameraInput::~CameraInput() {
 }
 
 void CameraInput::Capture() {
-    Camera* camera = camera_.get();
+    Camera* camera = followMain_ ? Camera::main() : camera_.get();
     SceneRenderer* r = SceneRenderer::Active();
     if (!recorder_.isRecording() || !camera || !r) return;
     const VideoRecorderSettings& s = recorder_.settings();

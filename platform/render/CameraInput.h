@@ -21,7 +21,7 @@ class VideoRecorder;
 class CameraInput {
 public:
     // `clock` is seconds on any origin; none reads the engine's clock (real time in the host,
-    // the manual clock in tests).
+    // the manual clock in tests). No camera follows whichever camera is the main one.
     CameraInput(VideoRecorder& recorder, Camera* camera, std::function<double()> clock = {});
     ~CameraInput();
     CameraInput(const CameraInput&) = delete;
@@ -37,6 +37,7 @@ public:
 private:
     VideoRecorder& recorder_;
     Ref<Camera> camera_;
+    bool followMain_ = false;
     std::function<double()> clock_;
     std::shared_ptr<RenderTexture> target_;
     int hook_ = 0;
