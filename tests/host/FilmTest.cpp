@@ -34,9 +34,9 @@ std::string Film(const std::string& name) {
     const fs::path film = Work() / (name + ".mp4");
     const fs::path script = Work() / "film.txt";
     std::ofstream(script) << "wait 0.5\nquit\n";
-    const RunOutcome run =
-        Kestrani("--headless --render --fast --screen 270x585 --preview scene1 --script " + script.string() +
-                 " --data-dir " + (Work() / name).string() + " --record " + film.string());
+    const RunOutcome run = Kestrani(
+        "--headless --render --fast --screen 270x585 --preview scene1 --script " + script.string() +
+        " --data-dir " + (Work() / name).string() + " --record " + film.string());
     EXPECT_EQ(run.code, 0) << run.out;
     return film.string();
 }
@@ -50,9 +50,10 @@ TEST(Film, TwoRunsOfOneScriptFilmTheSameFramesOnePerAppFrame) {
     const RunOutcome b = Shell("ffmpeg -v error -i '" + second + "' -f framemd5 -");
     ASSERT_EQ(a.code, 0) << "ffmpeg (scripts/apt/video.txt) must decode the film: " << a.out;
     EXPECT_EQ(a.out, b.out);
-    const RunOutcome probe =
-        Shell("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-              "stream=width,height,nb_read_frames -of csv=p=0 '" + first + "'");
+    const RunOutcome probe = Shell(
+        "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+        "stream=width,height,nb_read_frames -of csv=p=0 '" +
+        first + "'");
     // Half a second of the preview at 60 frames a second, and the first frame.
     EXPECT_EQ(probe.out, "720,1280,31\n");
 }

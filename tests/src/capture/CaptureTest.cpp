@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/video/VideoClip.h"
+#include "src/capture/CameraCapture.h"
 #include "src/capture/CaptureFileName.h"
 #include "src/menu/DataManager.h"
 #include "tests/src/capture/CaptureFixture.h"
@@ -188,6 +189,28 @@ TEST_F(Capture, TheRingFollowsTheRecordingAndClearsWhenItEnds) {
     capture->OnPointerUp();
     RunFrames(1, kDt);
     EXPECT_EQ(capture->fillImage->fillAmount, 0);
+}
+
+TEST_F(Capture, TheCameraToolWritesASquarePictureWhoseEmptySkyIsTransparent) {
+    REQUIRE_RENDERER();
+    Camera* camera = AddCamera({0, 0, -3}, {0.2f, 0.4f, 0.6f, 0});
+    AddMesh(PrimitiveType::Quad, {0, 0, 0}, Colour({1, 0, 0, 1}));
+    auto* tool =
+        Make<Vexo::Render::Capture::CameraCapture>([&](Vexo::Render::Capture::CameraCapture* t) {
+            t->CameraObject = camera;
+            t->ImageSize = Vexo::Render::Capture::TextureResolutions::_512;
+        });
+    RunFrames(1, kDt);
+    tool->saveFolder = dataDir().string();
+    ASSERT_TRUE(tool->SaveTexture());
+    std::string error;
+    auto png = Texture2D::LoadFromFile((dataDir() / "capture.png").string(), &error);
+    ASSERT_NE(png, nullptr) << error;
+    EXPECT_EQ(png->width(), 512);
+    EXPECT_EQ(png->height(), 512);
+    EXPECT_TRUE(Near(Px(*png, 256, 256), {255, 0, 0, 255}, 1));
+    EXPECT_TRUE(Near(Px(*png, 2, 2), {0, 0, 0, 0}, 0)) << "no scene there: black, transparent";
+    EXPECT_EQ(camera->targetTexture, nullptr);
 }
 
 class CapturesFolder : public EngineFixture {};
