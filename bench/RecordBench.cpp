@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,20 +130,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < encoded; ++i) alone.PushFrame(pictures[i].data(), i / 30.0);
     alone.Finish();
     const double ours = encoded / (Ms(e0, Wall::now()) / 1000);
-    const fs::path raw = work / "frames.rgba";
-    {
-        std::ofstream out(raw, std::ios::binary);
-        for (const auto& p : pictures)
-            out.write(reinterpret_cast<const char*>(p.data()),
-                      static_cast<std::streamsize>(p.size()));
-    }
+    // The same frames through a pipe, so no disk time counts on either side.
     const std::string command =
-        "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 720x1280 -r 30 -i " + raw.string() +
-        " -vf vflip -c:v libx264 -preset veryfast -threads 1 -b:v 4096000 -maxrate 4096000 "
-        "-bufsize 4096000 -g 60 -pix_fmt yuv420p " +
+        "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 720x1280 -r 30 -i - -vf vflip -c:v "
+        "libx264 "
+        "-preset veryfast -threads 1 -b:v 4096000 -maxrate 4096000 -bufsize 4096000 -g 60 "
+        "-pix_fmt yuv420p " +
         (work / "cli.mp4").string();
     const auto c0 = Wall::now();
-    const int rc = std::system(command.c_str());
+    FILE* pipe = popen(command.c_str(), "w");
+    for (const auto& p : pictures) std::fwrite(p.data(), 1, p.size(), pipe);
+    const int rc = pipe ? pclose(pipe) : -1;
     const double cli = encoded / (Ms(c0, Wall::now()) / 1000);
     std::printf("encoder, %d frames of 720x1280 (veryfast, 4096 kbit/s, 1 thread):\n", encoded);
     std::printf("  recorder      %7.1f frames a second\n", ours);

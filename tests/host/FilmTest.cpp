@@ -56,6 +56,7 @@ TEST(Film, TwoRunsOfOneScriptFilmTheSameFramesOnePerAppFrame) {
         first + "'");
     // Half a second of the preview at 60 frames a second, and the first frame.
     EXPECT_EQ(probe.out, "720,1280,31\n");
+    fs::remove_all(Work());
 }
 
 TEST(Film, WithoutAPictureOrAPlaceToWriteTheRunDoesNotStart) {
