@@ -48,7 +48,11 @@ void SceneCapture::OnEnable() {
 
 void SceneCapture::OnDisable() {
     cameraInput.reset();
-    videoRecorder.reset();
+    if (videoRecorder) {
+        videoRecorder.reset();
+        std::error_code ec;
+        fs::remove(RecordingPath(), ec);
+    }
     isRecordingVideo = pointerDown = isProcessing = false;
     pending_ = 0;
     SetRing(0);

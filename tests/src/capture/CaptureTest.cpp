@@ -174,6 +174,7 @@ TEST_F(Capture, LeavingTheSceneMidRecordingKeepsNothingAndTheNextCaptureWorks) {
     RunFrames(4, kDt);
     EXPECT_FALSE(capture->isRecordingVideo || capture->captureInProgress());
     EXPECT_TRUE(CaptureFiles().empty());
+    EXPECT_FALSE(fs::exists(dataDir() / "recording.mp4")) << "nothing of it is left";
     root->SetActive(true);
     Hold(0.1);
     Settle();
