@@ -25,11 +25,15 @@
 #include "platform/os/CameraPermission.h"
 #include "platform/os/FreeSpace.h"
 #include "platform/os/OS.h"
+#include "platform/os/OsTasks.h"
+#include "platform/os/ShareSheet.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraInput.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/UiTestDriver.h"
 #include "platform/uidraw/UiDraw.h"
+#include "platform/video/VideoRecorder.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/UXManager.h"
 #include "src/main/AppTypes.h"
@@ -151,10 +155,14 @@ int RunHost(const HostOptions& o) {
     if (o.seed) Random::InitState(*o.seed);
     // Photos still being written are finished while the world that asked for them lives.
     struct FinishPhotos {
-        ~FinishPhotos() { ScreenCapture::FinishPhotos(); }
+        ~FinishPhotos() {
+            ScreenCapture::FinishPhotos();
+            OsTasks::Finish();
+        }
     } finishPhotos;
     // The simulated phone OS keeps its state in the data folder, beside the app's.
     CameraPermission::Forget();
+    ShareSheet::Forget();
     if (o.cameraPermission)
         CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
     FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
@@ -182,6 +190,42 @@ int RunHost(const HostOptions& o) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
+
+    // The film: the main camera drawn once more after each frame, its picture the next frame
+    // of the video whatever the clock says, so a fast run films the same frames every time.
+    VideoRecorder film;
+    std::unique_ptr<CameraInput> filmInput;
+    if (!o.film.empty()) {
+        if (!display.rendering()) {
+            std::fprintf(stderr, "kestrani: --record needs rendering: --render or a window\n%s",
+                         Usage().c_str());
+            return 2;
+        }
+        VideoRecorderSettings settings;
+        settings.width = 720;
+        settings.height = 1280;
+        settings.frameRate = 30;
+        settings.rowsBottomUp = true;
+        if (VideoStatus status = film.Start(o.film, settings); !status) {
+            std::fprintf(stderr, "kestrani: --record: %s\n%s", status.error.c_str(),
+                         Usage().c_str());
+            return 2;
+        }
+        if (!o.seed) Random::InitState(1);  // the same particles each run
+        auto frames = std::make_shared<int64_t>(0);
+        filmInput = std::make_unique<CameraInput>(
+            film, nullptr, [frames] { return static_cast<double>((*frames)++) / 30; });
+    }
+    struct EndFilm {
+        VideoRecorder& film;
+        std::unique_ptr<CameraInput>& input;
+        ~EndFilm() {
+            input.reset();
+            if (!film.isRecording()) return;
+            if (VideoStatus status = film.Finish(); !status)
+                std::fprintf(stderr, "kestrani: --record: %s\n", status.error.c_str());
+        }
+    } endFilm{film, filmInput};
 
     // A window gets the sound card; headless runs keep the silent output tests can read.
     if (display.windowed()) {
@@ -255,6 +299,19 @@ int RunHost(const HostOptions& o) {
     hooks.settingsOpen = [] { return CameraPermission::SettingsPageOpen(); };
     hooks.setSettingsCamera = [](bool on) { CameraPermission::SetSettingsSwitch(on); };
     hooks.closeSettings = [] { CameraPermission::CloseSettingsPage(); };
+    glm::vec2 heldAt(0);
+    hooks.press = [&heldAt](const std::string& path, std::string& error) {
+        GameObject* target = UiTestDriver::Find(path);
+        error = target ? UiTestDriver::TapPoint(target, heldAt)
+                       : "no active UI element at '" + path + "'";
+        if (!error.empty()) return false;
+        UiTestDriver::Press(heldAt);
+        return true;
+    };
+    hooks.release = [&heldAt] { UiTestDriver::Release(heldAt); };
+    hooks.shareSheetShowing = [] { return ShareSheet::Showing(); };
+    hooks.pickShareTarget = [](const std::string& target) { ShareSheet::Pick(target); };
+    hooks.cancelShareSheet = [] { ShareSheet::Cancel(); };
 
     // Without a window nobody can see a browser open: log the page instead of launching one.
     if (!display.windowed())

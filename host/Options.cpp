@@ -43,6 +43,8 @@ std::string Usage() {
            "  --clock HH:MM         the phone's local time of day, which picks day or night\n"
            "                        (default: the system clock)\n"
            "  --debug-panel         let testers open the debug panel from the menu\n"
+           "  --record FILE         film the AR view (no UI) as an MP4, one video frame per app\n"
+           "                        frame at 30 a second (needs --render or a window)\n"
            "  --help                show this text\n";
 }
 
@@ -151,6 +153,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.replayPose)) return r;
         } else if (a == "--frame-times") {
             if (!value(o.frameTimes)) return r;
+        } else if (a == "--record") {
+            if (!value(o.film)) return r;
         } else if (a == "--preview") {
             if (!value(o.preview)) return r;
         } else if (a == "--debug-panel") {

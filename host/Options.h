@@ -47,6 +47,9 @@ struct HostOptions {
     // section it ran in, one "section milliseconds" line per frame.
     std::string frameTimes;
     bool debugPanel = false;  // --debug-panel: the testers' panel can be opened for the run
+    // --record FILE: an MP4 film of the AR view (the main camera, no UI), one video frame per
+    // app frame at 30 a second, so a --fast scripted run films the same frames every time.
+    std::string film;
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/os/ShareSheet.h"
 #include "src/app/SectionType.h"
 
 namespace {
@@ -65,6 +66,12 @@ std::string Echo(const std::string& line) {
 bool IsSectionName(const std::string& name) {
     for (std::string_view known : Vexo::kSectionTypeNames)
         if (name == known) return true;
+    return false;
+}
+
+bool IsShareTarget(const std::string& name) {
+    for (const std::string& target : ShareSheet::Targets())
+        if (name == target) return true;
     return false;
 }
 
@@ -163,6 +170,19 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                                   (l.args.size() == 2 || Number(l.args[2], n));
                 if (!close && !flip)
                     return bad("expected 'settings camera on|off [TIMEOUT]' or 'settings close'");
+            } else if (l.command == "hold") {
+                if (l.args.size() != 2 || !Number(l.args[1], n))
+                    return bad("expected 'hold PATH SECONDS'");
+            } else if (l.command == "share") {
+                const bool pick = !l.args.empty() && l.args[0] == "pick";
+                const size_t words = pick ? 2 : 1;
+                if (l.args.empty() || (!pick && l.args[0] != "cancel") || l.args.size() < words ||
+                    l.args.size() > words + 1 ||
+                    (l.args.size() == words + 1 && !Number(l.args.back(), n)))
+                    return bad(
+                        "expected 'share pick TARGET [TIMEOUT]' or 'share cancel [TIMEOUT]'");
+                if (pick && !IsShareTarget(l.args[1]))
+                    return bad("no such share target (Messages, Mail or Files)");
             } else if (l.command == "pause" || l.command == "resume" || l.command == "quit") {
                 if (!l.args.empty()) return bad("this command takes no arguments");
             } else {
@@ -283,6 +303,37 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log,
             waitUntil_ = -1;
             if (dialog && hooks.answerDialog) hooks.answerDialog(l.args[0] == "allow");
             if (!dialog && hooks.setSettingsCamera) hooks.setSettingsCamera(l.args[1] == "on");
+        } else if (l.command == "hold") {
+            if (!holding_) {
+                std::string error;
+                if (!hooks.press) return Fail(l, "holding is not available");
+                if (!hooks.press(l.args[0], error)) return Fail(l, error);
+                double s = 0;
+                Number(l.args[1], s);
+                waitUntil_ = appTime + s;
+                holding_ = true;
+                return State::Running;  // the press reaches the app in the next frame
+            }
+            if (appTime + 1e-9 < waitUntil_) return State::Running;
+            waitUntil_ = -1;
+            holding_ = false;
+            if (hooks.release) hooks.release();
+            ++next_;
+            return State::Running;
+        } else if (l.command == "share") {
+            const bool pick = l.args[0] == "pick";
+            double timeout = 10;
+            if (l.args.size() == (pick ? 3u : 2u)) Number(l.args.back(), timeout);
+            if (waitUntil_ < 0) waitUntil_ = appTime + timeout;
+            if (!hooks.shareSheetShowing || !hooks.shareSheetShowing()) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                return Fail(l, "no share sheet within " + std::to_string(timeout) + " s");
+            }
+            waitUntil_ = -1;
+            if (pick && hooks.pickShareTarget) hooks.pickShareTarget(l.args[1]);
+            if (!pick && hooks.cancelShareSheet) hooks.cancelShareSheet();
+            ++next_;
+            return State::Running;  // the answer reaches the app in the next frame
         } else if (l.command == "settings") {
             if (!hooks.settingsOpen || !hooks.settingsOpen())
                 return Fail(l, "no settings page is open");

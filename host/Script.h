@@ -15,6 +15,11 @@
 //   settings camera on|off [TIMEOUT]  wait for the app's page in the system settings, then
 //                                flip its camera switch
 //   settings close               leave the settings page, back to the app
+//   hold PATH SECONDS            press a UI element's centre, keep the finger there for this much
+//                                app time, then lift it
+//   share pick TARGET [TIMEOUT]  wait for the system's share sheet (default 10 s) and send the
+//                                files to one of its targets (Messages, Mail, Files)
+//   share cancel [TIMEOUT]       wait for the share sheet and cancel it
 //   screenshot FILE              PNG of the current frame (needs rendering)
 //   quit                         end the run (exit 0)
 //   until tracking STATE [TIMEOUT]  wait for the app's tracking state (NotTracking,
@@ -61,6 +66,13 @@ struct ScriptHooks {
     std::function<bool()> settingsOpen;
     std::function<void(bool on)> setSettingsCamera;
     std::function<void()> closeSettings;
+    // A finger held on a UI element (false with a reason), and lifted again.
+    std::function<bool(const std::string& path, std::string& error)> press;
+    std::function<void()> release;
+    // The system's share sheet.
+    std::function<bool()> shareSheetShowing;
+    std::function<void(const std::string& target)> pickShareTarget;
+    std::function<void()> cancelShareSheet;
 };
 
 class Script {
@@ -85,6 +97,7 @@ private:
     size_t next_ = 0;
     double waitUntil_ = -1;
     bool deviceStarted_ = false;
+    bool holding_ = false;
     std::string failure_;
     State Fail(const ScriptLine& line, const std::string& why);
 };

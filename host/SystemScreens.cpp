@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/gfx/RenderFrame.h"
 #include "platform/os/CameraPermission.h"
+#include "platform/os/ShareSheet.h"
 #include "platform/render/SceneRenderer.h"
 
 namespace {
@@ -56,7 +57,57 @@ void Label(std::vector<UiItem>& items, Rect r, const std::string& text, float si
     items.push_back(std::move(item));
 }
 
+// The share sheet: a panel from the bottom edge with one tile per target and Cancel below.
+struct SheetLayout {
+    Rect panel, cancel;
+    std::vector<Rect> targets;
+    float unit = 1;
+};
+
+SheetLayout MeasureSheet() {
+    const Layout l = Measure();
+    const float u = l.unit, w = l.screen.width;
+    SheetLayout s;
+    s.unit = u;
+    s.panel = {0, 0, w, 360 * u};
+    s.cancel = {20 * u, 20 * u, w - 40 * u, 70 * u};
+    const auto& names = ShareSheet::Targets();
+    const float tile = 96 * u, gap = (w - tile * static_cast<float>(names.size())) /
+                                     static_cast<float>(names.size() + 1);
+    for (size_t i = 0; i < names.size(); ++i)
+        s.targets.push_back({gap + static_cast<float>(i) * (tile + gap), 140 * u, tile, tile});
+    return s;
+}
+
+void DrawSheet(std::vector<UiItem>& items) {
+    const Layout l = Measure();
+    const SheetLayout s = MeasureSheet();
+    const float u = s.unit;
+    const glm::vec4 ink(0.1f, 0.1f, 0.12f, 1), accent(0.1f, 0.45f, 0.9f, 1);
+    static const glm::vec4 tiles[] = {
+        {0.2f, 0.75f, 0.35f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.55f, 0.55f, 0.6f, 1}};
+    Box(items, l.screen, {0, 0, 0, 0.45f});
+    Box(items, s.panel, {0.96f, 0.96f, 0.97f, 1});
+    std::string files;
+    for (const auto& f : ShareSheet::Files()) {
+        const auto slash = f.find_last_of('/');
+        files +=
+            (files.empty() ? "" : ", ") + (slash == std::string::npos ? f : f.substr(slash + 1));
+    }
+    Label(items, {0, s.panel.yMax() - 60 * u, s.panel.width, 50 * u}, "Share " + files, 16 * u, ink,
+          true);
+    const auto& names = ShareSheet::Targets();
+    for (size_t i = 0; i < names.size(); ++i) {
+        Box(items, s.targets[i], tiles[i % 3]);
+        const Rect& t = s.targets[i];
+        Label(items, {t.x - 20 * u, t.y - 34 * u, t.width + 40 * u, 30 * u}, names[i], 15 * u, ink);
+    }
+    Box(items, s.cancel, {1, 1, 1, 1});
+    Label(items, s.cancel, "Cancel", 18 * u, accent, true);
+}
+
 void Draw(std::vector<UiItem>& items) {
+    if (ShareSheet::Showing()) return DrawSheet(items);
     const bool dialog = CameraPermission::DialogShowing();
     const bool settings = CameraPermission::SettingsPageOpen();
     if (!dialog && !settings) return;
@@ -99,10 +150,19 @@ void SystemScreens::Detach() {
 }
 
 bool SystemScreens::Active() {
-    return CameraPermission::DialogShowing() || CameraPermission::SettingsPageOpen();
+    return CameraPermission::DialogShowing() || CameraPermission::SettingsPageOpen() ||
+           ShareSheet::Showing();
 }
 
 void SystemScreens::Press(glm::vec2 point) {
+    if (ShareSheet::Showing()) {
+        const SheetLayout s = MeasureSheet();
+        const auto& names = ShareSheet::Targets();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (Inside(s.targets[i], point)) ShareSheet::Pick(names[i]);
+        if (Inside(s.cancel, point) || !Inside(s.panel, point)) ShareSheet::Cancel();
+        return;
+    }
     const Layout l = Measure();
     if (CameraPermission::DialogShowing()) {
         if (Inside(l.first, point)) CameraPermission::AnswerDialog(false);

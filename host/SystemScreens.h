@@ -1,7 +1,8 @@
 #pragma once
 // The phone OS's own screens, drawn by the host over the app: the camera permission dialog
-// ("Allow" / "Don't allow") and the app's page in the system settings (a camera switch and a
-// way back). In a window a click answers them; scripts answer through CameraPermission.
+// ("Allow" / "Don't allow"), the app's page in the system settings (a camera switch and a way
+// back) and the share sheet (a few targets and Cancel; a press beside it cancels too). In a
+// window a click answers them; scripts answer through CameraPermission and ShareSheet.
 // Headless runs draw them into screenshots too; the OS logs each step either way.
 #include <glm/glm.hpp>
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
+#include "platform/os/OsTasks.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,6 @@ struct PermissionState {
 PermissionState& State() {
     static PermissionState state;
     return state;
-}
-
-// The app goes to the background while the OS shows its own screens, and comes back after.
-void SendAppToBackground(bool background) {
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        engine->QueuePause(background);
-        engine->QueueFocus(!background);
-    }
 }
 
 void Load() {
@@ -115,7 +108,7 @@ void CameraPermission::Request() {
     if (s.status != PermissionStatus::NotAsked || s.dialog) return;
     s.dialog = true;
     Debug::Log("[OS] Camera permission dialog: Allow / Don't allow");
-    SendAppToBackground(true);
+    OsTasks::SendAppToBackground(true);
 }
 
 bool CameraPermission::DialogShowing() {
@@ -129,7 +122,7 @@ bool CameraPermission::AnswerDialog(bool allow) {
     Debug::Log(std::string("[OS] Camera permission dialog answered: ") +
                (allow ? "Allow" : "Don't allow"));
     Set(allow ? PermissionStatus::Granted : PermissionStatus::Denied);
-    SendAppToBackground(false);
+    OsTasks::SendAppToBackground(false);
     return true;
 }
 
@@ -140,7 +133,7 @@ void CameraPermission::OpenSettingsPage() {
     s.settingsPage = true;
     Debug::Log(std::string("[OS] Settings page of the app: camera switch ") +
                (s.status == PermissionStatus::Granted ? "on" : "off"));
-    SendAppToBackground(true);
+    OsTasks::SendAppToBackground(true);
 }
 
 bool CameraPermission::SettingsPageOpen() {
@@ -159,7 +152,7 @@ bool CameraPermission::CloseSettingsPage() {
     if (!SettingsPageOpen()) return false;
     State().settingsPage = false;
     Debug::Log("[OS] Back from the settings page to the app");
-    SendAppToBackground(false);
+    OsTasks::SendAppToBackground(false);
     return true;
 }
 

@@ -55,6 +55,23 @@ void Deliver(bool wait) {
     }
 }
 
+// Encodes and writes the rows on a worker; `done` comes through the frame loop.
+void WriteOnWorker(const std::string& path, std::shared_ptr<FrameRows> rows,
+                   ScreenCapture::PhotoDone done) {
+    Photos().push_back({std::async(std::launch::async,
+                                   [path, rows] {
+                                       std::string why;
+                                       WritePngFile(path, rows->rgba.data(), rows->width,
+                                                    rows->height, {.bottomUp = true}, &why);
+                                       return why;
+                                   }),
+                        std::move(done)});
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        static const char key = 0;
+        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { Deliver(false); });
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture(std::string* error) {
@@ -81,18 +98,27 @@ bool ScreenCapture::CapturePhoto(const std::string& path, PhotoDone done, std::s
     if (!r) return Fail(error, "nothing renders in this run (no graphics device)");
     auto rows = std::make_shared<FrameRows>();
     if (!ReadDrawnFrame(*r, *rows, error)) return false;
-    Photos().push_back({std::async(std::launch::async,
-                                   [path, rows] {
-                                       std::string why;
-                                       WritePngFile(path, rows->rgba.data(), rows->width,
-                                                    rows->height, {.bottomUp = true}, &why);
-                                       return why;
-                                   }),
-                        std::move(done)});
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char key = 0;
-        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { Deliver(false); });
-    }
+    WriteOnWorker(path, std::move(rows), std::move(done));
+    return true;
+}
+
+bool ScreenCapture::CaptureCameraPhoto(Camera& camera, int width, int height,
+                                       const std::string& path, PhotoDone done,
+                                       std::string* error) {
+    SceneRenderer* r = SceneRenderer::Active();
+    if (!r) return Fail(error, "nothing renders in this run (no graphics device)");
+    if (width < 1 || height < 1 || width > 8192 || height > 8192)
+        return Fail(error, "a capture must be 1 to 8192 pixels on each side");
+    auto target = std::make_shared<RenderTexture>(width, height, 24);
+    target->name = "photo";
+    std::shared_ptr<RenderTexture> previous = std::move(camera.targetTexture);
+    camera.targetTexture = target;
+    const bool rendered = r->RenderCamera(camera);
+    camera.targetTexture = std::move(previous);
+    if (!rendered) return Fail(error, "the camera could not render");
+    auto rows = std::make_shared<FrameRows>();
+    if (!ReadFrameRows(r->device(), target.get(), *rows, error)) return false;
+    WriteOnWorker(path, std::move(rows), std::move(done));
     return true;
 }
 

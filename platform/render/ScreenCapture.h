@@ -27,6 +27,10 @@ public:
     // never called) when the frame cannot be read at all.
     using PhotoDone = std::function<void(const std::string& error)>;
     static bool CapturePhoto(const std::string& path, PhotoDone done, std::string* error = nullptr);
+    // The same for what a camera sees: rendered once into an off-screen target of the given
+    // size (24-bit depth), read once, written opaque. The camera's own target is restored.
+    static bool CaptureCameraPhoto(Camera& camera, int width, int height, const std::string& path,
+                                   PhotoDone done, std::string* error = nullptr);
     // Photos still being written.
     static int photosInProgress();
     // Waits for every photo in progress and delivers its result now (at shutdown).

@@ -48,6 +48,7 @@ public:
     bool isRecording() const { return worker_ != nullptr && !finishing_; }
     bool isFinishing() const { return finishing_; }
     const std::string& path() const { return path_; }
+    const VideoRecorderSettings& settings() const { return settings_; }
     // The encoder in use: "libx264" normally, or the fallback that was found.
     const std::string& encoderName() const { return encoderName_; }
     int64_t framesPushed() const { return framesPushed_; }

@@ -130,6 +130,22 @@ void ExperienceSectionController::OnTrackingUpdated(AR::TrackingState state) {
     if (flow) flow->SceneStart();
 }
 
+void ExperienceSectionController::OnEnable() {
+    SectionController::OnEnable();
+    if (ShareLogic* share = shareCoontroller.get())
+        sharePanel_ = share->SharePanelVisibilityChanged.Connect(
+            {this, &ExperienceSectionController::OnSharePanelVisibilityChanged});
+}
+
+void ExperienceSectionController::OnDisable() {
+    sharePanel_.Disconnect();
+    SectionController::OnDisable();
+}
+
+void ExperienceSectionController::OnSharePanelVisibilityChanged(bool visible) {
+    causedAppPause = visible;
+}
+
 void ExperienceSectionController::CloseSceneButtonClicked() {
     CompleteSection();
     isSceneComplete = true;

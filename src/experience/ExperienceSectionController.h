@@ -5,6 +5,7 @@
 // tracking returns, and destroys it when the user closes it.
 #include "src/app/SectionController.h"
 #include "src/ar/TrackingTypes.h"
+#include "src/capture/ShareLogic.h"
 #include "src/experience/ExperienceSectionUI.h"
 #include "src/storage/ExperienceAction.h"
 #include "src/storage/ExperienceBase.h"
@@ -14,6 +15,7 @@ namespace Vexo::Kestrani {
 class ExperienceSectionController : public SectionController {
 public:
     Ref<ExperienceSectionUI> experienceSectionUI;
+    Ref<ShareLogic> shareCoontroller;
     glm::vec3 spawnPos{0};
     bool causedAppPause = false;
     bool isSceneComplete = false;
@@ -23,6 +25,11 @@ public:
     void CompleteSection() override;
     bool CausedAppPause() override { return causedAppPause; }
     void Reset();
+    // While the section's object is enabled it follows the share sheet's visibility: the app
+    // going to the background for the sheet must not end the scene.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnSharePanelVisibilityChanged(bool visible);
 
     void CloseSceneButtonClicked();
     void onReplay();
@@ -35,6 +42,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("experienceSectionUI", experienceSectionUI);
+        v("shareCoontroller", shareCoontroller);
     }
 
 private:
@@ -44,6 +52,7 @@ private:
     Connection action_;
     Connection actionCompleted_;
     Connection trackingUpdated_;
+    Connection sharePanel_;
 };
 
 }  // namespace Vexo::Kestrani

@@ -110,7 +110,6 @@ void ExperienceSectionUI::DisableArrowContainer() {
 }
 
 void ExperienceSectionUI::OpenRecordSection() {
-    Debug::Log("[ExperienceSectionUI] photo and video capture come later");
     SetActive(recordUI, true);
     SetActive(experienceUI, false);
     if (auto* flow = SceneFlowManager::Find()) flow->PauseAllHints();
@@ -129,7 +128,6 @@ void ExperienceSectionUI::BackToExperienceFromShare() {
 }
 
 void ExperienceSectionUI::ShowShareUI() {
-    Debug::Log("[ExperienceSectionUI] sharing comes later");
     StopCoroutine(shareOpening_);
     shareOpening_ = StartCoroutine(OpenShare());
 }

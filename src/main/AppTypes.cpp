@@ -19,6 +19,7 @@
 #include "src/ar/ArTypes.h"
 #include "src/audio/VexoAudioTypes.h"
 #include "src/bundles/BundleTypes.h"
+#include "src/capture/CaptureTypes.h"
 #include "src/experience/ExperienceTypes.h"
 #include "src/localization/LocalizationTypes.h"
 #include "src/menu/MenuTypes.h"
@@ -52,6 +53,7 @@ void RegisterAppTypes() {
     RegisterSceneTypes();
     RegisterParticleTypes();
     RegisterExperienceTypes();
+    RegisterCaptureTypes();
     RegisterPlacementTypes();
     RegisterDebugPanelTypes();
     auto& r = TypeRegistry::Instance();

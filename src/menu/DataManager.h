@@ -1,6 +1,7 @@
 #pragma once
-// App-wide switches the menu and the cards read.
+// App-wide switches the menu and the cards read, and the folder captures are written to.
 #include <cstdint>
+#include <string>
 
 #include "src/app/Singleton.h"
 
@@ -12,6 +13,12 @@ public:
     int32_t MinimumRequiredFreeDiskSpace = 300;
     // False: error pop-ups show the raw error text instead of the localized message.
     bool ShowUserFacingErrors = true;
+
+    // The persistent data folder's "Captures", made when missing.
+    static std::string CapturesDirectory();
+
+    // Photos and videos live on in the gallery; the app's own copies last one run.
+    void Start() override;
 
     template <class V>
     void Fields(V& v) {

@@ -54,16 +54,20 @@ TEST_P(ScriptParseErrors, NameLineAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptParseErrors,
-    ::testing::Values(BadLine{"wait", "line 1"}, BadLine{"# c\nwait x", "line 2"},
-                      BadLine{"jump 3", "unknown command: jump 3"},
-                      BadLine{"wait 1\nuntil section Nowhere 5", "line 2: no such section"},
-                      BadLine{"until section menu", "no such section"},
-                      BadLine{"until Start", "until section NAME"},
-                      BadLine{"expect Start", "expect log TEXT"},
-                      BadLine{"quit now", "takes no arguments"},
-                      BadLine{"dialog maybe", "dialog allow|deny"},
-                      BadLine{"settings camera sideways", "settings camera on|off"},
-                      BadLine{"until log", "until log TEXT"}),
+    ::testing::Values(
+        BadLine{"wait", "line 1"}, BadLine{"# c\nwait x", "line 2"},
+        BadLine{"jump 3", "unknown command: jump 3"},
+        BadLine{"wait 1\nuntil section Nowhere 5", "line 2: no such section"},
+        BadLine{"until section menu", "no such section"},
+        BadLine{"until Start", "until section NAME"}, BadLine{"expect Start", "expect log TEXT"},
+        BadLine{"quit now", "takes no arguments"}, BadLine{"dialog maybe", "dialog allow|deny"},
+        BadLine{"settings camera sideways", "settings camera on|off"},
+        BadLine{"until log", "until log TEXT"}, BadLine{"hold recordButton", "hold PATH SECONDS"},
+        BadLine{"hold recordButton -1", "hold PATH SECONDS"},
+        BadLine{"share pick", "share pick TARGET"},
+        BadLine{"share pick Pigeon", "no such share target"},
+        BadLine{"share cancel now", "share cancel [TIMEOUT]"},
+        BadLine{"share", "share pick TARGET"}),
     [](const auto& info) { return CaseName(info.param.text); });
 
 TEST(ScriptRun, WaitsUntilsTapsAndExpects) {
@@ -191,4 +195,53 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
     for (t = 0; t < 2 && st != Script::State::Failed; t += 0.1) st = none.Step(t, h.log, h.hooks);
     EXPECT_NE(none.failure().find("no permission dialog within"), std::string::npos)
         << none.failure();
+}
+
+TEST(ScriptRun, HoldsAFingerForItsTimeAndAnswersTheShareSheet) {
+    Harness h;
+    bool sheet = false;
+    double t = 0;
+    h.hooks.press = [&](const std::string& path, std::string& e) {
+        if (path == "missing") {
+            e = "no active UI element at 'missing'";
+            return false;
+        }
+        h.events.push_back("press " + path + " at " + std::to_string(static_cast<int>(t * 10)));
+        return true;
+    };
+    h.hooks.release = [&] {
+        h.events.push_back("release at " + std::to_string(static_cast<int>(t * 10 + 0.5)));
+        sheet = true;
+    };
+    h.hooks.shareSheetShowing = [&] { return sheet; };
+    h.hooks.pickShareTarget = [&](const std::string& target) {
+        h.events.push_back("pick " + target);
+        sheet = false;
+    };
+    h.hooks.cancelShareSheet = [&] {
+        h.events.push_back("cancel");
+        sheet = false;
+    };
+    Script s;
+    EXPECT_EQ(h.Run("hold Experience/recordButton 1.5\nshare pick Mail 3\n", s, t),
+              Script::State::Finished)
+        << s.failure();
+    EXPECT_EQ(h.events, (std::vector<std::string>{"press Experience/recordButton at 0",
+                                                  "release at 15", "pick Mail"}));
+
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case failures[] = {
+        {"share cancel 1\n", "no share sheet within"},
+        {"hold missing 1\n", "no active UI element at 'missing'"},
+    };
+    for (const Case& c : failures) {
+        Script f;
+        t = 0;
+        sheet = false;
+        EXPECT_EQ(h.Run(c.script, f, t), Script::State::Failed) << c.script;
+        EXPECT_NE(f.failure().find(c.failure), std::string::npos) << f.failure();
+    }
 }

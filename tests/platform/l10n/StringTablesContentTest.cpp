@@ -90,7 +90,8 @@ const char* const kAppKeys[] = {
     "placement.placeAgain",
     "experience.replay",
     "experience.capture",
-    "experience.captureLater",
+    "experience.captureHint",
+    "experience.share",
 };
 
 StringTable LoadTable(const std::string& code) {

@@ -87,7 +87,9 @@ TEST_F(Assembled, ConfirmingThePuckOpensTheExperienceAndClosingReturnsToTheMenu)
 
     ASSERT_EQ(UiTestDriver::Tap("captureButton"), "");
     RunFrames(2);
-    EXPECT_TRUE(log.Contains("capture come later"));
+    ExperienceSectionUI* view = Find<ExperienceSectionController>()->experienceSectionUI.get();
+    EXPECT_TRUE(view->recordUI->activeSelf()) << "the capture screen is up";
+    EXPECT_FALSE(view->experienceUI->activeSelf());
     ASSERT_EQ(UiTestDriver::Tap("exitRecordUI"), "");
     RunFrames(2);
     ASSERT_EQ(UiTestDriver::Tap("closeSceneButton"), "");

@@ -1,0 +1,49 @@
+#pragma once
+// Feeds a recorder with what a camera sees: after each frame is drawn, the camera renders once
+// more into an off-screen target of the recording's size (its own vertical field of view, the
+// recording's aspect) and the picture goes to the recorder with the time of a clock. With a
+// real-time clock a slow frame rate gives a video of the right length whose slots repeat the
+// picture before them; frames landing on a slot already filled are not drawn at all.
+//
+// Main thread only; the recorder's worker does the encoding. The camera is followed by
+// reference: a destroyed camera stops the pictures, not the recording.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Object.h"
+
+class Camera;
+class RenderTexture;
+class VideoRecorder;
+
+class CameraInput {
+public:
+    // `clock` is seconds on any origin; none reads the engine's clock (real time in the host,
+    // the manual clock in tests). No camera follows whichever camera is the main one.
+    CameraInput(VideoRecorder& recorder, Camera* camera, std::function<double()> clock = {});
+    ~CameraInput();
+    CameraInput(const CameraInput&) = delete;
+    CameraInput& operator=(const CameraInput&) = delete;
+
+    // One picture now, if its slot is new (the per-frame hook calls this after drawing).
+    void Capture();
+
+    int64_t framesCaptured() const { return captured_; }
+    // The last failure to draw or hand over a picture, empty when there was none.
+    const std::string& error() const { return error_; }
+
+private:
+    VideoRecorder& recorder_;
+    Ref<Camera> camera_;
+    bool followMain_ = false;
+    std::function<double()> clock_;
+    std::shared_ptr<RenderTexture> target_;
+    int hook_ = 0;
+    bool started_ = false;
+    double firstTime_ = 0;
+    int64_t lastSlot_ = -1;
+    int64_t captured_ = 0;
+    std::string error_;
+};

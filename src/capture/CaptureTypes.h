@@ -1,0 +1,3 @@
+#pragma once
+// Registers the capture and share components and the share button's method.
+void RegisterCaptureTypes();
