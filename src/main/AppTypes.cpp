@@ -26,6 +26,7 @@
 #include "src/placement/PlacementTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/scenes/SceneLook.h"
+#include "src/scenes/StorySceneTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
 #include "src/ui/VexoUiTypes.h"
@@ -51,6 +52,7 @@ void RegisterAppTypes() {
     RegisterSceneTypes();
     RegisterParticleTypes();
     RegisterExperienceTypes();
+    RegisterStorySceneTypes();
     RegisterPlacementTypes();
     auto& r = TypeRegistry::Instance();
     r.RegisterComponent<Vexo::LoadMainScene>("LoadMainScene");
