@@ -400,9 +400,15 @@ def other_scene(name, ground, palette, sun, moon):
 
 
 def main():
+    import scene4
+    import scene5
+    stories = {"scene4": scene4.make, "scene5": scene5.make}
     scene1()
     for name, args in OTHER.items():
-        other_scene(name, *args)
+        if name in stories:
+            stories[name](sys.modules[__name__])
+        else:
+            other_scene(name, *args)
     for name in ["scene1"] + list(OTHER):
         d = os.path.join(PACKS, name)
         total = sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(d) for f in fs)
