@@ -17,7 +17,7 @@ from glb import Gltf, merge  # noqa: E402
 from rig import Clip  # noqa: E402
 from shapes import ellipsoid, frustum, rock, torus, transformed  # noqa: E402
 
-FIRE_AT = (0.2, -0.06)
+FIRE_AT = (0.26, 0.2)
 TRIGGERS = ("StartLoop", "Action1", "Action2", "Birds", "Reset")
 STRIKE, WHISTLE = "audio/strike.ogg", "audio/whistle.ogg"
 
@@ -86,6 +86,25 @@ def necklace():
     return g
 
 
+def bird_material(mp, d):
+    """A small bird seen from below, wings in a shallow V."""
+    from glb import png
+
+    def wing(x, y):
+        u = (x - 15.5) / 15.5
+        line = 10 + 9 * abs(u) ** 0.8 - 4 * (1 - abs(u))  # wing tips up, the body low
+        d_ = abs(y - (31 - line)) / (2.6 * (1 - 0.6 * abs(u)))
+        body = ((x - 15.5) ** 2 / 6 + (y - 19) ** 2 / 12) < 1
+        a = 255 if body or (d_ < 1 and abs(u) < 0.97) else 0
+        return (255, 255, 255, a)
+
+    with open(os.path.join(d, "textures", "bird.png"), "wb") as f:
+        f.write(png(32, 32, wing))
+    return mp.write_json(d, "materials/bird.mat.json", {
+        "shader": "Particles/Alpha Blended", "properties": {"_TintColor": [0.1, 0.08, 0.12, 1],
+                                                           "_MainTex": {"asset": "textures/bird.png"}}})
+
+
 def flame_material(mp, d):
     return mp.write_particle_material(d, "flame", "Particles/Additive", (1.0, 0.55, 0.18, 1))
 
@@ -101,10 +120,10 @@ def make(mp):
     arm = mp.write_model(d, "arm.glb", mp.hologram(world.robot_arm()))
     puck = mp.write_model(d, "puck.glb", mp.hologram(world.puck()))
     neck = mp.write_model(d, "necklace.glb", mp.hologram(necklace()))
-    m_flame = flame_material(mp, d)
+    m_flame = flame_material(mp, d)  # also makes the textures folder
     m_smoke = mp.write_particle_material(d, "smoke", "Particles/Alpha Blended", (0.35, 0.33, 0.32, 0.5))
     m_spark = mp.write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.35, 1))
-    m_bird = mp.write_particle_material(d, "bird", "Particles/Alpha Blended", (0.08, 0.07, 0.10, 1))
+    m_bird = bird_material(mp, d)
     glow_mesh, glow_mat = kit.glow_assets(d, mp, (1.0, 0.42, 0.12))
 
     def birds(first, gap):
@@ -143,7 +162,7 @@ def make(mp):
               components=[mp.comp("BoxCollider", center=[0, 0.0, 0], size=[1.5, 0.12, 1.5])])
     ground = p.add("Terrain", t, node="Terrain")
     fx, fz = FIRE_AT
-    camp_id = p.add("Camp", root, position=[fx, h(fx, fz) - 0.004, fz], model={"asset": camp_model},
+    camp_id = p.add("Camp", root, position=[fx, h(fx, fz) - 0.004, fz], scale=[1.5, 1.5, 1.5], model={"asset": camp_model},
                     components=[mp.animator(c_camp)])
     fire, smoke = fire_effects(mp, p, camp_id, m_flame, m_smoke, m_spark, glow_mesh, glow_mat)
     flocks = flock_effects(mp, p, root, m_bird)
@@ -157,7 +176,7 @@ def make(mp):
     arm_at = p.add("Arm", props, position=[-0.52, h(-0.52, 0.0) - 0.02, 0.0], euler=[0, 40, 0],
                    model={"asset": arm},
                    components=[mp.comp("SphereCollider", isTrigger=True, center=[0, 0.12, 0], radius=0.16)])
-    neck_at = p.add("Necklace", props, position=[0.42, h(0.42, 0.22) - 0.01, 0.22], model={"asset": neck},
+    neck_at = p.add("Necklace", props, position=[0.42, h(0.42, -0.22) - 0.01, -0.22], model={"asset": neck},
                     components=[kit.sound(mp, "audio/necklace.ogg"),
                                 mp.comp("SphereCollider", isTrigger=True, center=[0, 0.05, 0], radius=0.1)])
     pk = p.add("Puck", props, position=[0.0, h(0.0, -0.42) - 0.006, -0.42], euler=[0, 15, 0],
@@ -240,10 +259,10 @@ def fire_effects(mp, p, camp_id, m_flame, m_smoke, m_spark, glow_mesh, glow_mat)
               kit.sound(mp, "audio/flame.ogg", volume=0), kit.sound(mp, "audio/force.ogg"))
     emitters = [mp.ref(f, "ParticleSystem") for f in flames + [smoke]]
     mp.attach(p, fire, mp.comp(
-        "FireControllerSC4", FireParticlesIN=emitters, FireStepIN=0.25, SimulationSpeedIN=0.9, StartSizeMinIN=0.045,
-        StartSizeMaxIN=0.06, LifetimeIN=0.8, FireLoopAudioSource=mp.ref(fire, "AudioSource"),
-        FireParticlesOUT=emitters, FireStepOUT=0.3, SimulationSpeedOUT=0.7, StartSizeMinOUT=0.02,
-        StartSizeMaxOUT=0.03, LifetimeOUT=0.5, LightObject=mp.ref(light, "FireLightEffect"),
+        "FireControllerSC4", FireParticlesIN=emitters, FireStepIN=0.25, SimulationSpeedIN=0.9, StartSizeMinIN=0.07,
+        StartSizeMaxIN=0.09, LifetimeIN=0.8, FireLoopAudioSource=mp.ref(fire, "AudioSource"),
+        FireParticlesOUT=emitters, FireStepOUT=0.3, SimulationSpeedOUT=0.7, StartSizeMinOUT=0.035,
+        StartSizeMaxOUT=0.045, LifetimeOUT=0.5, LightObject=mp.ref(light, "FireLightEffect"),
         LightObjectIntensityIn=1.2, LightObjectIntensityOut=0.5, FlameObject=mp.ref(flame_light, "FireLightEffect"),
         FlameIntensity=3, FlameTimeIn=0.3, FlameTimeOut=1.2, FlameAudioSource=mp.ref(fire, "AudioSource", 1),
         GroundRenderer=mp.ref(glow, "MeshRenderer"), GroundIntensity=10, GroundTime=3, GroundDelay=0.8,
@@ -259,7 +278,7 @@ def flock_effects(mp, p, root, m_bird):
     fx, fz = FIRE_AT
     for i, (dx, y, dz) in enumerate(((-0.2, 0.55, -0.1), (0.2, 0.65, 0.1), (0.0, 0.5, -0.25))):
         f = p.add("Flock%d" % (i + 1), birds, position=[fx + dx, y, fz + dz], components=mp.particles(
-            24, [1.2, 1.8], [0.15, 0.3], [0.012, 0.02], (0.12, 0.1, 0.14), max_particles=40, play=False,
+            30, [1.2, 1.8], [0.15, 0.3], [0.025, 0.04], (0.12, 0.1, 0.14), max_particles=50, play=False,
             shape={"shapeType": 0, "radius": 0.12}, noise={"strength": 0.5, "frequency": 1.4}, wind=False,
             material=m_bird))
         mp.attach(p, f, kit.sound(mp, "audio/birds_%d.ogg" % (i + 1), volume=0.7))
