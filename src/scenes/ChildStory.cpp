@@ -23,7 +23,6 @@ void FadeVolume(AudioSource* source, float volume, float time, bool stopAtEnd) {
         });
 }
 
-
 void ChildAnimationController::SetTrigger(const std::string& name) {
     if (Animator* a = animator.get()) a->SetTrigger(name);
     if (Animator* aux = AuxAnimator.get()) aux->SetTrigger(name);

@@ -23,8 +23,7 @@ void SceneFlowManagerSC4::SetDayTimeConfig(TimeType daytime) {
 
 void SceneFlowManagerSC5::SetDayTimeConfig(TimeType daytime) {
     SceneFlowManager::SetDayTimeConfig(daytime);
-    SceneConfigSC5* config =
-        (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get();
+    SceneConfigSC5* config = (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get();
     if (!config) return;
     ApplyHeightFog(fogController.get(), config->fogConfig);
     if (Light* light = secundaryLight.get()) {

@@ -40,8 +40,8 @@ def flight_clips():
         (2.0, p(crouch, character.NEUTRAL, **{"Hips@t": (0, -0.015, 0)}), "in"),
         (2.6, p(still, legs), "back"),
     ], lag=character.FOLLOW)
-    loop = [(0.5 + 3.0 * k / 8, (0.18 * math.sin(2 * math.pi * k / 8), 0.42 + 0.04 * math.sin(4 * math.pi * k / 8),
-                                  0.18 * (1 - math.cos(2 * math.pi * k / 8)))) for k in range(9)]
+    loop = [(0.5 + 3.0 * k / 8, (0.12 * math.sin(2 * math.pi * k / 8), 0.2 + 0.03 * math.sin(4 * math.pi * k / 8),
+                                  0.1 * (1 - math.cos(2 * math.pi * k / 8)))) for k in range(9)]
     flight = [(0.0, p(still, legs), "smooth"), (0.35, p(crouch, Spine=(16, 0, 0), **{"Hips@t": (0, -0.02, 0)}),
                                                  "smooth")]
     flight += [(1.0 + t, p(dangle, arms_out, Spine=(-8, 0, 8 * math.sin(t * 2)), Head=(-10, 20 * math.sin(t * 2), 0),
@@ -226,11 +226,11 @@ def make(mp):
     flow = p.add("SceneFlow", root)
     amb = kit.ambient(mp, p, flow)
     # The secondary light: low and warm from the sunrise side by day, cool from above by night.
-    second = p.add("SecondaryLight", flow, components=[mp.light("spot", (1.0, 0.8, 0.6), 1.5, range=2.5)])
+    second = p.add("SecondaryLight", flow, components=[mp.light("spot", (1.0, 0.8, 0.6), 0.5, range=2.5)])
     spots = {"day": p.add("DaySpot", flow, position=[-0.9, 0.5, -0.7], euler=[18, 52, 0]),
              "night": p.add("NightSpot", flow, position=[0.2, 1.4, -0.6], euler=[65, -15, 0])}
     configs = {}
-    for when, clip, angle, power in (("day", "audio/cliff_day.ogg", 70, 1.2), ("night", "audio/cliff_night.ogg", 50, 0.6)):
+    for when, clip, angle, power in (("day", "audio/cliff_day.ogg", 70, 0.5), ("night", "audio/cliff_night.ogg", 50, 0.4)):
         configs[when] = p.add(when.capitalize(), flow, components=[mp.comp(
             "SceneConfigSC5", EnvironmentAudio={"asset": clip}, Particles=mp.ref(dust, "ParticleSystem"),
             SecundaryLightTransform=mp.ref(spots[when], "Transform"), SecundaryLightAngle=angle,
@@ -245,7 +245,7 @@ def make(mp):
         sceneConfigDay=mp.ref(configs["day"], "SceneConfigSC5"),
         sceneConfigNight=mp.ref(configs["night"], "SceneConfigSC5"), secundaryLight=mp.ref(second, "Light")))
     # Sunrise: a low warm sun; night: the moon over the cliff.
-    mp.looks(p, root, ((1.0, 0.78, 0.58), 1.0), ((0.55, 0.6, 0.95), 0.32),
-             [((0.3, 0.6, 0.2), (0.6, 0.7, 1.0), 0.3, 1.4)], dayAmbientSky=[0.85, 0.66, 0.6, 1])
+    mp.looks(p, root, ((1.0, 0.76, 0.56), 0.8), ((0.55, 0.6, 0.95), 0.32),
+             [((0.3, 0.6, 0.2), (0.6, 0.7, 1.0), 0.3, 1.4)], dayAmbientSky=[0.7, 0.55, 0.52, 1], dayAmbientEquator=[0.55, 0.48, 0.5, 1])
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

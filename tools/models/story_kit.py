@@ -120,7 +120,7 @@ def glow_assets(pack_dir, mp, color):
         f.write("\n")
     material = mp.write_json(pack_dir, "materials/glow.mat.json", {
         "shader": "Kestrani/Glow", "shaderAsset": {"asset": shader},
-        "properties": {"_Color": list(color) + [1], "_Emission": 0}})
+        "properties": {"_Color": list(color) + [1], "_Emission": 0, "_Hologram": 1}})  # dark until lit
     return mesh, material
 
 

@@ -41,7 +41,8 @@ public:
     }
 
     // Triggers cleared before each request.
-    static constexpr std::array<std::string_view, 5> CleanStates{"Action2", "Action1", "Reset", "Birds", "StartLoop"};
+    static constexpr std::array<std::string_view, 5> CleanStates{"Action2", "Action1", "Reset",
+                                                                 "Birds", "StartLoop"};
 
 protected:
     void Report(int action, const char* messageKey, bool complete) override;

@@ -94,11 +94,15 @@ void FireControllerSC4::StartFire() {
         l->FadeLight(LightObjectIntensityIn, LightObjectTimeIn, LightObjectDelayIn, nullptr);
     if (auto m = GroundMaterial()) {
         std::weak_ptr<Material> weak = m;
-        Tween::To([weak] { auto s = weak.lock(); return s ? s->GetFloat(kEmission) : 0.f; },
-                  [weak](float v) {
-                      if (auto s = weak.lock()) s->SetFloat(kEmission, v);
-                  },
-                  GroundIntensity, GroundTime)
+        Tween::To(
+            [weak] {
+                auto s = weak.lock();
+                return s ? s->GetFloat(kEmission) : 0.f;
+            },
+            [weak](float v) {
+                if (auto s = weak.lock()) s->SetFloat(kEmission, v);
+            },
+            GroundIntensity, GroundTime)
             .SetEase(Ease::OutQuad)
             .SetDelay(GroundDelay)
             .SetTarget(m.get());
@@ -114,7 +118,8 @@ void FireControllerSC4::StopFire() {
         Ref<ParticleSystem> p = FireParticlesOUT[i];
         FireOutTweens[i].Kill();
         FireOutTweens[i] = Tween::DelayedCall(FireStartOUT + step, [this, p] {
-            if (p) Shape(p.get(), SimulationSpeedOUT, StartSizeMinOUT, StartSizeMaxOUT, LifetimeOUT);
+            if (p)
+                Shape(p.get(), SimulationSpeedOUT, StartSizeMinOUT, StartSizeMaxOUT, LifetimeOUT);
         });
         if (StopOnOUT) {
             FireOutStopTweens[i].Kill();
@@ -129,7 +134,8 @@ void FireControllerSC4::StopFire() {
 }
 
 void FireControllerSC4::StartFlames() {
-    if (FireLightEffect* l = FlameObject.get()) l->FadeLight(FlameIntensity, FlameTimeIn, 0, nullptr);
+    if (FireLightEffect* l = FlameObject.get())
+        l->FadeLight(FlameIntensity, FlameTimeIn, 0, nullptr);
     if (AudioSource* flame = FlameAudioSource.get()) {
         TweenRunner::KillTarget(flame);
         flame->Stop();

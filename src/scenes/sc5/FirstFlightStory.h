@@ -76,7 +76,8 @@ public:
     }
 
     // Triggers cleared before each request.
-    static constexpr std::array<std::string_view, 4> CleanStates{"Action2", "Action1", "Reset", "StartLoop"};
+    static constexpr std::array<std::string_view, 4> CleanStates{"Action2", "Action1", "Reset",
+                                                                 "StartLoop"};
 
 protected:
     void Report(int action, const char* messageKey, bool complete) override;
