@@ -33,15 +33,15 @@ std::string ControllerJson(bool birds) {
     std::string triggers = R"([{"name": "StartLoop", "type": "Trigger"},
         {"name": "Action1", "type": "Trigger"}, {"name": "Action2", "type": "Trigger"},
         {"name": "Birds", "type": "Trigger"}, {"name": "Reset", "type": "Trigger"}])";
-    std::string states = state("StartLoop", true, on("Action1", "Action1")) + "," +
-                         state("Action1", false, after("Action1Loop")) + "," +
-                         state("Action1Loop", true,
-                               on("Action2", "Action2") +
-                                   (birds ? "," + on("Birds", "Birds") : std::string())) +
-                         "," + state("Action2", false, after("Action2End")) + "," +
-                         state("Action2End", false, after("FinalLoop")) + "," +
-                         state("FinalLoop", true, birds ? on("Birds", "BirdsAgain") : "") + "," +
-                         state("Reset", false, after("StartLoop"));
+    std::string states =
+        state("StartLoop", true, on("Action1", "Action1")) + "," +
+        state("Action1", false, after("Action1Loop")) + "," +
+        state("Action1Loop", true,
+              on("Action2", "Action2") + (birds ? "," + on("Birds", "Birds") : std::string())) +
+        "," + state("Action2", false, after("Action2End")) + "," +
+        state("Action2End", false, after("FinalLoop")) + "," +
+        state("FinalLoop", true, birds ? on("Birds", "BirdsAgain") : "") + "," +
+        state("Reset", false, after("StartLoop"));
     if (birds)
         states += "," + state("Birds", false, after("Action1Loop")) + "," +
                   state("BirdsAgain", false, after("FinalLoop"));
@@ -137,10 +137,9 @@ protected:
 
         GameObject* f = GameObject::Create("SceneFlow");
         f->transform()->SetParent(Root()->transform(), false);
-        SceneFlowManager* flowManager = scene == 4
-                                            ? static_cast<SceneFlowManager*>(
-                                                  f->AddComponent<SceneFlowManagerSC4>())
-                                            : f->AddComponent<SceneFlowManagerSC5>();
+        SceneFlowManager* flowManager =
+            scene == 4 ? static_cast<SceneFlowManager*>(f->AddComponent<SceneFlowManagerSC4>())
+                       : f->AddComponent<SceneFlowManagerSC5>();
         flowManager->AnimationControllers = {child};
         flowManager->EasterEggControllers = props;
         flowManager->SceneActions = {action1, action2};
@@ -251,8 +250,8 @@ TEST_F(ChildStories, SecretsCountOncePerPlaythroughInEitherScene) {
         int scene;
         std::vector<std::string> stored;
     };
-    for (const Case& c : {Case{4, {"Action4", "Action5", "Action6"}},
-                          Case{5, {"Action4", "Action5", "Action6"}}}) {
+    for (const Case& c :
+         {Case{4, {"Action4", "Action5", "Action6"}}, Case{5, {"Action4", "Action5", "Action6"}}}) {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
         BuildStory(c.scene);
         flow45->SceneStart();
@@ -347,7 +346,8 @@ TEST_F(ChildStories, AnyOtherRequestResetsTheFireAndDisablingStopsFireAndBirds) 
 TEST_F(ChildStories, TheFireLightsInStepsAndResetCancelsWhatIsPending) {
     auto* f = Make<FireControllerSC4>([&](FireControllerSC4* c) {
         for (int i = 0; i < 4; ++i) {
-            auto* p = GameObject::Create("Flame" + std::to_string(i))->AddComponent<ParticleSystem>();
+            auto* p =
+                GameObject::Create("Flame" + std::to_string(i))->AddComponent<ParticleSystem>();
             p->main.playOnAwake = false;
             c->FireParticlesIN.push_back(p);
             c->FireParticlesOUT.push_back(p);
@@ -419,7 +419,8 @@ TEST_F(ChildStories, TheFireLightsInStepsAndResetCancelsWhatIsPending) {
 TEST_F(ChildStories, FlocksPlayAndStrikeByIndex) {
     auto* b = Make<DartflockAnimationController>([&](DartflockAnimationController* c) {
         for (int i = 0; i < 3; ++i) {
-            auto* p = GameObject::Create("Flock" + std::to_string(i))->AddComponent<ParticleSystem>();
+            auto* p =
+                GameObject::Create("Flock" + std::to_string(i))->AddComponent<ParticleSystem>();
             p->main.playOnAwake = false;
             c->Particles.push_back(p);
         }
@@ -509,8 +510,8 @@ TEST_F(ChildStories, TheJetpackTurnsOnOffAndResetsFromTheFigure) {
                                true, true, true, 1, on}}) {
         SCOPED_TRACE(s.what);
         (sc5->*s.call)();
-        RunFor(std::max({jetpack->FadeLightTime, jetpack->AudioFadeInTime,
-                         jetpack->AudioFadeOutTime}) +
+        RunFor(std::max(
+                   {jetpack->FadeLightTime, jetpack->AudioFadeInTime, jetpack->AudioFadeOutTime}) +
                0.1);
         EXPECT_EQ(flame->isPlaying(), s.flame);
         EXPECT_EQ(dust->isPlaying(), s.dust);
@@ -622,8 +623,7 @@ TEST_F(ChildStories, EachLookGivesItsAmbientLoopAndTheCliffMovesItsSecondaryLigh
             EXPECT_EQ(ambient->clip, isNight ? nightClip : dayClip);
             EXPECT_TRUE(ambient->loop);
             if (s == 5) {
-                EXPECT_EQ(second->transform()->position(),
-                          (isNight ? nightAt : dayAt)->position());
+                EXPECT_EQ(second->transform()->position(), (isNight ? nightAt : dayAt)->position());
                 EXPECT_EQ(second->spotAngle, isNight ? 40 : 70);
                 EXPECT_FLOAT_EQ(second->intensity, isNight ? 0.4f : 0.7f);
             }
