@@ -122,7 +122,7 @@ def make(mp):
     helm = mp.write_model(d, "helmet.glb", mp.hologram(helmet()))
     rocks = mp.write_model(d, "cliff.glb", mp.hologram(cliff()))
     m_flame = mp.write_particle_material(d, "flame", "Particles/Additive", (1.0, 0.6, 0.25, 1))
-    m_dust = mp.write_particle_material(d, "dust", "Particles/Alpha Blended", (0.8, 0.74, 0.66, 0.6))
+    m_dust = mp.write_particle_material(d, "dust", "Particles/Alpha Blended", (0.6, 0.5, 0.42, 0.7))
     m_shine = mp.write_particle_material(d, "shine", "Particles/Additive", (0.7, 0.9, 1.0, 1))
     m_spark = mp.write_particle_material(d, "spark", "Particles/Additive", (0.5, 0.85, 1.0, 1))
 
@@ -157,13 +157,13 @@ def make(mp):
                     components=[mp.animator(c_sock)])
     ch = p.add("Characters", root)
     kx, kz = -0.04, 0.1
-    k = p.add("Kestrani", ch, position=[kx, h(kx, kz), kz], euler=[0, 180, 0], scale=[1.2, 1.2, 1.2],
+    k = p.add("Kestrani", ch, position=[kx, h(kx, kz), kz], euler=[0, 140, 0], scale=[1.2, 1.2, 1.2],
               model={"asset": kestrani}, components=[mp.animator(c_kestrani), kit.sound(mp, "audio/land.ogg")])
     chest = p.add("Chest", k, node=CHEST)
     jet = p.add("Jetpack", chest, position=[0, 0.0, -0.065], model={"asset": pack_model},
                 components=[kit.sound(mp, "audio/jetpack_loop.ogg", loop=True, volume=0)])
     nozzles = [p.add("Nozzle%d" % (i + 1), jet, position=[s * 0.022, -0.07, 0], euler=[90, 0, 0],
-                     components=mp.particles(60, [0.18, 0.3], [0.4, 0.6], [0.02, 0.035], (1.0, 0.65, 0.3),
+                     components=mp.particles(90, [0.25, 0.4], [0.5, 0.8], [0.03, 0.05], (1.0, 0.65, 0.3),
                                              space=1, max_particles=40, play=False, wind=False,
                                              shape={"shapeType": 4, "radius": 0.006, "angle": 6}, material=m_flame))
                for i, s in enumerate((-1, 1))]
@@ -171,7 +171,7 @@ def make(mp):
         mp.light("point", (1.0, 0.6, 0.3), 0.0, range=0.6),
         mp.comp("FireLightEffect", LightInstensityMin=0.8, LightInstensityMax=1.2, TimeInterval=0.08, Dampping=10)])
     dust = p.add("Dust", root, position=[kx, h(kx, kz) + 0.01, kz], euler=[-90, 0, 0], components=mp.particles(
-        40, [0.8, 1.3], [0.15, 0.3], [0.04, 0.08], (0.82, 0.76, 0.68), max_particles=60, play=False,
+        50, [0.8, 1.3], [0.15, 0.3], [0.06, 0.11], (0.55, 0.45, 0.38), max_particles=80, play=False,
         shape={"shapeType": 4, "radius": 0.08, "angle": 80}, gravity=-0.02, wind=False, material=m_dust))
     mp.attach(p, jet, mp.comp(
         "JeckpackAnimationController", JetpackParticles=[mp.ref(n, "ParticleSystem") for n in nozzles],
