@@ -112,7 +112,7 @@ def flame_material(mp, d):
 def make(mp):
     d = os.path.join(mp.PACKS, "scene4")
     h = world.height
-    terrain = mp.write_model(d, "terrain.glb", mp.hologram(world.terrain("forest", pond=False), ground=True))
+    terrain = mp.write_model(d, "terrain.glb", mp.hologram(kit.mend_normals(world.terrain("forest", pond=False)), ground=True))
     kestrani = mp.write_model(d, "kestrani.glb", mp.hologram(kit.figure("forest", [birds_clip()], {
         "StartLoop": "StartLoop", "PreScan": "Action1", "ScanLoop": "Action1Loop", "Scan": "Action2",
         "ArmDownToEnd": "Action2End", "FinalLoop": "FinalLoop", "Reset": "Reset"})))

@@ -111,7 +111,7 @@ def cliff():
 def make(mp):
     d = os.path.join(mp.PACKS, "scene5")
     h = world.height
-    terrain = mp.write_model(d, "terrain.glb", mp.hologram(world.terrain("dust", pond=False), ground=True))
+    terrain = mp.write_model(d, "terrain.glb", mp.hologram(kit.mend_normals(world.terrain("dust", pond=False)), ground=True))
     kestrani = mp.write_model(d, "kestrani.glb", mp.hologram(kit.figure("dust", flight_clips(), {
         "StartLoop": "StartLoop", "ScanLoop": "Action1Loop", "ArmDownToEnd": "Action2End", "FinalLoop": "FinalLoop",
         "Reset": "Reset"})))

@@ -140,3 +140,19 @@ def ambient(mp, p, parent):
                                                        playOnAwake=False, loop=True, volume=0.8)])
     mp.attach(p, src, mp.comp("SceneAudioController", AudioAmbientSources=[mp.ref(src, "AudioSource")]))
     return src
+
+
+def mend_normals(g):
+    """Gives the zero normals of degenerate triangles (where the ground's skirt meets itself) an
+    upward one, so every normal is of unit length as glTF asks."""
+    import struct
+    for mesh in g.doc["meshes"]:
+        for prim in mesh["primitives"]:
+            acc = g.doc["accessors"][prim["attributes"]["NORMAL"]]
+            view = g.doc["bufferViews"][acc["bufferView"]]
+            at, count = view["byteOffset"] + acc.get("byteOffset", 0), acc["count"]
+            for i in range(count):
+                x, y, z = struct.unpack_from("<3f", g.bin, at + 12 * i)
+                if x * x + y * y + z * z < 1e-12:
+                    struct.pack_into("<3f", g.bin, at + 12 * i, 0.0, 1.0, 0.0)
+    return g
