@@ -24,27 +24,31 @@ namespace {
 struct Road {
     const char* pack;
     const char* record;
-    const char* figure;  // its story controller's log name
+    const char* figure;               // its story controller's log name
     std::vector<std::string> states;  // entered in the first playthrough, after its start
 };
 
 const Road kRoads[] = {
-    {"scene4", "experience4", "KestraniChildAnimationControllerSC4",
+    {"scene4",
+     "experience4",
+     "KestraniChildAnimationControllerSC4",
      {"Action1", "Action1Loop", "Birds", "Action1Loop", "Action2", "Action2End", "FinalLoop"}},
-    {"scene5", "experience5", "KestraniChildAnimationControllerSC5",
+    {"scene5",
+     "experience5",
+     "KestraniChildAnimationControllerSC5",
      {"Action1", "Action1Loop", "Action2", "Action2End", "FinalLoop"}},
 };
 
 fs::path Fresh(const std::string& name) {
-    fs::path d = fs::temp_directory_path() /
-                 ("kestrani-story-" + std::to_string(::getpid()) + "-" + name);
+    fs::path d =
+        fs::temp_directory_path() / ("kestrani-story-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(d);
     return d;
 }
 
 RunOutcome Play(const Road& road, const fs::path& data, const std::string& display) {
-    return Kestrani(display + " --fast --trace --verbose --script " KESTRANI_CONTENT_DIR
-                              "/scripts/" +
+    return Kestrani(display +
+                    " --fast --trace --verbose --script " KESTRANI_CONTENT_DIR "/scripts/" +
                     road.pack + ".txt --data-dir " + data.string());
 }
 
@@ -105,8 +109,8 @@ TEST_P(StoryRoad, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     std::vector<std::string> done;
     for (const auto& a : scene.at("experienceActions"))
         if (a.at("HasCompleted")) done.push_back(a.at("Id"));
-    EXPECT_EQ(done, (std::vector<std::string>{"Action1", "Action2", "Action3", "Action4",
-                                              "Action5", "Action6"}));
+    EXPECT_EQ(done, (std::vector<std::string>{"Action1", "Action2", "Action3", "Action4", "Action5",
+                                              "Action6"}));
 
     const fs::path again = Fresh(std::string(road.pack) + "-second");
     const RunOutcome second = Play(road, again, "--headless");

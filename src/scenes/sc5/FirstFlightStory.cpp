@@ -50,6 +50,11 @@ void JeckpackAnimationController::Reset() {
     for (const auto& l : Lights)
         if (l) l->FadeLight(0, 0, 0, nullptr);
     DustOff();
+    // A reset in mid-flight must not leave the roar looping over a cold jetpack.
+    if (AudioSource* a = ActionAudioSource.get()) {
+        TweenRunner::KillTarget(a);
+        a->Stop();
+    }
 }
 
 void JeckpackAnimationController::OnDestroy() {

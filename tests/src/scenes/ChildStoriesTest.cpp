@@ -523,8 +523,10 @@ TEST_F(ChildStories, TheJetpackTurnsOnOffAndResetsFromTheFigure) {
             EXPECT_EQ(glow->lightObject->intensity, 0);
         EXPECT_NEAR(roar->volume, s.volume, 1e-3);
     }
+    ASSERT_TRUE(roar->isPlaying());
     sc5->ResetJeckpack();
     RunFrames(2);
+    EXPECT_FALSE(roar->isPlaying()) << "a reset in mid-flight silences it";
     EXPECT_FALSE(flame->isPlaying());
     EXPECT_FALSE(dust->isPlaying());
     EXPECT_EQ(glow->lightObject->intensity, 0) << "dark at once";
