@@ -244,6 +244,28 @@ TEST_F(ChildStories, BothScenesPlayTheirStatesInOrderAndReportEachStepOnce) {
     }
 }
 
+TEST_F(ChildStories, TheEndingRestartsTheSceneUnlessARequestComesFirst) {
+    for (bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted" : "left alone");
+        BuildStory(5);
+        flow45->AutoResetScene = true;
+        flow45->SceneStart();
+        ASSERT_TRUE(ReachState("StartLoop"));
+        Tap(action1);
+        ASSERT_TRUE(ReachState("Action1Loop"));
+        RunFrames(1);
+        Tap(action2);
+        ASSERT_TRUE(ReachState("FinalLoop"));
+        log.Clear();
+        RunFor(child->TimeOutEndLoop - 0.5);
+        if (interrupted) child->SetAnimationState(static_cast<int>(AnimationStates::Start));
+        RunFor(1);
+        EXPECT_EQ(LogText().find("SceneReset:: effect") != std::string::npos, !interrupted)
+            << LogText();
+        DropScene();
+    }
+}
+
 TEST_F(ChildStories, SecretsCountOncePerPlaythroughInEitherScene) {
     // Arm, then its neighbour, then the puck; each scene stores them on its own three records.
     struct Case {
