@@ -272,8 +272,9 @@ TEST_F(ChildStories, SecretsCountOncePerPlaythroughInEitherScene) {
         int scene;
         std::vector<std::string> stored;
     };
-    for (const Case& c :
-         {Case{4, {"Action4", "Action5", "Action6"}}, Case{5, {"Action4", "Action5", "Action6"}}}) {
+    const Case cases[] = {{4, {"Action4", "Action5", "Action6"}},
+                          {5, {"Action4", "Action5", "Action6"}}};
+    for (const Case& c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
         BuildStory(c.scene);
         flow45->SceneStart();
@@ -515,23 +516,20 @@ TEST_F(ChildStories, TheJetpackTurnsOnOffAndResetsFromTheFigure) {
         jetpack->Lights = {glow};
         jetpack->ActionAudioSource = roar;
     }
+    // Each step as the flight's animation events call it.
     struct Step {
-        const char* what;
-        void (KestraniChildAnimationControllerSC5::*call)();
+        const char* event;
         bool flame, dust, sound;
         float light, volume;
     };
     const float on = jetpack->AudioVolume;
-    for (const Step& s : {Step{"StartJeckpack", &KestraniChildAnimationControllerSC5::StartJeckpack,
-                               true, true, true, 1, on},
-                          Step{"StopDust", &KestraniChildAnimationControllerSC5::StopDust, true,
-                               false, true, 1, on},
-                          Step{"StopJeckpack", &KestraniChildAnimationControllerSC5::StopJeckpack,
-                               false, false, false, 0, 0},
-                          Step{"StartJeckpack", &KestraniChildAnimationControllerSC5::StartJeckpack,
-                               true, true, true, 1, on}}) {
-        SCOPED_TRACE(s.what);
-        (sc5->*s.call)();
+    const Step steps[] = {{"StartJeckpack", true, true, true, 1, on},
+                          {"StopDust", true, false, true, 1, on},
+                          {"StopJeckpack", false, false, false, 0, 0},
+                          {"StartJeckpack", true, true, true, 1, on}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.event);
+        ASSERT_TRUE(TypeRegistry::Instance().Invoke(sc5, s.event, nullptr));
         RunFor(std::max(
                    {jetpack->FadeLightTime, jetpack->AudioFadeInTime, jetpack->AudioFadeOutTime}) +
                0.1);
@@ -546,7 +544,7 @@ TEST_F(ChildStories, TheJetpackTurnsOnOffAndResetsFromTheFigure) {
         EXPECT_NEAR(roar->volume, s.volume, 1e-3);
     }
     ASSERT_TRUE(roar->isPlaying());
-    sc5->ResetJeckpack();
+    ASSERT_TRUE(TypeRegistry::Instance().Invoke(sc5, "ResetJeckpack", nullptr));
     RunFrames(2);
     EXPECT_FALSE(roar->isPlaying()) << "a reset in mid-flight silences it";
     EXPECT_FALSE(flame->isPlaying());
