@@ -14,7 +14,7 @@ import story_kit as kit  # noqa: E402
 import world  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import Gltf, merge  # noqa: E402
-from rig import Clip  # noqa: E402
+from rig import Clip, quat_euler  # noqa: E402
 from shapes import ellipsoid, frustum, rock, torus, transformed  # noqa: E402
 
 FIRE_AT = (0.26, 0.2)
@@ -40,7 +40,8 @@ def birds_clip():
 
 def camp():
     """The stone ring and the log teepee; "Action1" settles the logs as they catch, "Action2"
-    and "Birds" shake them as the flame bursts."""
+    and "Birds" shake them as the flame bursts, and the birds come down to perch on the stones
+    ("Landed": they bob their heads until the scene starts over)."""
     g = Gltf()
     m_log = world._mat(g, "Log", (0.42, 0.27, 0.17), 0.9)
     m_bark = world._mat(g, "Bark", (0.30, 0.19, 0.12), 0.95)
@@ -60,13 +61,36 @@ def camp():
                          translate=(0, 0.012, 0)) for k in range(2)]
     pile = g.node("Logs", base, mesh=g.mesh("Logs", [g.primitive(merge(logs), m_log),
                                                      g.primitive(merge(cross), m_bark)]))
-    from rig import quat_euler
-    world.anim_channels(g, "Idle", [(pile, "rotation", lambda t: quat_euler((0, 0, 0)), 1.0)])
-    world.anim_channels(g, "Lit", [(pile, "rotation", lambda t: quat_euler((0, 2 * math.sin(t * math.pi), 0)), 2.0)])
+    m_bird = world._mat(g, "Bird", (0.16, 0.14, 0.20), 0.6)
+    m_beak = world._mat(g, "Beak", (0.95, 0.62, 0.2), 0.6)
+    bird_mesh = g.mesh("Bird", [g.primitive(merge([
+        ellipsoid((0, 0.012, 0), (0.011, 0.01, 0.017), 4, 8), ellipsoid((0, 0.025, 0.012), (0.008, 0.008, 0.008), 4, 8),
+        frustum((0, 0.012, -0.014), (0, 0.016, -0.03), 0.006, 0.002, 5)]), m_bird),
+        g.primitive(frustum((0, 0.025, 0.018), (0, 0.024, 0.027), 0.003, 0.0005, 5), m_beak)])
+    birds = []
+    for k in range(0, 9, 2):  # on every other stone, facing out of the ring
+        a = k * math.pi / 4.5
+        birds.append(g.node("Bird%d" % k, base, translation=[0.11 * math.cos(a), 0.034, 0.11 * math.sin(a)],
+                            rotation=list(quat_euler((0, 90 - math.degrees(a), 0))), scale=[0.001] * 3, mesh=bird_mesh))
+    hidden = [(b, "scale", lambda t: (0.001,) * 3, 1.0) for b in birds]
+
+    def land(t, i):  # each drops in a beat after the last, overshooting a little
+        k = min(max((t - 2.0 - 0.08 * i) / 0.25, 0), 1)
+        v = max(1 + 2.2 * (k - 1) ** 3 + 1.2 * (k - 1) ** 2, 0.001) if k > 0 else 0.001
+        return (v,) * 3
+
+    world.anim_channels(g, "Idle", [(pile, "rotation", lambda t: quat_euler((0, 0, 0)), 1.0)] + hidden)
+    world.anim_channels(g, "Lit", [(pile, "rotation", lambda t: quat_euler((0, 2 * math.sin(t * math.pi), 0)), 2.0)]
+                        + hidden)
     world.anim_channels(g, "Settle", [(pile, "translation", lambda t: (0, -0.006 * world._pulse(t, 0.4, 0.2, 0.8), 0),
-                                       1.6)])
+                                       1.6)] + hidden)
     world.anim_channels(g, "Burst", [(pile, "translation", lambda t: (0, 0.008 * world._pulse(t, 1.3, 0.1, 0.6), 0),
-                                      2.6)])
+                                      2.6)] + [(b, "scale", lambda t, i=i: land(t, i), 2.6) for i, b in enumerate(birds)])
+    world.anim_channels(g, "Landed", [(pile, "rotation", lambda t: quat_euler((0, 2 * math.sin(t * math.pi), 0)), 2.0)]
+                        + [(b, "scale", lambda t: (1, 1, 1), 2.0) for b in birds]
+                        + [(b, "rotation", lambda t, i=i, k=k: quat_euler((
+                            12 * max(math.sin(t * math.pi * 2 + i * 1.7), 0), 90 - k * 40, 0)), 2.0)
+                           for i, (b, k) in enumerate(zip(birds, range(0, 9, 2)))])
     return g
 
 
@@ -152,7 +176,7 @@ def make(mp):
     ], TRIGGERS)
     c_kestrani = mp.write_json(d, "kestrani.controller.json", c)
     c_camp = mp.write_json(d, "camp.controller.json", kit.aux_controller(
-        mp, camp_model, "Idle", {"Action1": ("Settle", "Lit"), "Action2": ("Burst", "Lit"), "Birds": ("Burst", "Lit")},
+        mp, camp_model, "Idle", {"Action1": ("Settle", "Lit"), "Action2": ("Burst", "Landed"), "Birds": ("Burst", "Landed")},
         TRIGGERS))
     c_puck = mp.write_json(d, "puck.controller.json", mp.puck_controller(puck))
 
