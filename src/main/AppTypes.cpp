@@ -27,6 +27,7 @@
 #include "src/placement/PlacementTypes.h"
 #include "src/render/VexoRenderTypes.h"
 #include "src/scenes/SceneLook.h"
+#include "src/scenes/StorySceneTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
 #include "src/ui/DebugPanelTypes.h"
@@ -54,6 +55,7 @@ void RegisterAppTypes() {
     RegisterParticleTypes();
     RegisterExperienceTypes();
     RegisterCaptureTypes();
+    RegisterStorySceneTypes();
     RegisterPlacementTypes();
     RegisterDebugPanelTypes();
     auto& r = TypeRegistry::Instance();

@@ -17,6 +17,8 @@ from glb import png  # noqa: E402
 import world  # noqa: E402
 import scene2  # noqa: E402
 import scene3  # noqa: E402
+import scene4  # noqa: E402
+import scene5  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 PACKS = os.path.join(ROOT, "content", "packs")
@@ -401,7 +403,8 @@ def other_scene(name, ground, palette, sun, moon):
     p.write(os.path.join(d, "Scene.prefab.json"))
 
 
-STORIES = {"scene2": scene2, "scene3": scene3}
+STORIES = {"scene2": scene2.build, "scene3": scene3.build, "scene4": scene4.make,
+           "scene5": scene5.make}
 
 
 def main():
@@ -409,7 +412,7 @@ def main():
     this = sys.modules[__name__]
     for name, args in OTHER.items():
         if name in STORIES:
-            STORIES[name].build(this)
+            STORIES[name](this)
         else:
             other_scene(name, *args)
     for name in ["scene1"] + list(OTHER):
