@@ -216,4 +216,16 @@ void BountyPuckAnimationController::Update() {
     timeCounter = 0;
 }
 
+void TogglePuck(BountyPuckAnimationController* puck) {
+    if (!puck) return;
+    if (puck->State() == HologramAnimationState::Close)
+        puck->AnimateOpen(0.5f, 0, false);
+    else
+        puck->AnimateClose(0.5f, 0, false, false);
+}
+
+void ClosePuckSilently(BountyPuckAnimationController* puck) {
+    if (puck) puck->AnimateClose(0.5f, 0, false, true);
+}
+
 }  // namespace Vexo::Kestrani

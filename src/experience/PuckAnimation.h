@@ -115,4 +115,8 @@ private:
     std::shared_ptr<Material> Shadow();
 };
 
+// The puck secrets of every scene: open when closed, otherwise close; the reset closes silently.
+void TogglePuck(BountyPuckAnimationController* puck);
+void ClosePuckSilently(BountyPuckAnimationController* puck);
+
 }  // namespace Vexo::Kestrani

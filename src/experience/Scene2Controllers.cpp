@@ -152,18 +152,6 @@ void DetonatorAnimationControllerSC2::OnDisable() {
     detail::StopAudio(audioSource.get());
 }
 
-void TogglePuck(BountyPuckAnimationController* puck) {
-    if (!puck) return;
-    if (puck->State() == HologramAnimationState::Close)
-        puck->AnimateOpen(0.5f, 0, false);
-    else
-        puck->AnimateClose(0.5f, 0, false, false);
-}
-
-void ClosePuckSilently(BountyPuckAnimationController* puck) {
-    if (puck) puck->AnimateClose(0.5f, 0, false, true);
-}
-
 void PuckAnimationControllerSC2::SendMessage() {
     detail::ReportSecret(*this, Record(), Experience2Actions::Action4);
 }

@@ -119,10 +119,6 @@ public:
     }
 };
 
-// The puck secrets of every scene: open when closed, otherwise close; the reset closes silently.
-void TogglePuck(BountyPuckAnimationController* puck);
-void ClosePuckSilently(BountyPuckAnimationController* puck);
-
 void RegisterScene2Types();
 
 }  // namespace Vexo::Kestrani

@@ -96,16 +96,4 @@ template void ReportSecret(EasterEggAnimationController&, Storage::ExperienceBas
 template void ReportSecret(EasterEggAnimationController&, Storage::ExperienceBase&,
                            Storage::Experience5Actions);
 
-void TogglePuck(BountyPuckAnimationController* puck) {
-    if (!puck) return;
-    if (puck->State() == HologramAnimationState::Close)
-        puck->AnimateOpen(0.5f, 0, false);
-    else
-        puck->AnimateClose(0.5f, 0, false, false);
-}
-
-void CloseSilently(BountyPuckAnimationController* puck) {
-    if (puck) puck->AnimateClose(0.5f, 0, false, true);
-}
-
 }  // namespace Vexo::Kestrani

@@ -56,8 +56,4 @@ template <class TAction>
 void ReportSecret(EasterEggAnimationController& prop, Storage::ExperienceBase& record,
                   TAction action);
 
-// Opens a closed puck, closes an open one.
-void TogglePuck(BountyPuckAnimationController* puck);
-void CloseSilently(BountyPuckAnimationController* puck);
-
 }  // namespace Vexo::Kestrani

@@ -120,7 +120,7 @@ void PuckAnimationControllerSC4::Action() {
 }
 void PuckAnimationControllerSC4::Reset() {
     EasterEggAnimationController::Reset();
-    CloseSilently(PuckAnimationController.get());
+    ClosePuckSilently(PuckAnimationController.get());
 }
 
 }  // namespace Vexo::Kestrani

@@ -168,7 +168,7 @@ void PuckAnimationControllerSC5::Action() {
 void PuckAnimationControllerSC5::Reset() {
     EasterEggAnimationController::Reset();
     if (!IsBroken) {
-        CloseSilently(PuckAnimationController.get());
+        ClosePuckSilently(PuckAnimationController.get());
         return;
     }
     for (const auto& p : PuckParticles)

@@ -75,9 +75,9 @@ size_t Count(const std::vector<std::string>& lines, const std::string& text) {
     return n;
 }
 
-class StoryRoad : public ::testing::TestWithParam<Road> {};
+class CampfireAndCliffRoad : public ::testing::TestWithParam<Road> {};
 
-TEST_P(StoryRoad, FreshPhoneToTheEndingAndBackTwiceTheSame) {
+TEST_P(CampfireAndCliffRoad, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     const Road& road = GetParam();
     const fs::path data = Fresh(std::string(road.pack) + "-first");
     const RunOutcome first = Play(road, data, "--headless");
@@ -120,7 +120,7 @@ TEST_P(StoryRoad, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     fs::remove_all(again);
 }
 
-TEST_P(StoryRoad, InAWindowTheSameStoryByMouse) {
+TEST_P(CampfireAndCliffRoad, InAWindowTheSameStoryByMouse) {
     if (!DisplayPresent()) GTEST_SKIP() << "no desktop display";
     const Road& road = GetParam();
     const fs::path windowData = Fresh(std::string(road.pack) + "-window");
@@ -134,7 +134,7 @@ TEST_P(StoryRoad, InAWindowTheSameStoryByMouse) {
     fs::remove_all(headlessData);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, StoryRoad, ::testing::ValuesIn(kRoads),
+INSTANTIATE_TEST_SUITE_P(Scenes, CampfireAndCliffRoad, ::testing::ValuesIn(kRoads),
                          [](const auto& info) { return std::string(info.param.pack); });
 
 }  // namespace
