@@ -111,9 +111,10 @@ TEST_F(PublishedContent, NginxServesTheWholeRoadAndTheCacheHoldsTheManifestsVers
     NginxServer nginx(published, kSite);
     ASSERT_TRUE(nginx.Start()) << nginx.error();
 
-    const std::string common = "--headless --fast --trace --verbose --device-model 'Phone X2' "
-                               "--server " +
-                               nginx.baseUrl() + " --data-dir " + data.string() + " --script ";
+    const std::string common =
+        "--headless --fast --trace --verbose --device-model 'Phone X2' "
+        "--server " +
+        nginx.baseUrl() + " --data-dir " + data.string() + " --script ";
     RunOutcome first = Kestrani(common + KESTRANI_CONTENT_DIR "/scripts/menu-road.txt");
     ASSERT_EQ(first.code, 0) << first.out;
     EXPECT_TRUE(Contains(first.out, "Pack obtained: scene1 from the web")) << first.out;
