@@ -140,5 +140,15 @@ TEST_F(PublishedContent, NginxServesTheWholeRoadAndTheCacheHoldsTheManifestsVers
     EXPECT_EQ(CachedPacks(data), cached);
     EXPECT_EQ(nginx.AccessesFor("/scene1").size(), 1u);
     EXPECT_EQ(nginx.AccessesFor("/.publish.x/scene1").size(), 0u);
+    // The configuration is asked for only if changed and kept; the manifest is fetched afresh.
+    const auto configs = nginx.AccessesFor("/config.json");
+    ASSERT_EQ(configs.size(), 2u);
+    EXPECT_EQ(configs[1].status, 304);
+    EXPECT_NE(configs[1].ifNoneMatch, "");
+    EXPECT_TRUE(Contains(again.out, "Downloaded ServerConfig:")) << again.out;
+    for (const auto& manifestAnswer : nginx.AccessesFor("/Linux")) {
+        EXPECT_EQ(manifestAnswer.status, 200);
+        EXPECT_EQ(manifestAnswer.ifNoneMatch, "");
+    }
     nginx.Stop();
 }

@@ -106,10 +106,9 @@ Conditional AnswerConditionally(const Validators& validators, std::uint64_t size
     if (range.empty() || !ParseRange(range, first, last, open)) return answer;
     if (!ifRange.empty()) {
         // Only a strong ETag or the exact date of the version at hand lets the range through.
-        const bool sameVersion =
-            ifRange.starts_with("\"") ? ifRange == validators.etag
-                                      : !validators.lastModified.empty() &&
-                                            ifRange == validators.lastModified;
+        const bool sameVersion = ifRange.starts_with("\"") ? ifRange == validators.etag
+                                                           : !validators.lastModified.empty() &&
+                                                                 ifRange == validators.lastModified;
         if (!sameVersion) return answer;
     }
     if (first >= size) {
@@ -121,8 +120,8 @@ Conditional AnswerConditionally(const Validators& validators, std::uint64_t size
     answer.status = 206;
     answer.from = first;
     answer.length = last - first + 1;
-    answer.contentRange = "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                          std::to_string(size);
+    answer.contentRange =
+        "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
     return answer;
 }
 
