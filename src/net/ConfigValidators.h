@@ -34,8 +34,7 @@ struct ConfigValidators {
     // cannot be read is reported in `warning` and ignored.
     static Networking::DocumentValidators Load(const std::filesystem::path& file,
                                                const std::string& url,
-                                               const std::string& storedJson,
-                                               std::string& warning);
+                                               const std::string& storedJson, std::string& warning);
     // Replaces the file (or removes it when the answer had no validators). Returns an error
     // text, empty on success.
     static std::string Save(const std::filesystem::path& file, const std::string& url,

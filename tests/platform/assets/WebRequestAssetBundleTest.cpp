@@ -37,6 +37,11 @@ std::size_t FilesUnder(const fs::path& folder) {
     return count;
 }
 
+// The files of a cache folder outside its incoming folder: what is stored.
+std::size_t StoredFilesUnder(const fs::path& folder) {
+    return FilesUnder(folder) - FilesUnder(folder / Caching::kIncomingFolderName);
+}
+
 class WebRequestAssetBundleTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -64,6 +69,11 @@ protected:
     std::string TextOf(const std::shared_ptr<AssetBundle>& bundle) {
         auto text = bundle ? bundle->LoadAsset<TextAsset>("marker") : nullptr;
         return text ? text->text : "";
+    }
+
+    fs::path Incoming() const { return cacheFolder / Caching::kIncomingFolderName; }
+    void ClearIncoming() const {
+        for (const auto& entry : fs::directory_iterator(Incoming())) fs::remove(entry.path());
     }
 
     TempFolder root;
@@ -161,20 +171,24 @@ TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
         Serve behaviour;
         std::string error;
         long code;
+        bool partialKept;  // bytes of the pack, with the server's validator for them
     };
     const Case cases[] = {
-        {"missing", Serve::Status(404), "HTTP/1.1 404 Not Found", 404},
-        {"truncated", Serve::DropAfter(good.size() / 2), "transfer closed with", 200},
+        {"missing", Serve::Status(404), "HTTP/1.1 404 Not Found", 404, false},
+        {"truncated", Serve::DropAfter(good.size() / 2), "transfer closed with", 200, true},
         {"truncated without length", Serve::DropAfter(good.size() / 2).WithoutLength(),
-         "transfer closed with outstanding read data", 200},
+         "transfer closed with outstanding read data", 200, true},
+        {"truncated without validators", Serve::DropAfter(good.size() / 2).WithoutValidators(),
+         "transfer closed with", 200, false},
         {"other bytes", Serve::Text("definitely not the pack"),
          "pack 'scene2': the downloaded bytes (23) are version " +
              Hash128::Compute(std::string_view("definitely not the pack")).ToString() +
              ", not the requested version " + version.ToString() + "; nothing was cached",
-         200},
-        {"empty", Serve::EmptyBody(), "the downloaded bytes (0)", 200},
+         200, false},
+        {"empty", Serve::EmptyBody(), "the downloaded bytes (0)", 200, false},
     };
     for (const Case& c : cases) {
+        ClearIncoming();
         server.SetBehaviour("/scene2", c.behaviour);
         auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
         int completions = 0;
@@ -189,7 +203,8 @@ TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
         EXPECT_EQ(request.responseCode(), c.code) << c.what;
         EXPECT_EQ(request.assetBundle(), nullptr) << c.what;
         EXPECT_TRUE(Caching::GetCachedVersions("scene2").empty()) << c.what;
-        EXPECT_EQ(FilesUnder(cacheFolder), 0u) << c.what;
+        EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u) << c.what;
+        EXPECT_EQ(FilesUnder(Incoming()), c.partialKept ? 2u : 0u) << c.what;
     }
     // And the real thing afterwards goes in.
     server.ClearBehaviours();
@@ -216,7 +231,7 @@ TEST_F(WebRequestAssetBundleTest, BytesOfTheRightVersionThatAreNoPackFailPlainOr
     EXPECT_EQ(FilesUnder(cacheFolder), 0u);
 }
 
-TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
+TEST_F(WebRequestAssetBundleTest, AbortAndDestroyCacheNothingAndKeepWhatCameForLater) {
     const Hash128 version = Publish("scene4", PackBytes("four", 32 * 1024));
     server.SetBehaviour("/scene4", Serve::StallAfter(1000));
     auto aborted = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
@@ -230,6 +245,9 @@ TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
     ASSERT_TRUE(RunUntilDone(aborted));
     EXPECT_EQ(aborted.error(), "Request aborted");
 
+    EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(fs::file_size(Incoming() / ("scene4-" + version.ToString() + ".partial")), 1000u);
+
     bool called = false;
     {
         auto dropped = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
@@ -237,19 +255,20 @@ TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
         dropped.Send();
         RunFrames(3);
     }
-    // The cut-off transfer cleans up after itself on the network thread.
-    for (int i = 0; i < 200000 && FilesUnder(cacheFolder) > 0; ++i) {
-        RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
     EXPECT_FALSE(called);
-    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
 
-    // A cache answer can be aborted too, before its frame comes.
+    // The next request commits the whole pack (going on from what the earlier ones left, or,
+    // while the dropped one's transfer still winds down, on a file of its own).
     server.ClearBehaviours();
     auto fetched = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
     fetched.Send();
     ASSERT_TRUE(RunUntilDone(fetched));
+    EXPECT_EQ(fetched.error(), "");
+    EXPECT_EQ(TextOf(fetched.assetBundle()), "four");
+    EXPECT_EQ(Caching::GetCachedVersions("scene4"), std::vector<Hash128>{version});
+
+    // A cache answer can be aborted too, before its frame comes.
     auto cached = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
     cached.Send();
     cached.Abort();
@@ -303,14 +322,16 @@ TEST_F(WebRequestAssetBundleTest, DownloadStreamsIntoTheReservedFileItself) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    // One file, the name the cache reserved, holding what arrived: no second name beside it.
+    // One file named for the pack and its version, holding what arrived, and the server's
+    // validator beside it: no second name for the bytes.
     const auto files = incomingFiles();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].filename().string().find("scene1-" + version.ToString()), 0u) << files[0];
-    EXPECT_EQ(files[0].extension(), ".part");
-    EXPECT_EQ(fs::file_size(files[0]), 20000u);
+    ASSERT_EQ(files.size(), 2u);
+    const fs::path partial = incoming / ("scene1-" + version.ToString() + ".partial");
+    EXPECT_EQ(fs::file_size(partial), 20000u);
+    EXPECT_TRUE(fs::exists(partial.string() + ".validator"));
     request.Abort();
     ASSERT_TRUE(RunUntilDone(request));
     EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
-    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(fs::file_size(partial), 20000u);
 }

@@ -481,14 +481,16 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
         const char* what;
         Serve pack;
         std::string error;
+        bool partialKept;  // what came is kept beside its validator for the next attempt
     };
     const Case cases[] = {
-        {"missing", Serve::Status(404), "Bundle Error: HTTP/1.1 404 Not Found (404)"},
+        {"missing", Serve::Status(404), "Bundle Error: HTTP/1.1 404 Not Found (404)", false},
         {"other bytes", Serve::Text(wrong),
          "Bundle Error: pack 'scene1': the downloaded bytes (27) are version " +
              Hash128::Compute(wrong).ToString() + ", not the requested version " +
-             hashes["scene1"].ToString() + "; nothing was cached (200)"},
-        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: transfer closed with"},
+             hashes["scene1"].ToString() + "; nothing was cached (200)",
+         false},
+        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: transfer closed with", true},
     };
     for (const Case& c : cases) {
         server.SetBehaviour("/scene1", c.pack);
@@ -498,7 +500,10 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
         ASSERT_TRUE(out->error) << c.what;
         EXPECT_EQ(out->error->substr(0, c.error.size()), c.error) << c.what;
         EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty()) << c.what;
-        EXPECT_TRUE(fs::is_empty(cacheFolder() / Caching::kIncomingFolderName)) << c.what;
+        const fs::path partial = cacheFolder() / Caching::kIncomingFolderName /
+                                 ("scene1-" + hashes["scene1"].ToString() + ".partial");
+        EXPECT_EQ(fs::exists(partial), c.partialKept) << c.what;
+        if (c.partialKept) EXPECT_EQ(fs::file_size(partial), 5000u) << c.what;
     }
 }
 
