@@ -11,6 +11,7 @@
 #include "platform/assets/TextAsset.h"
 #include "tests/platform/assets/TestFiles.h"
 #include "tests/support/EngineFixture.h"
+#include "tools/testserver/NginxServer.h"
 #include "tools/testserver/TestServer.h"
 
 using namespace assets_test;
@@ -335,3 +336,162 @@ TEST_F(WebRequestAssetBundleTest, DownloadStreamsIntoTheReservedFileItself) {
     EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
     EXPECT_EQ(fs::file_size(partial), 20000u);
 }
+
+namespace {
+
+// What the server that answers the next attempt saw: the range asked, the answer, its body.
+struct Answered {
+    std::string range;
+    std::string ifRange;
+    int status = 0;
+    std::uint64_t bodyBytes = 0;
+};
+
+// The test server cuts the first attempt; the next goes to the test server or to nginx over
+// the same folder (whose validators for a file are the same).
+class Resuming : public WebRequestAssetBundleTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        WebRequestAssetBundleTest::SetUp();
+        if (UsesNginx()) {
+            if (NginxServer::Binary().empty()) GTEST_SKIP() << "nginx is not installed";
+            ASSERT_TRUE(nginx.Start()) << nginx.error();
+        }
+    }
+    void TearDown() override {
+        nginx.Stop();
+        WebRequestAssetBundleTest::TearDown();
+    }
+    bool UsesNginx() const { return GetParam(); }
+    std::string ResumeUrl(const std::string& name) const {
+        return UsesNginx() ? nginx.baseUrl() + name : server.Url(name);
+    }
+    std::vector<Answered> AnswersFor(const std::string& name) const {
+        std::vector<Answered> answers;
+        if (UsesNginx()) {
+            for (const auto& a : nginx.AccessesFor("/" + name))
+                answers.push_back({a.range, a.ifRange, a.status, a.bodyBytes});
+        } else {
+            for (const auto& r : server.RequestsFor("/" + name))
+                answers.push_back({r.Header("Range"), r.Header("If-Range"), r.status, r.bodyBytes});
+            answers.erase(answers.begin());  // the cut attempt
+        }
+        return answers;
+    }
+
+    // Serves a pack and cuts its first download at nine tenths: the bytes and the cut.
+    std::pair<std::vector<std::uint8_t>, std::uint64_t> CutAtNineTenths(Hash128& version) {
+        auto bytes = PackBytes("resumed", 200 * 1024);
+        version = Publish("scene1", bytes);
+        const std::uint64_t cut = bytes.size() * 9 / 10;
+        server.SetBehaviour("/scene1", Serve::DropAfter(cut).ForRequests(1));
+        auto first = WebRequestAssetBundle::GetAssetBundle(server.Url("scene1"), version);
+        first.Send();
+        EXPECT_TRUE(RunUntilDone(first));
+        EXPECT_NE(first.error(), "");
+        EXPECT_EQ(fs::file_size(Incoming() / ("scene1-" + version.ToString() + ".partial")), cut);
+        return {bytes, cut};
+    }
+
+    NginxServer nginx{served, KESTRANI_NGINX_SITE};
+};
+
+TEST_P(Resuming, ACutDownloadGoesOnFromWhereItStoppedAndOnlyTheRestIsSent) {
+    Hash128 version;
+    const auto [bytes, cut] = CutAtNineTenths(version);
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
+
+    auto second = WebRequestAssetBundle::GetAssetBundle(ResumeUrl("scene1"), version);
+    second.Send();
+    // The progress starts from the bytes already there, before any answer.
+    EXPECT_NEAR(second.downloadProgress(), 0.9, 0.01);
+    ASSERT_TRUE(RunUntilDone(second));
+    EXPECT_EQ(second.error(), "");
+    EXPECT_EQ(second.responseCode(), 206);
+    EXPECT_EQ(TextOf(second.assetBundle()), "resumed");
+    EXPECT_EQ(Caching::GetCachedVersions("scene1"), std::vector<Hash128>{version});
+    EXPECT_EQ(*Hash128::ComputeFile(*Caching::PathForVersion("scene1", version)), version);
+    EXPECT_EQ(FilesUnder(Incoming()), 0u);
+
+    const auto answers = AnswersFor("scene1");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].range, "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(answers[0].ifRange.front(), '"') << "the strong ETag";
+    EXPECT_EQ(answers[0].status, 206);
+    EXPECT_EQ(answers[0].bodyBytes, bytes.size() - cut);
+}
+
+TEST_P(Resuming, AFileChangedOnTheServerStartsOverFromZero) {
+    Hash128 version;
+    const auto [bytes, cut] = CutAtNineTenths(version);
+    // Published again: the same bytes under a new modification time, so a new validator.
+    fs::last_write_time(served / "scene1",
+                        fs::last_write_time(served / "scene1") + std::chrono::hours(1));
+
+    auto second = WebRequestAssetBundle::GetAssetBundle(ResumeUrl("scene1"), version);
+    second.Send();
+    ASSERT_TRUE(RunUntilDone(second));
+    EXPECT_EQ(second.error(), "");
+    EXPECT_EQ(second.responseCode(), 200);
+    EXPECT_EQ(TextOf(second.assetBundle()), "resumed");
+    const auto answers = AnswersFor("scene1");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].range, "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].bodyBytes, bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Resuming, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Nginx" : "TestServer"; });
+
+TEST_F(WebRequestAssetBundleTest, WhatCannotBeContinuedStartsCleanlyFromZero) {
+    const auto bytes = PackBytes("again", 64 * 1024);
+    const Hash128 version = Publish("scene2", bytes);
+    const fs::path partial = Incoming() / ("scene2-" + version.ToString() + ".partial");
+    const std::string etag = "\"fixed\"";
+    auto corrupted = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30000);
+    corrupted[100] ^= 0xff;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> left;  // in the partial file, with `etag` beside it
+        Serve behaviour;
+        std::vector<int> statuses;  // of the requests made
+        bool cached;
+    };
+    const Case cases[] = {
+        {"server ignores ranges", std::vector(bytes.begin(), bytes.begin() + 30000),
+         Serve{}.IgnoringRange().WithETag(etag), {200}, true},
+        {"range past the end", std::vector(bytes.size() + 5, std::uint8_t{7}),
+         Serve{}.WithETag(etag), {416, 200}, true},
+        {"bytes damaged since", corrupted, Serve{}.WithETag(etag), {206}, false},
+        {"another version", std::vector(bytes.begin(), bytes.begin() + 30000),
+         Serve{}.WithETag("\"newer\""), {200}, true},
+    };
+    for (const Case& c : cases) {
+        Caching::ClearCache();
+        ClearIncoming();
+        server.ClearRequests();
+        WriteFile(partial, c.left);
+        ASSERT_TRUE(Caching::WritePartialValidator(partial.string() + ".validator", etag,
+                                                   bytes.size()));
+        server.SetBehaviour("/scene2", c.behaviour);
+        auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
+        request.Send();
+        ASSERT_TRUE(RunUntilDone(request)) << c.what;
+        std::vector<int> statuses;
+        for (const auto& r : server.RequestsFor("/scene2")) statuses.push_back(r.status);
+        EXPECT_EQ(statuses, c.statuses) << c.what;
+        EXPECT_EQ(server.RequestsFor("/scene2")[0].Header("Range"),
+                  "bytes=" + std::to_string(c.left.size()) + "-")
+            << c.what;
+        EXPECT_EQ(server.RequestsFor("/scene2")[0].Header("If-Range"), etag) << c.what;
+        // Only a complete pack of the version asked for is ever cached.
+        EXPECT_EQ(Caching::GetCachedVersions("scene2").size(), c.cached ? 1u : 0u) << c.what;
+        EXPECT_EQ(request.error().empty(), c.cached) << c.what << ": " << request.error();
+        if (!c.cached)
+            EXPECT_NE(request.error().find("nothing was cached"), std::string::npos) << c.what;
+        EXPECT_EQ(FilesUnder(Incoming()), 0u) << c.what;
+    }
+}
+
+}  // namespace
