@@ -1,7 +1,13 @@
 // The published folder behind Debian's nginx: the whole road played against it, and the
 // layout scripts/publish makes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +67,16 @@ std::multimap<std::string, fs::path> CachedPacks(const fs::path& data) {
 
 bool Contains(const std::string& out, const std::string& text) {
     return out.find(text) != std::string::npos;
+}
+
+// The scene1 partial download in the data folder, or "" while there is none.
+fs::path PartialOf(const fs::path& data, const std::string& pack) {
+    if (!fs::exists(data)) return {};
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with(pack + "-") && file.ends_with(".partial")) return entry.path();
+    }
+    return {};
 }
 
 class PublishedContent : public ::testing::Test {
@@ -151,4 +167,65 @@ TEST_F(PublishedContent, NginxServesTheWholeRoadAndTheCacheHoldsTheManifestsVers
         EXPECT_EQ(manifestAnswer.ifNoneMatch, "");
     }
     nginx.Stop();
+}
+
+// The app killed outright in the middle of scene 1's download (no clean-up of any kind): the
+// next start goes on from the bytes it had, and the cache ends up with the manifest's version.
+TEST_F(PublishedContent, AnAppKilledMidDownloadResumesOnTheNextStart) {
+    NginxServer nginx(published, kSite, {.limitRate = 100 * 1024});
+    ASSERT_TRUE(nginx.Start()) << nginx.error();
+    fs::create_directories(data);
+    const fs::path script = data / "to-the-download.txt";
+    std::ofstream(script)
+        << "until section Start 15\nwait 2\ntap Start/completeSectionButton\n"
+           "until section Menu 10\nuntil log Created new Card.\nwait 2.5\n"
+           "tap Menu/Card_scene1/SceneCard\nuntil log Pack obtained: scene1 120\n";
+    const std::string args = "--headless --fast --device-model 'Phone X2' --server " +
+                             nginx.baseUrl() + " --data-dir " + data.string();
+    const pid_t app = fork();
+    if (app == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl("/bin/sh", "sh", "-c",
+              ("exec " + std::string(KESTRANI_BIN) + " " + args + " --script " + script.string())
+                  .c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // A watchdog on a run that never gets there; normally a second or so.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    fs::path partial;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        partial = PartialOf(data, "scene1");
+        std::error_code ec;
+        if (!partial.empty() && fs::file_size(partial, ec) >= 40000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(app, SIGKILL);
+    ::waitpid(app, nullptr, 0);
+    ASSERT_FALSE(partial.empty());
+    const std::uint64_t had = fs::file_size(partial);
+    const std::uint64_t size = fs::file_size(published / "scene1");
+    ASSERT_LT(had, size) << "the download ended before the kill";
+    // nginx logs the cut answer when it notices the connection gone; let it.
+    for (int i = 0; i < 2000 && nginx.AccessesFor("/scene1").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    RunOutcome next = Kestrani("--headless --fast --trace --verbose " + args + " --script " +
+                               KESTRANI_CONTENT_DIR "/scripts/menu-road.txt");
+    ASSERT_EQ(next.code, 0) << next.out;
+    EXPECT_TRUE(Contains(next.out, "Pack obtained: scene1 from the web")) << next.out;
+    const auto answers = nginx.AccessesFor("/scene1");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_LT(answers[0].bodyBytes, size) << "the first answer was cut by the kill";
+    const auto& resumed = answers.back();
+    EXPECT_EQ(resumed.range, "bytes=" + std::to_string(had) + "-");
+    EXPECT_EQ(resumed.status, 206);
+    EXPECT_EQ(resumed.bodyBytes, size - had);
+    const Hash128 version = ManifestOf(published).at("scene1");
+    const auto cached = CachedPacks(data);
+    ASSERT_EQ(cached.count("scene1"), 1u);
+    EXPECT_EQ(Hash128::ComputeFile(cached.find("scene1")->second).value(), version);
+    EXPECT_TRUE(PartialOf(data, "scene1").empty());
 }

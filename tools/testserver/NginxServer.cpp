@@ -130,7 +130,8 @@ bool NginxServer::StartOn(std::uint16_t port) {
          << "error_log " << p << "/error.log warn;\n"
          << "events { worker_connections 4096; }\n"
          << "http {\n"
-         << "  log_format probe escape=none '$request_method|$uri|$status|$body_bytes_sent|$http_range|"
+         << "  log_format probe escape=none "
+            "'$request_method|$uri|$status|$body_bytes_sent|$http_range|"
             "$http_if_range|$http_if_none_match|$http_if_modified_since';\n"
          << "  access_log " << p << "/access.log probe;\n";
     for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})

@@ -222,8 +222,8 @@ TEST_F(CachingTest, RecentPartialDownloadsAndTheirValidatorsOutliveTheSweep) {
     auto stale = Caching::BeginPartialStore("scene2", old);
     WriteFile(stale->file, "a day and more");
     ASSERT_TRUE(Caching::WritePartialValidator(stale->validatorFile, "\"e-2\"", 100));
-    fs::last_write_time(stale->file, fs::file_time_type::clock::now() -
-                                         Caching::kPartialLifetime - std::chrono::minutes(1));
+    fs::last_write_time(stale->file, fs::file_time_type::clock::now() - Caching::kPartialLifetime -
+                                         std::chrono::minutes(1));
     auto temp = Caching::BeginStore("scene3", other);  // a download that cannot go on
     WriteFile(root / "cache" / ".incoming" / ("scene5-" + other.ToString() + ".partial.validator"),
               "orphan\n1\n");

@@ -459,21 +459,30 @@ TEST_F(WebRequestAssetBundleTest, WhatCannotBeContinuedStartsCleanlyFromZero) {
         bool cached;
     };
     const Case cases[] = {
-        {"server ignores ranges", std::vector(bytes.begin(), bytes.begin() + 30000),
-         Serve{}.IgnoringRange().WithETag(etag), {200}, true},
-        {"range past the end", std::vector(bytes.size() + 5, std::uint8_t{7}),
-         Serve{}.WithETag(etag), {416, 200}, true},
+        {"server ignores ranges",
+         std::vector(bytes.begin(), bytes.begin() + 30000),
+         Serve{}.IgnoringRange().WithETag(etag),
+         {200},
+         true},
+        {"range past the end",
+         std::vector(bytes.size() + 5, std::uint8_t{7}),
+         Serve{}.WithETag(etag),
+         {416, 200},
+         true},
         {"bytes damaged since", corrupted, Serve{}.WithETag(etag), {206}, false},
-        {"another version", std::vector(bytes.begin(), bytes.begin() + 30000),
-         Serve{}.WithETag("\"newer\""), {200}, true},
+        {"another version",
+         std::vector(bytes.begin(), bytes.begin() + 30000),
+         Serve{}.WithETag("\"newer\""),
+         {200},
+         true},
     };
     for (const Case& c : cases) {
         Caching::ClearCache();
         ClearIncoming();
         server.ClearRequests();
         WriteFile(partial, c.left);
-        ASSERT_TRUE(Caching::WritePartialValidator(partial.string() + ".validator", etag,
-                                                   bytes.size()));
+        ASSERT_TRUE(
+            Caching::WritePartialValidator(partial.string() + ".validator", etag, bytes.size()));
         server.SetBehaviour("/scene2", c.behaviour);
         auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
         request.Send();
