@@ -623,3 +623,26 @@ TEST_F(BundleManagerTest, SceneFilesNameTheManagerAndItsSettings) {
 }
 
 }  // namespace
+
+// The card shows this progress: after a cut it starts from the bytes already there, and only
+// the rest is asked for.
+TEST_F(BundleManagerTest, ADownloadCutEarlierReportsProgressFromTheBytesAlreadyThere) {
+    const std::uint64_t size = fs::file_size(served / "scene1");
+    const std::uint64_t cut = size * 9 / 10;
+    server.SetBehaviour("/scene1", Serve::DropAfter(cut).ForRequests(1));
+    auto cutOff = Fetch(Listed("scene1"));
+    ASSERT_TRUE(cutOff->error);
+    ASSERT_FALSE(cutOff->progress.empty());
+    EXPECT_LT(cutOff->progress.front(), 0.5f);
+
+    auto resumed = Fetch(Listed("scene1"));
+    EXPECT_FALSE(resumed->error) << resumed->error.value_or("");
+    EXPECT_EQ(Marker(resumed->bundle), "one");
+    ASSERT_FALSE(resumed->progress.empty());
+    EXPECT_NEAR(resumed->progress.front(), 0.9f, 0.01f);
+    EXPECT_TRUE(std::is_sorted(resumed->progress.begin(), resumed->progress.end()));
+    const auto asked = server.RequestsFor("/scene1");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Header("Range"), "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(asked[1].bodyBytes, size - cut);
+}
