@@ -63,14 +63,19 @@ AssetResult<std::shared_ptr<CacheDownload>> CacheDownload::Open(
 
 AssetResult<std::shared_ptr<CacheDownload>> CacheDownload::Open(
     const std::filesystem::path& reserved, Resume resume) {
-    // Read too: a resumed download hashes the bytes already there.
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (resume.have == 0 ? O_TRUNC : 0);
-    const int fd = ::open(reserved.c_str(), flags);
+    // Read too: a resumed download hashes the bytes already there. Emptied only once locked,
+    // never under another download's feet.
+    const int fd = ::open(reserved.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return AssetError{"cannot write file " + reserved.string() + ": " + std::strerror(errno)};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return AssetError{"file " + reserved.string() + " is being written by another download"};
+    }
+    if (resume.have == 0 && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return AssetError{"cannot write file " + reserved.string() + ": " + std::strerror(error)};
     }
     return std::shared_ptr<CacheDownload>(new CacheDownload(reserved, fd, std::move(resume)));
 }
@@ -180,9 +185,8 @@ std::string CacheDownload::Finish() {
     // On the disk before the cache gives it its final name, so a power cut cannot leave a
     // short file there.
     if (::fdatasync(fd_) != 0) return Problem("sync", errno);
-    const int closing = ::close(fd_);
-    fd_ = -1;
-    if (closing != 0) return Problem("close", errno);
+    // Still open, and so still locked, until the main thread has moved it into the cache: no
+    // other request may take the complete file for one to go on from meanwhile.
     const XXH128_hash_t h = XXH3_128bits_digest(state_);
     hash_ = Hash128(h.high64, h.low64);
     return {};

@@ -46,7 +46,8 @@ public:
     std::string Write(std::span<const std::uint8_t> bytes) override;
     std::string Finish() override;
 
-    // Main thread, once the request is done: lets go of the file and its lock.
+    // Main thread, once the request is done and the file committed or left: lets go of the
+    // file and its lock (so does the destructor).
     void Close();
 
     // The hash of the whole file, once Finish succeeded; none before or after a failure.

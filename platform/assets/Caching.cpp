@@ -1,6 +1,7 @@
 #include "platform/assets/Caching.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -431,10 +432,16 @@ AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 h
                     "': " + ec.message() + "; nothing was cached");
     }
     RemoveQuietly(ValidatorPathOf(tempFile));
-    // A partial download of this version left by another attempt is of no use any more.
+    // A partial download of this version left by another attempt is of no use any more, unless
+    // a download still writes it (it then commits the same version itself).
     const fs::path partial = PartialPath(IncomingFolder(owner->folder), bundleName, hash);
-    RemoveQuietly(partial);
-    RemoveQuietly(ValidatorPathOf(partial));
+    if (const int fd = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            RemoveQuietly(partial);
+            RemoveQuietly(ValidatorPathOf(partial));
+        }
+        ::close(fd);
+    }
     // The listing puts the most recently stored version first.
     fs::last_write_time(data, fs::file_time_type::clock::now(), ec);
     // The folder is not synced: the file's bytes are, so a power cut can only lose the rename,

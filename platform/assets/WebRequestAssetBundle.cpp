@@ -148,6 +148,8 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
         }
     }
     s.tempFile.clear();
+    // The transfer keeps the sink a while longer; the file is let go of now.
+    if (s.download) s.download->Close();
     s.download.reset();
     Finish(s);
 }

@@ -504,3 +504,36 @@ TEST_F(WebRequestAssetBundleTest, WhatCannotBeContinuedStartsCleanlyFromZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many phones' worth of requests for one version into one cache, overlapping: one writes the
+// version's partial file, the others files of their own, and none may disturb another's bytes.
+TEST_F(WebRequestAssetBundleTest, OverlappingRequestsForOneVersionEachCommitWholeBytes) {
+    const auto bytes = PackBytes("shared", 48 * 1024);
+    const Hash128 version = Publish("scene3", bytes);
+    server.SetBehaviour("/scene3", Serve::Paced(8 * 1024));
+    std::vector<WebRequestAssetBundle> requests;
+    requests.push_back(WebRequestAssetBundle::GetAssetBundle(server.Url("scene3"), version));
+    requests.back().Send();
+    server.AllowPieces(1);
+    ASSERT_TRUE(RunNet([&] { return requests.front().downloadedBytes() >= 8u * 1024; }));
+    // The bytes are there but not yet their validator (as in the moment between a 200's first
+    // bytes and its validator file): the others must neither go on from them nor empty them.
+    fs::remove(Incoming() / ("scene3-" + version.ToString() + ".partial.validator"));
+    for (int i = 0; i < 3; ++i) {
+        requests.push_back(WebRequestAssetBundle::GetAssetBundle(server.Url("scene3"), version));
+        requests.back().Send();
+    }
+    server.AllowAllPieces();
+    for (auto& request : requests) ASSERT_TRUE(RunUntilDone(request));
+    for (auto& request : requests) {
+        EXPECT_EQ(request.error(), "");
+        EXPECT_FALSE(request.fromCache());
+    }
+    EXPECT_EQ(TextOf(requests.back().assetBundle()), "shared");
+    EXPECT_EQ(*Hash128::ComputeFile(*Caching::PathForVersion("scene3", version)), version);
+    EXPECT_EQ(FilesUnder(Incoming()), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The published folder served by nginx on loopback to 200 simulated phones through the app's
+// own download path (a 60 fps frame loop; each phone fetches the manifest and its
+// configuration, then the menu pack and one scene pack into the versioned cache, hashed and
+// synced), against `curl --parallel` with 200 transfers over the same files, in the same run.
+// Reports throughput and nginx's CPU time per GB for both.
+// Run: build/bench/publish_bench [ROUNDS]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/assets/AssetBundleManifest.h"
+#include "platform/assets/Caching.h"
+#include "platform/assets/PackArchive.h"
+#include "platform/assets/WebRequestAssetBundle.h"
+#include "platform/engine/Engine.h"
+#include "platform/http/WebRequest.h"
+#include "platform/http/WebRequestSystem.h"
+#include "tools/testserver/NginxServer.h"
+
+namespace fs = std::filesystem;
+using Wall = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPhones = 200;
+const char* const kScenes[] = {"scene1", "scene2", "scene3", "scene4", "scene5"};
+
+double Elapsed(Wall::time_point a, Wall::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// User and system CPU seconds of a process so far.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// What one phone asks for, in order: the manifest and its configuration, then two packs.
+std::vector<std::string> FilesOf(int phone) {
+    return {"Linux", "config.json", "menu", kScenes[phone % 5]};
+}
+
+struct Round {
+    double seconds = 0;
+    double firstPhase = 0;  // the manifests and configurations
+    double serverCpu = 0;
+    double bytes = 0;
+};
+
+Round Phones(const std::string& base, const fs::path& published, const fs::path& cache,
+             const std::map<std::string, Hash128>& versions) {
+    RealClock clock;
+    Engine engine(clock);
+    fs::remove_all(cache);
+    fs::create_directories(cache);
+    Caching::SetCurrentCacheForWriting(Caching::AddCache(cache.string()));
+    Round round;
+    auto next = Wall::now();
+    auto frameUntil = [&](const auto& done) {
+        while (!done()) {
+            engine.Frame();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    };
+    const auto start = Wall::now();
+    next = start;
+    std::vector<WebRequestAssetBundle> manifests(kPhones);
+    std::vector<WebRequest> configs(kPhones);
+    for (int i = 0; i < kPhones; ++i) {
+        manifests[i] = WebRequestAssetBundle::GetAssetBundle(base + "Linux");
+        configs[i] = WebRequest::Get(base + "config.json");
+        manifests[i].Send();
+        configs[i].Send();
+    }
+    frameUntil([&] {
+        for (int i = 0; i < kPhones; ++i)
+            if (!manifests[i].isDone() || !configs[i].isDone()) return false;
+        return true;
+    });
+    round.firstPhase = Elapsed(start, Wall::now());
+    std::vector<WebRequestAssetBundle> packs;
+    packs.reserve(2 * kPhones);
+    for (int i = 0; i < kPhones; ++i) {
+        for (const std::string& name : {std::string("menu"), std::string(kScenes[i % 5])}) {
+            packs.push_back(WebRequestAssetBundle::GetAssetBundle(base + name, versions.at(name)));
+            packs.back().Send();
+        }
+    }
+    frameUntil([&] {
+        return std::all_of(packs.begin(), packs.end(), [](const auto& p) { return p.isDone(); });
+    });
+    round.seconds = Elapsed(start, Wall::now());
+    for (int i = 0; i < kPhones; ++i) {
+        if (!manifests[i].error().empty() || !configs[i].error().empty()) {
+            std::fprintf(stderr, "phone %d: %s%s\n", i, manifests[i].error().c_str(),
+                         configs[i].error().c_str());
+            std::exit(1);
+        }
+        for (const auto& file : FilesOf(i)) round.bytes += fs::file_size(published / file);
+    }
+    for (const auto& pack : packs) {
+        if (!pack.error().empty() || pack.fromCache()) {
+            std::fprintf(stderr, "pack %s: %s\n", pack.bundleName().c_str(),
+                         pack.fromCache() ? "answered from the cache" : pack.error().c_str());
+            std::exit(1);
+        }
+    }
+    return round;
+}
+
+Round Curl(const std::string& base, const fs::path& published, const fs::path& out) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path config = out / "transfers.txt";
+    Round round;
+    {
+        std::ofstream list(config);
+        for (int i = 0; i < kPhones; ++i) {
+            for (const auto& file : FilesOf(i)) {
+                list << "url = \"" << base << file << "\"\noutput = \"" << (out / file).string()
+                     << "-" << i << "\"\n";
+                round.bytes += fs::file_size(published / file);
+            }
+        }
+    }
+    std::string configArg = config.string();
+    char* argv[] = {const_cast<char*>("curl"),
+                    const_cast<char*>("-s"),
+                    const_cast<char*>("-S"),
+                    const_cast<char*>("--no-progress-meter"),
+                    const_cast<char*>("--fail"),
+                    const_cast<char*>("--parallel"),
+                    const_cast<char*>("--parallel-max"),
+                    const_cast<char*>("200"),
+                    const_cast<char*>("-K"),
+                    configArg.data(),
+                    nullptr};
+    const auto start = Wall::now();
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv, environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "curl failed\n");
+        std::exit(1);
+    }
+    round.seconds = Elapsed(start, Wall::now());
+    return round;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path dir =
+        fs::temp_directory_path() / ("kestrani-publishbench-" + std::to_string(::getpid()));
+    const fs::path published = dir / "site";
+    const std::string publish = "PACKTOOL=" PACKTOOL_PATH " " KESTRANI_SOURCE_DIR
+                                "/scripts/publish '" +
+                                published.string() + "' >/dev/null";
+    if (std::system(publish.c_str()) != 0) {
+        std::fprintf(stderr, "publishing failed\n");
+        return 1;
+    }
+    std::map<std::string, Hash128> versions;
+    {
+        auto pack = PackArchive::FromFile("Linux", published / "Linux");
+        auto manifest = pack ? AssetBundleManifest::LoadFrom(*pack)
+                             : AssetResult<std::optional<AssetBundleManifest>>(AssetError{pack.error()});
+        if (!manifest || !*manifest) {
+            std::fprintf(stderr, "no manifest in the published folder\n");
+            return 1;
+        }
+        for (const auto& name : (*manifest)->GetAllAssetBundles())
+            versions[name] = (*manifest)->GetAssetBundleHash(name);
+    }
+    NginxServer nginx(published, KESTRANI_SOURCE_DIR "/scripts/nginx/content-site.conf");
+    if (!nginx.Start()) {
+        std::fprintf(stderr, "nginx: %s\n", nginx.error().c_str());
+        return 1;
+    }
+    std::vector<double> oursRate, curlRate, oursCpu, curlCpu, firstPhase;
+    double bytes = 0;
+    for (int r = 0; r < rounds; ++r) {
+        double cpu = CpuSeconds(nginx.pid());
+        const Round ours = Phones(nginx.baseUrl(), published, dir / "cache", versions);
+        oursCpu.push_back((CpuSeconds(nginx.pid()) - cpu) / (ours.bytes / 1e9));
+        oursRate.push_back(ours.bytes / ours.seconds);
+        cpu = CpuSeconds(nginx.pid());
+        const Round curl = Curl(nginx.baseUrl(), published, dir / "curl");
+        curlCpu.push_back((CpuSeconds(nginx.pid()) - cpu) / (curl.bytes / 1e9));
+        curlRate.push_back(curl.bytes / curl.seconds);
+        bytes = ours.bytes;
+        firstPhase.push_back(ours.firstPhase / ours.seconds);
+    }
+    nginx.Stop();
+    WebRequestSystem::Shutdown();
+    fs::remove_all(dir);
+
+    const double o = Median(oursRate), c = Median(curlRate);
+    std::printf("%d phones, %.1f MB a round (%d requests), medians of %d rounds\n", kPhones,
+                bytes / 1e6, kPhones * 4, rounds);
+    std::printf("app download path: %.0f MB/s, nginx CPU %.2f s per GB\n", o / 1e6,
+                Median(oursCpu));
+    std::printf("curl --parallel 200: %.0f MB/s, nginx CPU %.2f s per GB\n", c / 1e6,
+                Median(curlCpu));
+    std::printf("ratio %.2fx of curl's throughput (target 0.8x); the manifests and "
+                "configurations took %.0f%% of the app's time\n",
+                o / c, 100 * Median(firstPhase));
+    return 0;
+}
