@@ -189,8 +189,9 @@ int main(int argc, char** argv) {
     std::map<std::string, Hash128> versions;
     {
         auto pack = PackArchive::FromFile("Linux", published / "Linux");
-        auto manifest = pack ? AssetBundleManifest::LoadFrom(*pack)
-                             : AssetResult<std::optional<AssetBundleManifest>>(AssetError{pack.error()});
+        auto manifest =
+            pack ? AssetBundleManifest::LoadFrom(*pack)
+                 : AssetResult<std::optional<AssetBundleManifest>>(AssetError{pack.error()});
         if (!manifest || !*manifest) {
             std::fprintf(stderr, "no manifest in the published folder\n");
             return 1;
@@ -203,16 +204,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nginx: %s\n", nginx.error().c_str());
         return 1;
     }
-    std::vector<double> oursRate, curlRate, oursCpu, curlCpu, firstPhase;
+    std::vector<double> oursRate, curlRate, firstPhase;
+    double oursCpu = 0, curlCpu = 0;  // nginx's, over all rounds: the clock ticks are coarse
     double bytes = 0;
     for (int r = 0; r < rounds; ++r) {
         double cpu = CpuSeconds(nginx.pid());
         const Round ours = Phones(nginx.baseUrl(), published, dir / "cache", versions);
-        oursCpu.push_back((CpuSeconds(nginx.pid()) - cpu) / (ours.bytes / 1e9));
+        oursCpu += CpuSeconds(nginx.pid()) - cpu;
         oursRate.push_back(ours.bytes / ours.seconds);
         cpu = CpuSeconds(nginx.pid());
         const Round curl = Curl(nginx.baseUrl(), published, dir / "curl");
-        curlCpu.push_back((CpuSeconds(nginx.pid()) - cpu) / (curl.bytes / 1e9));
+        curlCpu += CpuSeconds(nginx.pid()) - cpu;
         curlRate.push_back(curl.bytes / curl.seconds);
         bytes = ours.bytes;
         firstPhase.push_back(ours.firstPhase / ours.seconds);
@@ -224,12 +226,14 @@ int main(int argc, char** argv) {
     const double o = Median(oursRate), c = Median(curlRate);
     std::printf("%d phones, %.1f MB a round (%d requests), medians of %d rounds\n", kPhones,
                 bytes / 1e6, kPhones * 4, rounds);
+    const double gigabytes = bytes * rounds / 1e9;
     std::printf("app download path: %.0f MB/s, nginx CPU %.2f s per GB\n", o / 1e6,
-                Median(oursCpu));
+                oursCpu / gigabytes);
     std::printf("curl --parallel 200: %.0f MB/s, nginx CPU %.2f s per GB\n", c / 1e6,
-                Median(curlCpu));
-    std::printf("ratio %.2fx of curl's throughput (target 0.8x); the manifests and "
-                "configurations took %.0f%% of the app's time\n",
-                o / c, 100 * Median(firstPhase));
+                curlCpu / gigabytes);
+    std::printf(
+        "ratio %.2fx of curl's throughput (target 0.8x); the manifests and "
+        "configurations took %.0f%% of the app's time\n",
+        o / c, 100 * Median(firstPhase));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,7 @@ CacheDownload::CacheDownload(std::filesystem::path file, int fd, Resume resume)
 }
 
 CacheDownload::~CacheDownload() {
-    if (fd_ >= 0) ::close(fd_);
+    Close();
     XXH3_freeState(state_);
 }
 
@@ -182,17 +183,30 @@ std::string CacheDownload::Write(std::span<const std::uint8_t> bytes) {
 std::string CacheDownload::Finish() {
     if (fd_ < 0) return Problem("write", EBADF);
     if (discard_) return "The answer held no pack";
-    // On the disk before the cache gives it its final name, so a power cut cannot leave a
-    // short file there.
-    if (::fdatasync(fd_) != 0) return Problem("sync", errno);
-    // Still open, and so still locked, until the main thread has moved it into the cache: no
-    // other request may take the complete file for one to go on from meanwhile.
     const XXH128_hash_t h = XXH3_128bits_digest(state_);
     hash_ = Hash128(h.high64, h.low64);
+    // On the disk before the cache gives it its final name, so a power cut cannot leave a
+    // short file there; waited for apart from the network thread, whose other transfers go on.
+    // The file stays open, and so locked, until the main thread has moved it into the cache:
+    // no other request may take the complete file for one to go on from meanwhile.
+    sync_ = std::async(std::launch::async, [fd = fd_, file = file_] {
+        if (::fdatasync(fd) == 0) return std::string();
+        return "Cannot sync file " + file.string() + ": " + std::strerror(errno);
+    });
     return {};
 }
 
+bool CacheDownload::synced() const {
+    return !sync_.valid() || sync_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::string CacheDownload::syncError() {
+    if (!syncError_) syncError_ = sync_.valid() ? sync_.get() : std::string("not synced");
+    return *syncError_;
+}
+
 void CacheDownload::Close() {
+    if (sync_.valid()) sync_.wait();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }

@@ -2,8 +2,8 @@
 
 // The body of a pack download, written straight into the file the cache reserved for it (no
 // second name, no rename over a file), hashed while it streams, with writeback started as it
-// arrives and the file synced before the request is done. So the frame that delivers the
-// request can move a complete, checked and synced file into the cache at once.
+// arrives. When the body is complete the file is synced on a thread of its own, so the network
+// thread goes on with other transfers meanwhile; it is moved into the cache only once synced().
 //
 // Resuming: the file may hold the first bytes of the pack from an earlier attempt, asked for
 // the rest with Range and If-Range. A 206 from exactly those bytes on appends to them (the hash
@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,10 @@ public:
 
     // The hash of the whole file, once Finish succeeded; none before or after a failure.
     std::optional<Hash128> hash() const { return hash_; }
+    // After a successful Finish: whether the file has reached the disk (or failed to), and
+    // then the error of that, "" when it is safely there.
+    bool synced() const;
+    std::string syncError();
     // Of the whole pack, the bytes already there included; 0 while its size is unknown.
     float progress() const;
     // The answer went on from the earlier attempt's bytes.
@@ -76,4 +81,6 @@ private:
     bool resumed_ = false;
     bool validatorKept_ = false;
     std::optional<Hash128> hash_;
+    std::future<std::string> sync_;  // the file's fdatasync, started by Finish
+    std::optional<std::string> syncError_;
 };

@@ -83,11 +83,14 @@ void OpenCached(PackRequestState& s) {
     s.archive.emplace(std::move(archive).value());
 }
 
-// The download is complete, hashed and synced already (CacheDownload): it goes into the cache
-// and is opened in the frame that delivers it.
+// The download is complete, hashed and synced (CacheDownload): it goes into the cache and is
+// opened in the frame that delivers it.
 void CommitDownload(PackRequestState& s) {
     Caching::PreparedStore prepared;
-    if (const auto hash = s.download ? s.download->hash() : std::nullopt) {
+    const std::string syncError = s.download ? s.download->syncError() : std::string();
+    if (!syncError.empty()) {
+        prepared.actual = AssetError{syncError};
+    } else if (const auto hash = s.download ? s.download->hash() : std::nullopt) {
         prepared.actual = *hash;
     } else {
         prepared.actual = AssetError{"the download was not hashed"};
@@ -108,6 +111,14 @@ void DropOrKeep(PackRequestState& s) {
 }
 
 void SendWeb(PackRequestState& s);
+void WaitForSync(const std::shared_ptr<PackRequestState>& state);
+
+void LetGoOfFile(PackRequestState& s) {
+    s.tempFile.clear();
+    // The transfer keeps the sink a while longer; the file is let go of now.
+    if (s.download) s.download->Close();
+    s.download.reset();
+}
 
 void OnWebDone(PackRequestState& s, const WebRequest& web) {
     // Refused when sent: the outcome is known already, only the callback was left.
@@ -137,6 +148,11 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
         s.error = web.error();
         DropOrKeep(s);
     } else if (!s.tempFile.empty()) {
+        if (s.download && !s.download->synced()) {
+            // Delivered from the frame loop once the file is on the disk.
+            WaitForSync(s.shared_from_this());
+            return;
+        }
         CommitDownload(s);
     } else {
         // The body becomes the pack's own bytes: no second copy of it.
@@ -147,11 +163,31 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
             s.error = archive.error();
         }
     }
-    s.tempFile.clear();
-    // The transfer keeps the sink a while longer; the file is let go of now.
-    if (s.download) s.download->Close();
-    s.download.reset();
+    LetGoOfFile(s);
     Finish(s);
+}
+
+std::vector<std::shared_ptr<PackRequestState>>& Syncing() {
+    static std::vector<std::shared_ptr<PackRequestState>> syncing;
+    return syncing;
+}
+
+void CommitSynced() {
+    auto& syncing = Syncing();
+    for (const auto& s : std::vector(syncing)) {
+        if (!s->download || !s->download->synced()) continue;
+        CommitDownload(*s);
+        LetGoOfFile(*s);
+        Finish(*s);
+    }
+    std::erase_if(syncing, [](const auto& s) { return !s->download; });
+}
+
+void WaitForSync(const std::shared_ptr<PackRequestState>& state) {
+    static const char key = 0;
+    detail::AddAssetPumpStep(&key, &CommitSynced);
+    detail::EnsureAssetLoadPump();
+    Syncing().push_back(state);
 }
 
 std::vector<std::shared_ptr<PackRequestState>>& LocalAnswers() {
