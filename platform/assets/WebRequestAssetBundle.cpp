@@ -267,10 +267,12 @@ void WebRequestAssetBundle::Release() {
     state_->owner = nullptr;
     state_->onCompleted = nullptr;
     // The transfer may still write into the file while it stops: an unlinked file takes that.
-    // A partial file is kept for the next attempt, which sees what it holds by then.
-    if (!state_->done && !state_->tempFile.empty() && !state_->partial)
+    // A partial file is kept for the next attempt, which sees what it holds by then (or, when
+    // complete and on its way to the disk, it is still committed).
+    if (!state_->done && !state_->tempFile.empty() && !state_->partial) {
         Caching::AbortStore(state_->tempFile);
-    state_->tempFile.clear();
+        state_->tempFile.clear();
+    }
     state_->web = WebRequest();
     state_.reset();
 }
