@@ -21,6 +21,7 @@
 #include "platform/assets/PackArchive.h"
 #include "tests/host/RunKestrani.h"
 #include "tools/testserver/NginxServer.h"
+#include "tools/testserver/TestServer.h"
 
 namespace fs = std::filesystem;
 
@@ -169,19 +170,57 @@ TEST_F(PublishedContent, NginxServesTheWholeRoadAndTheCacheHoldsTheManifestsVers
     nginx.Stop();
 }
 
+// What a server answered for a path: the range asked, the status and the body's length.
+struct Answer {
+    std::string range;
+    int status = 0;
+    std::uint64_t bodyBytes = 0;
+};
+
 // The app killed outright in the middle of scene 1's download (no clean-up of any kind): the
 // next start goes on from the bytes it had, and the cache ends up with the manifest's version.
-TEST_F(PublishedContent, AnAppKilledMidDownloadResumesOnTheNextStart) {
-    NginxServer nginx(published, kSite, {.limitRate = 100 * 1024});
-    ASSERT_TRUE(nginx.Start()) << nginx.error();
+// The download is slowed by nginx's rate limit, or by the test server's trickle.
+class KilledMidDownload : public PublishedContent, public ::testing::WithParamInterface<bool> {
+protected:
+    bool UsesNginx() const { return GetParam(); }
+    void SetUp() override {
+        PublishedContent::SetUp();
+        if (IsSkipped()) return;
+        if (UsesNginx()) {
+            ASSERT_TRUE(nginx.Start()) << nginx.error();
+        } else {
+            server.SetBehaviour(
+                "/scene1",
+                TestServer::Behaviour::Trickle(4096, std::chrono::milliseconds(20)).ForRequests(1));
+            ASSERT_TRUE(server.Start()) << server.error();
+        }
+    }
+    std::string baseUrl() const { return UsesNginx() ? nginx.baseUrl() : server.baseUrl(); }
+    std::vector<Answer> AnswersFor(const std::string& path) const {
+        std::vector<Answer> answers;
+        if (UsesNginx()) {
+            for (const auto& a : nginx.AccessesFor(path))
+                answers.push_back({a.range, a.status, a.bodyBytes});
+        } else {
+            for (const auto& r : server.RequestsFor(path))
+                answers.push_back({r.Header("Range"), r.status, r.bodyBytes});
+        }
+        return answers;
+    }
+
+    NginxServer nginx{published, kSite, {.limitRate = 100 * 1024}};
+    TestServer server{{published}};
+};
+
+TEST_P(KilledMidDownload, TheNextStartGoesOnFromTheBytesItHad) {
     fs::create_directories(data);
     const fs::path script = data / "to-the-download.txt";
     std::ofstream(script)
         << "until section Start 15\nwait 2\ntap Start/completeSectionButton\n"
            "until section Menu 10\nuntil log Created new Card.\nwait 2.5\n"
            "tap Menu/Card_scene1/SceneCard\nuntil log Pack obtained: scene1 120\n";
-    const std::string args = "--headless --fast --device-model 'Phone X2' --server " +
-                             nginx.baseUrl() + " --data-dir " + data.string();
+    const std::string args = "--headless --fast --device-model 'Phone X2' --server " + baseUrl() +
+                             " --data-dir " + data.string();
     const pid_t app = fork();
     if (app == 0) {
         const int quiet = ::open("/dev/null", O_WRONLY);
@@ -209,17 +248,17 @@ TEST_F(PublishedContent, AnAppKilledMidDownloadResumesOnTheNextStart) {
     const std::uint64_t size = fs::file_size(published / "scene1");
     ASSERT_LT(had, size) << "the download ended before the kill";
     // nginx logs the cut answer when it notices the connection gone; let it.
-    for (int i = 0; i < 2000 && nginx.AccessesFor("/scene1").empty(); ++i)
+    for (int i = 0; i < 2000 && AnswersFor("/scene1").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     RunOutcome next = Kestrani("--headless --fast --trace --verbose " + args + " --script " +
                                KESTRANI_CONTENT_DIR "/scripts/menu-road.txt");
     ASSERT_EQ(next.code, 0) << next.out;
     EXPECT_TRUE(Contains(next.out, "Pack obtained: scene1 from the web")) << next.out;
-    const auto answers = nginx.AccessesFor("/scene1");
+    const auto answers = AnswersFor("/scene1");
     ASSERT_EQ(answers.size(), 2u);
-    EXPECT_LT(answers[0].bodyBytes, size) << "the first answer was cut by the kill";
-    const auto& resumed = answers.back();
+    EXPECT_EQ(answers[0].range, "");
+    const Answer& resumed = answers.back();
     EXPECT_EQ(resumed.range, "bytes=" + std::to_string(had) + "-");
     EXPECT_EQ(resumed.status, 206);
     EXPECT_EQ(resumed.bodyBytes, size - had);
@@ -229,3 +268,6 @@ TEST_F(PublishedContent, AnAppKilledMidDownloadResumesOnTheNextStart) {
     EXPECT_EQ(Hash128::ComputeFile(cached.find("scene1")->second).value(), version);
     EXPECT_TRUE(PartialOf(data, "scene1").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, KilledMidDownload, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Nginx" : "TestServer"; });
