@@ -67,6 +67,8 @@ std::vector<std::string> FilesOf(int phone) {
 struct Round {
     double seconds = 0;
     double firstPhase = 0;  // the manifests and configurations
+    double longestFrame = 0;
+    int frames = 0;
     double serverCpu = 0;
     double bytes = 0;
 };
@@ -82,7 +84,10 @@ Round Phones(const std::string& base, const fs::path& published, const fs::path&
     auto next = Wall::now();
     auto frameUntil = [&](const auto& done) {
         while (!done()) {
+            const auto frameStart = Wall::now();
             engine.Frame();
+            round.longestFrame = std::max(round.longestFrame, Elapsed(frameStart, Wall::now()));
+            ++round.frames;
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
@@ -204,7 +209,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nginx: %s\n", nginx.error().c_str());
         return 1;
     }
-    std::vector<double> oursRate, curlRate, firstPhase;
+    std::vector<double> oursRate, curlRate, firstPhase, longestFrame, frames;
     double oursCpu = 0, curlCpu = 0;  // nginx's, over all rounds: the clock ticks are coarse
     double bytes = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -218,6 +223,8 @@ int main(int argc, char** argv) {
         curlRate.push_back(curl.bytes / curl.seconds);
         bytes = ours.bytes;
         firstPhase.push_back(ours.firstPhase / ours.seconds);
+        longestFrame.push_back(ours.longestFrame);
+        frames.push_back(ours.frames);
     }
     nginx.Stop();
     WebRequestSystem::Shutdown();
@@ -231,6 +238,10 @@ int main(int argc, char** argv) {
                 oursCpu / gigabytes);
     std::printf("curl --parallel 200: %.0f MB/s, nginx CPU %.2f s per GB\n", c / 1e6,
                 curlCpu / gigabytes);
+    std::printf(
+        "the app's frames: %.0f a round, the longest %.1f ms (answers handed over, packs "
+        "committed and opened)\n",
+        Median(frames), Median(longestFrame) * 1e3);
     std::printf(
         "ratio %.2fx of curl's throughput (target 0.8x); the manifests and "
         "configurations took %.0f%% of the app's time\n",
