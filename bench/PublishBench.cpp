@@ -2,7 +2,8 @@
 // own download path (a 60 fps frame loop; each phone fetches the manifest and its
 // configuration, then the menu pack and one scene pack into the versioned cache, hashed and
 // synced), against `curl --parallel` with 200 transfers over the same files, in the same run.
-// Reports throughput and nginx's CPU time per GB for both.
+// Reports throughput and nginx's CPU time per GB for both; the phones run once all in one
+// process and once spread over processes, as separate devices would be.
 // Run: build/bench/publish_bench [ROUNDS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,6 +37,7 @@ using Wall = std::chrono::steady_clock;
 namespace {
 
 constexpr int kPhones = 200;
+constexpr int kProcesses = 8;
 const char* const kScenes[] = {"scene1", "scene2", "scene3", "scene4", "scene5"};
 
 double Elapsed(Wall::time_point a, Wall::time_point b) {
@@ -73,8 +75,9 @@ struct Round {
     double bytes = 0;
 };
 
+// Phones first .. first + count - 1, all in this process's frame loop.
 Round Phones(const std::string& base, const fs::path& published, const fs::path& cache,
-             const std::map<std::string, Hash128>& versions) {
+             const std::map<std::string, Hash128>& versions, int first = 0, int count = kPhones) {
     RealClock clock;
     Engine engine(clock);
     fs::remove_all(cache);
@@ -94,24 +97,25 @@ Round Phones(const std::string& base, const fs::path& published, const fs::path&
     };
     const auto start = Wall::now();
     next = start;
-    std::vector<WebRequestAssetBundle> manifests(kPhones);
-    std::vector<WebRequest> configs(kPhones);
-    for (int i = 0; i < kPhones; ++i) {
+    std::vector<WebRequestAssetBundle> manifests(count);
+    std::vector<WebRequest> configs(count);
+    for (int i = 0; i < count; ++i) {
         manifests[i] = WebRequestAssetBundle::GetAssetBundle(base + "Linux");
         configs[i] = WebRequest::Get(base + "config.json");
         manifests[i].Send();
         configs[i].Send();
     }
     frameUntil([&] {
-        for (int i = 0; i < kPhones; ++i)
+        for (int i = 0; i < count; ++i)
             if (!manifests[i].isDone() || !configs[i].isDone()) return false;
         return true;
     });
     round.firstPhase = Elapsed(start, Wall::now());
     std::vector<WebRequestAssetBundle> packs;
-    packs.reserve(2 * kPhones);
-    for (int i = 0; i < kPhones; ++i) {
-        for (const std::string& name : {std::string("menu"), std::string(kScenes[i % 5])}) {
+    packs.reserve(2 * count);
+    for (int i = 0; i < count; ++i) {
+        for (const std::string& name :
+             {std::string("menu"), std::string(kScenes[(first + i) % 5])}) {
             packs.push_back(WebRequestAssetBundle::GetAssetBundle(base + name, versions.at(name)));
             packs.back().Send();
         }
@@ -120,13 +124,13 @@ Round Phones(const std::string& base, const fs::path& published, const fs::path&
         return std::all_of(packs.begin(), packs.end(), [](const auto& p) { return p.isDone(); });
     });
     round.seconds = Elapsed(start, Wall::now());
-    for (int i = 0; i < kPhones; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!manifests[i].error().empty() || !configs[i].error().empty()) {
-            std::fprintf(stderr, "phone %d: %s%s\n", i, manifests[i].error().c_str(),
+            std::fprintf(stderr, "phone %d: %s%s\n", first + i, manifests[i].error().c_str(),
                          configs[i].error().c_str());
             std::exit(1);
         }
-        for (const auto& file : FilesOf(i)) round.bytes += fs::file_size(published / file);
+        for (const auto& file : FilesOf(first + i)) round.bytes += fs::file_size(published / file);
     }
     for (const auto& pack : packs) {
         if (!pack.error().empty() || pack.fromCache()) {
@@ -136,6 +140,60 @@ Round Phones(const std::string& base, const fs::path& published, const fs::path&
         }
     }
     return round;
+}
+
+// The phones spread over processes of their own, as phones are separate devices: each runs its
+// share in its own frame loop into its own cache, all let go at the same moment.
+Round PhonesInProcesses(int processes, const std::string& base, const fs::path& published,
+                        const fs::path& caches, const std::map<std::string, Hash128>& versions) {
+    const int each = kPhones / processes;
+    std::vector<pid_t> children;
+    std::vector<int> go, results;
+    for (int p = 0; p < processes; ++p) {
+        int start[2], result[2];
+        if (::pipe(start) != 0 || ::pipe(result) != 0) std::exit(1);
+        const pid_t child = fork();
+        if (child == 0) {
+            char byte = 0;
+            if (::read(start[0], &byte, 1) != 1) _exit(1);
+            // A phone of its own: none of the parent's caches.
+            while (Caching::cacheCount() > 0) Caching::RemoveCache(Caching::GetCacheAt(0));
+            const Round round =
+                Phones(base, published, caches / std::to_string(p), versions, p * each, each);
+            const bool written =
+                ::write(result[1], &round, sizeof round) == static_cast<ssize_t>(sizeof round);
+            WebRequestSystem::Shutdown();
+            _exit(written ? 0 : 1);
+        }
+        ::close(start[0]);
+        ::close(result[1]);
+        children.push_back(child);
+        go.push_back(start[1]);
+        results.push_back(result[0]);
+    }
+    Round all;
+    const auto startTime = Wall::now();
+    for (const int fd : go) {
+        if (::write(fd, "g", 1) != 1) std::exit(1);
+        ::close(fd);
+    }
+    for (std::size_t p = 0; p < children.size(); ++p) {
+        Round part;
+        int status = 0;
+        if (::read(results[p], &part, sizeof part) != static_cast<ssize_t>(sizeof part) ||
+            ::waitpid(children[p], &status, 0) != children[p] || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "phones of process %zu failed\n", p);
+            std::exit(1);
+        }
+        ::close(results[p]);
+        all.bytes += part.bytes;
+        all.firstPhase = std::max(all.firstPhase, part.firstPhase);
+        all.longestFrame = std::max(all.longestFrame, part.longestFrame);
+        all.frames = std::max(all.frames, part.frames);
+    }
+    all.seconds = Elapsed(startTime, Wall::now());
+    return all;
 }
 
 Round Curl(const std::string& base, const fs::path& published, const fs::path& out) {
@@ -209,7 +267,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nginx: %s\n", nginx.error().c_str());
         return 1;
     }
-    std::vector<double> oursRate, curlRate, firstPhase, longestFrame, frames;
+    std::vector<double> oursRate, curlRate, firstPhase, longestFrame, frames, spreadRate,
+        spreadLongest;
     double oursCpu = 0, curlCpu = 0;  // nginx's, over all rounds: the clock ticks are coarse
     double bytes = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -217,6 +276,12 @@ int main(int argc, char** argv) {
         const Round ours = Phones(nginx.baseUrl(), published, dir / "cache", versions);
         oursCpu += CpuSeconds(nginx.pid()) - cpu;
         oursRate.push_back(ours.bytes / ours.seconds);
+        // Each process of phones starts a network thread of its own.
+        WebRequestSystem::Shutdown();
+        const Round spread =
+            PhonesInProcesses(kProcesses, nginx.baseUrl(), published, dir / "caches", versions);
+        spreadRate.push_back(spread.bytes / spread.seconds);
+        spreadLongest.push_back(spread.longestFrame);
         cpu = CpuSeconds(nginx.pid());
         const Round curl = Curl(nginx.baseUrl(), published, dir / "curl");
         curlCpu += CpuSeconds(nginx.pid()) - cpu;
@@ -242,6 +307,11 @@ int main(int argc, char** argv) {
         "the app's frames: %.0f a round, the longest %.1f ms (answers handed over, packs "
         "committed and opened)\n",
         Median(frames), Median(longestFrame) * 1e3);
+    std::printf(
+        "the same phones in %d processes of %d: %.0f MB/s (%.2fx of curl), the longest "
+        "frame %.1f ms\n",
+        kProcesses, kPhones / kProcesses, Median(spreadRate) / 1e6, Median(spreadRate) / c,
+        Median(spreadLongest) * 1e3);
     std::printf(
         "ratio %.2fx of curl's throughput (target 0.8x); the manifests and "
         "configurations took %.0f%% of the app's time\n",
