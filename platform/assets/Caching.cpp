@@ -1,12 +1,18 @@
 #include "platform/assets/Caching.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "platform/assets/FileUtil.h"
 #include "platform/assets/PackNames.h"
@@ -104,6 +110,61 @@ void RemoveQuietly(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
+fs::path PartialPath(const fs::path& incoming, std::string_view name, Hash128 hash) {
+    return incoming /
+           (std::string(name) + "-" + hash.ToString() + std::string(Caching::kPartialSuffix));
+}
+
+fs::path ValidatorPathOf(const fs::path& partial) {
+    fs::path validator = partial;
+    validator += Caching::kValidatorSuffix;
+    return validator;
+}
+
+// "<name>-<hash>.partial": the pack and version of a partial download's file name.
+std::optional<std::pair<std::string, Hash128>> ParsePartialName(std::string_view file) {
+    if (!file.ends_with(Caching::kPartialSuffix)) return std::nullopt;
+    file.remove_suffix(Caching::kPartialSuffix.size());
+    const auto dash = file.rfind('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string name(file.substr(0, dash));
+    const std::string text(file.substr(dash + 1));
+    const auto hash = Hash128::TryParse(text);
+    if (!hash || !hash->isValid() || hash->ToString() != text ||
+        !PackNames::IsValidBundleName(name))
+        return std::nullopt;
+    return std::pair{name, *hash};
+}
+
+bool RecentPartial(const fs::path& partial) {
+    if (!ParsePartialName(partial.filename().string()) || !IsRegularFile(partial)) return false;
+    std::error_code ec;
+    const auto written = fs::last_write_time(partial, ec);
+    return !ec && fs::file_time_type::clock::now() - written < Caching::kPartialLifetime;
+}
+
+// A recent partial download and the validator beside it survive the start-up sweep.
+bool KeptBySweep(const fs::path& path) {
+    const std::string file = path.filename().string();
+    if (file.ends_with(Caching::kValidatorSuffix)) {
+        const fs::path partial =
+            path.parent_path() / file.substr(0, file.size() - Caching::kValidatorSuffix.size());
+        return IsRegularFile(path) && RecentPartial(partial);
+    }
+    return RecentPartial(path);
+}
+
+// The validator file's two lines: the validator, the pack's size.
+std::pair<std::string, std::uint64_t> ReadValidator(const fs::path& validatorFile) {
+    std::ifstream in(validatorFile);
+    std::string validator, size;
+    if (!std::getline(in, validator) || !std::getline(in, size)) return {};
+    std::uint64_t total = 0;
+    const auto [end, problem] = std::from_chars(size.data(), size.data() + size.size(), total);
+    if (problem != std::errc{} || end != size.data() + size.size()) return {};
+    return {validator, total};
+}
+
 bool ClearFolder(const fs::path& cacheFolder) {
     bool ok = true;
     std::error_code ec;
@@ -170,12 +231,14 @@ Cache Caching::AddCache(std::string_view folder) {
     const fs::path canonical = Canonical(fs::path(folder));
     if (!IsDirectory(canonical) || ::access(canonical.c_str(), W_OK | X_OK) != 0) return {};
 
-    // Whatever is still in the incoming folder was cut off by a crash or a kill.
+    // Whatever is still in the incoming folder was cut off by a crash or a kill; only recent
+    // partial downloads with their validators are kept, for the next attempt to finish.
     const fs::path incoming = IncomingFolder(canonical);
     std::error_code ec;
     fs::create_directories(incoming, ec);
     if (ec) return {};
     for (const auto& child : fs::directory_iterator(incoming, ec)) {
+        if (KeptBySweep(child.path())) continue;
         std::error_code ignored;
         fs::remove_all(child.path(), ignored);
     }
@@ -335,6 +398,7 @@ AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 h
     }
     auto fail = [&](std::string text) -> AssetResult<void> {
         RemoveQuietly(tempFile);
+        RemoveQuietly(ValidatorPathOf(tempFile));
         return AssetError{std::move(text)};
     };
     if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
@@ -367,15 +431,90 @@ AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 h
         return fail(PackPrefix(bundleName) + "cannot move the download into '" + data.string() +
                     "': " + ec.message() + "; nothing was cached");
     }
+    RemoveQuietly(ValidatorPathOf(tempFile));
+    // A partial download of this version left by another attempt is of no use any more, unless
+    // a download still writes it (it then commits the same version itself).
+    const fs::path partial = PartialPath(IncomingFolder(owner->folder), bundleName, hash);
+    if (const int fd = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            RemoveQuietly(partial);
+            RemoveQuietly(ValidatorPathOf(partial));
+        }
+        ::close(fd);
+    }
     // The listing puts the most recently stored version first.
     fs::last_write_time(data, fs::file_time_type::clock::now(), ec);
     // The folder is not synced: the file's bytes are, so a power cut can only lose the rename,
-    // which leaves the download in the incoming folder, cleared at the next start.
+    // which leaves the download in the incoming folder, where the next attempt hashes it again.
     return {};
 }
 
 void Caching::AbortStore(const fs::path& tempFile) {
-    if (OwnerOfTemp(tempFile)) RemoveQuietly(tempFile);
+    if (!OwnerOfTemp(tempFile)) return;
+    RemoveQuietly(tempFile);
+    RemoveQuietly(ValidatorPathOf(tempFile));
+}
+
+AssetResult<Caching::PartialStore> Caching::BeginPartialStore(std::string_view bundleName,
+                                                              Hash128 hash) {
+    if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
+        return AssetError{problem};
+    }
+    const Cache cache = currentCacheForWriting();
+    const CacheRecord* record = Lookup(cache.handle_, cache.generation_);
+    if (!record) return AssetError{PackPrefix(bundleName) + "there is no valid cache for writing"};
+    const fs::path incoming = IncomingFolder(record->folder);
+    std::error_code ec;
+    fs::create_directories(incoming, ec);
+    if (ec)
+        return AssetError{PackPrefix(bundleName) + "cannot create '" + incoming.string() +
+                          "': " + ec.message()};
+    PartialStore store;
+    store.file = PartialPath(incoming, bundleName, hash);
+    store.validatorFile = ValidatorPathOf(store.file);
+    const int fd = ::open(store.file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return AssetError{PackPrefix(bundleName) + "cannot create '" + store.file.string() +
+                          "': " + std::strerror(errno)};
+    }
+    struct stat info {};
+    const bool measured = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    store.have = measured ? static_cast<std::uint64_t>(info.st_size) : 0;
+    std::tie(store.validator, store.total) = ReadValidator(store.validatorFile);
+    return store;
+}
+
+void Caching::DropOtherPartials(std::string_view bundleName, Hash128 hash) {
+    const Cache cache = currentCacheForWriting();
+    const CacheRecord* record = Lookup(cache.handle_, cache.generation_);
+    if (!record) return;
+    std::error_code ec;
+    for (const auto& child : fs::directory_iterator(IncomingFolder(record->folder), ec)) {
+        const auto parsed = ParsePartialName(child.path().filename().string());
+        if (!parsed || parsed->first != bundleName || parsed->second == hash) continue;
+        RemoveQuietly(child.path());
+        RemoveQuietly(ValidatorPathOf(child.path()));
+    }
+}
+
+bool Caching::WritePartialValidator(const fs::path& validatorFile, std::string_view validator,
+                                    std::uint64_t total) {
+    if (validator.empty() || validator.find('\n') != std::string_view::npos) {
+        std::error_code ec;
+        fs::remove(validatorFile, ec);
+        return !ec;
+    }
+    fs::path temp = validatorFile;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << validator << "\n" << total << "\n";
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    fs::rename(temp, validatorFile, ec);
+    return !ec;
 }
 
 namespace detail {

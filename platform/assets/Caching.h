@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,10 @@
 // valid once its folder is gone or the cache was removed.
 //
 // Inside the folder each pack version has its own folder, <name>/<hash>/__data, and downloads
-// in progress live in .incoming/ until they are checked and moved into place.
+// in progress live in .incoming/ until they are checked and moved into place. A download that
+// stopped part way stays there as <name>-<hash>.partial, beside <name>-<hash>.partial.validator
+// (the server's ETag or Last-Modified for those bytes, and the pack's size), so the next
+// attempt can ask for the rest.
 class Cache {
 public:
     Cache() = default;
@@ -91,6 +95,29 @@ public:
     static AssetResult<void> CommitStore(std::string_view bundleName, Hash128 hash,
                                          const std::filesystem::path& tempFile);
     static void AbortStore(const std::filesystem::path& tempFile);
+
+    // Resumable storing: the partial file of that version in the current cache for writing,
+    // created empty when there is none, with what is known of the bytes already in it. It is
+    // committed and dropped like a BeginStore file; a failed attempt may simply leave it.
+    struct PartialStore {
+        std::filesystem::path file;
+        std::filesystem::path validatorFile;
+        std::uint64_t have = 0;   // bytes in the file now
+        std::string validator;    // the server's ETag or Last-Modified for them; "": no resume
+        std::uint64_t total = 0;  // the pack's size as the server gave it; 0: unknown
+    };
+    static AssetResult<PartialStore> BeginPartialStore(std::string_view bundleName, Hash128 hash);
+    // Drops the partial downloads of the pack's other versions: the version asked for is the
+    // one the manifest names now.
+    static void DropOtherPartials(std::string_view bundleName, Hash128 hash);
+    // Replaces a partial file's validator file (from any thread). An empty validator removes it.
+    static bool WritePartialValidator(const std::filesystem::path& validatorFile,
+                                      std::string_view validator, std::uint64_t total);
+
+    static constexpr std::string_view kPartialSuffix = ".partial";
+    static constexpr std::string_view kValidatorSuffix = ".validator";
+    // An older partial download is swept when a cache is added: its version is most likely gone.
+    static constexpr std::chrono::hours kPartialLifetime{24};
 
     static constexpr std::string_view kDataFileName = "__data";
     static constexpr std::string_view kIncomingFolderName = ".incoming";

@@ -34,6 +34,10 @@ struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     std::uint64_t downloaded = 0;
     std::filesystem::path tempFile;           // the download on its way into the cache
     std::shared_ptr<CacheDownload> download;  // writes, hashes and syncs tempFile
+    bool partial = false;  // tempFile is the version's partial file, which outlives a failure
+    bool restarted = false;
+    std::vector<std::pair<std::string, std::string>> headers;  // as set, for a restart
+    int timeoutSeconds = 0;
     std::optional<PackArchive> archive;
     std::shared_ptr<AssetBundle> bundle;
 };
@@ -79,11 +83,14 @@ void OpenCached(PackRequestState& s) {
     s.archive.emplace(std::move(archive).value());
 }
 
-// The download is complete, hashed and synced already (CacheDownload): it goes into the cache
-// and is opened in the frame that delivers it.
+// The download is complete, hashed and synced (CacheDownload): it goes into the cache and is
+// opened in the frame that delivers it.
 void CommitDownload(PackRequestState& s) {
     Caching::PreparedStore prepared;
-    if (const auto hash = s.download ? s.download->hash() : std::nullopt) {
+    const std::string syncError = s.download ? s.download->syncError() : std::string();
+    if (!syncError.empty()) {
+        prepared.actual = AssetError{syncError};
+    } else if (const auto hash = s.download ? s.download->hash() : std::nullopt) {
         prepared.actual = *hash;
     } else {
         prepared.actual = AssetError{"the download was not hashed"};
@@ -95,6 +102,24 @@ void CommitDownload(PackRequestState& s) {
     }
 }
 
+// A failed attempt keeps a partial file that a later one can go on from; anything else goes.
+void DropOrKeep(PackRequestState& s) {
+    if (s.tempFile.empty()) return;
+    const bool keep = s.partial && s.download && s.download->worthKeeping();
+    if (s.download) s.download->Close();
+    if (!keep) Caching::AbortStore(s.tempFile);
+}
+
+void SendWeb(PackRequestState& s);
+void WaitForSync(const std::shared_ptr<PackRequestState>& state);
+
+void LetGoOfFile(PackRequestState& s) {
+    s.tempFile.clear();
+    // The transfer keeps the sink a while longer; the file is let go of now.
+    if (s.download) s.download->Close();
+    s.download.reset();
+}
+
 void OnWebDone(PackRequestState& s, const WebRequest& web) {
     // Refused when sent: the outcome is known already, only the callback was left.
     if (s.done) {
@@ -103,10 +128,31 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
     }
     s.responseCode = web.responseCode();
     s.downloaded = web.downloadedBytes();
+    if (!web.error().empty() && s.responseCode == 416 && s.partial && !s.restarted) {
+        // The bytes kept are no beginning of what the server has now: once more from zero.
+        s.restarted = true;
+        s.download->Close();
+        s.download.reset();
+        std::filesystem::path validatorFile = s.tempFile;
+        validatorFile += Caching::kValidatorSuffix;
+        if (auto download = CacheDownload::Open(s.tempFile, {0, validatorFile, 0})) {
+            s.download = *download;
+            // `web` is this very request: after this it is the new one, whose own callback
+            // comes back here.
+            s.web = WebRequest::Get(s.url);
+            SendWeb(s);
+            return;
+        }
+    }
     if (!web.error().empty()) {
         s.error = web.error();
-        if (!s.tempFile.empty()) Caching::AbortStore(s.tempFile);
+        DropOrKeep(s);
     } else if (!s.tempFile.empty()) {
+        if (s.download && !s.download->synced()) {
+            // Delivered from the frame loop once the file is on the disk.
+            WaitForSync(s.shared_from_this());
+            return;
+        }
         CommitDownload(s);
     } else {
         // The body becomes the pack's own bytes: no second copy of it.
@@ -117,9 +163,31 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
             s.error = archive.error();
         }
     }
-    s.tempFile.clear();
-    s.download.reset();
+    LetGoOfFile(s);
     Finish(s);
+}
+
+std::vector<std::shared_ptr<PackRequestState>>& Syncing() {
+    static std::vector<std::shared_ptr<PackRequestState>> syncing;
+    return syncing;
+}
+
+void CommitSynced() {
+    auto& syncing = Syncing();
+    for (const auto& s : std::vector(syncing)) {
+        if (!s->download || !s->download->synced()) continue;
+        CommitDownload(*s);
+        LetGoOfFile(*s);
+        Finish(*s);
+    }
+    std::erase_if(syncing, [](const auto& s) { return !s->download; });
+}
+
+void WaitForSync(const std::shared_ptr<PackRequestState>& state) {
+    static const char key = 0;
+    detail::AddAssetPumpStep(&key, &CommitSynced);
+    detail::EnsureAssetLoadPump();
+    Syncing().push_back(state);
 }
 
 std::vector<std::shared_ptr<PackRequestState>>& LocalAnswers() {
@@ -199,14 +267,22 @@ void WebRequestAssetBundle::Release() {
     state_->owner = nullptr;
     state_->onCompleted = nullptr;
     // The transfer may still write into the file while it stops: an unlinked file takes that.
-    if (!state_->done && !state_->tempFile.empty()) Caching::AbortStore(state_->tempFile);
-    state_->tempFile.clear();
+    // A partial file is kept for the next attempt, which sees what it holds by then (or, when
+    // complete and on its way to the disk, it is still committed).
+    if (!state_->done && !state_->tempFile.empty() && !state_->partial) {
+        Caching::AbortStore(state_->tempFile);
+        state_->tempFile.clear();
+    }
     state_->web = WebRequest();
     state_.reset();
 }
 
 void WebRequestAssetBundle::SetRequestHeader(std::string_view name, std::string_view value) {
-    if (state_) state_->web.SetRequestHeader(name, value);
+    if (!state_ || state_->sent) return;
+    state_->web.SetRequestHeader(name, value);
+    auto& headers = state_->headers;
+    std::erase_if(headers, [&](const auto& header) { return header.first == name; });
+    headers.emplace_back(std::string(name), std::string(value));
 }
 
 std::string WebRequestAssetBundle::GetRequestHeader(std::string_view name) const {
@@ -214,7 +290,9 @@ std::string WebRequestAssetBundle::GetRequestHeader(std::string_view name) const
 }
 
 void WebRequestAssetBundle::SetTimeout(int seconds) {
-    if (state_) state_->web.SetTimeout(seconds);
+    if (!state_ || state_->sent) return;
+    state_->web.SetTimeout(seconds);
+    state_->timeoutSeconds = state_->web.timeout();
 }
 
 int WebRequestAssetBundle::timeout() const {
@@ -224,6 +302,46 @@ int WebRequestAssetBundle::timeout() const {
 void WebRequestAssetBundle::SetCompletedCallback(CompletedCallback callback) {
     if (state_) state_->onCompleted = std::move(callback);
 }
+
+namespace {
+
+// The version's partial file, going on from the bytes an earlier attempt left there when their
+// validator is known; none when it is being written by another request (or cannot be made).
+std::shared_ptr<CacheDownload> OpenPartial(PackRequestState& s, std::uint64_t& resumeFrom,
+                                           std::string& validator) {
+    Caching::DropOtherPartials(s.name, s.version);
+    auto store = Caching::BeginPartialStore(s.name, s.version);
+    if (!store) return nullptr;
+    const bool goOn = store->have > 0 && !store->validator.empty();
+    auto download = CacheDownload::Open(
+        store->file, {goOn ? store->have : 0, store->validatorFile, goOn ? store->total : 0});
+    if (!download) return nullptr;
+    resumeFrom = goOn ? store->have : 0;
+    validator = goOn ? store->validator : std::string();
+    s.tempFile = store->file;
+    s.partial = true;
+    return *download;
+}
+
+void SendWeb(PackRequestState& s) {
+    for (const auto& [name, value] : s.headers) s.web.SetRequestHeader(name, value);
+    s.web.SetTimeout(s.timeoutSeconds);
+    if (s.download) s.web.SetBodySink(s.download);
+    // A pack for the cache goes to disk and may be as large as a pack may be opened at; one
+    // without a version (the manifest) is held in memory and must be small.
+    s.web.SetMaxBodySize(s.version.isValid() ? PackArchive::Limits{}.maxPackSize
+                                             : WebRequestAssetBundle::kMaxInMemoryBytes);
+    s.web.SetCompletedCallback([raw = &s](const WebRequest& web) { OnWebDone(*raw, web); });
+    s.web.Send();
+    if (s.web.isDone()) {
+        s.error = s.web.error();
+        s.done = true;
+        DropOrKeep(s);
+        s.tempFile.clear();
+    }
+}
+
+}  // namespace
 
 void WebRequestAssetBundle::Send() {
     if (!state_ || state_->sent) return;
@@ -235,39 +353,38 @@ void WebRequestAssetBundle::Send() {
             QueueLocalAnswer(state_);
             return;
         }
-        auto temp = Caching::BeginStore(s.name, s.version);
-        if (!temp) {
-            // Refused at once, as a request that cannot be sent; the callback comes later.
-            s.error = temp.error();
-            s.done = true;
-            QueueLocalAnswer(state_);
-            return;
+        std::uint64_t resumeFrom = 0;
+        std::string validator;
+        s.download = OpenPartial(s, resumeFrom, validator);
+        if (resumeFrom > 0) {
+            // If-Range: the rest only while the server's version is the one those bytes are of;
+            // otherwise it answers with the whole pack, which starts the file over.
+            s.web.SetRequestHeader("Range", "bytes=" + std::to_string(resumeFrom) + "-");
+            s.web.SetRequestHeader("If-Range", validator);
         }
-        auto download = CacheDownload::Open(*temp);
-        if (!download) {
-            Caching::AbortStore(*temp);
-            s.error = "pack '" + s.name + "': " + download.error();
-            s.done = true;
-            QueueLocalAnswer(state_);
-            return;
+        if (!s.download) {
+            // Another request has the partial file: this one downloads to a name of its own.
+            auto temp = Caching::BeginStore(s.name, s.version);
+            if (!temp) {
+                // Refused at once, as a request that cannot be sent; the callback comes later.
+                s.error = temp.error();
+                s.done = true;
+                QueueLocalAnswer(state_);
+                return;
+            }
+            auto download = CacheDownload::Open(*temp);
+            if (!download) {
+                Caching::AbortStore(*temp);
+                s.error = "pack '" + s.name + "': " + download.error();
+                s.done = true;
+                QueueLocalAnswer(state_);
+                return;
+            }
+            s.tempFile = *temp;
+            s.download = *download;
         }
-        s.tempFile = *temp;
-        s.download = *download;
-        s.web.SetBodySink(s.download);
     }
-    // A pack for the cache goes to disk and may be as large as a pack may be opened at; one
-    // without a version (the manifest) is held in memory and must be small.
-    s.web.SetMaxBodySize(s.version.isValid() ? PackArchive::Limits{}.maxPackSize
-                                             : WebRequestAssetBundle::kMaxInMemoryBytes);
-    s.web.SetCompletedCallback(
-        [raw = state_.get()](const WebRequest& web) { OnWebDone(*raw, web); });
-    s.web.Send();
-    if (s.web.isDone()) {
-        s.error = s.web.error();
-        s.done = true;
-        if (!s.tempFile.empty()) Caching::AbortStore(s.tempFile);
-        s.tempFile.clear();
-    }
+    SendWeb(s);
 }
 
 void WebRequestAssetBundle::Abort() {
@@ -315,7 +432,10 @@ long WebRequestAssetBundle::responseCode() const {
 float WebRequestAssetBundle::downloadProgress() const {
     if (!state_) return 0.0f;
     if (state_->done) return state_->error.empty() ? 1.0f : state_->web.downloadProgress();
-    return state_->local ? 0.0f : state_->web.downloadProgress();
+    if (state_->local) return 0.0f;
+    // Of the whole pack, counting the bytes an earlier attempt left.
+    if (state_->partial && state_->download) return state_->download->progress();
+    return state_->web.downloadProgress();
 }
 
 std::uint64_t WebRequestAssetBundle::downloadedBytes() const {

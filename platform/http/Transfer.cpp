@@ -125,7 +125,9 @@ void Transfer::End(CURLcode result, bool aborted) {
     finalCode = code;
     responseCode.store(code, std::memory_order_relaxed);
     error = ErrorText(result, aborted);
-    if (error.empty() && options_.sink) error = options_.sink->Finish();
+    if (error.empty() && options_.sink) {
+        error = BeginSink() ? options_.sink->Finish() : sinkError_;
+    }
     CloseFile(error.empty());
     easy_.reset();
     requestHeaders_.reset();
@@ -199,6 +201,7 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
         return 0;  // makes curl stop the transfer
     }
     if (options_.sink) {
+        if (!BeginSink()) return 0;
         sinkError_ =
             options_.sink->Write(std::span(reinterpret_cast<const std::uint8_t*>(data), size));
         if (!sinkError_.empty()) return 0;
@@ -224,6 +227,14 @@ std::size_t Transfer::TakeBody(const char* data, std::size_t size) {
     }
     received.store(total, std::memory_order_relaxed);
     return size;
+}
+
+bool Transfer::BeginSink() {
+    if (sinkBegun_) return sinkError_.empty();
+    sinkBegun_ = true;
+    sinkError_ =
+        options_.sink->Begin(responseCode.load(std::memory_order_relaxed), responseHeaders);
+    return sinkError_.empty();
 }
 
 void Transfer::TakeHeaderLine(std::string_view line) {

@@ -90,6 +90,9 @@ private:
     bool outOfMemory_ = false;
     int writeErrno_ = 0;
     std::string sinkError_;
+    bool sinkBegun_ = false;
+    // Tells the sink which answer its body belongs to, once; false with sinkError_ set.
+    bool BeginSink();
 };
 
 }  // namespace detail

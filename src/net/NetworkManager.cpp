@@ -42,16 +42,28 @@ std::string ReplaceFile(const std::string& destination, const std::string& text)
     return {};
 }
 
+NetworkManager::ConditionalCallback Plain(NetworkManager::TextCallback completed) {
+    if (!completed) return {};
+    return [completed = std::move(completed)](const ConditionalAnswer& answer) {
+        completed(answer.success, answer.text);
+    };
+}
+
 }  // namespace
 
 void NetworkManager::Fetch(const std::string& url, TextCallback completed,
                            std::uint64_t maxBodySize) {
-    StartCoroutine(TextRoutine(url, std::nullopt, std::move(completed), maxBodySize));
+    StartCoroutine(TextRoutine(url, std::nullopt, Plain(std::move(completed)), maxBodySize, {}));
+}
+
+void NetworkManager::FetchIfChanged(const std::string& url, const DocumentValidators& stored,
+                                    ConditionalCallback completed, std::uint64_t maxBodySize) {
+    StartCoroutine(TextRoutine(url, std::nullopt, std::move(completed), maxBodySize, stored));
 }
 
 void NetworkManager::Download(const std::string& url, const std::string& destinationPath,
                               TextCallback completed) {
-    StartCoroutine(TextRoutine(url, destinationPath, std::move(completed), 0));
+    StartCoroutine(TextRoutine(url, destinationPath, Plain(std::move(completed)), 0, {}));
 }
 
 void NetworkManager::DownloadAssetBundle(const std::string& url, ProgressCallback progress,
@@ -69,9 +81,13 @@ void NetworkManager::Log(const std::string& message) const {
 }
 
 Routine NetworkManager::TextRoutine(std::string url, std::optional<std::string> destinationPath,
-                                    TextCallback completed, std::uint64_t maxBodySize) {
+                                    ConditionalCallback completed, std::uint64_t maxBodySize,
+                                    DocumentValidators stored) {
     WebRequest request = WebRequest::Get(url);
     request.SetRequestHeader("User-Agent", GetUserAgent());
+    if (!stored.etag.empty()) request.SetRequestHeader("If-None-Match", stored.etag);
+    if (!stored.lastModified.empty())
+        request.SetRequestHeader("If-Modified-Since", stored.lastModified);
     request.SetStallTimeout(stallTimeoutSeconds);
     if (maxBodySize > 0) request.SetMaxBodySize(maxBodySize);
     request.Send();
@@ -82,9 +98,20 @@ Routine NetworkManager::TextRoutine(std::string url, std::optional<std::string> 
     else
         co_await Until([&request] { return request.isDone(); });
 
+    ConditionalAnswer answer;
     if (!request.error().empty()) {
         Log(request.error());
-        if (completed) completed(false, std::nullopt);
+        if (completed) completed(answer);
+        co_return;
+    }
+    answer.success = true;
+    answer.validators = {request.GetResponseHeader("ETag"),
+                         request.GetResponseHeader("Last-Modified")};
+    // Only an answer to validators we sent means "keep your copy".
+    if (request.responseCode() == 304 && !stored.empty()) {
+        answer.notModified = true;
+        Log("Not modified: " + url);
+        if (completed) completed(answer);
         co_return;
     }
     Log(request.text());
@@ -94,7 +121,8 @@ Routine NetworkManager::TextRoutine(std::string url, std::optional<std::string> 
             co_return;
         }
     }
-    if (completed) completed(true, request.text());
+    answer.text = request.TakeText();
+    if (completed) completed(answer);
 }
 
 Routine NetworkManager::AssetBundleRoutine(std::string url, ProgressCallback progress,

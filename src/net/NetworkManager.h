@@ -15,12 +15,28 @@ class AssetBundle;
 
 namespace Vexo::Networking {
 
+// What a server said identifies the version of a document it sent.
+struct DocumentValidators {
+    std::string etag;
+    std::string lastModified;
+    bool empty() const { return etag.empty() && lastModified.empty(); }
+};
+
+// The end of a fetch that may be answered "not modified".
+struct ConditionalAnswer {
+    bool success = false;      // a body came, or the stored copy is current
+    bool notModified = false;  // a 304: no body; the copy the validators came with is current
+    std::optional<std::string> text;  // the body of a 200
+    DocumentValidators validators;    // of this answer (a 304 may renew them)
+};
+
 class NetworkManager : public Util::Singleton<NetworkManager> {
 public:
     enum class LogLevel { None = 0, Verbose = 1 };
 
     // The success flag and the body; the body is absent on failure.
     using TextCallback = std::function<void(bool success, const std::optional<std::string>& text)>;
+    using ConditionalCallback = std::function<void(const ConditionalAnswer& answer)>;
     using ProgressCallback = std::function<void(float progress)>;
     // The pack is absent on failure, the error text on success.
     using BundleCallback = std::function<void(bool success, std::shared_ptr<AssetBundle> bundle,
@@ -34,6 +50,10 @@ public:
     // A transport error or an HTTP error status is a failure; its reason goes to the log only.
     // A body longer than maxBodySize bytes is a failure too (0: no limit).
     void Fetch(const std::string& url, TextCallback completed = {}, std::uint64_t maxBodySize = 0);
+    // As Fetch, asking with If-None-Match and If-Modified-Since from `stored` (those it holds),
+    // so a server whose version is still the stored one answers 304 without a body.
+    void FetchIfChanged(const std::string& url, const DocumentValidators& stored,
+                        ConditionalCallback completed, std::uint64_t maxBodySize = 0);
     // As Fetch, and on success the body replaces destinationPath whole before `completed` runs.
     // When the file cannot be written the error is logged and `completed` is not called.
     void Download(const std::string& url, const std::string& destinationPath,
@@ -58,7 +78,8 @@ public:
 
 private:
     Routine TextRoutine(std::string url, std::optional<std::string> destinationPath,
-                        TextCallback completed, std::uint64_t maxBodySize);
+                        ConditionalCallback completed, std::uint64_t maxBodySize,
+                        DocumentValidators stored);
     Routine AssetBundleRoutine(std::string url, ProgressCallback progress,
                                BundleCallback completed);
 };

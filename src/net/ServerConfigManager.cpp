@@ -6,6 +6,7 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Json.h"
 #include "src/app/AppConfigManager.h"
+#include "src/net/ConfigValidators.h"
 #include "src/net/NetworkManager.h"
 #include "src/net/NumberText.h"
 #include "src/storage/LocalStorageManager.h"
@@ -89,23 +90,58 @@ Routine ServerConfigManager::DownloadConfig(float delay) {
     co_await Seconds(delay);
     const std::string url = ConfigUrl(AppConfigManager::Instance()->Config().serverBaseUrl,
                                       ConfigFileName(SystemInfo::deviceModel()));
+    // Asked for only if changed when the server's validators for the stored copy are known.
+    std::string stored =
+        ToJsonText(Storage::LocalStorageManager::Instance()->ExperienceData().serverConfig);
+    std::string warning;
+    Networking::DocumentValidators validators =
+        ConfigValidators::Load(ValidatorsFile(), url, stored, warning);
+    if (!warning.empty()) Debug::LogWarning("[ServerConfigManager] " + warning);
     // The answer may come after this service is gone.
     Ref<ServerConfigManager> self = this;
-    Networking::NetworkManager::Instance()->Fetch(
-        url,
-        [self](bool success, const std::optional<std::string>& text) {
-            if (ServerConfigManager* live = self.get()) live->OnConfigFetched(success, text);
+    Networking::NetworkManager::Instance()->FetchIfChanged(
+        url, validators,
+        [self, url, stored = std::move(stored),
+         validators](const Networking::ConditionalAnswer& answer) {
+            if (ServerConfigManager* live = self.get())
+                live->OnConfigAnswer(url, stored, validators, answer);
         },
         kMaxDocumentBytes);
 }
 
-void ServerConfigManager::OnConfigFetched(bool success, const std::optional<std::string>& text) {
+std::filesystem::path ServerConfigManager::ValidatorsFile() const {
+    return ConfigValidators::PathBeside(Storage::LocalStorageManager::Instance()->FilePath());
+}
+
+void ServerConfigManager::OnConfigAnswer(const std::string& url, const std::string& stored,
+                                         const Networking::DocumentValidators& sent,
+                                         const Networking::ConditionalAnswer& answer) {
+    if (!answer.success) {
+        OnConfigFetched(false, std::nullopt);
+        return;
+    }
+    // "Not modified" is the stored document answered again: from here on it goes exactly as
+    // that body would have.
+    Networking::DocumentValidators validators = answer.validators;
+    if (answer.notModified) {
+        if (validators.etag.empty()) validators.etag = sent.etag;
+        if (validators.lastModified.empty()) validators.lastModified = sent.lastModified;
+    }
+    if (!OnConfigFetched(true, answer.notModified ? std::optional(stored) : answer.text)) return;
+    const std::string error = ConfigValidators::Save(
+        ValidatorsFile(), url, validators,
+        ToJsonText(Storage::LocalStorageManager::Instance()->ExperienceData().serverConfig));
+    // Without them the next start asks for the whole document; nothing else is lost.
+    if (!error.empty()) Debug::LogWarning("[ServerConfigManager] " + error);
+}
+
+bool ServerConfigManager::OnConfigFetched(bool success, const std::optional<std::string>& text) {
     if (!success || !text) {
         Log("Failed to download config. Retrying in " + detail::NumberText(retryDelay) +
             " seconds.");
         StartCoroutine(DownloadConfig(retryDelay));
         retryDelay *= retryBackoffFactor;
-        return;
+        return false;
     }
     // Parsed into a fresh record, so a document that fails half way changes nothing.
     ServerConfig downloaded;
@@ -113,7 +149,7 @@ void ServerConfigManager::OnConfigFetched(bool success, const std::optional<std:
         Debug::LogWarning(
             "[ServerConfigManager] The downloaded config is not a valid ServerConfig (" + error +
             "); keeping the active one and not asking again.");
-        return;
+        return false;
     }
     for (const std::string& warning : downloaded.KeepFrameratesInRange(activeConfig))
         Debug::LogWarning("[ServerConfigManager] Downloaded config: " + warning);
@@ -123,6 +159,7 @@ void ServerConfigManager::OnConfigFetched(bool success, const std::optional<std:
     storage->Save();
     Log("Downloaded ServerConfig: " + activeConfig.Description());
     ConfigUpdated.Invoke();
+    return true;
 }
 
 void ServerConfigManager::Log(const std::string& message) const {

@@ -1,15 +1,18 @@
 #pragma once
 // Keeps the configuration in force. At wake it announces the copy stored with the user's data,
-// then downloads the device's document in the background, retrying with a growing delay until
-// one download succeeds; the downloaded copy replaces the active one whole, is stored, and is
-// announced again. Tier readers subscribe to ConfigUpdated, which is also raised whenever the
-// user's settings change. Main thread only.
+// then downloads the device's document in the background (only if changed, when the server's
+// validators of the stored copy are known), retrying with a growing delay until one download
+// succeeds; a "not modified" answer counts as the stored copy downloaded again; the downloaded copy
+// replaces the active one whole, is stored, and is announced again. Tier readers subscribe to
+// ConfigUpdated, which is also raised whenever the user's settings change. Main thread only.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/engine/Event.h"
 #include "src/app/Singleton.h"
+#include "src/net/NetworkManager.h"
 #include "src/net/ServerConfig.h"
 
 namespace Vexo::Data {
@@ -55,7 +58,12 @@ public:
 
 private:
     Routine DownloadConfig(float delay);
-    void OnConfigFetched(bool success, const std::optional<std::string>& text);
+    std::filesystem::path ValidatorsFile() const;
+    void OnConfigAnswer(const std::string& url, const std::string& stored,
+                        const Networking::DocumentValidators& sent,
+                        const Networking::ConditionalAnswer& answer);
+    // True when the document was taken and stored.
+    bool OnConfigFetched(bool success, const std::optional<std::string>& text);
     void OnSettingsUpdated();
 
     ServerConfig activeConfig;

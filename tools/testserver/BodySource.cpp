@@ -79,6 +79,22 @@ private:
     std::uint64_t size_;
 };
 
+class Slice final : public BodySource {
+public:
+    Slice(std::shared_ptr<BodySource> whole, std::uint64_t from, std::uint64_t length)
+        : whole_(std::move(whole)), from_(from), length_(length) {}
+    std::uint64_t size() const override { return length_; }
+    bool Read(std::uint64_t offset, char* out, std::size_t size) override {
+        if (offset + size > length_) return false;
+        return whole_->Read(from_ + offset, out, size);
+    }
+
+private:
+    std::shared_ptr<BodySource> whole_;
+    std::uint64_t from_;
+    std::uint64_t length_;
+};
+
 }  // namespace
 
 void FillGenerated(std::uint64_t offset, char* out, std::size_t size) {
@@ -110,6 +126,11 @@ std::unique_ptr<BodySource> FileBody(const std::filesystem::path& file) {
         return nullptr;
     }
     return std::make_unique<File>(fd, static_cast<std::uint64_t>(end));
+}
+
+std::unique_ptr<BodySource> SliceBody(std::shared_ptr<BodySource> whole, std::uint64_t from,
+                                      std::uint64_t length) {
+    return std::make_unique<Slice>(std::move(whole), from, length);
 }
 
 }  // namespace detail

@@ -22,6 +22,9 @@ std::unique_ptr<BodySource> TextBody(std::string text);
 std::unique_ptr<BodySource> GeneratedBody(std::uint64_t size);
 // Null when the file cannot be opened.
 std::unique_ptr<BodySource> FileBody(const std::filesystem::path& file);
+// `length` bytes of `whole` from `from` on, as a body of its own (a 206's).
+std::unique_ptr<BodySource> SliceBody(std::shared_ptr<BodySource> whole, std::uint64_t from,
+                                      std::uint64_t length);
 
 // The generated pattern: a prime period, so a shifted or repeated block never matches.
 void FillGenerated(std::uint64_t offset, char* out, std::size_t size);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tools/testserver/BodySource.h"
+#include "tools/testserver/Conditional.h"
 #include "tools/testserver/ServedFiles.h"
 
 namespace {
@@ -148,6 +149,21 @@ TestServer::Behaviour& TestServer::Behaviour::WithoutLength() {
     return *this;
 }
 
+TestServer::Behaviour& TestServer::Behaviour::WithoutValidators() {
+    withoutValidators = true;
+    return *this;
+}
+
+TestServer::Behaviour& TestServer::Behaviour::IgnoringRange() {
+    ignoreRange = true;
+    return *this;
+}
+
+TestServer::Behaviour& TestServer::Behaviour::WithETag(std::string value) {
+    etag = std::move(value);
+    return *this;
+}
+
 TestServer::Behaviour& TestServer::Behaviour::ForRequests(int count) {
     forRequests = std::max(count, 1);
     return *this;
@@ -196,7 +212,9 @@ public:
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
-    void Record(const httplib::Request& request);
+    // Returns where the entry is, so the answer can be noted on it.
+    std::size_t Record(const httplib::Request& request);
+    void NoteAnswer(std::size_t entry, int status, std::uint64_t bodyBytes);
     Behaviour TakeBehaviour(const std::string& path);
 
     // False when the server is stopping before the time is up.
@@ -265,7 +283,7 @@ void TestServer::Impl::Stop() {
     server_.reset();
 }
 
-void TestServer::Impl::Record(const httplib::Request& request) {
+std::size_t TestServer::Impl::Record(const httplib::Request& request) {
     Request entry;
     entry.method = request.method;
     entry.path = request.path;
@@ -276,6 +294,15 @@ void TestServer::Impl::Record(const httplib::Request& request) {
     }
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(entry));
+    return requests_.size() - 1;
+}
+
+void TestServer::Impl::NoteAnswer(std::size_t entry, int status, std::uint64_t bodyBytes) {
+    std::lock_guard lock(mutex_);
+    // ClearRequests may have run meanwhile.
+    if (entry >= requests_.size()) return;
+    requests_[entry].status = status;
+    requests_[entry].bodyBytes = bodyBytes;
 }
 
 TestServer::Behaviour TestServer::Impl::TakeBehaviour(const std::string& path) {
@@ -308,30 +335,62 @@ void TestServer::Impl::WaitUntilStopped() {
 }
 
 void TestServer::Impl::Handle(const httplib::Request& request, httplib::Response& response) {
-    Record(request);
+    const std::size_t entry = Record(request);
+    // Ranges are answered here, from the behaviour; the library must not cut the body again.
+    const_cast<httplib::Request&>(request).ranges.clear();
     Behaviour shape = TakeBehaviour(request.path);
     if (shape.headerDelay.count() > 0 && !WaitFor(shape.headerDelay)) {
         response.status = 503;
+        NoteAnswer(entry, 503, 0);
         return;
     }
 
     std::shared_ptr<detail::BodySource> body;
     std::string contentType = shape.contentType;
+    detail::Validators validators;
     if (shape.body) {
         body = detail::TextBody(*shape.body);
+        validators = detail::ValidatorsOfText(*shape.body);
     } else if (shape.generated) {
         body = detail::GeneratedBody(*shape.generated);
+        validators = detail::ValidatorsOfGenerated(*shape.generated);
         if (contentType.empty()) contentType = "application/octet-stream";
     } else if (const auto file = detail::ResolveServedFile(roots_, request.path)) {
         body = detail::FileBody(*file);
+        validators = detail::ValidatorsOfFile(*file);
         if (contentType.empty()) contentType = detail::ContentTypeFor(*file);
     }
     int status = shape.status;
     if (!body) {
         body = detail::TextBody(status == 200 ? "Not Found" : "");
         if (status == 200) status = 404;
+        validators = {};
     }
     if (contentType.empty()) contentType = "text/plain";
+    if (shape.etag) validators.etag = *shape.etag;
+    if (shape.withoutValidators) validators = {};
+
+    if (status == 200) {
+        const detail::Conditional answer = detail::AnswerConditionally(
+            validators, body->size(), request.get_header_value("If-None-Match"),
+            request.get_header_value("If-Modified-Since"),
+            shape.ignoreRange ? std::string() : request.get_header_value("Range"),
+            request.get_header_value("If-Range"));
+        status = answer.status;
+        if (!validators.etag.empty()) response.set_header("ETag", validators.etag);
+        if (!validators.lastModified.empty())
+            response.set_header("Last-Modified", validators.lastModified);
+        response.set_header("Accept-Ranges", "bytes");
+        if (!answer.contentRange.empty()) response.set_header("Content-Range", answer.contentRange);
+        if (status == 304 || status == 416) {
+            response.status = status;
+            for (const auto& [name, value] : shape.headers) response.set_header(name, value);
+            NoteAnswer(entry, status, 0);
+            return;
+        }
+        if (status == 206) body = detail::SliceBody(std::move(body), answer.from, answer.length);
+    }
+    NoteAnswer(entry, status, body->size());
 
     response.status = status;
     for (const auto& [name, value] : shape.headers) response.set_header(name, value);

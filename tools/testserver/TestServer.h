@@ -36,6 +36,13 @@ public:
         std::uint64_t pacedBytes = 0;  // >0: pieces of this size, each only when allowed
         bool withoutLength = false;    // chunked, so the client cannot know the size
         int forRequests = 0;           // 0: every request; n: only the next n
+        // Validators and the conditional answers built on them (304 for a matching
+        // If-None-Match or If-Modified-Since; 206 for Range, unless If-Range names another
+        // version; 416 for a range past the end) apply to 200 answers. A file's are those a
+        // static web server gives it (ETag from its time and size, Last-Modified).
+        bool withoutValidators = false;   // no ETag, no Last-Modified, so nothing is conditional
+        bool ignoreRange = false;         // the whole body, 200, whatever Range asks
+        std::optional<std::string> etag;  // in place of the computed one
 
         static Behaviour Status(int code);
         static Behaviour EmptyBody();
@@ -57,6 +64,9 @@ public:
         Behaviour& WithHeader(std::string name, std::string value);
         Behaviour& WithHeaderDelay(std::chrono::milliseconds delay);
         Behaviour& WithoutLength();
+        Behaviour& WithoutValidators();
+        Behaviour& IgnoringRange();
+        Behaviour& WithETag(std::string etag);
         Behaviour& ForRequests(int count);
     };
 
@@ -66,6 +76,8 @@ public:
         std::string path;  // decoded, without the query
         std::string query;
         Headers headers;
+        int status = 0;               // of the answer given
+        std::uint64_t bodyBytes = 0;  // the length of the body answered (before any cut)
 
         // Case-insensitive; empty when absent.
         std::string Header(std::string_view name) const;

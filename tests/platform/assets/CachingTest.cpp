@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include "platform/assets/PackWriter.h"
 #include "tests/platform/assets/TestFiles.h"
@@ -208,6 +209,45 @@ TEST_F(CachingTest, InterruptedDownloadsAreSweptWhenTheCacheIsAdded) {
     ASSERT_TRUE(Caching::AddCache(cacheFolder.string()).valid());
     EXPECT_TRUE(fs::is_empty(Incoming()));
     EXPECT_TRUE(Caching::GetCachedVersions("scene4").empty());
+}
+
+TEST_F(CachingTest, RecentPartialDownloadsAndTheirValidatorsOutliveTheSweep) {
+    const Hash128 kept(2, 2), old(3, 3), other(4, 4);
+    auto partial = Caching::BeginPartialStore("scene1", kept);
+    ASSERT_TRUE(partial) << partial.error();
+    EXPECT_EQ(partial->file, Incoming() / ("scene1-" + kept.ToString() + ".partial"));
+    EXPECT_EQ(partial->have, 0u);
+    WriteFile(partial->file, "first bytes");
+    ASSERT_TRUE(Caching::WritePartialValidator(partial->validatorFile, "\"e-1\"", 100));
+    auto stale = Caching::BeginPartialStore("scene2", old);
+    WriteFile(stale->file, "a day and more");
+    ASSERT_TRUE(Caching::WritePartialValidator(stale->validatorFile, "\"e-2\"", 100));
+    fs::last_write_time(stale->file, fs::file_time_type::clock::now() - Caching::kPartialLifetime -
+                                         std::chrono::minutes(1));
+    auto temp = Caching::BeginStore("scene3", other);  // a download that cannot go on
+    WriteFile(root / "cache" / ".incoming" / ("scene5-" + other.ToString() + ".partial.validator"),
+              "orphan\n1\n");
+    WriteFile(Incoming() / "scene1-nothex.partial", "not ours");
+
+    // The app dies here; the next start adds the same folder again.
+    detail::CachingTestHooks::Reset();
+    ASSERT_TRUE(Caching::SetCurrentCacheForWriting(Caching::AddCache(cacheFolder.string())));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Incoming()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"scene1-" + kept.ToString() + ".partial",
+                                           "scene1-" + kept.ToString() + ".partial.validator"}));
+    EXPECT_FALSE(fs::exists(*temp));
+
+    // The next attempt learns what is there; a request for another version drops it.
+    auto again = Caching::BeginPartialStore("scene1", kept);
+    EXPECT_EQ(again->have, 11u);
+    EXPECT_EQ(again->validator, "\"e-1\"");
+    EXPECT_EQ(again->total, 100u);
+    Caching::DropOtherPartials("scene2", kept);
+    EXPECT_TRUE(fs::exists(again->file)) << "another pack's partial stays";
+    Caching::DropOtherPartials("scene1", other);
+    EXPECT_TRUE(fs::is_empty(Incoming()));
 }
 
 TEST_F(CachingTest, NamesThatTryToEscapeAreRejected) {

@@ -11,6 +11,7 @@
 #include "platform/assets/TextAsset.h"
 #include "tests/platform/assets/TestFiles.h"
 #include "tests/support/EngineFixture.h"
+#include "tools/testserver/NginxServer.h"
 #include "tools/testserver/TestServer.h"
 
 using namespace assets_test;
@@ -35,6 +36,11 @@ std::size_t FilesUnder(const fs::path& folder) {
         count += entry.is_regular_file();
     }
     return count;
+}
+
+// The files of a cache folder outside its incoming folder: what is stored.
+std::size_t StoredFilesUnder(const fs::path& folder) {
+    return FilesUnder(folder) - FilesUnder(folder / Caching::kIncomingFolderName);
 }
 
 class WebRequestAssetBundleTest : public EngineFixture {
@@ -64,6 +70,11 @@ protected:
     std::string TextOf(const std::shared_ptr<AssetBundle>& bundle) {
         auto text = bundle ? bundle->LoadAsset<TextAsset>("marker") : nullptr;
         return text ? text->text : "";
+    }
+
+    fs::path Incoming() const { return cacheFolder / Caching::kIncomingFolderName; }
+    void ClearIncoming() const {
+        for (const auto& entry : fs::directory_iterator(Incoming())) fs::remove(entry.path());
     }
 
     TempFolder root;
@@ -161,20 +172,24 @@ TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
         Serve behaviour;
         std::string error;
         long code;
+        bool partialKept;  // bytes of the pack, with the server's validator for them
     };
     const Case cases[] = {
-        {"missing", Serve::Status(404), "HTTP/1.1 404 Not Found", 404},
-        {"truncated", Serve::DropAfter(good.size() / 2), "transfer closed with", 200},
+        {"missing", Serve::Status(404), "HTTP/1.1 404 Not Found", 404, false},
+        {"truncated", Serve::DropAfter(good.size() / 2), "transfer closed with", 200, true},
         {"truncated without length", Serve::DropAfter(good.size() / 2).WithoutLength(),
-         "transfer closed with outstanding read data", 200},
+         "transfer closed with outstanding read data", 200, true},
+        {"truncated without validators", Serve::DropAfter(good.size() / 2).WithoutValidators(),
+         "transfer closed with", 200, false},
         {"other bytes", Serve::Text("definitely not the pack"),
          "pack 'scene2': the downloaded bytes (23) are version " +
              Hash128::Compute(std::string_view("definitely not the pack")).ToString() +
              ", not the requested version " + version.ToString() + "; nothing was cached",
-         200},
-        {"empty", Serve::EmptyBody(), "the downloaded bytes (0)", 200},
+         200, false},
+        {"empty", Serve::EmptyBody(), "the downloaded bytes (0)", 200, false},
     };
     for (const Case& c : cases) {
+        ClearIncoming();
         server.SetBehaviour("/scene2", c.behaviour);
         auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
         int completions = 0;
@@ -189,7 +204,8 @@ TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
         EXPECT_EQ(request.responseCode(), c.code) << c.what;
         EXPECT_EQ(request.assetBundle(), nullptr) << c.what;
         EXPECT_TRUE(Caching::GetCachedVersions("scene2").empty()) << c.what;
-        EXPECT_EQ(FilesUnder(cacheFolder), 0u) << c.what;
+        EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u) << c.what;
+        EXPECT_EQ(FilesUnder(Incoming()), c.partialKept ? 2u : 0u) << c.what;
     }
     // And the real thing afterwards goes in.
     server.ClearBehaviours();
@@ -216,7 +232,7 @@ TEST_F(WebRequestAssetBundleTest, BytesOfTheRightVersionThatAreNoPackFailPlainOr
     EXPECT_EQ(FilesUnder(cacheFolder), 0u);
 }
 
-TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
+TEST_F(WebRequestAssetBundleTest, AbortAndDestroyCacheNothingAndKeepWhatCameForLater) {
     const Hash128 version = Publish("scene4", PackBytes("four", 32 * 1024));
     server.SetBehaviour("/scene4", Serve::StallAfter(1000));
     auto aborted = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
@@ -230,6 +246,9 @@ TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
     ASSERT_TRUE(RunUntilDone(aborted));
     EXPECT_EQ(aborted.error(), "Request aborted");
 
+    EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(fs::file_size(Incoming() / ("scene4-" + version.ToString() + ".partial")), 1000u);
+
     bool called = false;
     {
         auto dropped = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
@@ -237,19 +256,20 @@ TEST_F(WebRequestAssetBundleTest, AbortAndDestroyLeaveNothingBehind) {
         dropped.Send();
         RunFrames(3);
     }
-    // The cut-off transfer cleans up after itself on the network thread.
-    for (int i = 0; i < 200000 && FilesUnder(cacheFolder) > 0; ++i) {
-        RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
     EXPECT_FALSE(called);
-    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
 
-    // A cache answer can be aborted too, before its frame comes.
+    // The next request commits the whole pack (going on from what the earlier ones left, or,
+    // while the dropped one's transfer still winds down, on a file of its own).
     server.ClearBehaviours();
     auto fetched = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
     fetched.Send();
     ASSERT_TRUE(RunUntilDone(fetched));
+    EXPECT_EQ(fetched.error(), "");
+    EXPECT_EQ(TextOf(fetched.assetBundle()), "four");
+    EXPECT_EQ(Caching::GetCachedVersions("scene4"), std::vector<Hash128>{version});
+
+    // A cache answer can be aborted too, before its frame comes.
     auto cached = WebRequestAssetBundle::GetAssetBundle(server.Url("scene4"), version);
     cached.Send();
     cached.Abort();
@@ -303,14 +323,217 @@ TEST_F(WebRequestAssetBundleTest, DownloadStreamsIntoTheReservedFileItself) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    // One file, the name the cache reserved, holding what arrived: no second name beside it.
+    // One file named for the pack and its version, holding what arrived, and the server's
+    // validator beside it: no second name for the bytes.
     const auto files = incomingFiles();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].filename().string().find("scene1-" + version.ToString()), 0u) << files[0];
-    EXPECT_EQ(files[0].extension(), ".part");
-    EXPECT_EQ(fs::file_size(files[0]), 20000u);
+    ASSERT_EQ(files.size(), 2u);
+    const fs::path partial = incoming / ("scene1-" + version.ToString() + ".partial");
+    EXPECT_EQ(fs::file_size(partial), 20000u);
+    EXPECT_TRUE(fs::exists(partial.string() + ".validator"));
     request.Abort();
     ASSERT_TRUE(RunUntilDone(request));
     EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
-    EXPECT_EQ(FilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(StoredFilesUnder(cacheFolder), 0u);
+    EXPECT_EQ(fs::file_size(partial), 20000u);
 }
+
+namespace {
+
+// What the server that answers the next attempt saw: the range asked, the answer, its body.
+struct Answered {
+    std::string range;
+    std::string ifRange;
+    int status = 0;
+    std::uint64_t bodyBytes = 0;
+};
+
+// The test server cuts the first attempt; the next goes to the test server or to nginx over
+// the same folder (whose validators for a file are the same).
+class Resuming : public WebRequestAssetBundleTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        WebRequestAssetBundleTest::SetUp();
+        if (UsesNginx()) {
+            if (NginxServer::Binary().empty()) GTEST_SKIP() << "nginx is not installed";
+            ASSERT_TRUE(nginx.Start()) << nginx.error();
+        }
+    }
+    void TearDown() override {
+        nginx.Stop();
+        WebRequestAssetBundleTest::TearDown();
+    }
+    bool UsesNginx() const { return GetParam(); }
+    std::string ResumeUrl(const std::string& name) const {
+        return UsesNginx() ? nginx.baseUrl() + name : server.Url(name);
+    }
+    std::vector<Answered> AnswersFor(const std::string& name) const {
+        std::vector<Answered> answers;
+        if (UsesNginx()) {
+            for (const auto& a : nginx.AccessesFor("/" + name))
+                answers.push_back({a.range, a.ifRange, a.status, a.bodyBytes});
+        } else {
+            for (const auto& r : server.RequestsFor("/" + name))
+                answers.push_back({r.Header("Range"), r.Header("If-Range"), r.status, r.bodyBytes});
+            answers.erase(answers.begin());  // the cut attempt
+        }
+        return answers;
+    }
+
+    // Serves a pack and cuts its first download at nine tenths: the bytes and the cut.
+    std::pair<std::vector<std::uint8_t>, std::uint64_t> CutAtNineTenths(Hash128& version) {
+        auto bytes = PackBytes("resumed", 200 * 1024);
+        version = Publish("scene1", bytes);
+        const std::uint64_t cut = bytes.size() * 9 / 10;
+        server.SetBehaviour("/scene1", Serve::DropAfter(cut).ForRequests(1));
+        auto first = WebRequestAssetBundle::GetAssetBundle(server.Url("scene1"), version);
+        first.Send();
+        EXPECT_TRUE(RunUntilDone(first));
+        EXPECT_NE(first.error(), "");
+        EXPECT_EQ(fs::file_size(Incoming() / ("scene1-" + version.ToString() + ".partial")), cut);
+        return {bytes, cut};
+    }
+
+    NginxServer nginx{served, KESTRANI_NGINX_SITE};
+};
+
+TEST_P(Resuming, ACutDownloadGoesOnFromWhereItStoppedAndOnlyTheRestIsSent) {
+    Hash128 version;
+    const auto [bytes, cut] = CutAtNineTenths(version);
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
+
+    auto second = WebRequestAssetBundle::GetAssetBundle(ResumeUrl("scene1"), version);
+    second.Send();
+    // The progress starts from the bytes already there, before any answer.
+    EXPECT_NEAR(second.downloadProgress(), 0.9, 0.01);
+    ASSERT_TRUE(RunUntilDone(second));
+    EXPECT_EQ(second.error(), "");
+    EXPECT_EQ(second.responseCode(), 206);
+    EXPECT_EQ(TextOf(second.assetBundle()), "resumed");
+    EXPECT_EQ(Caching::GetCachedVersions("scene1"), std::vector<Hash128>{version});
+    EXPECT_EQ(*Hash128::ComputeFile(*Caching::PathForVersion("scene1", version)), version);
+    EXPECT_EQ(FilesUnder(Incoming()), 0u);
+
+    const auto answers = AnswersFor("scene1");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].range, "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(answers[0].ifRange.front(), '"') << "the strong ETag";
+    EXPECT_EQ(answers[0].status, 206);
+    EXPECT_EQ(answers[0].bodyBytes, bytes.size() - cut);
+}
+
+TEST_P(Resuming, AFileChangedOnTheServerStartsOverFromZero) {
+    Hash128 version;
+    const auto [bytes, cut] = CutAtNineTenths(version);
+    // Published again: the same bytes under a new modification time, so a new validator.
+    fs::last_write_time(served / "scene1",
+                        fs::last_write_time(served / "scene1") + std::chrono::hours(1));
+
+    auto second = WebRequestAssetBundle::GetAssetBundle(ResumeUrl("scene1"), version);
+    second.Send();
+    ASSERT_TRUE(RunUntilDone(second));
+    EXPECT_EQ(second.error(), "");
+    EXPECT_EQ(second.responseCode(), 200);
+    EXPECT_EQ(TextOf(second.assetBundle()), "resumed");
+    const auto answers = AnswersFor("scene1");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].range, "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].bodyBytes, bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Resuming, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Nginx" : "TestServer"; });
+
+TEST_F(WebRequestAssetBundleTest, WhatCannotBeContinuedStartsCleanlyFromZero) {
+    const auto bytes = PackBytes("again", 64 * 1024);
+    const Hash128 version = Publish("scene2", bytes);
+    const fs::path partial = Incoming() / ("scene2-" + version.ToString() + ".partial");
+    const std::string etag = "\"fixed\"";
+    auto corrupted = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30000);
+    corrupted[100] ^= 0xff;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> left;  // in the partial file, with `etag` beside it
+        Serve behaviour;
+        std::vector<int> statuses;  // of the requests made
+        bool cached;
+    };
+    const Case cases[] = {
+        {"server ignores ranges",
+         std::vector(bytes.begin(), bytes.begin() + 30000),
+         Serve{}.IgnoringRange().WithETag(etag),
+         {200},
+         true},
+        {"range past the end",
+         std::vector(bytes.size() + 5, std::uint8_t{7}),
+         Serve{}.WithETag(etag),
+         {416, 200},
+         true},
+        {"bytes damaged since", corrupted, Serve{}.WithETag(etag), {206}, false},
+        {"another version",
+         std::vector(bytes.begin(), bytes.begin() + 30000),
+         Serve{}.WithETag("\"newer\""),
+         {200},
+         true},
+    };
+    for (const Case& c : cases) {
+        Caching::ClearCache();
+        ClearIncoming();
+        server.ClearRequests();
+        WriteFile(partial, c.left);
+        ASSERT_TRUE(
+            Caching::WritePartialValidator(partial.string() + ".validator", etag, bytes.size()));
+        server.SetBehaviour("/scene2", c.behaviour);
+        auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), version);
+        request.Send();
+        ASSERT_TRUE(RunUntilDone(request)) << c.what;
+        std::vector<int> statuses;
+        for (const auto& r : server.RequestsFor("/scene2")) statuses.push_back(r.status);
+        EXPECT_EQ(statuses, c.statuses) << c.what;
+        EXPECT_EQ(server.RequestsFor("/scene2")[0].Header("Range"),
+                  "bytes=" + std::to_string(c.left.size()) + "-")
+            << c.what;
+        EXPECT_EQ(server.RequestsFor("/scene2")[0].Header("If-Range"), etag) << c.what;
+        // Only a complete pack of the version asked for is ever cached.
+        EXPECT_EQ(Caching::GetCachedVersions("scene2").size(), c.cached ? 1u : 0u) << c.what;
+        EXPECT_EQ(request.error().empty(), c.cached) << c.what << ": " << request.error();
+        if (!c.cached)
+            EXPECT_NE(request.error().find("nothing was cached"), std::string::npos) << c.what;
+        EXPECT_EQ(FilesUnder(Incoming()), 0u) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Many phones' worth of requests for one version into one cache, overlapping: one writes the
+// version's partial file, the others files of their own, and none may disturb another's bytes.
+TEST_F(WebRequestAssetBundleTest, OverlappingRequestsForOneVersionEachCommitWholeBytes) {
+    const auto bytes = PackBytes("shared", 48 * 1024);
+    const Hash128 version = Publish("scene3", bytes);
+    server.SetBehaviour("/scene3", Serve::Paced(8 * 1024));
+    std::vector<WebRequestAssetBundle> requests;
+    requests.push_back(WebRequestAssetBundle::GetAssetBundle(server.Url("scene3"), version));
+    requests.back().Send();
+    server.AllowPieces(1);
+    ASSERT_TRUE(RunNet([&] { return requests.front().downloadedBytes() >= 8u * 1024; }));
+    // The bytes are there but not yet their validator (as in the moment between a 200's first
+    // bytes and its validator file): the others must neither go on from them nor empty them.
+    fs::remove(Incoming() / ("scene3-" + version.ToString() + ".partial.validator"));
+    for (int i = 0; i < 3; ++i) {
+        requests.push_back(WebRequestAssetBundle::GetAssetBundle(server.Url("scene3"), version));
+        requests.back().Send();
+    }
+    server.AllowAllPieces();
+    for (auto& request : requests) ASSERT_TRUE(RunUntilDone(request));
+    for (auto& request : requests) {
+        EXPECT_EQ(request.error(), "");
+        EXPECT_FALSE(request.fromCache());
+    }
+    EXPECT_EQ(TextOf(requests.back().assetBundle()), "shared");
+    EXPECT_EQ(*Hash128::ComputeFile(*Caching::PathForVersion("scene3", version)), version);
+    EXPECT_EQ(FilesUnder(Incoming()), 0u);
+}
+
+}  // namespace

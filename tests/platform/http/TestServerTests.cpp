@@ -75,3 +75,112 @@ TEST_F(TestServerTest, EachServerGetsItsOwnFreePort) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Asked {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> headers;
+    long status;
+    std::string body;
+    std::string contentRange;
+};
+
+TEST_F(TestServerTest, ValidatorsAnswerConditionalRequestsAsAStaticServerDoes) {
+    WriteFile(first_ / "pack", "0123456789");
+    const WebRequest plain = Fetch("pack");
+    const std::string etag = plain.GetResponseHeader("ETag");
+    const std::string modified = plain.GetResponseHeader("Last-Modified");
+    ASSERT_EQ(etag.front(), '"') << etag;
+    ASSERT_NE(modified.find(" GMT"), std::string::npos) << modified;
+    EXPECT_EQ(plain.GetResponseHeader("Accept-Ranges"), "bytes");
+
+    const Asked cases[] = {
+        {"same ETag", {{"If-None-Match", etag}}, 304, "", ""},
+        {"one of several", {{"If-None-Match", "\"x\", " + etag}}, 304, "", ""},
+        {"other ETag", {{"If-None-Match", "\"other\""}}, 200, "0123456789", ""},
+        {"not modified since", {{"If-Modified-Since", modified}}, 304, "", ""},
+        {"modified since",
+         {{"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}},
+         200,
+         "0123456789",
+         ""},
+        {"open range", {{"Range", "bytes=4-"}}, 206, "456789", "bytes 4-9/10"},
+        {"closed range", {{"Range", "bytes=2-3"}}, 206, "23", "bytes 2-3/10"},
+        {"range of this ETag",
+         {{"Range", "bytes=4-"}, {"If-Range", etag}},
+         206,
+         "456789",
+         "bytes 4-9/10"},
+        {"range of this date",
+         {{"Range", "bytes=4-"}, {"If-Range", modified}},
+         206,
+         "456789",
+         "bytes 4-9/10"},
+        {"range of another version",
+         {{"Range", "bytes=4-"}, {"If-Range", "\"old\""}},
+         200,
+         "0123456789",
+         ""},
+        {"range past the end", {{"Range", "bytes=10-"}}, 416, "", "bytes */10"},
+        {"several ranges", {{"Range", "bytes=0-1,4-5"}}, 200, "0123456789", ""},
+    };
+    for (const Asked& c : cases) {
+        WebRequest request = WebRequest::Get(server_.Url("pack"));
+        for (const auto& [name, value] : c.headers) request.SetRequestHeader(name, value);
+        request.Send();
+        ASSERT_TRUE(PumpUntilDone(request)) << c.what;
+        EXPECT_EQ(request.responseCode(), c.status) << c.what;
+        EXPECT_EQ(request.text(), c.body) << c.what;
+        EXPECT_EQ(request.GetResponseHeader("Content-Range"), c.contentRange) << c.what;
+        EXPECT_EQ(request.GetResponseHeader("ETag"), etag) << c.what;
+        const auto seen = server_.RequestsFor("/pack").back();
+        EXPECT_EQ(seen.status, c.status) << c.what;
+        EXPECT_EQ(seen.bodyBytes, c.body.size()) << c.what;
+    }
+
+    // A new version of the file is another ETag, and a range asked of the old one is whole.
+    std::filesystem::last_write_time(
+        first_ / "pack", std::filesystem::last_write_time(first_ / "pack") - std::chrono::hours(1));
+    WebRequest changed = WebRequest::Get(server_.Url("pack"));
+    changed.SetRequestHeader("Range", "bytes=4-");
+    changed.SetRequestHeader("If-Range", etag);
+    changed.Send();
+    ASSERT_TRUE(PumpUntilDone(changed));
+    EXPECT_EQ(changed.responseCode(), 200);
+    EXPECT_NE(changed.GetResponseHeader("ETag"), etag);
+    EXPECT_EQ(changed.text(), "0123456789");
+}
+
+TEST_F(TestServerTest, BehavioursCanRefuseRangesAndValidators) {
+    WriteFile(first_ / "pack", "0123456789");
+    server_.SetBehaviour("/pack", Behaviour{}.IgnoringRange().ForRequests(1));
+    WebRequest ignored = WebRequest::Get(server_.Url("pack"));
+    ignored.SetRequestHeader("Range", "bytes=4-");
+    ignored.Send();
+    ASSERT_TRUE(PumpUntilDone(ignored));
+    EXPECT_EQ(ignored.responseCode(), 200);
+    EXPECT_EQ(ignored.text(), "0123456789");
+
+    server_.SetBehaviour("/pack", Behaviour{}.WithoutValidators().ForRequests(1));
+    WebRequest bare = WebRequest::Get(server_.Url("pack"));
+    bare.SetRequestHeader("If-None-Match", "*");
+    bare.Send();
+    ASSERT_TRUE(PumpUntilDone(bare));
+    EXPECT_EQ(bare.responseCode(), 200);
+    EXPECT_EQ(bare.GetResponseHeader("ETag"), "");
+    EXPECT_EQ(bare.GetResponseHeader("Last-Modified"), "");
+
+    // A cut applies to the answer's own body: the rest of a range, cut after two bytes.
+    server_.SetBehaviour("/pack", Behaviour::DropAfter(2).WithETag("\"fixed\"").ForRequests(1));
+    WebRequest cut = WebRequest::Get(server_.Url("pack"));
+    cut.SetRequestHeader("Range", "bytes=4-");
+    cut.SetRequestHeader("If-Range", "\"fixed\"");
+    cut.Send();
+    ASSERT_TRUE(PumpUntilDone(cut));
+    EXPECT_EQ(cut.responseCode(), 206);
+    EXPECT_NE(cut.error(), "");
+    EXPECT_EQ(server_.RequestsFor("/pack").back().bodyBytes, 6u);
+}
+
+}  // namespace

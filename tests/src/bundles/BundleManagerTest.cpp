@@ -481,14 +481,16 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
         const char* what;
         Serve pack;
         std::string error;
+        bool partialKept;  // what came is kept beside its validator for the next attempt
     };
     const Case cases[] = {
-        {"missing", Serve::Status(404), "Bundle Error: HTTP/1.1 404 Not Found (404)"},
+        {"missing", Serve::Status(404), "Bundle Error: HTTP/1.1 404 Not Found (404)", false},
         {"other bytes", Serve::Text(wrong),
          "Bundle Error: pack 'scene1': the downloaded bytes (27) are version " +
              Hash128::Compute(wrong).ToString() + ", not the requested version " +
-             hashes["scene1"].ToString() + "; nothing was cached (200)"},
-        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: transfer closed with"},
+             hashes["scene1"].ToString() + "; nothing was cached (200)",
+         false},
+        {"dropped connection", Serve::DropAfter(5000), "Bundle Error: transfer closed with", true},
     };
     for (const Case& c : cases) {
         server.SetBehaviour("/scene1", c.pack);
@@ -498,7 +500,10 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
         ASSERT_TRUE(out->error) << c.what;
         EXPECT_EQ(out->error->substr(0, c.error.size()), c.error) << c.what;
         EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty()) << c.what;
-        EXPECT_TRUE(fs::is_empty(cacheFolder() / Caching::kIncomingFolderName)) << c.what;
+        const fs::path partial = cacheFolder() / Caching::kIncomingFolderName /
+                                 ("scene1-" + hashes["scene1"].ToString() + ".partial");
+        EXPECT_EQ(fs::exists(partial), c.partialKept) << c.what;
+        if (c.partialKept) EXPECT_EQ(fs::file_size(partial), 5000u) << c.what;
     }
 }
 
@@ -618,3 +623,26 @@ TEST_F(BundleManagerTest, SceneFilesNameTheManagerAndItsSettings) {
 }
 
 }  // namespace
+
+// The card shows this progress: after a cut it starts from the bytes already there, and only
+// the rest is asked for.
+TEST_F(BundleManagerTest, ADownloadCutEarlierReportsProgressFromTheBytesAlreadyThere) {
+    const std::uint64_t size = fs::file_size(served / "scene1");
+    const std::uint64_t cut = size * 9 / 10;
+    server.SetBehaviour("/scene1", Serve::DropAfter(cut).ForRequests(1));
+    auto cutOff = Fetch(Listed("scene1"));
+    ASSERT_TRUE(cutOff->error);
+    ASSERT_FALSE(cutOff->progress.empty());
+    EXPECT_LT(cutOff->progress.front(), 0.5f);
+
+    auto resumed = Fetch(Listed("scene1"));
+    EXPECT_FALSE(resumed->error) << resumed->error.value_or("");
+    EXPECT_EQ(Marker(resumed->bundle), "one");
+    ASSERT_FALSE(resumed->progress.empty());
+    EXPECT_NEAR(resumed->progress.front(), 0.9f, 0.01f);
+    EXPECT_TRUE(std::is_sorted(resumed->progress.begin(), resumed->progress.end()));
+    const auto asked = server.RequestsFor("/scene1");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Header("Range"), "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(asked[1].bodyBytes, size - cut);
+}

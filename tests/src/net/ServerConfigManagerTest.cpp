@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/Json.h"
+#include "src/net/ConfigValidators.h"
 #include "src/storage/LocalStorageManager.h"
 #include "tests/src/net/NetFixture.h"
 #include "tests/support/CaseName.h"
@@ -296,3 +297,121 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadedFrameRate,
                              return (info.param < 0 ? "minus" : "") +
                                     std::to_string(std::abs(info.param));
                          });
+
+// The next start of the app over the same data folder.
+class ConditionalConfig : public ServerConfigManagerTest {
+protected:
+    void Restart() {
+        DestroyImmediate(manager->gameObject());
+        DestroyImmediate(storage->gameObject());
+        RunFrames(1);
+        announced.clear();
+        sent.clear();
+        server.ClearRequests();
+        log.Clear();
+        Wake();
+    }
+
+    std::filesystem::path Validators() const {
+        return dataDir() / Vexo::Data::ConfigValidators::kFileName;
+    }
+
+    // The downloaded configuration's log line and announcement, as a 200 made them.
+    std::string Downloaded() const {
+        return "[ServerConfigManager] Downloaded ServerConfig: " +
+               manager->ActiveConfig().Description();
+    }
+};
+
+struct ValidatorCase {
+    const char* name;
+    Serve behaviour;
+    const char* sentHeader;  // "" when the next start may not ask conditionally
+};
+
+void PrintTo(const ValidatorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoredValidators : public ConditionalConfig,
+                         public ::testing::WithParamInterface<ValidatorCase> {};
+
+TEST_P(StoredValidators, NotModifiedGoesOnExactlyAsTheSameBodyWould) {
+    server.SetBehaviour("/config.json", GetParam().behaviour);
+    Wake();
+    Advance(1);
+    ASSERT_EQ(announced, (std::vector<std::string>{"default_local", "generic"}));
+    const std::string line = Downloaded();
+    const std::string dataFile = ReadFile(DataFile());
+    EXPECT_EQ(ReadFile(DataFile()).find("etag"), std::string::npos)
+        << "the data file stays as it is";
+
+    Restart();
+    Advance(1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const TestServer::Request asked = server.Requests()[0];
+    const bool conditional = *GetParam().sentHeader != '\0';
+    if (conditional) {
+        EXPECT_TRUE(asked.HasHeader(GetParam().sentHeader));
+        EXPECT_EQ(asked.status, 304);
+    } else {
+        EXPECT_FALSE(asked.HasHeader("If-None-Match"));
+        EXPECT_FALSE(asked.HasHeader("If-Modified-Since"));
+        EXPECT_EQ(asked.status, 200);
+    }
+    EXPECT_EQ(announced, (std::vector<std::string>{"generic", "generic"}));
+    EXPECT_EQ(LinesEqualTo(line), 1);
+    EXPECT_EQ(ReadFile(DataFile()), dataFile);
+    EXPECT_TRUE(manager->ActiveConfig().highSettings.occlusion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredValidators,
+                         ::testing::Values(ValidatorCase{"ETagAndDate", Serve{}, "If-None-Match"},
+                                           ValidatorCase{"DateOnly", Serve{}.WithETag(""),
+                                                         "If-Modified-Since"},
+                                           ValidatorCase{"None", Serve{}.WithoutValidators(), ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConditionalConfig, ValidatorsAreUsedOnlyForTheStoredCopyTheyCameWith) {
+    Wake();
+    Advance(1);
+    ASSERT_TRUE(std::filesystem::exists(Validators()));
+
+    // A new version on the server: asked conditionally, answered whole, taken and stored.
+    Serve("config.json", Document("updated"));
+    std::filesystem::last_write_time(
+        served / "config.json",
+        std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    Restart();
+    Advance(1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(server.Requests()[0].HasHeader("If-None-Match"));
+    EXPECT_EQ(server.Requests()[0].status, 200);
+    EXPECT_EQ(announced, (std::vector<std::string>{"generic", "updated"}));
+
+    // The data file lost (a fresh install over the old folder): the validators belong to no
+    // stored copy any more, so the whole document is asked for.
+    std::filesystem::remove(DataFile());
+    Restart();
+    Advance(1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(server.Requests()[0].HasHeader("If-None-Match"));
+    EXPECT_EQ(announced, (std::vector<std::string>{"default_local", "updated"}));
+
+    // Another device family asks for another document: no validators of the first.
+    engine->facts().deviceModel = "Quarn 4a (5G)";
+    Restart();
+    Advance(1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].path, "/config_quarn_4a_5g.json");
+    EXPECT_FALSE(server.Requests()[0].HasHeader("If-None-Match"));
+
+    // A damaged side file is reported and ignored.
+    WriteFile(Validators(), "{\"etag\": 5");
+    Restart();
+    Advance(1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(server.Requests()[0].HasHeader("If-None-Match"));
+    EXPECT_TRUE(log.Contains("config-validators.json"));
+    EXPECT_EQ(announced, (std::vector<std::string>{"quarn", "quarn"}));
+}
