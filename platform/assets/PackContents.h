@@ -14,6 +14,7 @@
 #include "platform/assets/AssetResult.h"
 #include "platform/assets/PackArchive.h"
 #include "platform/engine/Asset.h"
+#include "platform/engine/LoadBudget.h"
 #include "platform/engine/Object.h"
 
 class GameObject;
@@ -81,6 +82,7 @@ private:
     bool objectsDestroyed_ = false;
     std::map<Key, std::shared_ptr<Asset>> assets_;
     std::set<Key> loading_;  // catches entries that refer to themselves
+    LoadBudget budget_;      // shared by every entry of the pack
     std::map<Key, std::shared_ptr<Asset>> provided_;
     std::vector<Ref<GameObject>> instances_;
 };

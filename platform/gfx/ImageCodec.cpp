@@ -6,6 +6,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+
+#include "platform/engine/LoadBudget.h"
 
 namespace {
 
@@ -14,6 +17,17 @@ constexpr int kMaxSide = 16384;
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// Empty when the decoded image fits the active loading budget (or a fresh one), taking it.
+std::string TakePixels(const char* format, std::uint64_t width, std::uint64_t height) {
+    LoadBudget fresh;
+    LoadBudget& budget = LoadBudget::Active() ? *LoadBudget::Active() : fresh;
+    std::string why = budget.Take(LoadBudget::Pixels, width * height);
+    if (!why.empty())
+        why = std::string(format) + ": " + std::to_string(width) + "x" + std::to_string(height) +
+              " is too large: " + why;
+    return why;
 }
 
 struct JpegErrorManager {
@@ -82,8 +96,21 @@ bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::
                             std::to_string(image.height));
         return false;
     }
+    if (std::string why = TakePixels("PNG", image.width, image.height); !why.empty()) {
+        png_image_free(&image);
+        SetError(error, why);
+        return false;
+    }
     image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(PNG_IMAGE_SIZE(image));
+    } catch (const std::bad_alloc&) {
+        png_image_free(&image);
+        SetError(error, "PNG: not enough memory for " + std::to_string(image.width) + "x" +
+                            std::to_string(image.height));
+        return false;
+    }
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         SetError(error, std::string("PNG: ") + image.message);
         png_image_free(&image);
@@ -118,6 +145,18 @@ bool RunJpeg(std::span<const uint8_t> bytes, JpegJob* job) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
+        info.image_height > kMaxSide) {
+        jpeg_destroy_decompress(&info);
+        job->error = "JPEG: unsupported size " + std::to_string(info.image_width) + "x" +
+                     std::to_string(info.image_height);
+        return false;
+    }
+    if (std::string why = TakePixels("JPEG", info.image_width, info.image_height); !why.empty()) {
+        jpeg_destroy_decompress(&info);
+        job->error = why;
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     job->width = static_cast<int>(info.output_width);
@@ -128,7 +167,13 @@ bool RunJpeg(std::span<const uint8_t> bytes, JpegJob* job) {
         job->error = "JPEG: unsupported size or colour layout";
         return false;
     }
-    job->rgb.resize(static_cast<size_t>(job->width) * job->height * 3);
+    try {
+        job->rgb.resize(static_cast<size_t>(job->width) * job->height * 3);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&info);
+        job->error = "JPEG: not enough memory";
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = job->rgb.data() + static_cast<size_t>(info.output_scanline) * job->width * 3;
         jpeg_read_scanlines(&info, &row, 1);
@@ -148,7 +193,12 @@ bool ImageCodec::DecodeJpeg(std::span<const uint8_t> bytes, ImageData& out, std:
     }
     out.width = job.width;
     out.height = job.height;
-    out.rgba.resize(static_cast<size_t>(job.width) * job.height * 4);
+    try {
+        out.rgba.resize(static_cast<size_t>(job.width) * job.height * 4);
+    } catch (const std::bad_alloc&) {
+        SetError(error, "JPEG: not enough memory");
+        return false;
+    }
     for (size_t i = 0, n = static_cast<size_t>(job.width) * job.height; i < n; ++i) {
         out.rgba[i * 4 + 0] = job.rgb[i * 3 + 0];
         out.rgba[i * 4 + 1] = job.rgb[i * 3 + 1];
