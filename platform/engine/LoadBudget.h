@@ -14,9 +14,9 @@ class LoadBudget {
 public:
     static constexpr std::uint64_t kPackBytes = std::uint64_t{32} << 20;      // the pack file
     static constexpr std::uint64_t kUnpackedBytes = std::uint64_t{64} << 20;  // its entries
-    static constexpr std::uint64_t kVertices = 1'000'000;     // every mesh of every model
-    static constexpr std::uint64_t kMorphDeltas = 2'000'000;  // vertices times morph targets
-    static constexpr std::uint64_t kPixels = 32'000'000;      // decoded images
+    static constexpr std::uint64_t kVertices = 1'000'000;      // every mesh of every model
+    static constexpr std::uint64_t kMorphDeltas = 2'000'000;   // vertices times morph targets
+    static constexpr std::uint64_t kPixels = 32'000'000;       // decoded images
     static constexpr std::uint64_t kModelValues = 32'000'000;  // numbers read from models
     // Trees: how deep and how many objects a prefab or a model may build.
     static constexpr int kMaxDepth = 256;

@@ -71,8 +71,8 @@ Glb::Glb() {
 
 int Glb::View(const std::vector<uint8_t>& bytes) {
     while (bin.size() % 4) bin.push_back(0);
-    json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", bin.size()},
-                                   {"byteLength", bytes.size()}});
+    json["bufferViews"].push_back(
+        {{"buffer", 0}, {"byteOffset", bin.size()}, {"byteLength", bytes.size()}});
     bin.insert(bin.end(), bytes.begin(), bytes.end());
     return static_cast<int>(json["bufferViews"].size()) - 1;
 }
@@ -95,8 +95,8 @@ int Glb::Floats(const std::vector<float>& values, const char* type) {
 
 int Glb::Triangle() {
     const int position = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
-    json["meshes"].push_back({{"name", "tri"},
-                              {"primitives", {{{"attributes", {{"POSITION", position}}}}}}});
+    json["meshes"].push_back(
+        {{"name", "tri"}, {"primitives", {{{"attributes", {{"POSITION", position}}}}}}});
     const int mesh = static_cast<int>(json["meshes"].size()) - 1;
     json["nodes"].push_back({{"name", "tri"}, {"mesh", mesh}});
     return mesh;
@@ -173,8 +173,7 @@ std::vector<Case> Models() {
     for (const float bad : {nan, inf}) {
         Glb g;
         const int position = g.Floats({0, 0, 0, 1, bad, 0, 0, 1, 0}, "VEC3");
-        g.json["meshes"].push_back(
-            {{"primitives", {{{"attributes", {{"POSITION", position}}}}}}});
+        g.json["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", position}}}}}}});
         g.json["nodes"].push_back({{"mesh", 0}});
         add(std::string("a position of ") + (std::isnan(bad) ? "NaN" : "infinity"), g.Bytes(),
             "accessor 0 holds a value that is not finite");
@@ -189,13 +188,19 @@ std::vector<Case> Models() {
     };
     add("a joint index of NaN", skinned(nan), "JOINTS_0");
     add("joint indices as floats", skinned(0), "JOINTS_0 must hold unsigned bytes or shorts");
-    add("signed byte indices", TriangleWith("indices", [](Glb& g) {
-            return g.Accessor(g.View({0, 1, 0xff}), kByte, "SCALAR", 3);
-        }).Bytes(),
+    add("signed byte indices",
+        TriangleWith("indices",
+                     [](Glb& g) {
+                         return g.Accessor(g.View({0, 1, 0xff}), kByte, "SCALAR", 3);
+                     })
+            .Bytes(),
         "is not a list of indices (unsigned");
-    add("signed short indices", TriangleWith("indices", [](Glb& g) {
-            return g.Accessor(g.View({0, 0, 1, 0, 0xff, 0xff}), kShort, "SCALAR", 3);
-        }).Bytes(),
+    add("signed short indices",
+        TriangleWith("indices",
+                     [](Glb& g) {
+                         return g.Accessor(g.View({0, 0, 1, 0, 0xff, 0xff}), kShort, "SCALAR", 3);
+                     })
+            .Bytes(),
         "is not a list of indices (unsigned");
     {
         Glb g;
@@ -208,7 +213,8 @@ std::vector<Case> Models() {
         g.Triangle();
         g.json["nodes"][0]["matrix"] = Json::array();
         for (int k = 0; k < 16; ++k) g.json["nodes"][0]["matrix"].push_back(0);
-        add("a matrix of zeros", g.Bytes(), "node 0 ('tri') has a matrix that cannot be decomposed");
+        add("a matrix of zeros", g.Bytes(),
+            "node 0 ('tri') has a matrix that cannot be decomposed");
     }
     {
         Glb g;

@@ -53,7 +53,8 @@ TEST_F(HostileModelTest, ManySiblingsOfOneNameGetNumberedNamesAndADeepChainBelow
     const int siblings = 40'000;
     for (int i = 1; i <= siblings; ++i) top["children"].push_back(i);
     wide.json["nodes"].push_back(top);
-    for (int i = 0; i < siblings; ++i) wide.json["nodes"].push_back({{"name", i == 2 ? "n (1)" : "n"}});
+    for (int i = 0; i < siblings; ++i)
+        wide.json["nodes"].push_back({{"name", i == 2 ? "n (1)" : "n"}});
     std::string error;
     auto model = ModelAsset::Load(wide.Bytes(), "wide.glb", error);
     ASSERT_TRUE(model) << error;
