@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,12 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// Empty when the decoded image fits the active loading budget (or a fresh one), taking it.
-std::string TakePixels(const char* format, std::uint64_t width, std::uint64_t height) {
+// Empty when the decoded image fits the active loading budget (or a fresh one), taking it
+// from the active one unless `check` only.
+std::string BudgetPixels(const char* format, std::uint64_t width, std::uint64_t height,
+                         bool check = false) {
     LoadBudget fresh;
-    LoadBudget& budget = LoadBudget::Active() ? *LoadBudget::Active() : fresh;
+    LoadBudget& budget = LoadBudget::Active() && !check ? *LoadBudget::Active() : fresh;
     std::string why = budget.Take(LoadBudget::Pixels, width * height);
     if (!why.empty())
         why = std::string(format) + ": " + std::to_string(width) + "x" + std::to_string(height) +
@@ -76,9 +79,21 @@ bool ImageCodec::ReadPngSize(std::span<const uint8_t> bytes, int& width, int& he
                             std::to_string(image.height));
         return false;
     }
+    if (std::string why = BudgetPixels("PNG", image.width, image.height, true); !why.empty()) {
+        SetError(error, why);
+        return false;
+    }
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return true;
+}
+
+bool ImageCodec::TakePixels(int width, int height, std::string* error) {
+    std::string why = BudgetPixels("image", static_cast<std::uint64_t>(std::max(width, 0)),
+                                   static_cast<std::uint64_t>(std::max(height, 0)));
+    if (why.empty()) return true;
+    SetError(error, why);
+    return false;
 }
 
 bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::string* error) {
@@ -96,7 +111,7 @@ bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::
                             std::to_string(image.height));
         return false;
     }
-    if (std::string why = TakePixels("PNG", image.width, image.height); !why.empty()) {
+    if (std::string why = BudgetPixels("PNG", image.width, image.height); !why.empty()) {
         png_image_free(&image);
         SetError(error, why);
         return false;
@@ -152,7 +167,7 @@ bool RunJpeg(std::span<const uint8_t> bytes, JpegJob* job) {
                      std::to_string(info.image_height);
         return false;
     }
-    if (std::string why = TakePixels("JPEG", info.image_width, info.image_height); !why.empty()) {
+    if (std::string why = BudgetPixels("JPEG", info.image_width, info.image_height); !why.empty()) {
         jpeg_destroy_decompress(&info);
         job->error = why;
         return false;

@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/AssetBundleManifest.h"
+#include "platform/assets/PackWriter.h"
 #include "platform/gfx/ImageCodec.h"
 
 namespace hostile {
@@ -286,6 +290,46 @@ std::vector<Case> Models() {
         add("50001 siblings", g.Bytes(), "50002 nodes, more than the limit of 50000");
     }
     return cases;
+}
+
+std::vector<uint8_t> Model(const std::string& name) {
+    for (Case& c : Models())
+        if (c.name == name) return std::move(c.bytes);
+    return {};
+}
+
+std::string Publish(const std::filesystem::path& served, const std::filesystem::path& built,
+                    const std::string& pack, const Entries& entries) {
+    auto write = [](const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    PackWriter writer(pack);
+    for (const auto& [path, content] : entries)
+        if (auto added = writer.Add(path, content); !added) return added.error();
+    auto bytes = writer.Write();
+    if (!bytes) return bytes.error();
+    write(served / pack, *bytes);
+    // The built manifest with this pack's entry replaced.
+    auto listed = AssetBundle::LoadFromFile(built / "Linux", "Linux-published");
+    if (!listed) return listed.error();
+    auto old = (*listed)->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kObjectName);
+    AssetBundleManifest manifest;
+    std::string error;
+    for (const std::string& name : old ? old->GetAllAssetBundles() : std::vector<std::string>{})
+        if (auto added = manifest.Add(
+                name, name == pack ? Hash128::Compute(*bytes) : old->GetAssetBundleHash(name));
+            !added)
+            error = added.error();
+    (*listed)->Unload(false);
+    if (!old) return "no manifest in " + (built / "Linux").string();
+    PackWriter mw("Linux");
+    if (auto wrote = manifest.WriteTo(mw); !wrote) return wrote.error();
+    auto m = mw.Write();
+    if (!m) return m.error();
+    write(served / "Linux", *m);
+    return error;
 }
 
 }  // namespace hostile

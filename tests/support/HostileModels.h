@@ -2,7 +2,9 @@
 // Small .glb files built to crash, hang or starve a loader, each with the words its refusal
 // must contain. Built here from a few lines each, so no large file is ever checked in.
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Json.h"
@@ -36,5 +38,13 @@ struct Case {
 
 // Every case is refused by a sound loader.
 std::vector<Case> Models();
+// The case of that name.
+std::vector<uint8_t> Model(const std::string& name);
+
+using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+// Writes pack `pack` of `entries` into `served`, with a manifest "Linux" beside it: the one in
+// `built` (a folder of built packs) with this pack's hash replaced. Empty, or what failed.
+std::string Publish(const std::filesystem::path& served, const std::filesystem::path& built,
+                    const std::string& pack, const Entries& entries);
 
 }  // namespace hostile

@@ -137,6 +137,69 @@ TEST_F(SceneCards, ANewerVersionOfADownloadedSceneIsAnnouncedFetchedAndOpened) {
     EXPECT_EQ(Popups(), std::vector<std::string>{"Downloading an update for this scene."});
 }
 
+TEST_F(SceneCards, APackThatCannotBeBuiltIsAFailedDownloadThatLeavesNothingBehind) {
+    auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+    std::string chain = R"({"objects": [{"id": 1, "name": "Scene"})";
+    for (int i = 2; i <= 1000; ++i)
+        chain +=
+            R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) + "}";
+    chain += "]}";
+    const std::vector<uint8_t> pastItsBuffer =
+        hostile::Model("an image 52428800 bytes past its buffer");
+    ASSERT_FALSE(pastItsBuffer.empty());
+    const std::vector<uint8_t> placesIt =
+        text(R"({"objects": [{"id": 1, "name": "Scene", "model": {"asset": "models/bad.glb"}}]})");
+    struct Case {
+        const char* name;
+        hostile::Entries entries;
+    };
+    const std::vector<Case> cases = {
+        {"a model read past its buffer",
+         {{"Scene.prefab.json", placesIt}, {"models/bad.glb", pastItsBuffer}}},
+        {"a prefab a thousand deep", {{"Scene.prefab.json", text(chain)}}},
+        {"an unknown component",
+         {{"Scene.prefab.json",
+           text(R"({"objects": [{"id": 1, "components": [{"type": "NoSuchThing"}]}]})")}}},
+        {"a picture of 16384x16384",
+         {{"Scene.prefab.json", text(R"({"objects": [{"id": 1, "components": [{"type": "Image",
+                "fields": {"sprite": {"asset": "big.png"}}}]}]})")},
+          {"big.png", hostile::PngClaiming(16384, 16384)}}},
+    };
+    OnlineMenu();
+    ScrollViewScene* scene1 = card("scene1");
+    int ready = 0;
+    scene1->SceneReady +=
+        [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishScenePack("scene1", c.entries);
+        scene1->LoadPack();
+        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; },
+                           200000));
+        RunFrames(3);
+        EXPECT_EQ(Popups(), std::vector<std::string>{
+                                "This scene could not be opened. Try downloading it again later."});
+        EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
+        EXPECT_TRUE(Buttons(scene1, true, false));
+        EXPECT_FALSE(Shown(scene1->progressBar.get()));
+        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(scene1->bundleInfo()));
+        EXPECT_FALSE(CachedOnDisk("scene1"));
+        EXPECT_FALSE(record().experience1.isDownloaded);
+        for (const auto& loaded : AssetBundle::GetAllLoadedAssetBundles())
+            EXPECT_NE(loaded->name(), "scene1");
+        EXPECT_EQ(Current(), SectionType::Menu);
+        EXPECT_EQ(ready, 0);
+        RunFor(5);  // the pop-up goes
+        ASSERT_TRUE(Popups().empty());
+    }
+    // A sound version after them downloads as usual.
+    PublishSceneVersion("scene1", "Scene1Mended");
+    scene1->LoadPack();
+    ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() == SceneCardState::IsDownloaded; }));
+    EXPECT_TRUE(CachedOnDisk("scene1"));
+    EXPECT_TRUE(record().experience1.isDownloaded);
+}
+
 struct DiskCase {
     int64_t freeMb;
     bool cached;
