@@ -36,10 +36,10 @@ TEST(HostilePackRoad, TheCardRefusesThePackAndTheUserStaysInTheMenuWithNothingCa
     const fs::path served = Fresh("served"), data = Fresh("data");
     const std::string prefab =
         R"({"objects": [{"id": 1, "name": "Scene", "model": {"asset": "models/bad.glb"}}]})";
-    ASSERT_EQ(hostile::Publish(served, fs::path(KESTRANI_BUILD_DIR) / "content/server", "scene1",
-                               {{"Scene.prefab.json", {prefab.begin(), prefab.end()}},
-                                {"models/bad.glb",
-                                 hostile::Model("an image 52428800 bytes past its buffer")}}),
+    ASSERT_EQ(hostile::Publish(
+                  served, fs::path(KESTRANI_BUILD_DIR) / "content/server", "scene1",
+                  {{"Scene.prefab.json", {prefab.begin(), prefab.end()}},
+                   {"models/bad.glb", hostile::Model("an image 52428800 bytes past its buffer")}}),
               "");
     TestServer server(
         {served, fs::path(KESTRANI_SERVER_DOCS), fs::path(KESTRANI_BUILD_DIR) / "content/server"});
@@ -65,7 +65,8 @@ TEST(HostilePackRoad, TheCardRefusesThePackAndTheUserStaysInTheMenuWithNothingCa
                             " --data-dir " + data.string() + " --server " + server.baseUrl());
     server.Stop();
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(Contains(r.out, "model 'models/bad.glb': image 0 reaches past the end of its buffer"))
+    EXPECT_TRUE(
+        Contains(r.out, "model 'models/bad.glb': image 0 reaches past the end of its buffer"))
         << r.out;
     EXPECT_TRUE(Contains(r.out, "Failed to get bundle with error: Bad Pack: ")) << r.out;
     EXPECT_FALSE(Contains(r.out, "Pack obtained: scene1")) << r.out;

@@ -97,3 +97,26 @@ TEST_F(HostileModelTest, ThePacksModelsShareOneBudgetWhileEachAloneFits) {
         << second.error();
     (*pack)->Unload(false);
 }
+
+TEST_F(HostileModelTest, APrefabPlacingOneModelOverAndOverIsRefusedPastTheObjectLimit) {
+    hostile::Glb wide;
+    for (int i = 0; i < 1000; ++i) wide.json["nodes"].push_back({{"name", "n"}});
+    std::string prefab = R"({"objects": [{"id": 1, "name": "Scene"})";
+    for (int i = 2; i <= 52; ++i)
+        prefab += R"(, {"id": )" + std::to_string(i) +
+                  R"(, "parent": 1, "model": {"asset": "wide.glb"}})";
+    prefab += "]}";
+    PackWriter writer("many");
+    ASSERT_TRUE(writer.Add("wide.glb", wide.Bytes()));
+    ASSERT_TRUE(writer.Add("Scene.prefab.json", prefab));
+    auto pack = AssetBundle::LoadFromMemory("many", *writer.Write());
+    ASSERT_TRUE(pack) << pack.error();
+    const size_t before = engine->objects().size();
+    auto scene = (*pack)->TryLoadAsset(std::string("Scene.prefab.json"), typeid(Asset));
+    EXPECT_FALSE(scene);
+    EXPECT_NE(scene.error().find("its models make more than 50000 objects, the limit"),
+              std::string::npos)
+        << scene.error();
+    EXPECT_EQ(engine->objects().size(), before);
+    (*pack)->Unload(false);
+}

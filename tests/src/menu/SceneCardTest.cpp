@@ -27,6 +27,20 @@ protected:
     bool Buttons(ScrollViewScene* c, bool download, bool view) {
         return Shown(c->downloadButton.get()) == download && Shown(c->viewButton.get()) == view;
     }
+    // A download of a never-downloaded scene that fails with `popup` and leaves nothing.
+    void ExpectFailedDownload(ScrollViewScene* c, const std::string& popup) {
+        c->LoadPack();
+        ASSERT_TRUE(
+            RunNet([&] { return c->CurrentState() != SceneCardState::IsDownloading; }, 200000));
+        RunFrames(3);
+        EXPECT_EQ(Popups(), std::vector<std::string>{popup});
+        EXPECT_EQ(c->CurrentState(), SceneCardState::NotDownloaded);
+        EXPECT_TRUE(Buttons(c, true, false));
+        EXPECT_FALSE(Shown(c->progressBar.get()));
+        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(c->bundleInfo()));
+        EXPECT_FALSE(CachedOnDisk(c->bundleInfo().name));
+        EXPECT_FALSE(record().experience1.isDownloaded);
+    }
 };
 
 }  // namespace
@@ -173,18 +187,8 @@ TEST_F(SceneCards, APackThatCannotBeBuiltIsAFailedDownloadThatLeavesNothingBehin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PublishScenePack("scene1", c.entries);
-        scene1->LoadPack();
-        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; },
-                           200000));
-        RunFrames(3);
-        EXPECT_EQ(Popups(), std::vector<std::string>{
-                                "This scene could not be opened. Try downloading it again later."});
-        EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
-        EXPECT_TRUE(Buttons(scene1, true, false));
-        EXPECT_FALSE(Shown(scene1->progressBar.get()));
-        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(scene1->bundleInfo()));
-        EXPECT_FALSE(CachedOnDisk("scene1"));
-        EXPECT_FALSE(record().experience1.isDownloaded);
+        ExpectFailedDownload(scene1,
+                             "This scene could not be opened. Try downloading it again later.");
         for (const auto& loaded : AssetBundle::GetAllLoadedAssetBundles())
             EXPECT_NE(loaded->name(), "scene1");
         EXPECT_EQ(Current(), SectionType::Menu);
@@ -255,18 +259,7 @@ TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         server.SetBehaviour("/scene1", c.serve);
-        scene1->LoadPack();
-        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; },
-                           200000));
-        RunFrames(3);
-        EXPECT_EQ(Popups(),
-                  std::vector<std::string>{"No connection. Check your internet and try again."});
-        EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
-        EXPECT_TRUE(Buttons(scene1, true, false));
-        EXPECT_FALSE(Shown(scene1->progressBar.get()));
-        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(scene1->bundleInfo()));
-        EXPECT_FALSE(CachedOnDisk("scene1"));
-        EXPECT_FALSE(record().experience1.isDownloaded);
+        ExpectFailedDownload(scene1, "No connection. Check your internet and try again.");
         RunFor(5);  // the pop-up goes
         ASSERT_TRUE(Popups().empty());
     }
