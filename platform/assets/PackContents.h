@@ -70,6 +70,8 @@ public:
     // Remembers an object made from one of the pack's prefabs, for Unload(true).
     void Track(GameObject* instance);
     void Unload(bool destroyObjects);
+    // What loading the pack's entries has taken of its budget so far.
+    const LoadBudget& budget() const { return budget_; }
 
 private:
     using Key = std::pair<std::string, std::type_index>;

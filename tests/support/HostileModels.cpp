@@ -9,6 +9,7 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetBundleManifest.h"
 #include "platform/assets/PackWriter.h"
+#include "platform/engine/LoadBudget.h"
 #include "platform/gfx/ImageCodec.h"
 
 namespace hostile {
@@ -239,19 +240,20 @@ std::vector<Case> Models() {
     // Tiny files asking for huge memory: accessors without a buffer view read as zeros.
     {
         Glb g;
-        const int many = g.Accessor(-1, kFloat, "VEC3", 1'000'002);
+        const int many = g.Accessor(-1, kFloat, "VEC3", LoadBudget::kVertices + 2);
         g.json["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", many}}}}}}});
         g.json["nodes"].push_back({{"mesh", 0}});
-        add("a mesh of a million and two vertices", g.Bytes(), "vertices than the loading budget");
+        add("a mesh of two more vertices than the budget", g.Bytes(),
+            "vertices than the loading budget");
     }
     {
         Glb g;
-        const int half = g.Accessor(-1, kFloat, "VEC3", 500'001);
+        const int half = g.Accessor(-1, kFloat, "VEC3", LoadBudget::kVertices / 2 + 2);
         for (int m = 0; m < 40; ++m) {
             g.json["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", half}}}}}}});
             g.json["nodes"].push_back({{"mesh", m}});
         }
-        add("forty meshes of half a million vertices", g.Bytes(),
+        add("forty meshes of half the vertex budget", g.Bytes(),
             "mesh 1 ('') primitive 0: it needs more vertices");
     }
     {
@@ -267,15 +269,16 @@ std::vector<Case> Models() {
     {
         Glb g;
         g.Triangle();
-        const int times = g.Accessor(-1, kFloat, "SCALAR", 5'000'000);
-        const int values = g.Accessor(-1, kFloat, "VEC3", 5'000'000);
+        // Each channel reads a quarter of a million keys of four numbers.
+        const int times = g.Accessor(-1, kFloat, "SCALAR", 250'000);
+        const int values = g.Accessor(-1, kFloat, "VEC3", 250'000);
         Json channels = Json::array(), samplers = Json::array();
-        for (int c = 0; c < 4; ++c) {
+        for (uint64_t c = 0; c <= LoadBudget::kModelValues / 1'000'000; ++c) {
             samplers.push_back({{"input", times}, {"output", values}});
             channels.push_back({{"sampler", c}, {"target", {{"node", 0}, {"path", "scale"}}}});
         }
         g.json["animations"] = {{{"name", "long"}, {"channels", channels}, {"samplers", samplers}}};
-        add("clips of five million keys", g.Bytes(), "model values than the loading budget");
+        add("a clip of too many keys", g.Bytes(), "model values than the loading budget");
     }
 
     // Depth and width.

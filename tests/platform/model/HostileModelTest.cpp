@@ -80,7 +80,7 @@ TEST_F(HostileModelTest, ManySiblingsOfOneNameGetNumberedNamesAndADeepChainBelow
 }
 
 TEST_F(HostileModelTest, ThePacksModelsShareOneBudgetWhileEachAloneFits) {
-    const size_t each = LoadBudget::kVertices / 2 + 1;  // a multiple of three
+    const size_t each = LoadBudget::kVertices / 2 + 2;  // a multiple of three
     std::string error;
     ASSERT_TRUE(ModelAsset::Load(ZeroMesh(each), "alone.glb", error)) << error;
 
