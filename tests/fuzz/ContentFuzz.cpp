@@ -76,7 +76,8 @@ int FuzzModel(const std::uint8_t* data, std::size_t size) {
         if (std::find(model->roots.begin(), model->roots.end(), top) == model->roots.end())
             continue;  // outside the scene: not placed
         const std::string path = model->NodePath(static_cast<int>(i));
-        FuzzCheck(root->transform()->Find(path) != nullptr, "node path '" + path + "' finds nothing");
+        FuzzCheck(root->transform()->Find(path) != nullptr,
+                  "node path '" + path + "' finds nothing");
     }
     DestroyImmediate(root);
     return 0;

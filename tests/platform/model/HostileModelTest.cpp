@@ -1,6 +1,10 @@
 // Models built to crash or starve the loader are refused with a message naming the model and
 // the part at fault; the loading budget is shared by every model of one pack.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
@@ -120,3 +124,30 @@ TEST_F(HostileModelTest, APrefabPlacingOneModelOverAndOverIsRefusedPastTheObject
     EXPECT_EQ(engine->objects().size(), before);
     (*pack)->Unload(false);
 }
+
+// Address-space limits and the sanitizers' shadow memory do not mix; the plain builds check it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRANI_WITH_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(KESTRANI_WITH_ASAN)
+TEST_F(HostileModelTest, RunningOutOfMemoryWhileLoadingIsARefusal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<uint8_t> bytes = ZeroMesh(LoadBudget::kVertices / 2 + 2);
+    // Within the budget, but far more than the room left below the limit set here.
+    auto loadInLittleRoom = [&] {
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * 4096 + (rlim_t{48} << 20);
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        std::string error;
+        const bool refused = !ModelAsset::Load(bytes, "big.glb", error) &&
+                             error == "model 'big.glb': there is not enough memory to load it";
+        std::_Exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(loadInLittleRoom(), ::testing::ExitedWithCode(0), "");
+}
+#endif
