@@ -276,7 +276,7 @@ private:
         if (components == 0 || size == 0) return name + " has an unsupported type";
         if (a->count == 0) return name + " is empty";
         // Bounded here too: an accessor without a buffer view reads as zeros of any count.
-        if (a->count * static_cast<size_t>(components) > kMaxFloats) return name + " is too large";
+        if (a->count > kMaxFloats / static_cast<size_t>(components)) return name + " is too large";
         const size_t element = static_cast<size_t>(components) * static_cast<size_t>(size);
         if (a->bufferView < 0) {
             base = nullptr;

@@ -281,6 +281,16 @@ std::vector<Case> Models() {
         add("a clip of too many keys", g.Bytes(), "model values than the loading budget");
     }
 
+    {
+        // 2^60 matrices of 16 numbers: the count times the width wraps round to zero.
+        Glb g;
+        g.Triangle();
+        const int matrices =
+            g.Accessor(g.View(std::vector<uint8_t>(64, 0)), kFloat, "MAT4", size_t{1} << 60);
+        g.json["skins"] = {{{"joints", {0}}, {"inverseBindMatrices", matrices}}};
+        add("a count that wraps round", g.Bytes(), "is too large");
+    }
+
     // Depth and width.
     add("a chain of 50000 nodes", Chain(50'000), "levels deep, the limit");
     {
