@@ -249,6 +249,12 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
                 // A quick download can finish between two looks: listeners still see it whole.
                 if (progress && !Approximately(lastProgress, 1.0f)) progress(1.0f);
                 if (complete) complete(pack, std::nullopt);
+            } else if (hash.isValid() && Caching::IsVersionCached(url, hash)) {
+                // The version arrived whole (its hash matched) but does not open as a pack.
+                Caching::ClearCachedVersion(name, hash);
+                Debug::LogWarning("[BundleManager] Refused pack '" + name +
+                                  "': " + request.error());
+                if (complete) complete(nullptr, kBadPackError + request.error());
             } else if (complete) {
                 complete(nullptr, "Bundle Error: " + request.error() + " (" +
                                       std::to_string(request.responseCode()) + ")");

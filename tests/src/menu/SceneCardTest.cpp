@@ -1,4 +1,5 @@
 // A scene card's states, its free-space check and what a failed download leaves behind.
+#include "platform/engine/LoadBudget.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -166,18 +167,29 @@ TEST_F(SceneCards, APackThatCannotBeBuiltIsAFailedDownloadThatLeavesNothingBehin
     struct Case {
         const char* name;
         hostile::Entries entries;
+        const char* logged;  // the refusal's reason, in the log
     };
     const std::vector<Case> cases = {
         {"a model read past its buffer",
-         {{"Scene.prefab.json", placesIt}, {"models/bad.glb", pastItsBuffer}}},
-        {"a prefab a thousand deep", {{"Scene.prefab.json", text(chain)}}},
+         {{"Scene.prefab.json", placesIt}, {"models/bad.glb", pastItsBuffer}},
+         "model 'models/bad.glb': image 0 reaches past the end of its buffer"},
+        {"a prefab a thousand deep",
+         {{"Scene.prefab.json", text(chain)}},
+         "levels deep, the limit"},
         {"an unknown component",
          {{"Scene.prefab.json",
-           text(R"({"objects": [{"id": 1, "components": [{"type": "NoSuchThing"}]}]})")}}},
+           text(R"({"objects": [{"id": 1, "components": [{"type": "NoSuchThing"}]}]})")}},
+         "unknown component type 'NoSuchThing'"},
+        // Small on the wire, more than the budget once unpacked: refused before it is read.
+        {"content beyond the budget",
+         {{"Scene.prefab.json", text(R"({"objects": [{"id": 1}]})")},
+          {"filler.bin", std::vector<uint8_t>(LoadBudget::kUnpackedBytes + 1, 0)}},
+         "bytes of content, more than the loading budget"},
         {"a picture of 16384x16384",
          {{"Scene.prefab.json", text(R"({"objects": [{"id": 1, "components": [{"type": "Image",
                 "fields": {"sprite": {"asset": "big.png"}}}]}]})")},
-          {"big.png", hostile::PngClaiming(16384, 16384)}}},
+          {"big.png", hostile::PngClaiming(16384, 16384)}},
+         "it needs more decoded pixels than the loading budget"},
     };
     OnlineMenu();
     ScrollViewScene* scene1 = card("scene1");
@@ -189,6 +201,8 @@ TEST_F(SceneCards, APackThatCannotBeBuiltIsAFailedDownloadThatLeavesNothingBehin
         PublishScenePack("scene1", c.entries);
         ExpectFailedDownload(scene1,
                              "This scene could not be opened. Try downloading it again later.");
+        EXPECT_TRUE(log.Contains(std::string("Refused pack 'scene1'"))) << c.logged;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
         for (const auto& loaded : AssetBundle::GetAllLoadedAssetBundles())
             EXPECT_NE(loaded->name(), "scene1");
         EXPECT_EQ(Current(), SectionType::Menu);
