@@ -91,11 +91,25 @@ int RunHost(const HostOptions& o) {
         }
     }
 
+    // The pose file is read like data.json: a FIFO or a device must not hang the start (a
+    // missing one is reported by the phone that reads it).
+    if (std::error_code ec;
+        !o.replayPose.empty() && fs::exists(fs::symlink_status(o.replayPose, ec))) {
+        std::string text;
+        if (std::string why = ReadLocalFile(o.replayPose, kMaxPoseFileBytes, text); !why.empty()) {
+            std::fprintf(stderr, "kestrani: --replay-pose: %s: %s\n%s", o.replayPose.c_str(),
+                         why.c_str(), Usage().c_str());
+            return 2;
+        }
+    }
+
     std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     if (std::string error = PrepareDataDir(dataDir); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
+    if (std::string moved = CheckOsState(dataDir); !moved.empty())
+        std::fprintf(stderr, "kestrani: %s\n", moved.c_str());
 
     // The whole log goes to a file (in the data folder unless --log names one).
     LogFile logFile;

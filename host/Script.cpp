@@ -37,6 +37,12 @@ bool IsDeviceMotion(const std::string& command) {
            command == "shake" || command == "drag";
 }
 
+std::string FormatSeconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
 const char* kTrackingStates[] = {"NotTracking", "TrackingInInsufficientSpace", "Tracking"};
 bool IsTrackingState(const std::string& s) {
     for (const char* t : kTrackingStates)
@@ -270,16 +276,27 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log,
                                    ", not " + l.args[1]);
         } else if (DeviceArity(l.command) >= -1) {
             if (!hooks.device) return Fail(l, "there is no simulated phone");
+            const bool motion = IsDeviceMotion(l.command);
+            double seconds = 0;
+            if (motion) Number(l.args.back(), seconds);
             if (!deviceStarted_) {
                 std::vector<std::string> words{l.command};
                 words.insert(words.end(), l.args.begin(), l.args.end());
                 std::string error;
                 if (!hooks.device(words, error)) return Fail(l, error);
                 deviceStarted_ = true;
+                // A motion the phone never carries out (no session to move) must not hang.
+                if (motion) waitUntil_ = appTime + seconds + kMotionGrace;
             }
-            if (IsDeviceMotion(l.command) && hooks.deviceBusy && hooks.deviceBusy())
-                return State::Running;
+            if (motion && hooks.deviceBusy && hooks.deviceBusy()) {
+                if (appTime + 1e-9 < waitUntil_) return State::Running;
+                deviceStarted_ = false;
+                waitUntil_ = -1;
+                return Fail(l, "the motion was not done within " +
+                                   FormatSeconds(seconds + kMotionGrace) + " s");
+            }
             deviceStarted_ = false;
+            waitUntil_ = -1;
         } else if (l.command == "until" && l.args[0] == "log") {
             if (waitUntil_ < 0) waitUntil_ = appTime + 30;
             bool found = false;

@@ -25,7 +25,8 @@
 //   until tracking STATE [TIMEOUT]  wait for the app's tracking state (NotTracking,
 //                                TrackingInInsufficientSpace, Tracking; default 30 s)
 //   expect tracking STATE        the tracking state is STATE now
-// The simulated phone (each motion waits until it is done; metres, degrees, seconds):
+// The simulated phone (each motion waits until it is done, and fails when it is not done 10 s
+// of app time after its own seconds; metres, degrees, seconds):
 //   move X Y Z SECONDS           glide to a point      walk X Y Z SECONDS  walk there
 //   turn YAW PITCH SECONDS       face a heading (yaw 0 looks along +z; pitch up is positive)
 //   look X Y Z SECONDS           turn to look at a point
@@ -79,6 +80,8 @@ class Script {
 public:
     // Far beyond any hand-written script.
     static constexpr size_t kMaxScriptBytes = 1 << 20;
+    // App time a phone motion may take beyond its own seconds before its line fails.
+    static constexpr double kMotionGrace = 10;
 
     // Parses the whole file first, so a typo (a misspelt section too) fails before anything
     // runs. A bad line's error names it once, cut short.

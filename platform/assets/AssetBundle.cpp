@@ -5,6 +5,7 @@
 #include "platform/assets/AssetBundleRequest.h"
 #include "platform/assets/PackContents.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/LoadBudget.h"
 
 namespace {
 
@@ -46,6 +47,17 @@ AssetResult<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromArchive(PackArchi
     if (std::string problem = DuplicateProblem(name); !problem.empty()) {
         return AssetError{std::move(problem)};
     }
+    // The pack's share of the loading budget, before anything of it is read.
+    std::uint64_t unpacked = 0;
+    for (const PackEntry& entry : archive.entries()) unpacked += entry.size;
+    if (archive.byteSize() > LoadBudget::kPackBytes)
+        return AssetError{PackPrefix(name) + "is " + std::to_string(archive.byteSize()) +
+                          " bytes, more than the loading budget of " +
+                          std::to_string(LoadBudget::kPackBytes)};
+    if (unpacked > LoadBudget::kUnpackedBytes)
+        return AssetError{PackPrefix(name) + "holds " + std::to_string(unpacked) +
+                          " bytes of content, more than the loading budget of " +
+                          std::to_string(LoadBudget::kUnpackedBytes)};
     auto bundle = std::make_shared<AssetBundle>(
         Key{}, std::make_shared<detail::PackContents>(std::move(archive)));
     Loaded().push_back(bundle);

@@ -6,6 +6,10 @@
 #include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LoadBudget.h"
+
+#include <new>
+#include <stdexcept>
 
 namespace detail {
 
@@ -74,7 +78,17 @@ AssetResult<std::shared_ptr<Asset>> PackContents::Load(const PackEntry& entry,
         return AssetError{PackPrefix(name_) + "entry '" + entry.path + "' refers to itself"};
     }
     loading_.insert(key);
-    auto made = Make(entry, type);
+    AssetResult<std::shared_ptr<Asset>> made = AssetError{""};
+    try {
+        LoadBudget::Scope scope(budget_);
+        made = Make(entry, type);
+    } catch (const std::bad_alloc&) {
+        made = AssetError{PackPrefix(name_) + "entry '" + entry.path +
+                          "': there is not enough memory to load it"};
+    } catch (const std::length_error&) {
+        made = AssetError{PackPrefix(name_) + "entry '" + entry.path +
+                          "': there is not enough memory to load it"};
+    }
     loading_.erase(key);
     provided_.erase(key);
     if (!made) return made;

@@ -14,6 +14,7 @@
 #include "platform/assets/AssetResult.h"
 #include "platform/assets/PackArchive.h"
 #include "platform/engine/Asset.h"
+#include "platform/engine/LoadBudget.h"
 #include "platform/engine/Object.h"
 
 class GameObject;
@@ -69,6 +70,8 @@ public:
     // Remembers an object made from one of the pack's prefabs, for Unload(true).
     void Track(GameObject* instance);
     void Unload(bool destroyObjects);
+    // What loading the pack's entries has taken of its budget so far.
+    const LoadBudget& budget() const { return budget_; }
 
 private:
     using Key = std::pair<std::string, std::type_index>;
@@ -81,6 +84,7 @@ private:
     bool objectsDestroyed_ = false;
     std::map<Key, std::shared_ptr<Asset>> assets_;
     std::set<Key> loading_;  // catches entries that refer to themselves
+    LoadBudget budget_;      // shared by every entry of the pack
     std::map<Key, std::shared_ptr<Asset>> provided_;
     std::vector<Ref<GameObject>> instances_;
 };

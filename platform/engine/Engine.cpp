@@ -200,10 +200,16 @@ bool Engine::AwaitsDestroy(const GameObject* go) {
 }
 
 bool Engine::Running(const GameObject* go) const {
-    for (auto& c : go->components_)
-        if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && Running(b)) return true;
-    for (const Transform* child : go->transform_->children())
-        if (Running(child->gameObject())) return true;
+    // A walk with its own stack: a deep tree must not exhaust the thread's.
+    std::vector<const GameObject*> stack{go};
+    while (!stack.empty()) {
+        const GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& c : g->components_)
+            if (auto* b = detail::CastComponent<Behaviour>(c.get()); b && Running(b)) return true;
+        for (const Transform* child : g->transform_->children())
+            stack.push_back(child->gameObject());
+    }
     return false;
 }
 

@@ -2,9 +2,11 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LoadBudget.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace {
@@ -97,6 +99,64 @@ public:
     }
 };
 
+// Empty when no entry sits deeper than the limit; parents are followed by id, each entry's
+// depth worked out once, so a long chain costs its length and a loop is left to the caller.
+std::string CheckDepths(const Json& objects) {
+    std::unordered_map<int64_t, int64_t> parentOf;
+    for (const Json& e : objects)
+        if (e.is_object() && e.contains("id") && e["id"].is_number_integer()) {
+            const auto parent = e.find("parent");
+            parentOf[e["id"].get<int64_t>()] =
+                parent != e.end() && parent->is_number_integer() ? parent->get<int64_t>() : 0;
+        }
+    std::unordered_map<int64_t, int> depth;
+    std::vector<int64_t> chain;
+    std::unordered_set<int64_t> onChain;
+    for (const auto& [id, parent] : parentOf) {
+        chain.clear();
+        onChain.clear();
+        int64_t at = id;
+        int base = 0;
+        bool loop = false;
+        // Up to a known depth, the top, a missing parent, or past the limit.
+        while (true) {
+            if (auto known = depth.find(at); known != depth.end()) {
+                base = known->second;
+                break;
+            }
+            if (!onChain.insert(at).second) {
+                loop = true;
+                break;
+            }
+            chain.push_back(at);
+            auto up = parentOf.find(at);
+            if (up == parentOf.end() || up->second == 0 ||
+                chain.size() > static_cast<size_t>(LoadBudget::kMaxDepth))
+                break;
+            at = up->second;
+        }
+        if (loop) continue;  // refused with its own message once the objects exist
+        if (base + static_cast<int>(chain.size()) > LoadBudget::kMaxDepth)
+            return "object id " + std::to_string(id) + " lies more than " +
+                   std::to_string(LoadBudget::kMaxDepth) + " levels deep, the limit";
+        for (size_t k = chain.size(); k-- > 0;) depth[chain[k]] = ++base;
+    }
+    return {};
+}
+
+// Objects at and below `go`, counted without recursion.
+size_t CountTree(GameObject* go) {
+    size_t count = 0;
+    std::vector<Transform*> stack{go->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        ++count;
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+    return count;
+}
+
 PrefabModelBuilder& ModelBuilder() {
     static PrefabModelBuilder builder;
     return builder;
@@ -126,6 +186,10 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
     };
     if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
         return fail("expected {\"objects\": [...]}");
+    if (document["objects"].size() > LoadBudget::kMaxObjects)
+        return fail("it has " + std::to_string(document["objects"].size()) +
+                    " objects, more than the limit of " + std::to_string(LoadBudget::kMaxObjects));
+    if (std::string why = CheckDepths(document["objects"]); !why.empty()) return fail(why);
 
     LoadContext ctx;
     ctx.options = &options;
@@ -189,7 +253,7 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
     }
 
     // Models, then the nodes that entries name inside them (a node may sit below another node).
-    size_t at = 0;
+    size_t at = 0, objectCount = created.size();
     for (const Json& e : document["objects"]) {
         GameObject* go = entryObjects[at++];
         auto model = e.find("model");
@@ -200,6 +264,9 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             !named            ? "\"model\" must be {\"asset\": \"path\"}"
             : !ModelBuilder() ? "models cannot be placed here (no model library)"
                               : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options);
+        if (error.empty() && (objectCount += CountTree(go) - 1) > LoadBudget::kMaxObjects)
+            error = "its models make more than " + std::to_string(LoadBudget::kMaxObjects) +
+                    " objects, the limit";
         if (!error.empty()) {
             std::string message = "object '" + go->name() + "': " + error;
             cleanup();

@@ -3,9 +3,13 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+
+#include "platform/engine/LoadBudget.h"
 
 namespace {
 
@@ -14,6 +18,19 @@ constexpr int kMaxSide = 16384;
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// Empty when the decoded image fits the active loading budget (or a fresh one), taking it
+// from the active one unless `check` only.
+std::string BudgetPixels(const char* format, std::uint64_t width, std::uint64_t height,
+                         bool check = false) {
+    LoadBudget fresh;
+    LoadBudget& budget = LoadBudget::Active() && !check ? *LoadBudget::Active() : fresh;
+    std::string why = budget.Take(LoadBudget::Pixels, width * height);
+    if (!why.empty())
+        why = std::string(format) + ": " + std::to_string(width) + "x" + std::to_string(height) +
+              " is too large: " + why;
+    return why;
 }
 
 struct JpegErrorManager {
@@ -62,9 +79,21 @@ bool ImageCodec::ReadPngSize(std::span<const uint8_t> bytes, int& width, int& he
                             std::to_string(image.height));
         return false;
     }
+    if (std::string why = BudgetPixels("PNG", image.width, image.height, true); !why.empty()) {
+        SetError(error, why);
+        return false;
+    }
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return true;
+}
+
+bool ImageCodec::TakePixels(int width, int height, std::string* error) {
+    std::string why = BudgetPixels("image", static_cast<std::uint64_t>(std::max(width, 0)),
+                                   static_cast<std::uint64_t>(std::max(height, 0)));
+    if (why.empty()) return true;
+    SetError(error, why);
+    return false;
 }
 
 bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::string* error) {
@@ -82,8 +111,21 @@ bool ImageCodec::DecodePng(std::span<const uint8_t> bytes, ImageData& out, std::
                             std::to_string(image.height));
         return false;
     }
+    if (std::string why = BudgetPixels("PNG", image.width, image.height); !why.empty()) {
+        png_image_free(&image);
+        SetError(error, why);
+        return false;
+    }
     image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(PNG_IMAGE_SIZE(image));
+    } catch (const std::bad_alloc&) {
+        png_image_free(&image);
+        SetError(error, "PNG: not enough memory for " + std::to_string(image.width) + "x" +
+                            std::to_string(image.height));
+        return false;
+    }
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         SetError(error, std::string("PNG: ") + image.message);
         png_image_free(&image);
@@ -118,6 +160,18 @@ bool RunJpeg(std::span<const uint8_t> bytes, JpegJob* job) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
+        info.image_height > kMaxSide) {
+        jpeg_destroy_decompress(&info);
+        job->error = "JPEG: unsupported size " + std::to_string(info.image_width) + "x" +
+                     std::to_string(info.image_height);
+        return false;
+    }
+    if (std::string why = BudgetPixels("JPEG", info.image_width, info.image_height); !why.empty()) {
+        jpeg_destroy_decompress(&info);
+        job->error = why;
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     job->width = static_cast<int>(info.output_width);
@@ -128,7 +182,13 @@ bool RunJpeg(std::span<const uint8_t> bytes, JpegJob* job) {
         job->error = "JPEG: unsupported size or colour layout";
         return false;
     }
-    job->rgb.resize(static_cast<size_t>(job->width) * job->height * 3);
+    try {
+        job->rgb.resize(static_cast<size_t>(job->width) * job->height * 3);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&info);
+        job->error = "JPEG: not enough memory";
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = job->rgb.data() + static_cast<size_t>(info.output_scanline) * job->width * 3;
         jpeg_read_scanlines(&info, &row, 1);
@@ -148,7 +208,12 @@ bool ImageCodec::DecodeJpeg(std::span<const uint8_t> bytes, ImageData& out, std:
     }
     out.width = job.width;
     out.height = job.height;
-    out.rgba.resize(static_cast<size_t>(job.width) * job.height * 4);
+    try {
+        out.rgba.resize(static_cast<size_t>(job.width) * job.height * 4);
+    } catch (const std::bad_alloc&) {
+        SetError(error, "JPEG: not enough memory");
+        return false;
+    }
     for (size_t i = 0, n = static_cast<size_t>(job.width) * job.height; i < n; ++i) {
         out.rgba[i * 4 + 0] = job.rgb[i * 3 + 0];
         out.rgba[i * 4 + 1] = job.rgb[i * 3 + 1];

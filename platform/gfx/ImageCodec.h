@@ -19,6 +19,9 @@ public:
     // A PNG's size from its header, checked as DecodePng checks it, without decoding.
     static bool ReadPngSize(std::span<const uint8_t> bytes, int& width, int& height,
                             std::string* error);
+    // Takes an image's decoded pixels from the loading budget of the pack being loaded (for a
+    // decode left to another thread); false with a message when they do not fit.
+    static bool TakePixels(int width, int height, std::string* error);
     static bool DecodeJpeg(std::span<const uint8_t> bytes, ImageData& out, std::string* error);
     // withAlpha false writes an RGB file (alpha dropped). Empty on failure.
     static std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height,

@@ -64,7 +64,9 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
 
 bool Texture2D::LoadImageInBackground(std::vector<uint8_t> bytes, std::string* error) {
     int width = 0, height = 0;
-    if (!ImageCodec::ReadPngSize(bytes, width, height, error)) return false;
+    if (!ImageCodec::ReadPngSize(bytes, width, height, error) ||
+        !ImageCodec::TakePixels(width, height, error))
+        return false;
     TakeDecoded();
     width_ = width;
     height_ = height;

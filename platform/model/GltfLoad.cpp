@@ -6,11 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
+#include <stdexcept>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "platform/engine/LoadBudget.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/model/ModelAsset.h"
 
@@ -18,7 +22,6 @@ namespace {
 
 namespace tg = tinygltf;
 
-constexpr size_t kMaxVertices = 4'000'000;
 constexpr size_t kMaxFloats = size_t{1} << 24;  // per accessor
 
 // glTF -> engine axes: mirror X.
@@ -33,11 +36,24 @@ glm::mat4 Flip(const glm::mat4& m) {
     return mirror * m * mirror;
 }
 
-// Keeps encoded image bytes for the engine's own decoder.
+// Keeps encoded image bytes for the engine's own decoder. The parser hands over a buffer
+// view's bytes unchecked, so those are left for the builder, which copies them only once it has
+// checked that the view lies inside its buffer; only a data URI's decoded bytes are kept here.
 bool KeepImageBytes(tg::Image* image, const int, std::string*, std::string*, int, int,
                     const unsigned char* bytes, int size, void*) {
-    image->image.assign(bytes, bytes + size);
+    if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
     image->as_is = true;
+    return true;
+}
+
+bool Finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+bool Finite(const std::vector<double>& values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
     return true;
 }
 
@@ -123,7 +139,7 @@ float ReadComponent(const unsigned char* p, int componentType, bool normalized) 
 
 class Reader {
 public:
-    explicit Reader(const tg::Model& m) : m_(m) {}
+    Reader(const tg::Model& m, LoadBudget& budget) : m_(m), budget_(budget) {}
 
     // `width` floats per element; error text or empty.
     std::string Floats(int index, int width, std::vector<float>& out) const {
@@ -136,6 +152,10 @@ public:
                    std::to_string(ComponentCount(a->type)) + " values per element, " +
                    std::to_string(width) + " expected";
         const size_t size = static_cast<size_t>(ComponentSize(a->componentType));
+        if (std::string e =
+                budget_.Take(LoadBudget::ModelValues, a->count * static_cast<size_t>(width));
+            !e.empty())
+            return "accessor " + std::to_string(index) + ": " + e;
         out.resize(a->count * static_cast<size_t>(width));
         if (!base) {  // no buffer view: zeros
             std::fill(out.begin(), out.end(), 0.0f);
@@ -146,7 +166,12 @@ public:
                         ReadComponent(base + i * stride + static_cast<size_t>(c) * size,
                                       a->componentType, a->normalized);
         }
-        return a->sparse.isSparse ? Sparse(index, *a, width, out) : std::string();
+        if (a->sparse.isSparse)
+            if (std::string e = Sparse(index, *a, width, out); !e.empty()) return e;
+        for (float v : out)
+            if (!std::isfinite(v))
+                return "accessor " + std::to_string(index) + " holds a value that is not finite";
+        return {};
     }
 
     std::string Indices(int index, std::vector<uint32_t>& out) const {
@@ -157,9 +182,16 @@ public:
         if (a->sparse.isSparse)
             return "accessor " + std::to_string(index) +
                    " is a sparse list of indices, which is not supported";
-        if (a->type != TINYGLTF_TYPE_SCALAR || a->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+        // Only unsigned types: a negative index would turn into a huge one.
+        if (a->type != TINYGLTF_TYPE_SCALAR ||
+            (a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+             a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+             a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) ||
             !base)
-            return "accessor " + std::to_string(index) + " is not a list of indices";
+            return "accessor " + std::to_string(index) +
+                   " is not a list of indices (unsigned byte, short or int)";
+        if (std::string e = budget_.Take(LoadBudget::ModelValues, a->count); !e.empty())
+            return "accessor " + std::to_string(index) + ": " + e;
         out.resize(a->count);
         for (size_t i = 0; i < a->count; ++i)
             out[i] =
@@ -175,6 +207,12 @@ public:
                    ? m_.accessors[static_cast<size_t>(index)].count
                    : 0;
     }
+    int ComponentType(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_.accessors.size()
+                   ? m_.accessors[static_cast<size_t>(index)].componentType
+                   : -1;
+    }
+    LoadBudget& budget() const { return budget_; }
 
 private:
     // `bytes` bytes at `offset` into a buffer view, or none when they are not all inside it.
@@ -238,7 +276,7 @@ private:
         if (components == 0 || size == 0) return name + " has an unsupported type";
         if (a->count == 0) return name + " is empty";
         // Bounded here too: an accessor without a buffer view reads as zeros of any count.
-        if (a->count * static_cast<size_t>(components) > kMaxFloats) return name + " is too large";
+        if (a->count > kMaxFloats / static_cast<size_t>(components)) return name + " is too large";
         const size_t element = static_cast<size_t>(components) * static_cast<size_t>(size);
         if (a->bufferView < 0) {
             base = nullptr;
@@ -264,17 +302,29 @@ private:
     }
 
     const tg::Model& m_;
+    LoadBudget& budget_;
 };
 
-std::string Uniquify(const std::string& wanted, std::set<std::string>& taken) {
-    std::string name = wanted;
-    for (int i = 1; !taken.insert(name).second; ++i) name = wanted + " (" + std::to_string(i) + ")";
+// Names taken among siblings, and per wanted name the next number to try, so that many
+// siblings of one name cost one try each.
+struct NameSet {
+    std::set<std::string> taken;
+    std::unordered_map<std::string, int> next;
+};
+
+std::string Uniquify(const std::string& wanted, NameSet& names) {
+    if (names.taken.insert(wanted).second) return wanted;
+    int& i = names.next.try_emplace(wanted, 1).first->second;
+    std::string name;
+    do name = wanted + " (" + std::to_string(i++) + ")";
+    while (!names.taken.insert(name).second);
     return name;
 }
 
 class Builder {
 public:
-    Builder(const tg::Model& m, ModelAsset& out) : m_(m), read_(m), out_(out) {}
+    Builder(const tg::Model& m, ModelAsset& out, LoadBudget& budget)
+        : m_(m), read_(m, budget), out_(out) {}
 
     std::string Run() {
         if (std::string e = Images(); !e.empty()) return e;
@@ -295,8 +345,9 @@ private:
                 static_cast<size_t>(img.bufferView) < m_.bufferViews.size()) {
                 const tg::BufferView& v = m_.bufferViews[static_cast<size_t>(img.bufferView)];
                 if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size() ||
-                    v.byteOffset + v.byteLength >
-                        m_.buffers[static_cast<size_t>(v.buffer)].data.size())
+                    v.byteOffset > m_.buffers[static_cast<size_t>(v.buffer)].data.size() ||
+                    v.byteLength >
+                        m_.buffers[static_cast<size_t>(v.buffer)].data.size() - v.byteOffset)
                     return "image " + std::to_string(i) + " reaches past the end of its buffer";
                 const auto& data = m_.buffers[static_cast<size_t>(v.buffer)].data;
                 bytes.assign(
@@ -468,7 +519,9 @@ private:
                 auto position = p.attributes.find("POSITION");
                 if (position == p.attributes.end()) return at + " has no POSITION";
                 const size_t n = read_.Count(position->second), first = pos.size();
-                if (n == 0 || first + n > kMaxVertices) return at + " has too many or no vertices";
+                if (n == 0) return at + " has no vertices";
+                if (std::string e = read_.budget().Take(LoadBudget::Vertices, n); !e.empty())
+                    return at + ": " + e;
                 std::vector<float> f;
                 if (std::string e = Attribute(p, "POSITION", 3, f, n); !e.empty())
                     return at + ": " + e;
@@ -511,6 +564,11 @@ private:
                     return at + ": " + e;
                 if (joints.empty() != weights.empty())
                     return at + " needs both JOINTS_0 and WEIGHTS_0";
+                if (const int type = read_.ComponentType(
+                        p.attributes.count("JOINTS_0") ? p.attributes.at("JOINTS_0") : -1);
+                    !joints.empty() && type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                    type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+                    return at + ": JOINTS_0 must hold unsigned bytes or shorts";
                 hasSkin |= !joints.empty();
                 for (size_t i = 0; i < n; ++i) {
                     BoneWeights b;
@@ -518,7 +576,8 @@ private:
                         float total = 0;
                         for (int k = 0; k < 4; ++k) {
                             const float j = joints[4 * i + static_cast<size_t>(k)];
-                            if (j < 0 || j > 65535) return at + ": a joint index is out of range";
+                            if (!(j >= 0 && j <= 65535))
+                                return at + ": a joint index is out of range";
                             b.joints[k] = static_cast<uint16_t>(j);
                             b.weights[k] = std::max(0.0f, weights[4 * i + static_cast<size_t>(k)]);
                             total += b.weights[k];
@@ -574,6 +633,10 @@ private:
                     return at + " has " + std::to_string(p.targets.size()) +
                            " morph targets, the first primitive " + std::to_string(targets);
                 }
+                if (std::string e =
+                        read_.budget().Take(LoadBudget::MorphDeltas, uint64_t{n} * targets);
+                    !e.empty())
+                    return at + ": " + e;
                 for (size_t t = 0; t < targets; ++t) {
                     for (const char* attr : {"POSITION", "NORMAL"}) {
                         auto it = p.targets[t].find(attr);
@@ -629,10 +692,17 @@ private:
 
     std::string Nodes() {
         const size_t count = m_.nodes.size();
+        if (count > LoadBudget::kMaxObjects)
+            return "it has " + std::to_string(count) + " nodes, more than the limit of " +
+                   std::to_string(LoadBudget::kMaxObjects);
         out_.nodes.resize(count);
         for (size_t i = 0; i < count; ++i) {
             const tg::Node& g = m_.nodes[i];
             ModelNode& n = out_.nodes[i];
+            if (!Finite(g.matrix) || !Finite(g.translation) || !Finite(g.rotation) ||
+                !Finite(g.scale) || !Finite(g.weights))
+                return "node " + std::to_string(i) + " ('" + g.name +
+                       "') has a transform or weight that is not finite";
             n.mesh = g.mesh >= 0 && static_cast<size_t>(g.mesh) < out_.meshes.size() ? g.mesh : -1;
             if (g.mesh >= 0 && n.mesh < 0)
                 return "node " + std::to_string(i) + " names a missing mesh";
@@ -647,7 +717,9 @@ private:
                 glm::vec3 skew;
                 glm::vec4 perspective;
                 glm::quat r;
-                glm::decompose(Flip(m), n.scale, r, n.position, skew, perspective);
+                if (!glm::decompose(Flip(m), n.scale, r, n.position, skew, perspective))
+                    return "node " + std::to_string(i) + " ('" + g.name +
+                           "') has a matrix that cannot be decomposed";
                 n.rotation = glm::normalize(r);
             } else {
                 if (g.translation.size() == 3)
@@ -659,6 +731,11 @@ private:
                         static_cast<float>(g.rotation[1]), static_cast<float>(g.rotation[2]))));
                 if (g.scale.size() == 3) n.scale = glm::vec3(g.scale[0], g.scale[1], g.scale[2]);
             }
+            // Large finite doubles turn infinite as floats; a zero quaternion normalises to NaN.
+            if (!Finite({n.position.x, n.position.y, n.position.z, n.scale.x, n.scale.y, n.scale.z,
+                         n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w}))
+                return "node " + std::to_string(i) + " ('" + g.name +
+                       "') has a transform that is not finite";
             for (int c : g.children) {
                 if (c < 0 || static_cast<size_t>(c) >= count)
                     return "node " + std::to_string(i) + " names a missing child";
@@ -668,13 +745,25 @@ private:
                 n.children.push_back(c);
             }
         }
-        // A child naming its ancestor would loop forever.
-        for (size_t i = 0; i < count; ++i) {
-            size_t steps = 0;
-            for (int p = out_.nodes[i].parent; p >= 0;
-                 p = out_.nodes[static_cast<size_t>(p)].parent)
-                if (++steps > count) return "node " + std::to_string(i) + " is its own ancestor";
+        // Depths from the top nodes down, level by level: a node never reached sits in a loop
+        // (a child naming its ancestor); a chain deeper than the limit is refused.
+        std::vector<int> depth(count, -1), level;
+        for (size_t i = 0; i < count; ++i)
+            if (out_.nodes[i].parent < 0) depth[i] = 0, level.push_back(static_cast<int>(i));
+        for (int d = 1; !level.empty(); ++d) {
+            std::vector<int> below;
+            for (int p : level)
+                for (int c : out_.nodes[static_cast<size_t>(p)].children) {
+                    depth[static_cast<size_t>(c)] = d;
+                    below.push_back(c);
+                }
+            if (!below.empty() && d > LoadBudget::kMaxDepth)
+                return "node " + std::to_string(below.front()) + " lies more than " +
+                       std::to_string(LoadBudget::kMaxDepth) + " levels deep, the limit";
+            level = std::move(below);
         }
+        for (size_t i = 0; i < count; ++i)
+            if (depth[i] < 0) return "node " + std::to_string(i) + " is its own ancestor";
         const int scene = m_.defaultScene >= 0 ? m_.defaultScene : (m_.scenes.empty() ? -1 : 0);
         if (scene >= 0 && static_cast<size_t>(scene) < m_.scenes.size()) {
             for (int r : m_.scenes[static_cast<size_t>(scene)].nodes) {
@@ -688,19 +777,20 @@ private:
             for (size_t i = 0; i < count; ++i)
                 if (out_.nodes[i].parent < 0) out_.roots.push_back(static_cast<int>(i));
         }
-        // Names: unique among siblings, so that paths find one node.
-        std::set<std::string> topNames;
-        for (int r : out_.roots) Name(r, topNames);
+        // Names: unique among siblings, so that paths find one node. One family at a time.
+        std::vector<const std::vector<int>*> families{&out_.roots};
+        for (size_t f = 0; f < families.size(); ++f) {
+            NameSet names;
+            for (int node : *families[f]) {
+                const tg::Node& g = m_.nodes[static_cast<size_t>(node)];
+                std::string wanted = g.name.empty() ? "node" + std::to_string(node) : g.name;
+                std::replace(wanted.begin(), wanted.end(), '/', '_');
+                out_.nodes[static_cast<size_t>(node)].name = Uniquify(wanted, names);
+                if (!out_.nodes[static_cast<size_t>(node)].children.empty())
+                    families.push_back(&out_.nodes[static_cast<size_t>(node)].children);
+            }
+        }
         return {};
-    }
-
-    void Name(int node, std::set<std::string>& siblings) {
-        const tg::Node& g = m_.nodes[static_cast<size_t>(node)];
-        std::string wanted = g.name.empty() ? "node" + std::to_string(node) : g.name;
-        std::replace(wanted.begin(), wanted.end(), '/', '_');
-        out_.nodes[static_cast<size_t>(node)].name = Uniquify(wanted, siblings);
-        std::set<std::string> mine;
-        for (int c : out_.nodes[static_cast<size_t>(node)].children) Name(c, mine);
     }
 
     std::string Skins() {
@@ -748,7 +838,7 @@ private:
     }
 
     std::string Animations() {
-        std::set<std::string> names;
+        NameSet names;
         for (size_t ai = 0; ai < m_.animations.size(); ++ai) {
             const tg::Animation& g = m_.animations[ai];
             auto clip = std::make_shared<AnimationClip>();
@@ -832,8 +922,10 @@ private:
 
 }  // namespace
 
-std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes,
-                                             const std::string& path, std::string& error) {
+namespace {
+
+std::shared_ptr<ModelAsset> LoadGlb(std::span<const uint8_t> bytes, const std::string& path,
+                                    std::string& error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<ModelAsset> {
         error = "model '" + path + "': " + why;
         return nullptr;
@@ -863,8 +955,23 @@ std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes,
         if (ext != "KHR_mesh_quantization")
             return fail("it needs the extension '" + ext + "', which is not supported");
 
+    LoadBudget fresh;
+    LoadBudget& budget = LoadBudget::Active() ? *LoadBudget::Active() : fresh;
     auto asset = std::make_shared<ModelAsset>();
-    Builder builder(model, *asset);
+    Builder builder(model, *asset, budget);
     if (std::string why = builder.Run(); !why.empty()) return fail(why);
     return asset;
+}
+
+}  // namespace
+
+std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes,
+                                             const std::string& path, std::string& error) {
+    try {
+        return LoadGlb(bytes, path, error);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    error = "model '" + path + "': there is not enough memory to load it";
+    return nullptr;
 }

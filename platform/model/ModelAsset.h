@@ -17,6 +17,10 @@
 // with the same name get " (1)", " (2)"...): MeshFilter + MeshRenderer for plain meshes,
 // SkinnedMeshRenderer for skinned or morphed ones. Clip channels name nodes by their path below
 // that root, so an Animator on the root plays them. Main thread only.
+//
+// Loading draws on the loading budget (LoadBudget: vertices, morph targets, pictures, numbers
+// read) before it allocates, and refuses NaN or infinite values, signed indices, node trees
+// deeper or larger than its limits, and running out of memory, each with the part named.
 #include <memory>
 #include <span>
 #include <string>

@@ -237,9 +237,24 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
     while (true) {
         if (request.isDone()) {
             if (std::shared_ptr<AssetBundle> pack = request.assetBundle()) {
+                // Checked whole before anyone is told it is ready: a pack that cannot be
+                // built leaves neither memory nor the cache holding it.
+                if (std::string fault = CheckBundle(*pack); !fault.empty()) {
+                    pack->Unload(true);
+                    Caching::ClearCachedVersion(name, hash);
+                    Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + fault);
+                    if (complete) complete(nullptr, kBadPackError + fault);
+                    co_return;
+                }
                 // A quick download can finish between two looks: listeners still see it whole.
                 if (progress && !Approximately(lastProgress, 1.0f)) progress(1.0f);
                 if (complete) complete(pack, std::nullopt);
+            } else if (hash.isValid() && Caching::IsVersionCached(url, hash)) {
+                // The version arrived whole (its hash matched) but does not open as a pack.
+                Caching::ClearCachedVersion(name, hash);
+                Debug::LogWarning("[BundleManager] Refused pack '" + name +
+                                  "': " + request.error());
+                if (complete) complete(nullptr, kBadPackError + request.error());
             } else if (complete) {
                 complete(nullptr, "Bundle Error: " + request.error() + " (" +
                                       std::to_string(request.responseCode()) + ")");
@@ -261,6 +276,14 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
         if (progress) progress(current);
         co_await NextFrame();
     }
+}
+
+std::string BundleManager::CheckBundle(AssetBundle& pack) {
+    for (const std::string& entry : pack.GetAllAssetNames()) {
+        auto asset = pack.TryLoadAsset(entry, typeid(Asset));
+        if (!asset) return asset.error();
+    }
+    return {};
 }
 
 Hash128 BundleManager::HashForCachedBundle(const std::string& bundleName) {

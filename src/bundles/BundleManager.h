@@ -55,6 +55,14 @@ public:
     std::string GetUserAgent() const;
     void Log(const std::string& message) const;
 
+    // Loads every asset of a pack once (each checked as it loads); empty when all load, else
+    // the first fault. A pack that fails is no download: it is reported with this prefix.
+    static std::string CheckBundle(AssetBundle& pack);
+    static constexpr const char* kBadPackError = "Bad Pack: ";
+    static bool IsBadPackError(const std::optional<std::string>& error) {
+        return error && error->starts_with(kBadPackError);
+    }
+
     void Start() override;
 
     // The word that closes the user agent: the engine running the app.

@@ -255,7 +255,10 @@ void ScrollViewScene::LoadPack() {
             ScrollViewScene* card = self.get();
             if (!bundle) {
                 Debug::Log("Failed to get bundle with error: " + error.value_or(""));
-                PresentErrorPopup("error.noConnection", error);
+                // A pack that arrived but cannot be built is not the connection's fault.
+                PresentErrorPopup(
+                    BundleManager::IsBadPackError(error) ? "error.badPack" : "error.noConnection",
+                    error);
                 card->Show(card->downloadButton.get(), true);
                 card->Show(card->viewButton.get(), false);
                 card->Show(card->progressBar.get(), false);

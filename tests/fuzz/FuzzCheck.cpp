@@ -1,6 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
+#include "src/main/AppTypes.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 namespace {
@@ -21,4 +25,14 @@ void FuzzFail(const std::string& why) {
     }
     std::fprintf(stderr, "fuzz: %s\n", why.c_str());
     std::abort();
+}
+
+Engine& FuzzWorld() {
+    static ManualClock clock;
+    static Engine* engine = [] {
+        Debug::SetLogEnabled(false);
+        RegisterAppTypes();
+        return new Engine(clock);
+    }();
+    return *engine;
 }

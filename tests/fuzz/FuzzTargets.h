@@ -11,6 +11,19 @@ int FuzzDataRecord(const std::uint8_t* data, std::size_t size);
 int FuzzConfigDocument(const std::uint8_t* data, std::size_t size);
 int FuzzPack(const std::uint8_t* data, std::size_t size);
 int FuzzScript(const std::uint8_t* data, std::size_t size);
+int FuzzModel(const std::uint8_t* data, std::size_t size);
+int FuzzImage(const std::uint8_t* data, std::size_t size);
+int FuzzAnimatorController(const std::uint8_t* data, std::size_t size);
+int FuzzMaterial(const std::uint8_t* data, std::size_t size);
+int FuzzMeshDocument(const std::uint8_t* data, std::size_t size);
+int FuzzPoseFile(const std::uint8_t* data, std::size_t size);
+int FuzzOsState(const std::uint8_t* data, std::size_t size);
+int FuzzRoomDocument(const std::uint8_t* data, std::size_t size);
+int FuzzStringTable(const std::uint8_t* data, std::size_t size);
+
+class Engine;
+// One world with the app's types for every input, kept for the whole run.
+Engine& FuzzWorld();
 
 // Default: print and abort. The replay test records a failure instead.
 using FuzzFailureHandler = std::function<void(const std::string& why)>;

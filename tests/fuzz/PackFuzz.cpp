@@ -19,17 +19,6 @@
 #include "tests/fuzz/FuzzTargets.h"
 
 namespace {
-// One world for every input, kept for the whole run.
-Engine& World() {
-    static ManualClock clock;
-    static Engine* engine = [] {
-        Debug::SetLogEnabled(false);
-        RegisterAppTypes();
-        return new Engine(clock);
-    }();
-    return *engine;
-}
-
 std::vector<std::uint8_t> WellFormedPack(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::size_t cut = text.find('\0');
@@ -43,7 +32,7 @@ std::vector<std::uint8_t> WellFormedPack(const std::uint8_t* data, std::size_t s
 
 int FuzzPack(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    Engine& engine = World();
+    Engine& engine = FuzzWorld();
     std::vector<std::uint8_t> bytes = data[0] == 0
                                           ? std::vector<std::uint8_t>(data + 1, data + size)
                                           : WellFormedPack(data + 1, size - 1);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -37,6 +38,21 @@ TEST(HostRun, UnwritableDataFolderExitsOne) {
     RunOutcome r = Kestrani("--headless --fast --seconds 1 --data-dir " + file + "/sub");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("data folder"), std::string::npos);
+}
+
+TEST(HostRun, AnOsStateThatIsNoRecordIsMovedAsideAndTheRunGoesOn) {
+    const std::string dir = TempDir() + "/fifo-state";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir + "/os-state.json").c_str(), 0600), 0);
+    RunOutcome r = Kestrani("--headless --fast --seconds 2 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("kestrani: " + dir +
+                         "/os-state.json cannot be read (it is not a regular file); moved aside"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(std::filesystem::is_fifo(dir + "/os-state.json"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HostRun, HeadlessRenderRunEndsCleanlyWithOrWithoutGraphics) {

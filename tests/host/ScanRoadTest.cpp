@@ -1,5 +1,6 @@
 // The scan script on the assembled app: the tracking trace per room, and the phone's options.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,6 +78,11 @@ TEST(ScanRoad, ARecordedWalkPlaysBackTheSame) {
 }
 
 TEST(ScanRoad, BadPhoneOptionsAreRefused) {
+    const std::string fifo = Temp("pose.fifo"), big = Temp("pose.big");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    { std::ofstream touch(big); }
+    std::filesystem::resize_file(big, (std::uintmax_t{32} << 20) + 1);  // sparse: no disk used
     struct Case {
         std::string args;
         std::string message;
@@ -85,6 +91,12 @@ TEST(ScanRoad, BadPhoneOptionsAreRefused) {
         {"--headless --room nowhere", "cannot read the room file"},
         {"--headless --replay-pose /nonexistent/pose.txt", "cannot read the pose file"},
         {"--headless --record-pose a --replay-pose b", "cannot be used together"},
+        // Read like data.json: a FIFO or a device would hang the start or never end.
+        {"--headless --replay-pose " + fifo,
+         "--replay-pose: " + fifo + ": it is not a regular file"},
+        {"--headless --replay-pose /dev/zero",
+         "--replay-pose: /dev/zero: it is not a regular file"},
+        {"--headless --replay-pose " + big, "bytes, more than the limit of 33554432"},
     };
     for (const Case& c : cases) {
         RunOutcome r = Kestrani(c.args + " --seconds 1 --data-dir " + Temp("bad"));

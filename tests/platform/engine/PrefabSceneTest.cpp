@@ -4,6 +4,7 @@
 
 #include "Probe.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LoadBudget.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/TypeRegistry.h"
@@ -105,4 +106,55 @@ TEST_F(PrefabScene, SingleModeLoadReplacesObjectsAtEndOfFrame) {
 TEST_F(PrefabScene, UnknownSceneIsLogged) {
     SceneLoader::LoadScene("Missing");
     EXPECT_TRUE(log.Contains("Scene 'Missing' couldn't be loaded because it has not been added"));
+}
+
+// Documents built to exhaust the stack or the main thread: refused whole, and quickly.
+TEST_F(PrefabScene, DeepAndWideDocumentsAreRefusedAndALimitDeepChainLoads) {
+    auto chain = [](int length) {
+        Json objects = Json::array();
+        for (int i = 1; i <= length; ++i) objects.push_back({{"id", i}, {"parent", i - 1}});
+        return Json{{"objects", std::move(objects)}};
+    };
+    Json flat{{"objects", Json::array()}};
+    for (uint64_t i = 1; i <= LoadBudget::kMaxObjects + 1; ++i)
+        flat["objects"].push_back({{"id", i}});
+    const struct {
+        const char* name;
+        Json doc;
+        std::string expected;
+    } cases[] = {
+        {"a chain of 50000", chain(50'000), "levels deep, the limit"},
+        {"one object past the depth limit", chain(LoadBudget::kMaxDepth + 1), "levels deep"},
+        {"one object past the count limit", flat, "more than the limit of 50000"},
+        {"a loop of two", Json::parse(R"({"objects":[{"id":1,"parent":2},{"id":2,"parent":1}]})"),
+         "parent links form a loop"},
+    };
+    const size_t before = engine->objects().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefabLoadResult r = LoadObjects(c.doc);
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+        EXPECT_EQ(engine->objects().size(), before);
+    }
+    PrefabLoadResult r = LoadObjects(chain(LoadBudget::kMaxDepth));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.roots.size(), 1u);
+    DestroyImmediate(r.roots[0]);
+}
+
+TEST_F(PrefabScene, ATreeFarDeeperThanAnyPrefabIsDestroyedWithoutRunningOutOfStack) {
+    // Built from the bottom up, so that each parent link is checked in one step, and inactive,
+    // so that nothing wakes or sleeps along it (activation walks stay within the caps above).
+    GameObject* top = GameObject::Create("leaf");
+    top->SetActive(false);
+    for (int i = 0; i < 300'000; ++i) {
+        GameObject* above = GameObject::Create("n");
+        above->SetActive(false);
+        top->transform()->SetParent(above->transform(), false);
+        top = above;
+    }
+    top->AddComponent<Probe>();
+    const size_t before = engine->objects().size();
+    DestroyImmediate(top);
+    EXPECT_EQ(engine->objects().size(), before - 300'001);
 }

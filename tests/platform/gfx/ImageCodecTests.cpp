@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/LoadBudget.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/PngFile.h"
 #include "platform/gfx/Texture2D.h"
+#include "tests/support/HostileModels.h"
 
 namespace {
 
@@ -110,6 +112,55 @@ TEST(ImageCodec, BadBytesAreRefusedAndLeaveTheTextureAsItWas) {
         EXPECT_EQ(tex.width(), 2) << c.name;
         EXPECT_EQ(tex.GetPixel32(1, 1), glm::u8vec4(9, 9, 9, 9)) << c.name;
     }
+}
+
+// A small JPEG whose frame header claims `width` x `height`.
+std::vector<uint8_t> JpegClaiming(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> jpeg = MakeJpeg(8, 8, {1, 2, 3});
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = height & 0xFF;
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = width & 0xFF;
+            break;
+        }
+    return jpeg;
+}
+
+TEST(ImageCodec, ImagesBeyondTheLoadingBudgetAreRefusedBeforeTheirPixelsAreMade) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"PNG 16384x16384", hostile::PngClaiming(16384, 16384)},
+        {"PNG 6000x6000", hostile::PngClaiming(6000, 6000)},
+        {"JPEG 16000x16000", JpegClaiming(16000, 16000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageData image;
+        std::string error;
+        EXPECT_FALSE(ImageCodec::Decode(c.bytes, image, &error));
+        EXPECT_NE(error.find("is too large: it needs more decoded pixels than the loading budget"),
+                  std::string::npos)
+            << error;
+        EXPECT_TRUE(image.rgba.empty());
+        int width = 0, height = 0;
+        if (ImageCodec::IsPng(c.bytes))
+            EXPECT_FALSE(ImageCodec::ReadPngSize(c.bytes, width, height, &error));
+        Texture2D background(1, 1);
+        EXPECT_FALSE(background.LoadImageInBackground(c.bytes, &error));
+    }
+    // While a pack loads, its pictures share one budget; a decode left to a worker takes its
+    // share at once.
+    LoadBudget pack;
+    LoadBudget::Scope loading(pack);
+    std::string error;
+    EXPECT_TRUE(ImageCodec::TakePixels(5000, 5000, &error)) << error;
+    EXPECT_FALSE(ImageCodec::TakePixels(5000, 5000, &error));
+    EXPECT_NE(error.find("25000000 used"), std::string::npos) << error;
+    Texture2D background(1, 1);
+    EXPECT_FALSE(background.LoadImageInBackground(hostile::PngClaiming(4000, 4000), &error));
+    EXPECT_EQ(background.width(), 1);
 }
 
 TEST(ImageCodec, LoadFromFileNamesTheFileOnFailure) {

@@ -20,6 +20,7 @@ const char* const kAppKeys[] = {
     "permissions.connected",
     "education.ostrel.text",
     "education.ostrellegacy.text",
+    "error.badPack",
     "error.noConnection",
     "error.notEnoughDiskSpace",
     "menu.downloadingUpdate",

@@ -2,12 +2,16 @@
 // cache, and found there once the server is gone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "platform/anim/Animator.h"
 #include "platform/assets/Caching.h"
 #include "platform/assets/GameObjectAsset.h"
+#include "platform/assets/PackContents.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/engine/LoadBudget.h"
 #include "platform/render/RenderTypes.h"
 #include "src/app/AppConfigManager.h"
 #include "src/bundles/BundleManager.h"
@@ -96,4 +100,46 @@ TEST_F(BuiltPacks, ListFetchAndFindInCacheWithServerGone) {
     auto second = Fetch(scene1);
     ASSERT_TRUE(second->bundle) << second->error.value_or("");
     EXPECT_EQ(second->location, Location::Cache);
+}
+
+// Each shipped pack, loaded whole, takes at most half of every part of the loading budget; a
+// scene pack does so even grown to the largest size a scene pack may have, its mix kept.
+TEST_F(BuiltPacks, EveryShippedPackNeedsAtMostHalfTheLoadingBudget) {
+    const std::filesystem::path built =
+        std::filesystem::path(KESTRANI_BUILD_CONTENT_DIR) / "server";
+    for (const std::string name : {"menu", "scene1", "scene2", "scene3", "scene4", "scene5"}) {
+        SCOPED_TRACE(name);
+        auto pack = AssetBundle::LoadFromFile(built / name, name);
+        ASSERT_TRUE(pack) << pack.error();
+        EXPECT_EQ(BundleManager::CheckBundle(**pack), "");
+        const LoadBudget& used = (*pack)->contents()->budget();
+        const double bytes = static_cast<double>(std::filesystem::file_size(built / name));
+        const double grown = name == "menu" ? 1 : LoadBudget::kLargestScenePack / bytes;
+        double unpacked = 0;
+        for (const PackEntry& e : (*pack)->contents()->archive()->entries())
+            unpacked += static_cast<double>(e.size);
+        const struct {
+            const char* what;
+            double need;
+            std::uint64_t limit;
+        } needs[] = {
+            {"bytes", bytes * grown, LoadBudget::kPackBytes},
+            {"unpacked bytes", unpacked * grown, LoadBudget::kUnpackedBytes},
+            {"vertices", static_cast<double>(used.used(LoadBudget::Vertices)) * grown,
+             LoadBudget::kVertices},
+            {"morph target vertices",
+             static_cast<double>(used.used(LoadBudget::MorphDeltas)) * grown,
+             LoadBudget::kMorphDeltas},
+            {"pixels", static_cast<double>(used.used(LoadBudget::Pixels)) * grown,
+             LoadBudget::kPixels},
+            {"model values", static_cast<double>(used.used(LoadBudget::ModelValues)) * grown,
+             LoadBudget::kModelValues},
+        };
+        for (const auto& n : needs) {
+            std::printf("pack %s grown %.0fx: %s %.0f of %llu\n", name.c_str(), grown, n.what,
+                        n.need, static_cast<unsigned long long>(n.limit));
+            EXPECT_LE(2 * n.need, static_cast<double>(n.limit)) << n.what;
+        }
+        (*pack)->Unload(false);
+    }
 }

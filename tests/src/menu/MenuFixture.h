@@ -26,6 +26,7 @@
 #include "src/menu/SceneManager.h"
 #include "src/storage/LocalStorageManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HostileModels.h"
 #include "tools/testserver/TestServer.h"
 
 namespace menutest {
@@ -124,29 +125,14 @@ protected:
 
     // Serves another version of a scene pack (and a manifest naming it) from the test's folder.
     void PublishSceneVersion(const std::string& pack, const std::string& marker) {
-        const fs::path built = fs::path(KESTRANI_BUILD_CONTENT_DIR) / "server";
-        PackWriter writer(pack);
-        EXPECT_TRUE(writer.Add("Scene.prefab.json",
-                               R"({"objects": [{"id": 1, "name": ")" + marker + R"("}]})"));
-        std::vector<std::uint8_t> bytes = *writer.Write();
-        std::ofstream(served() / pack, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        // The built manifest with this pack's entry replaced.
-        auto manifestPack = AssetBundle::LoadFromFile(built / "Linux", "Linux-published");
-        ASSERT_TRUE(manifestPack) << manifestPack.error();
-        auto old =
-            (*manifestPack)->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kObjectName);
-        AssetBundleManifest manifest;
-        for (const std::string& name : old->GetAllAssetBundles())
-            EXPECT_TRUE(manifest.Add(
-                name, name == pack ? Hash128::Compute(bytes) : old->GetAssetBundleHash(name)));
-        (*manifestPack)->Unload(false);
-        PackWriter mw("Linux");
-        EXPECT_TRUE(manifest.WriteTo(mw));
-        std::vector<std::uint8_t> m = *mw.Write();
-        std::ofstream(served() / "Linux", std::ios::binary)
-            .write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(m.size()));
+        const std::string prefab = R"({"objects": [{"id": 1, "name": ")" + marker + R"("}]})";
+        PublishScenePack(pack, {{"Scene.prefab.json", {prefab.begin(), prefab.end()}}});
+    }
+    // The same with the pack's entries given.
+    void PublishScenePack(const std::string& pack, const hostile::Entries& entries) {
+        EXPECT_EQ(hostile::Publish(served(), fs::path(KESTRANI_BUILD_CONTENT_DIR) / "server", pack,
+                                   entries),
+                  "");
     }
 
     fs::path served() const {

@@ -1,4 +1,5 @@
 // A scene card's states, its free-space check and what a failed download leaves behind.
+#include "platform/engine/LoadBudget.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -26,6 +27,20 @@ protected:
     }
     bool Buttons(ScrollViewScene* c, bool download, bool view) {
         return Shown(c->downloadButton.get()) == download && Shown(c->viewButton.get()) == view;
+    }
+    // A download of a never-downloaded scene that fails with `popup` and leaves nothing.
+    void ExpectFailedDownload(ScrollViewScene* c, const std::string& popup) {
+        c->LoadPack();
+        ASSERT_TRUE(
+            RunNet([&] { return c->CurrentState() != SceneCardState::IsDownloading; }, 200000));
+        RunFrames(3);
+        EXPECT_EQ(Popups(), std::vector<std::string>{popup});
+        EXPECT_EQ(c->CurrentState(), SceneCardState::NotDownloaded);
+        EXPECT_TRUE(Buttons(c, true, false));
+        EXPECT_FALSE(Shown(c->progressBar.get()));
+        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(c->bundleInfo()));
+        EXPECT_FALSE(CachedOnDisk(c->bundleInfo().name));
+        EXPECT_FALSE(record().experience1.isDownloaded);
     }
 };
 
@@ -137,6 +152,72 @@ TEST_F(SceneCards, ANewerVersionOfADownloadedSceneIsAnnouncedFetchedAndOpened) {
     EXPECT_EQ(Popups(), std::vector<std::string>{"Downloading an update for this scene."});
 }
 
+TEST_F(SceneCards, APackThatCannotBeBuiltIsAFailedDownloadThatLeavesNothingBehind) {
+    auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+    std::string chain = R"({"objects": [{"id": 1, "name": "Scene"})";
+    for (int i = 2; i <= 1000; ++i)
+        chain +=
+            R"(, {"id": )" + std::to_string(i) + R"(, "parent": )" + std::to_string(i - 1) + "}";
+    chain += "]}";
+    const std::vector<uint8_t> pastItsBuffer =
+        hostile::Model("an image 52428800 bytes past its buffer");
+    ASSERT_FALSE(pastItsBuffer.empty());
+    const std::vector<uint8_t> placesIt =
+        text(R"({"objects": [{"id": 1, "name": "Scene", "model": {"asset": "models/bad.glb"}}]})");
+    struct Case {
+        const char* name;
+        hostile::Entries entries;
+        const char* logged;  // the refusal's reason, in the log
+    };
+    const std::vector<Case> cases = {
+        {"a model read past its buffer",
+         {{"Scene.prefab.json", placesIt}, {"models/bad.glb", pastItsBuffer}},
+         "model 'models/bad.glb': image 0 reaches past the end of its buffer"},
+        {"a prefab a thousand deep",
+         {{"Scene.prefab.json", text(chain)}},
+         "levels deep, the limit"},
+        {"an unknown component",
+         {{"Scene.prefab.json",
+           text(R"({"objects": [{"id": 1, "components": [{"type": "NoSuchThing"}]}]})")}},
+         "unknown component type 'NoSuchThing'"},
+        // Small on the wire, more than the budget once unpacked: refused before it is read.
+        {"content beyond the budget",
+         {{"Scene.prefab.json", text(R"({"objects": [{"id": 1}]})")},
+          {"filler.bin", std::vector<uint8_t>(LoadBudget::kUnpackedBytes + 1, 0)}},
+         "bytes of content, more than the loading budget"},
+        {"a picture of 16384x16384",
+         {{"Scene.prefab.json", text(R"({"objects": [{"id": 1, "components": [{"type": "Image",
+                "fields": {"sprite": {"asset": "big.png"}}}]}]})")},
+          {"big.png", hostile::PngClaiming(16384, 16384)}},
+         "it needs more decoded pixels than the loading budget"},
+    };
+    OnlineMenu();
+    ScrollViewScene* scene1 = card("scene1");
+    int ready = 0;
+    scene1->SceneReady +=
+        [&](std::shared_ptr<AssetBundle>, Vexo::Storage::ExperienceId) { ++ready; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishScenePack("scene1", c.entries);
+        ExpectFailedDownload(scene1,
+                             "This scene could not be opened. Try downloading it again later.");
+        EXPECT_TRUE(log.Contains(std::string("Refused pack 'scene1'"))) << c.logged;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        for (const auto& loaded : AssetBundle::GetAllLoadedAssetBundles())
+            EXPECT_NE(loaded->name(), "scene1");
+        EXPECT_EQ(Current(), SectionType::Menu);
+        EXPECT_EQ(ready, 0);
+        RunFor(5);  // the pop-up goes
+        ASSERT_TRUE(Popups().empty());
+    }
+    // A sound version after them downloads as usual.
+    PublishSceneVersion("scene1", "Scene1Mended");
+    scene1->LoadPack();
+    ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() == SceneCardState::IsDownloaded; }));
+    EXPECT_TRUE(CachedOnDisk("scene1"));
+    EXPECT_TRUE(record().experience1.isDownloaded);
+}
+
 struct DiskCase {
     int64_t freeMb;
     bool cached;
@@ -192,18 +273,7 @@ TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         server.SetBehaviour("/scene1", c.serve);
-        scene1->LoadPack();
-        ASSERT_TRUE(RunNet([&] { return scene1->CurrentState() != SceneCardState::IsDownloading; },
-                           200000));
-        RunFrames(3);
-        EXPECT_EQ(Popups(),
-                  std::vector<std::string>{"No connection. Check your internet and try again."});
-        EXPECT_EQ(scene1->CurrentState(), SceneCardState::NotDownloaded);
-        EXPECT_TRUE(Buttons(scene1, true, false));
-        EXPECT_FALSE(Shown(scene1->progressBar.get()));
-        EXPECT_FALSE(BundleManager::Instance()->IsBundleInCache(scene1->bundleInfo()));
-        EXPECT_FALSE(CachedOnDisk("scene1"));
-        EXPECT_FALSE(record().experience1.isDownloaded);
+        ExpectFailedDownload(scene1, "No connection. Check your internet and try again.");
         RunFor(5);  // the pop-up goes
         ASSERT_TRUE(Popups().empty());
     }
