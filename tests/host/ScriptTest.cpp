@@ -197,6 +197,46 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
         << none.failure();
 }
 
+TEST(ScriptRun, APhoneMotionThatNeverEndsFailsAfterItsSecondsAndTheGraceWithItsLineNamed) {
+    struct Case {
+        const char* text;
+        double busyUntil;  // app time the phone stays busy; a huge one never ends
+        Script::State expected;
+        const char* failure;
+    };
+    for (const Case& c : {
+             Case{"walk 1 0 1 2", 1e9, Script::State::Failed,
+                  "script line 1 (walk): the motion was not done within 12 s"},
+             Case{"wait 1\nturn 90 0 0.5", 1e9, Script::State::Failed,
+                  "script line 2 (turn): the motion was not done within 10.5 s"},
+             // Done late but within the grace, and the next line waits afresh.
+             Case{"move 0 1 0 1\nuntil section Start 30", 9, Script::State::Finished, ""},
+         }) {
+        SCOPED_TRACE(c.text);
+        Harness h;
+        double t = 0, failedAt = -1;
+        h.hooks.device = [](const std::vector<std::string>&, std::string&) { return true; };
+        h.hooks.deviceBusy = [&] { return t < c.busyUntil; };
+        Script s;
+        std::string error;
+        ASSERT_TRUE(s.LoadText(c.text, error)) << error;
+        Script::State st = Script::State::Running;
+        for (int i = 0; i < 1000 && st == Script::State::Running; ++i, t += 0.1) {
+            if (t >= 2.0) h.section = "Start";
+            st = s.Step(t, h.log, h.hooks);
+            if (st == Script::State::Failed) failedAt = t;
+        }
+        EXPECT_EQ(st, c.expected);
+        EXPECT_EQ(s.failure(), c.failure);
+        if (c.expected == Script::State::Failed) {
+            // Past the motion's seconds and the grace, and not long after.
+            const double started = std::string(c.text).rfind("wait", 0) == 0 ? 1 : 0;
+            EXPECT_GE(failedAt + 1e-6, started + 10);
+            EXPECT_LT(failedAt, started + 13);
+        }
+    }
+}
+
 TEST(ScriptRun, HoldsAFingerForItsTimeAndAnswersTheShareSheet) {
     Harness h;
     bool sheet = false;
@@ -243,43 +283,5 @@ TEST(ScriptRun, HoldsAFingerForItsTimeAndAnswersTheShareSheet) {
         sheet = false;
         EXPECT_EQ(h.Run(c.script, f, t), Script::State::Failed) << c.script;
         EXPECT_NE(f.failure().find(c.failure), std::string::npos) << f.failure();
-
-        TEST(ScriptRun, APhoneMotionThatNeverEndsFailsAfterItsSecondsAndTheGraceWithItsLineNamed) {
-            struct Case {
-                const char* text;
-                double busyUntil;  // app time the phone stays busy; a huge one never ends
-                Script::State expected;
-                const char* failure;
-            };
-            for (const Case& c : {
-                     Case{"walk 1 0 1 2", 1e9, Script::State::Failed,
-                          "script line 1 (walk): the motion was not done within 12 s"},
-                     Case{"wait 1\nturn 90 0 0.5", 1e9, Script::State::Failed,
-                          "script line 2 (turn): the motion was not done within 10.5 s"},
-                     // Done late but within the grace, and the next line waits afresh.
-                     Case{"move 0 1 0 1\nuntil section Start 30", 9, Script::State::Finished, ""},
-                 }) {
-                SCOPED_TRACE(c.text);
-                Harness h;
-                double t = 0, failedAt = -1;
-                h.hooks.device = [](const std::vector<std::string>&, std::string&) { return true; };
-                h.hooks.deviceBusy = [&] { return t < c.busyUntil; };
-                Script s;
-                std::string error;
-                ASSERT_TRUE(s.LoadText(c.text, error)) << error;
-                Script::State st = Script::State::Running;
-                for (int i = 0; i < 1000 && st == Script::State::Running; ++i, t += 0.1) {
-                    if (t >= 2.0) h.section = "Start";
-                    st = s.Step(t, h.log, h.hooks);
-                    if (st == Script::State::Failed) failedAt = t;
-                }
-                EXPECT_EQ(st, c.expected);
-                EXPECT_EQ(s.failure(), c.failure);
-                if (c.expected == Script::State::Failed) {
-                    // Past the motion's seconds and the grace, and not long after.
-                    const double started = std::string(c.text).rfind("wait", 0) == 0 ? 1 : 0;
-                    EXPECT_GE(failedAt + 1e-6, started + 10);
-                    EXPECT_LT(failedAt, started + 13);
-                }
-            }
-        }
+    }
+}
