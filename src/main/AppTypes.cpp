@@ -25,7 +25,7 @@
 #include "src/net/NetTypes.h"
 #include "src/placement/PlacementTypes.h"
 #include "src/render/VexoRenderTypes.h"
-#include "src/scenes/SceneLook.h"
+#include "src/scenes/SceneTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"
 #include "src/ui/VexoUiTypes.h"

@@ -6,6 +6,8 @@
 #include "src/render/GraphicsManager.h"
 #include "src/render/HologramEffectController.h"
 #include "src/render/LightEffects.h"
+#include "src/render/LightingConfig.h"
+#include "src/render/LightingManager.h"
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
@@ -28,4 +30,6 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<FireLightEffect>("FireLightEffect");
     r.RegisterComponent<CameraBillboard>("CameraBillboard");
     r.RegisterComponent<RotateTowards>("RotateTowards");
+    r.RegisterComponent<LightingConfig>("LightingConfig");
+    r.RegisterComponent<Vexo::Lighting::LightingManager>("LightingManager");
 }

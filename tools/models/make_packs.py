@@ -12,6 +12,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import character  # noqa: E402
 import indicators  # noqa: E402
+import lighting  # noqa: E402
+from lighting import Fill, Look  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
@@ -180,20 +182,17 @@ def animator(controller):
     return comp("Animator", controller={"asset": controller})
 
 
-def looks(p, root, day_sun, night_moon, night_fill, **look):
-    """Day and night lighting groups; the night one starts inactive and is chosen by the scene's
-    time of day."""
-    looks_id = p.add("Looks", root)
-    day = p.add("Day", looks_id)
-    p.add("Sun", day, euler=[48, -35, 0], components=[light("directional", *day_sun, shadows=2, shadowStrength=0.7)])
-    night = p.add("Night", looks_id, active=False)
-    p.add("Moon", night, euler=[55, 140, 0],
-          components=[light("directional", *night_moon, shadows=2, shadowStrength=0.6)])
-    for i, (pos, color, intensity, rng) in enumerate(night_fill):
-        p.add("Glow%d" % (i + 1), night, position=list(pos),
-              components=[light("point", color, intensity, range=rng)])
-    p.objects[root - 1].setdefault("components", []).append(
-        comp("SceneLook", Day={"object": day}, Night={"object": night}, **look))
+def looks(p, root, pack_dir, day_sun, night_moon, night_fill, day_ambient=(0.58, 0.62, 0.70),
+          night_ambient=(0.22, 0.25, 0.42)):
+    """Day and night lighting: the sun by day, the moon and glows by night. By day the scene takes
+    the room's light in full; by night half of it, so the scene keeps its night look in a daylit
+    room while still answering the room's lamps."""
+    day = Look(main=day_sun, towards=(48, -35), ambient=day_ambient, sky=((0.55, 0.7, 0.95), (0.85, 0.82, 0.78)),
+               blend=1.0, secondary_blend=0.3, reflectivity_blend=0.5)
+    night = Look(main=night_moon, towards=(55, 140), ambient=night_ambient, sky=((0.05, 0.07, 0.16), (0.2, 0.22, 0.3)),
+                 blend=0.5, secondary_blend=0.2, reflectivity_blend=0.3, reflection=0.6,
+                 fill=[Fill("Glow%d" % (i + 1), *f) for i, f in enumerate(night_fill)])
+    return lighting.add_looks(p, comp, ref, root, pack_dir, day, night)
 
 
 def hologram(gltf, ground=False):
@@ -296,10 +295,11 @@ def scene1():
     # Night brings a cold fill light near the figure.
     second = p.add("SecondaryLight", fx, position=[0.1, 0.7, 0.3],
                    components=[light("point", (0.6, 0.75, 1.0), 0.45, range=1.2)])
-    story(p, root, t, ground, k, fob, ki, arm_at, arm_fx, spark_fx, pk, steps_at, snow_world, snow_camera, wind, second)
-    looks(p, root, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
-          [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
-           ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])
+    day, night = looks(p, root, d, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
+                       [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
+                        ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])
+    story(p, root, t, ground, k, fob, ki, arm_at, arm_fx, spark_fx, pk, steps_at, snow_world, snow_camera, wind, second,
+          day, night)
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))
@@ -326,7 +326,7 @@ def scene1_hints(p, volume):
 
 
 def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, puck, steps, snow_world, snow_camera,
-          wind, second):
+          wind, second, day_light, night_light):
     """Scene 1's story wired to its world: the figure's two actions on its interaction volume,
     the three secrets on theirs, the reveal of hologram and ground, and the day and night snow."""
     attach(p, figure, comp("KestraniAnimationControllerSC1", Animator=ref(figure, "Animator"),
@@ -358,6 +358,7 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
         SceneActions=[ref(action, "InteractionController"), ref(action, "InteractionController", 1)],
         SceneEasterEggs=[ref(o, "InteractionController") for o, _ in secrets],
         hologramEffectController=ref(root, "HologramEffectController"),
+        dayLightingConfig=day_light, nightLightingConfig=night_light,
         snowWorldPS=ref(snow_world, "ParticleSystem"), snowCameraPS=ref(snow_camera, "ParticleSystem"),
         snowCameraPSSync=ref(snow_camera, "ObjectTransformSync"), sceneConfigDay=ref(day, "SceneConfigSC1"),
         sceneConfigNight=ref(night, "SceneConfigSC1"), secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
@@ -388,12 +389,13 @@ def other_scene(name, ground, palette, sun, moon):
               components=[animator(c)])
     p.add("KestraniInteraction", k, position=[0, 0.25, 0],
           components=[comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
-    looks(p, root, sun, moon, [((0.0, 0.6, 0.3), (1.0, 0.75, 0.5), 0.4, 1.4)])
+    day, night = looks(p, root, d, sun, moon, [((0.0, 0.6, 0.3), (1.0, 0.75, 0.5), 0.4, 1.4)])
     reveal(p, root, t, ground)
     # Their stories come later: the shared flow reveals the scene and starts it.
     flow = p.add("SceneFlow", root)
     attach(p, flow, comp("SceneFlowManager", TerrainController=ref(t, "TerrainAnimationController"),
-                         hologramEffectController=ref(root, "HologramEffectController")))
+                         hologramEffectController=ref(root, "HologramEffectController"),
+                         dayLightingConfig=day, nightLightingConfig=night))
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

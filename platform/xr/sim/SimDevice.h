@@ -51,6 +51,8 @@ public:
     SimMotion& motion() { return motion_; }
     // Scripts and tests: room light, forced reasons.
     void SetLightLevel(float level);
+    // Switches a named light of the room; false when there is none of that name.
+    bool SetLampOn(const std::string& name, bool on);
     void ForceNotTrackingReason(NotTrackingReason reason);
     void ClearForcedReason();
 
