@@ -380,6 +380,9 @@ XRLightEstimate SimDevice::EstimateLight() const {
         e.mainLightDirection = travel(*main);
         e.mainLightColor = glm::vec4(light / peak, 1);
         e.mainLightIntensityLumens = peak * scale;
+    } else {
+        // Every light is out: the main light goes dark with them.
+        e.mainLightIntensityLumens = 0.0f;
     }
     e.ambientSphericalHarmonics = sh;
     return e;
