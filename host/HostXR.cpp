@@ -42,6 +42,7 @@ std::string HostXR::Start(const HostOptions& o) {
     if (!device_->LoadRoom((InstallPaths::ContentDir() / "rooms").string(), o.room, error))
         return "--room: " + error;
     device_->Seed(o.seed ? *o.seed : 1);
+    device_->SetDepthSupported(SimDevice::ModelMeasuresDepth(o.deviceModel));
     // Headless runs without rendering have no camera image; everything else still runs.
     imagesWanted_ = o.render || !o.headless;
     device_->SetRenderImages(imagesWanted_);

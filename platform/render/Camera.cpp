@@ -160,3 +160,11 @@ void Camera::OnEnable() {
 void Camera::OnDisable() {
     std::erase(Enabled(), this);
 }
+
+void Camera::AddMaterialEffect(std::shared_ptr<Material> material, int pass) {
+    if (material) materialEffects_.emplace_back(std::move(material), pass);
+}
+
+void Camera::RemoveMaterialEffect(const std::shared_ptr<Material>& material) {
+    std::erase_if(materialEffects_, [&](const auto& e) { return e.first == material; });
+}

@@ -1,6 +1,7 @@
 #include "src/render/VexoRenderTypes.h"
 
 #include "platform/engine/TypeRegistry.h"
+#include "src/render/DepthTextureOrientation.h"
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsConfig.h"
 #include "src/render/GraphicsManager.h"
@@ -11,6 +12,7 @@
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
+#include "src/render/OcclusionToggles.h"
 #include "src/render/PostProcessComponents.h"
 #include "src/render/SmallEffects.h"
 
@@ -31,5 +33,9 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<CameraBillboard>("CameraBillboard");
     r.RegisterComponent<RotateTowards>("RotateTowards");
     r.RegisterComponent<LightingConfig>("LightingConfig");
+    r.RegisterComponent<DepthTextureOrientation>("DepthTextureOrientation");
+    r.RegisterComponent<ToggleOcclusion>("ToggleOcclusion");
+    r.RegisterComponent<AutoOcclusionToggle>("AutoOcclusionToggle");
+    r.RegisterComponent<PositionalOcclusion>("PositionalOcclusion");
     r.RegisterComponent<Vexo::Lighting::LightingManager>("LightingManager");
 }

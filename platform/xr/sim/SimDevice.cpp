@@ -227,7 +227,7 @@ void SimDevice::Update(double time, double deltaTime) {
         image_->Render(pose_, optics_, exposure_, frameIndex_);
     }
     imageBehind_ = !renderImages_;
-    if (depthRequested_) ComputeDepth(time);
+    if (depthRequested_ && depthSupported_) ComputeDepth(time);
     frame_ = frame;
 }
 
@@ -392,6 +392,11 @@ bool SimDevice::SetLampOn(const std::string& name, bool on) {
     if (!room_.SetLightOn(name, on)) return false;
     if (image_) image_->LightChanged();
     return true;
+}
+
+bool SimDevice::ModelMeasuresDepth(const std::string& deviceModel) {
+    // A budget phone of the line the configurations know, with one camera and no depth.
+    return deviceModel != "quarn_2_lite";
 }
 
 void SimDevice::ComputeDepth(double time) {

@@ -42,8 +42,7 @@ protected:
         renderer->autoRender = false;
         sim = std::make_shared<SimDevice>();
         std::string error;
-        ASSERT_TRUE(sim->LoadRoom(KESTRANI_CONTENT_DIR "/rooms", "living", error))
-            << error;
+        ASSERT_TRUE(sim->LoadRoom(KESTRANI_CONTENT_DIR "/rooms", "living", error)) << error;
         // A real grey card, uniform (no pattern to speak of), half the light back.
         SimRoomDefinition room = sim->room().definition();
         SimFurniture card;
