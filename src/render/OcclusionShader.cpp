@@ -32,16 +32,17 @@ void main() {
 uniform sampler2D _CurrentDepthTexture;
 uniform mat4 _DisplayRotationPerFrame;
 void main() {
-    // The display rotation takes a row vector (u, v, 1).
-    vec2 uv = (vec4(v_UV, 1.0, 0.0) * _DisplayRotationPerFrame).xy;
+    // The display rotation takes a row vector (u, v, 1) with V running down the screen, and
+    // flips it for the depth texture's rows; the screen's V here runs up.
+    vec2 uv = (vec4(v_UV.x, 1.0 - v_UV.y, 1.0, 0.0) * _DisplayRotationPerFrame).xy;
     vec4 raw = texture(_CurrentDepthTexture, uv);
     float mm = floor(raw.r * 255.0 + 0.5) * 256.0 + floor(raw.g * 255.0 + 0.5);
     if (mm < 0.5) {
         k_Target = vec4(0.0);
         return;
     }
-    float packed = floor(clamp(mm / 8000.0, 0.0, 1.0) * 65535.0 + 0.5);
-    k_Target = vec4(floor(packed / 256.0) / 255.0, mod(packed, 256.0) / 255.0, raw.b, 1.0);
+    float code = floor(clamp(mm / 8000.0, 0.0, 1.0) * 65535.0 + 0.5);
+    k_Target = vec4(floor(code / 256.0) / 255.0, mod(code, 256.0) / 255.0, raw.b, 1.0);
 }
 @pass Composite
 @fragment

@@ -38,8 +38,7 @@ void ToggleOcclusion::Toggle() {
 void ToggleOcclusion::Update() {
     if (capabilitiesSet || ARSession::state() != ARSessionState::SessionTracking) return;
     AROcclusionManager* depth = occlusionManager.get();
-    isOcclusionSupported =
-        depth && depth->environmentDepthImageSupported() == Supported::Supported;
+    isOcclusionSupported = depth && depth->environmentDepthImageSupported() == Supported::Supported;
     capabilitiesSet = true;
     if (pendingToggleRequest.first) SetEnabled(pendingToggleRequest.second);
 }

@@ -52,7 +52,7 @@ class PositionalOcclusion : public Behaviour {
 public:
     Ref<Transform> objectToOcclude;
     Ref<Transform> cameraLookTarget;
-    float lookRange = 30;           // degrees
+    float lookRange = 30;            // degrees
     float distanceThreshold = 0.6f;  // metres, along the floor
     bool isEnabled = true;
     bool isCameraInside = false;

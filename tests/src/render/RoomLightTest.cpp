@@ -20,12 +20,10 @@
 #include "platform/xr/sim/SimCameraImage.h"
 #include "platform/xr/sim/SimDevice.h"
 #include "src/render/LightingManager.h"
-#include "tests/gfxsupport/HeadlessGraphics.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/src/render/SimRoomFixture.h"
 
 namespace {
 
-constexpr int kWidth = 180, kHeight = 390;
 // The scene stands here, where the phone looks; the virtual card lies at its centre and the
 // real one just beside it.
 constexpr glm::vec3 kOrigin{0.1f, 0, -0.7f};  // in front of the rug
@@ -33,40 +31,20 @@ constexpr glm::vec3 kVirtualCard{0.25f, 0.01f, -0.7f};
 constexpr glm::vec3 kRealCard{-0.05f, 0.01f, -0.7f};
 constexpr float kCard = 0.24f;  // metres across
 
-class RoomLightTest : public EngineFixture {
+class RoomLightTest : public SimRoomFixture {
 protected:
     void SetUp() override {
-        renderer = SharedSceneRenderer(64);
-        if (!renderer) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
-        // Only the pictures taken are looked at: the frames between need not be drawn.
-        renderer->autoRender = false;
-        sim = std::make_shared<SimDevice>();
-        std::string error;
-        ASSERT_TRUE(sim->LoadRoom(KESTRANI_CONTENT_DIR "/rooms", "living", error)) << error;
-        // A real grey card, uniform (no pattern to speak of), half the light back.
-        SimRoomDefinition room = sim->room().definition();
-        SimFurniture card;
-        card.name = "grey card";
-        card.min = kRealCard - glm::vec3(kCard / 2, 0.01f, kCard / 2);
-        card.max = kRealCard + glm::vec3(kCard / 2, 0, kCard / 2);
-        card.look = {glm::vec3(0.5f), "sheet", 0.0f, 0.0f};
-        room.furniture.push_back(card);
-        SimRoom withCard;
-        ASSERT_TRUE(withCard.LoadDefinition(room, error)) << error;
-        sim->UseRoom(std::move(withCard));
-        XRRuntime::SetProvider(sim);
-        XRRuntime::SetCameraPermissionSource([] { return true; });
-
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        camera = cam->AddComponent<Camera>();
-        camera->cullingMask = ~(1 << SimCameraImage::kLayer);
-        cameraManager = cam->AddComponent<ARCameraManager>();
-        cam->AddComponent<ARPoseDriver>();
-        cam->AddComponent<ARCameraBackground>();
-        GameObject::Create("AR Session")->AddComponent<ARSession>();
-        cameraManager->frameReceived.Add([this](ARCameraFrameEventArgs) { ++frames; });
-
+        OpenRoom("living", [](SimRoomDefinition& room) {
+            // A real grey card, uniform (no pattern to speak of), half the light back.
+            SimFurniture card;
+            card.name = "grey card";
+            card.min = kRealCard - glm::vec3(kCard / 2, 0.01f, kCard / 2);
+            card.max = kRealCard + glm::vec3(kCard / 2, 0, kCard / 2);
+            card.look = {glm::vec3(0.5f), "sheet", 0.0f, 0.0f};
+            room.furniture.push_back(card);
+        });
+        if (!sim) return;
+        StartCamera();
         // The scene: its main light and the virtual card, with the look that takes the room's
         // light in full.
         Light* sun = GameObject::Create("MainLight")->AddComponent<Light>();
@@ -94,22 +72,14 @@ protected:
         plane->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
 
         // Standing back from the scene, looking down at it.
-        sim->motion().Place(kOrigin + glm::vec3(0, 1.1f, -1.0f), 0,
-                            -glm::degrees(std::atan2(1.1f, 1.0f)));
+        Stand(kOrigin + glm::vec3(0, 1.1f, -1.0f), kOrigin);
         Settle();
     }
     void TearDown() override {
-        if (renderer) renderer->autoRender = true;
-        XRRuntime::SetProvider(nullptr);
+        SimRoomFixture::TearDown();
         RenderEnvironment::Reset();
     }
 
-    Texture2D Picture() {
-        Texture2D shot(1, 1, TextureFormat::RGB24);
-        std::string error;
-        EXPECT_TRUE(ScreenCapture::CaptureCamera(*camera, kWidth, kHeight, shot, &error)) << error;
-        return shot;
-    }
     // Mean luminance (0..1) of the middle half of a card as the picture shows it.
     float CardLuminance(const Texture2D& shot, glm::vec3 centre) {
         const float r = kCard / 4;
@@ -130,22 +100,8 @@ protected:
             }
         return n ? static_cast<float>(sum / n) : 0;
     }
-    // The camera's exposure settles within about two seconds (to 2%); camera frames come at 30
-    // a second, so the app's frames are run at that rate.
-    void Settle() { RunFor(2, 1.0 / 30); }
-    // Runs until the next camera frame has arrived and been applied.
-    void NextCameraFrame() {
-        const int before = frames;
-        ASSERT_TRUE(RunUntil([&] { return frames > before; }, 30));
-    }
-
-    SceneRenderer* renderer = nullptr;
-    std::shared_ptr<SimDevice> sim;
-    Camera* camera = nullptr;
-    ARCameraManager* cameraManager = nullptr;
     LightingConfig* look = nullptr;
     Vexo::Lighting::LightingManager* lighting = nullptr;
-    int frames = 0;
 };
 
 const SimLight& RoomLight(const SimDevice& sim, const std::string& name) {
