@@ -5,6 +5,7 @@
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsConfig.h"
 #include "src/render/GraphicsManager.h"
+#include "src/render/HeightFogController.h"
 #include "src/render/HologramEffectController.h"
 #include "src/render/LightEffects.h"
 #include "src/render/LightingConfig.h"
@@ -35,6 +36,8 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<LightingConfig>("LightingConfig");
     r.RegisterComponent<DepthTextureOrientation>("DepthTextureOrientation");
     r.RegisterComponent<ToggleOcclusion>("ToggleOcclusion");
+    r.RegisterComponent<HeightFogConfig>("HeightFogConfig");
+    r.RegisterComponent<HeightFogController>("HeightFogController");
     r.RegisterComponent<AutoOcclusionToggle>("AutoOcclusionToggle");
     r.RegisterComponent<PositionalOcclusion>("PositionalOcclusion");
     r.RegisterComponent<Vexo::Lighting::LightingManager>("LightingManager");

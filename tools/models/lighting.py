@@ -125,3 +125,33 @@ def add_looks(p, comp, ref, root, pack_dir, day, night):
             ReflectionIntensity=look.reflection)]
         refs.append(ref(target, "LightingConfig"))
     return refs[0], refs[1]
+
+
+@dataclass
+class Fog:
+    """A look's ground fog (HeightFogConfig): colours near the ground and at its top, how thick,
+    how high above the scene's origin and how far round it."""
+    top: tuple
+    bottom: tuple
+    intensity: float = 0.5
+    height: float = 0.15
+    height_fade: float = 0.25
+    spread: float = 0.05
+    radius: float = 1.0
+    radius_fade: tuple = (0.5, 1.2)
+
+
+def add_fog(p, comp, ref, root, looks):
+    """Adds "Fog" under `root` with the fog controller (its position is the fog's origin, the
+    scene's centre) and one HeightFogConfig per named look ({"Night": Fog(...)}); returns the
+    controller's reference and each look's configuration reference, for the scene's records
+    (`fogController`, `fogConfig`)."""
+    fog = p.add("Fog", root, components=[comp("HeightFogController")])
+    refs = {}
+    for name, f in looks.items():
+        obj = p.add(name + "Fog", fog, components=[comp(
+            "HeightFogConfig", TopColor=list(f.top) + [1], BottomColor=list(f.bottom) + [1], Intensity=f.intensity,
+            Height=f.height, HeightFade=f.height_fade, HeightSpread=f.spread, Radius=f.radius,
+            RadiusFadeMin=f.radius_fade[0], RadiusFadeMax=f.radius_fade[1])])
+        refs[name] = ref(obj, "HeightFogConfig")
+    return ref(fog, "HeightFogController"), refs

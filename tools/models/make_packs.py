@@ -13,7 +13,7 @@ sys.path.insert(0, HERE)
 import character  # noqa: E402
 import indicators  # noqa: E402
 import lighting  # noqa: E402
-from lighting import Fill, Look  # noqa: E402
+from lighting import Fill, Fog, Look  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
@@ -171,8 +171,8 @@ def interaction(kind, target, method, argument=None, **more):
                 OnTriggerEnterEvent={"calls": calls if kind else []}, **more)
 
 
-def snow_config(world_at, world_rate, world_speed, camera_rate, camera_speed, wind, secondary):
-    return comp("SceneConfigSC1", WP_Position=list(world_at), WP_EmissionRateOverTime=world_rate,
+def snow_config(world_at, world_rate, world_speed, camera_rate, camera_speed, wind, secondary, fog=None):
+    return comp("SceneConfigSC1", fogConfig=fog, WP_Position=list(world_at), WP_EmissionRateOverTime=world_rate,
                 WP_SimulationSpeed=world_speed, CP_PositionOffset=[0, 0, 0.6], CP_EmissionRateOverTime=camera_rate,
                 CP_SimulationSpeed=camera_speed, WindAmount=wind[0], WindTurbulence=wind[1], WindMagnitude=wind[2],
                 WindFrequency=wind[3], useSecundaryLight=secondary)
@@ -347,11 +347,13 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
     reveal(p, root, terrain, ground)
     attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
                                 ObjectOffset=[0, 0, 0.6]))
+    # By night a cold ground fog lies round the scene.
+    fog, fogs = lighting.add_fog(p, comp, ref, root, {"Night": Fog(top=(0.55, 0.62, 0.8), bottom=(0.36, 0.43, 0.64))})
     flow = p.add("SceneFlow", root)
     day = p.add("Day", flow, components=[snow_config(
         p.objects[snow_world - 1]["position"], 800, 0.4, 400, 0.1, (0.2, 0.5, 0.2, 0.2), False)])
     night = p.add("Night", flow, components=[snow_config(
-        p.objects[snow_world - 1]["position"], 450, 0.3, 250, 0.08, (0.1, 0.3, 0.1, 0.1), True)])
+        p.objects[snow_world - 1]["position"], 450, 0.3, 250, 0.08, (0.1, 0.3, 0.1, 0.1), True, fogs["Night"])])
     attach(p, flow, comp(
         "SceneFlowManagerSC1", TerrainController=ref(terrain, "TerrainAnimationController"),
         AnimationControllers=[sc1], EasterEggControllers=[ref(o, k) for o, k in secrets],
@@ -361,7 +363,7 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
         dayLightingConfig=day_light, nightLightingConfig=night_light,
         snowWorldPS=ref(snow_world, "ParticleSystem"), snowCameraPS=ref(snow_camera, "ParticleSystem"),
         snowCameraPSSync=ref(snow_camera, "ObjectTransformSync"), sceneConfigDay=ref(day, "SceneConfigSC1"),
-        sceneConfigNight=ref(night, "SceneConfigSC1"), secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
+        sceneConfigNight=ref(night, "SceneConfigSC1"), fogController=fog, secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
 
 
 OTHER = {  # pack: (ground, character palette, day sun, night moon)

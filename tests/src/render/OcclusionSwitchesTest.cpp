@@ -152,7 +152,8 @@ TEST_F(OcclusionSwitchesTest, StandingInsideAnObjectAndLookingAtItHidesIt) {
         SCOPED_TRACE(testing::Message() << c.distance << " m, " << c.offAngle << " degrees");
         camera->transform()->SetPosition({c.distance, 1.4f, 0});
         target->SetPosition(camera->transform()->position() + glm::vec3(0, 0, 5));
-        camera->transform()->SetRotation(glm::angleAxis(glm::radians(c.offAngle), glm::vec3(0, 1, 0)));
+        camera->transform()->SetRotation(
+            glm::angleAxis(glm::radians(c.offAngle), glm::vec3(0, 1, 0)));
         RunFrames(2);
         EXPECT_EQ(renderer->enabled(), c.visible);
         EXPECT_EQ(positional->isVisible, c.visible);
