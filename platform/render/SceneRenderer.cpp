@@ -93,8 +93,8 @@ void SceneRenderer::FillCameraFrame(Camera& camera, RenderFrame& f) {
                               buffer->commands().end());
     f.replacementShader = camera.replacementShader();
     f.imageEffects.clear();
-    for (const auto& [material, pass] : camera.materialEffects())
-        f.imageEffects.push_back({material.get(), pass});
+    for (const Camera::MaterialEffect& e : camera.materialEffects())
+        f.imageEffects.push_back({e.material.get(), e.pass});
     f.ui.clear();
 }
 

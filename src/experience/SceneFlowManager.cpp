@@ -72,12 +72,15 @@ void SceneFlowManager::SetGraphicConfig() {
 }
 
 void SceneFlowManager::OnDisable() {
+    if (auto* effects = Effects::EffectsManager::Existing()) effects->SetOcclusionConfig(nullptr);
+}
+
+void SceneFlowManager::OnDestroy() {
     if (auto* lighting = Lighting::LightingManager::Existing()) {
         LightingConfig* current = lighting->currentConfig();
         if (current && (current == dayLightingConfig.get() || current == nightLightingConfig.get()))
             lighting->ResetOverrideConfig();
     }
-    if (auto* effects = Effects::EffectsManager::Existing()) effects->SetOcclusionConfig(nullptr);
 }
 
 void SceneFlowManager::SetDayTimeConfig(TimeType daytime) {

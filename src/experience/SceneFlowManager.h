@@ -92,8 +92,10 @@ public:
     // The wake does not register the instance: the accessor finds it on first use.
     void Awake() override;
     void OnEnable() override { SetGraphicConfig(); }
-    // The scene's looks die with it: the lighting and occlusion go back to their defaults.
+    // Hidden, the scene gives the occlusion its default back (enabled again, its own returns).
     void OnDisable() override;
+    // The scene's looks die with it: the lighting goes back to its default look.
+    void OnDestroy() override;
     void Start() override;
 
     template <class V>

@@ -38,9 +38,12 @@ void DepthTextureOrientation::OnDisable() {
 
 void DepthTextureOrientation::OnCameraFrame(const ARCameraFrameEventArgs& args) {
     const ScreenOrientation now = CurrentOrientation();
-    if (m_CurrentScreenOrientation == now) return;
-    m_CurrentScreenOrientation = now;
     glm::mat4 m = args.displayMatrix.value_or(glm::mat4(1));
+    // The display matrix also changes with the camera configuration (another image size):
+    // that counts as a new orientation of the image.
+    if (m_CurrentScreenOrientation == now && m == lastDisplay_) return;
+    m_CurrentScreenOrientation = now;
+    lastDisplay_ = m;
     const glm::vec2 x = glm::normalize(glm::vec2(At(m, 0, 0), At(m, 0, 1)));
     const glm::vec2 y = glm::normalize(glm::vec2(At(m, 1, 0), At(m, 1, 1)));
     glm::mat4 r(1);

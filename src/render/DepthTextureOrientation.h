@@ -36,5 +36,6 @@ private:
     glm::mat4 m_DisplayRotationMatrix{1};
     std::optional<ScreenOrientation> m_CurrentScreenOrientation;
     glm::mat4 flip_{1};
+    glm::mat4 lastDisplay_{1};
     Connection frames_;
 };

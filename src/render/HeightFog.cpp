@@ -10,8 +10,7 @@ namespace {
 
 // Height above the origin fades the fog out over HeightFade above Height; distance along the
 // floor fades it between RadiusFadeMin and RadiusFadeMax of Radius; noise, when used, scrolls
-// two layers of the texture across the floor. Real pixels (nothing virtual drawn) are taken on
-// the floor plane through the origin.
+// two layers of the texture across the floor.
 constexpr std::string_view kHeightFog = R"(@shader Hidden/Vexo/HeightFog
 @ztest always
 @zwrite off
@@ -51,16 +50,14 @@ uniform vec4 uFogPosition;
 void main() {
     vec4 scene = texture(_MainTex, v_UV);
     float d = texture(_CameraDepthTexture, v_UV).r;
-    vec4 nearP = k_MatrixInvVP * vec4(v_UV * 2.0 - 1.0, -1.0, 1.0);
-    vec4 farP = k_MatrixInvVP * vec4(v_UV * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
-    vec3 a = nearP.xyz / nearP.w;
-    vec3 p = farP.xyz / farP.w;
+    // The camera's own picture (nothing virtual drawn there) keeps its look: the fog belongs to
+    // the scene, and a real thing in front of it must not be fogged.
     if (d >= 0.99999) {
-        // The real room: where the view ray meets the floor through the origin, if it does.
-        vec3 dir = normalize(p - a);
-        if (dir.y > -1e-3) { k_Target = scene; return; }
-        p = a + dir * ((uFogPosition.y - a.y) / dir.y);
+        k_Target = scene;
+        return;
     }
+    vec4 world = k_MatrixInvVP * vec4(v_UV * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+    vec3 p = world.xyz / world.w;
     vec2 along = p.xz - uFogPosition.xz;
     float noise = 0.0;
     if (uUseNoise > 0.5) {

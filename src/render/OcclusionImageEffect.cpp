@@ -73,7 +73,9 @@ void OcclusionImageEffect::Attach(bool on) {
     if (!camera || !_commandBuffer || on == attached_) return;
     if (on) {
         camera->AddCommandBuffer(CameraEvent::BeforeForwardOpaque, _commandBuffer);
-        camera->AddMaterialEffect(_occlusionMaterial, 1);
+        // Last of the camera's passes: what it puts back is the camera's own picture, which no
+        // virtual effect (fog) may tint.
+        camera->AddMaterialEffect(_occlusionMaterial, 1, 100);
     } else {
         camera->RemoveCommandBuffer(CameraEvent::BeforeForwardOpaque, _commandBuffer);
         camera->RemoveMaterialEffect(_occlusionMaterial);

@@ -31,18 +31,36 @@ void main() {
 @fragment
 uniform sampler2D _CurrentDepthTexture;
 uniform mat4 _DisplayRotationPerFrame;
+float Millimetres(ivec2 texel) {
+    vec4 raw = texelFetch(_CurrentDepthTexture, texel, 0);
+    return floor(raw.r * 255.0 + 0.5) * 256.0 + floor(raw.g * 255.0 + 0.5);
+}
 void main() {
     // The display rotation takes a row vector (u, v, 1) with V running down the screen, and
     // flips it for the depth texture's rows; the screen's V here runs up.
     vec2 uv = (vec4(v_UV.x, 1.0 - v_UV.y, 1.0, 0.0) * _DisplayRotationPerFrame).xy;
-    vec4 raw = texture(_CurrentDepthTexture, uv);
-    float mm = floor(raw.r * 255.0 + 0.5) * 256.0 + floor(raw.g * 255.0 + 0.5);
+    ivec2 size = textureSize(_CurrentDepthTexture, 0);
+    // Depth between the samples, not the nearest one's: a floor seen at a slant changes by
+    // centimetres from sample to sample, as much as a scene standing on it rises.
+    vec2 p = clamp(uv, 0.0, 1.0) * vec2(size) - 0.5;
+    ivec2 i0 = clamp(ivec2(floor(p)), ivec2(0), size - 1), i1 = min(i0 + 1, size - 1);
+    vec2 f = clamp(p - vec2(i0), 0.0, 1.0);
+    float a = Millimetres(i0), b = Millimetres(ivec2(i1.x, i0.y));
+    float c = Millimetres(ivec2(i0.x, i1.y)), d = Millimetres(i1);
+    float mm;
+    if (a > 0.5 && b > 0.5 && c > 0.5 && d > 0.5) {
+        mm = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    } else {
+        // Next to a hole: the nearest sample alone, so a hole stays a hole.
+        mm = Millimetres(clamp(ivec2(floor(p + 0.5)), ivec2(0), size - 1));
+    }
     if (mm < 0.5) {
         k_Target = vec4(0.0);
         return;
     }
+    float confidence = texture(_CurrentDepthTexture, uv).b;
     float code = floor(clamp(mm / 8000.0, 0.0, 1.0) * 65535.0 + 0.5);
-    k_Target = vec4(floor(code / 256.0) / 255.0, mod(code, 256.0) / 255.0, raw.b, 1.0);
+    k_Target = vec4(floor(code / 256.0) / 255.0, mod(code, 256.0) / 255.0, confidence, 1.0);
 }
 @pass Composite
 @fragment

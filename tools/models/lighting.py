@@ -11,6 +11,8 @@ estimate. Used by make_packs.py; any scene's generator can call `add_looks`.
                  blend=0.5, fill=[Fill("Glow1", (0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5)])
     day_ref, night_ref = add_looks(p, comp, ref, root, pack_dir, day, night)
     ... comp("SceneFlowManager", dayLightingConfig=day_ref, nightLightingConfig=night_ref, ...)
+
+`add_fog` and `add_occlusion` author the looks' fog and occlusion the same way.
 """
 import math
 import os
@@ -155,3 +157,14 @@ def add_fog(p, comp, ref, root, looks):
             RadiusFadeMin=f.radius_fade[0], RadiusFadeMax=f.radius_fade[1])])
         refs[name] = ref(obj, "HeightFogConfig")
     return ref(fog, "HeightFogController"), refs
+
+
+def add_occlusion(p, comp, ref, parent, looks):
+    """Adds one OcclusionImageConfig per named look ({"Day": {...}, "Night": {...}}, values as the
+    component names them) under `parent`; returns each look's reference, for the scene's flow
+    manager (`dayOcclusionConfig`, `nightOcclusionConfig`)."""
+    refs = {}
+    for name, values in looks.items():
+        obj = p.add(name + "Occlusion", parent, components=[comp("OcclusionImageConfig", **values)])
+        refs[name] = ref(obj, "OcclusionImageConfig")
+    return refs

@@ -195,6 +195,14 @@ def looks(p, root, pack_dir, day_sun, night_moon, night_fill, day_ambient=(0.58,
     return lighting.add_looks(p, comp, ref, root, pack_dir, day, night)
 
 
+def occlusion(p, root):
+    """How real things hide the scene by day and by night: a scene standing on the floor must
+    not sink into it (the offset), and a dim room's depth is rougher (a wider transition)."""
+    return lighting.add_occlusion(p, comp, ref, root, {
+        "Day": {"OcclusionOffset": 0.08, "TransitionSize": 0.06, "MaximumOcclusionDistance": 4},
+        "Night": {"OcclusionOffset": 0.1, "TransitionSize": 0.1, "MaximumOcclusionDistance": 3}})
+
+
 def hologram(gltf, ground=False):
     """Marks every material of a scene model for the reveal: it shows the scene's hologram values
     ("_Hologram"), and the ground shows only inside the terrain's growing circle ("_TerrainMask")."""
@@ -350,6 +358,7 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
     # By night a cold ground fog lies round the scene.
     fog, fogs = lighting.add_fog(p, comp, ref, root, {"Night": Fog(top=(0.55, 0.62, 0.8), bottom=(0.36, 0.43, 0.64))})
     flow = p.add("SceneFlow", root)
+    occ = occlusion(p, flow)
     day = p.add("Day", flow, components=[snow_config(
         p.objects[snow_world - 1]["position"], 800, 0.4, 400, 0.1, (0.2, 0.5, 0.2, 0.2), False)])
     night = p.add("Night", flow, components=[snow_config(
@@ -361,6 +370,7 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
         SceneEasterEggs=[ref(o, "InteractionController") for o, _ in secrets],
         hologramEffectController=ref(root, "HologramEffectController"),
         dayLightingConfig=day_light, nightLightingConfig=night_light,
+        dayOcclusionConfig=occ["Day"], nightOcclusionConfig=occ["Night"],
         snowWorldPS=ref(snow_world, "ParticleSystem"), snowCameraPS=ref(snow_camera, "ParticleSystem"),
         snowCameraPSSync=ref(snow_camera, "ObjectTransformSync"), sceneConfigDay=ref(day, "SceneConfigSC1"),
         sceneConfigNight=ref(night, "SceneConfigSC1"), fogController=fog, secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
@@ -395,9 +405,11 @@ def other_scene(name, ground, palette, sun, moon):
     reveal(p, root, t, ground)
     # Their stories come later: the shared flow reveals the scene and starts it.
     flow = p.add("SceneFlow", root)
+    occ = occlusion(p, flow)
     attach(p, flow, comp("SceneFlowManager", TerrainController=ref(t, "TerrainAnimationController"),
                          hologramEffectController=ref(root, "HologramEffectController"),
-                         dayLightingConfig=day, nightLightingConfig=night))
+                         dayLightingConfig=day, nightLightingConfig=night,
+                         dayOcclusionConfig=occ["Day"], nightOcclusionConfig=occ["Night"]))
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

@@ -244,9 +244,9 @@ TEST_F(SceneFlow, DayAndNightChangeAtFiveAndNineteenForTheFlowAndTheLightingAlik
     }
 }
 
-// The scene's look for the clock is in force while the scene lives, with the tier's shadow and
-// reflection switches; once the scene is gone the lighting is back on its default look, never
-// on a configuration of the freed scene.
+// The scene's look for the clock is in force while the scene lives (hidden or not), with the
+// tier's shadow and reflection switches; once the scene is gone the lighting is back on its default
+// look, never on a configuration of the freed scene.
 TEST_F(SceneFlow, TheClocksLookLightsTheSceneUntilItGoes) {
     GameObject* service = GameObject::Create("Lighting");
     service->SetActive(false);
@@ -278,6 +278,9 @@ TEST_F(SceneFlow, TheClocksLookLightsTheSceneUntilItGoes) {
         EXPECT_TRUE(lighting->DynamicReflections());
         RunFrames(3);
         EXPECT_EQ(lighting->currentConfig(), expected) << "the look holds while the scene runs";
+        Root()->SetActive(false);
+        Root()->SetActive(true);
+        EXPECT_EQ(lighting->currentConfig(), expected) << "and while it is hidden and shown";
         DropScene();
         EXPECT_EQ(lighting->currentConfig(), fallback);
         lighting->UpdateAll();  // would read the freed scene's lights if it still pointed there

@@ -1,11 +1,11 @@
 // Real furniture in front of a virtual object hides it; the device's depth holes never do.
 // Each pixel of the AR camera's picture is classified against the known depths: the room's
 // (a ray through the simulated room) and the virtual box's (a ray against the box). Where the
-// real surface is clearly nearer the camera's own pixel must show, where the box is clearly
-// nearer the box must. The depth image is coarse (a sample per 16 sensor pixels, about five
-// picture pixels here) and its transitions soft, so pixels within 15 cm of a tie, or within a
-// depth sample of an edge of the room's depth, are not judged; nine in ten of the others must
-// be right.
+// real surface is clearly nearer the camera's own pixel must show (as a picture without the
+// box has it), where the box is clearly nearer the box must. The depth image is coarse (a sample
+// per 16 sensor pixels, about five picture pixels here) and its transitions soft, so pixels within
+// 15 cm of a tie, or within a depth sample of an edge of the room's depth, are not judged; nine in
+// ten of the others must be right.
 #include <vector>
 
 #include "platform/gfx/Material.h"
@@ -46,9 +46,14 @@ protected:
         box->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
         auto material = std::make_shared<Material>(Shader::Find("Unlit/Color"));
         material->SetColor("_Color", {1, 0, 0, 1});
-        box->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+        boxRenderer = box->AddComponent<MeshRenderer>();
+        boxRenderer->SetSharedMaterial(material);
         Stand(kPhone, kBoxCentre + glm::vec3(0, 0.1f, 0));
         Settle();
+        // The camera's own picture there, for what hidden pixels must show.
+        boxRenderer->SetEnabled(false);
+        room = Picture();
+        boxRenderer->SetEnabled(true);
     }
 
     // Distance along the ray to the box, or none.
@@ -103,9 +108,12 @@ protected:
                 if (r <= 0 || b <= 0 || nearEdge(i, j)) continue;
                 const glm::ivec4 p(shot.GetPixel32(i * kStep, j * kStep));
                 const bool red = p.x > 200 && p.y < 60 && p.z < 60;
+                // The camera's pixel, give or take its sensor noise.
+                const glm::ivec4 q(room.GetPixel32(i * kStep, j * kStep));
+                const bool camera = glm::all(glm::lessThanEqual(glm::abs(p - q), glm::ivec4(12)));
                 if (r < b - 0.15f) {
                     ++t.realNearer;
-                    t.realShown += !red;
+                    t.realShown += camera;
                 } else if (b < r - 0.15f) {
                     ++t.boxNearer;
                     t.boxShown += red;
@@ -118,6 +126,8 @@ protected:
     // depth sample.
     static constexpr int kEdge = 3;
     OcclusionImageEffect* effect = nullptr;
+    MeshRenderer* boxRenderer = nullptr;
+    Texture2D room{1, 1, TextureFormat::RGB24};
 };
 
 TEST_F(OcclusionTest, TheChairHidesTheBoxWhereItIsNearer) {

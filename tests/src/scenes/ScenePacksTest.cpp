@@ -113,6 +113,7 @@ TEST_F(ScenePacks, EveryPackLoadsWithItsWorldCharacterAndLooksResolved) {
             for (const LightConfig& s : look->SecundaryLights) EXPECT_TRUE(s.light);
         }
         EXPECT_EQ(day->MainLight.get(), night->MainLight.get()) << "one main light, two looks";
+        EXPECT_TRUE(flow->dayOcclusionConfig && flow->nightOcclusionConfig);
         EXPECT_GT(glm::length(day->MainLightColorDirectionObject->position() -
                               night->MainLightColorDirectionObject->position()),
                   0.5f)
