@@ -4,11 +4,11 @@
 // Target: the two together at most a quarter of the frame. Each of the four frames (both
 // passes, each alone, neither) is timed in three rounds and its best median kept.
 // Run: build/bench/ar_passes_bench [--frames N] [--png FILE]
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "bench/HeadlessScene.h"
 #include "platform/assets/AssetBundle.h"
@@ -109,9 +109,10 @@ int main(int argc, char** argv) {
     }
     std::printf("occlusion alone %.2f ms, fog alone %.2f ms over the bare frame\n",
                 occlusionOnly - b, fogOnly - b);
-    std::printf("AR camera at %dx%d: with occlusion and fog %.2f ms, without %.2f ms: the passes "
-                "%.2f ms, %.0f%% of the frame (target at most 25%%)\n",
-                bench.width, bench.height, a, b, a - b, 100 * (a - b) / a);
+    std::printf(
+        "AR camera at %dx%d: with occlusion and fog %.2f ms, without %.2f ms: the passes "
+        "%.2f ms, %.0f%% of the frame (target at most 25%%)\n",
+        bench.width, bench.height, a, b, a - b, 100 * (a - b) / a);
     std::printf("on %s, %d frames each\n", bench.device->description().c_str(), args.frames);
     XRRuntime::SetProvider(nullptr);
     fs::remove_all(cache);

@@ -17,7 +17,7 @@ for look in day:12:00 night:22:00; do
         out="docs/content/light-$name-$m.png"
         mv "docs/content/light-$m.png" "$out"
         # 256 colours look the same at a third the size, and repeat byte for byte.
-        if command -v convert >/dev/null; then convert "$out" -strip -colors 256 "PNG8:$out"; fi
+        if command -v convert >/dev/null; then convert "$out" -strip +dither -colors 256 "PNG8:$out"; fi
     done
 done
 ls -l docs/content/light-*.png

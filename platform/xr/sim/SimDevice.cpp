@@ -431,4 +431,21 @@ void SimDevice::ComputeDepth(double time) {
                                (1.2f - z / kDepthRange),
                            0.0f, 1.0f);
         }
+    // At the edge of a nearer thing stereo matching is least sure: half the confidence where a
+    // neighbour lies more than a tenth nearer or further.
+    const std::vector<float> depth = depth_.depth;
+    for (int y = 0; y < depth_.height; ++y)
+        for (int x = 0; x < depth_.width; ++x) {
+            const size_t i = static_cast<size_t>(y * depth_.width + x);
+            if (depth[i] <= 0) continue;
+            bool edge = false;
+            for (auto [dx, dy] :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int u = x + dx, v = y + dy;
+                if (u < 0 || v < 0 || u >= depth_.width || v >= depth_.height) continue;
+                const float n = depth[static_cast<size_t>(v * depth_.width + u)];
+                edge = edge || (n > 0 && std::abs(n - depth[i]) > 0.1f * depth[i]);
+            }
+            if (edge) depth_.confidence[i] *= 0.5f;
+        }
 }
