@@ -1,6 +1,7 @@
 #include "src/render/VexoRenderTypes.h"
 
 #include "platform/engine/TypeRegistry.h"
+#include "src/render/CameraTextures.h"
 #include "src/render/DepthTextureOrientation.h"
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsConfig.h"
@@ -37,6 +38,9 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<DepthTextureOrientation>("DepthTextureOrientation");
     r.RegisterComponent<ToggleOcclusion>("ToggleOcclusion");
     r.RegisterComponent<HeightFogConfig>("HeightFogConfig");
+    r.RegisterComponent<BackgroundTextureProvider>("BackgroundTextureProvider");
+    r.RegisterComponent<CameraTexturesManager>("CameraTexturesManager");
+    r.RegisterComponent<CameraShaderReplacement>("CameraShaderReplacement");
     r.RegisterComponent<HeightFogController>("HeightFogController");
     r.RegisterComponent<AutoOcclusionToggle>("AutoOcclusionToggle");
     r.RegisterComponent<PositionalOcclusion>("PositionalOcclusion");

@@ -9,6 +9,7 @@
 #include "platform/xr/ARCameraBackground.h"
 #include "platform/xr/ARSession.h"
 #include "platform/xr/ScriptedXRProvider.h"
+#include "src/render/CameraTextures.h"
 #include "src/render/DepthTextureOrientation.h"
 #include "src/render/OcclusionToggles.h"
 #include "tests/support/EngineFixture.h"
@@ -158,6 +159,46 @@ TEST_F(OcclusionSwitchesTest, StandingInsideAnObjectAndLookingAtItHidesIt) {
         EXPECT_EQ(renderer->enabled(), c.visible);
         EXPECT_EQ(positional->isVisible, c.visible);
     }
+}
+
+// The camera's picture and matrices reach the shaders: the background copy before the opaque
+// queue (and before the G-buffer pass, kept there for deferred cameras), the inverse
+// view-projection every frame, the depth texture in the debug view, and the replacement shader.
+TEST_F(OcclusionSwitchesTest, CameraTexturesReachTheShadersAndTheDebugView) {
+    GameObject* go = GameObject::Create("CameraTextures");
+    go->SetActive(false);
+    auto* provider = go->AddComponent<BackgroundTextureProvider>();
+    auto* textures = go->AddComponent<CameraTexturesManager>();
+    textures->occlusionManager = depth;
+    textures->UIDepthImage = GameObject::Create("DepthView")->AddComponent<RawImage>();
+    auto* replacement = go->AddComponent<CameraShaderReplacement>();
+    replacement->MainCamera = camera;
+    replacement->ReplaceShader = Shader::Find("Unlit/Color");
+    replacement->ForegroudTexture = std::make_shared<RenderTexture>(4, 4, 0);
+    go->SetActive(true);
+    RunFrames(1);
+    for (CameraEvent when : {CameraEvent::BeforeForwardOpaque, CameraEvent::BeforeGBuffer}) {
+        bool found = false;
+        for (const auto& b : camera->GetCommandBuffers(when))
+            found = found || (b->name == "Camera texture" && !b->commands().empty() &&
+                              b->commands().front().globalTextureName == "_BackgroundTexture");
+        EXPECT_TRUE(found) << static_cast<int>(when);
+    }
+    provider->SetEnabled(false);
+    EXPECT_EQ(camera->GetCommandBuffers(CameraEvent::BeforeGBuffer).size(), 0u);
+    camera->transform()->SetPosition({1, 2, 3});
+    RunFrames(1);
+    const glm::mat4 vp = Camera::GetGPUProjectionMatrix(camera->projectionMatrix(), true) *
+                         camera->worldToCameraMatrix();
+    const glm::mat4 inv = Shader::GetGlobalMatrix("G_Matrix_Inv_VP");
+    EXPECT_LT(glm::length(glm::vec3(inv * vp * glm::vec4(0.3f, 0.2f, 0.1f, 1)) -
+                          glm::vec3(0.3f, 0.2f, 0.1f)),
+              1e-3f);
+    EXPECT_EQ(camera->replacementShader(), replacement->ReplaceShader);
+    EXPECT_EQ(Shader::GetGlobalTexture("G_ForegroundTexture"), replacement->ForegroudTexture);
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    depth->frameReceived.Invoke({{texture}});
+    EXPECT_EQ(textures->UIDepthImage->texture, texture);
 }
 
 }  // namespace
