@@ -17,9 +17,9 @@ void BackgroundTextureProvider::Start() {
     m_BackgroundTextureID = ShaderProperties::PropertyToID("_BackgroundTexture");
     m_CommandBuffer = std::make_shared<CommandBuffer>("Camera texture");
     Camera* camera = m_Camera.get();
-    const glm::ivec2 size = camera ? glm::ivec2(std::max(1, camera->pixelWidth()),
-                                                std::max(1, camera->pixelHeight()))
-                                   : glm::ivec2(1);
+    const glm::ivec2 size =
+        camera ? glm::ivec2(std::max(1, camera->pixelWidth()), std::max(1, camera->pixelHeight()))
+               : glm::ivec2(1);
     target_ = std::make_shared<RenderTexture>(size.x, size.y, 0);
     target_->name = "_BackgroundTexture";
     if (Application::isEditor() && UseEditorBackground) {
