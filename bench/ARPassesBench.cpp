@@ -1,6 +1,7 @@
 // The occlusion and fog passes' cost on the AR camera: scene 1 by night (its fog on) placed in
 // the living room behind the chair, drawn off-screen on the software renderer at the medium
-// tier's render size (0.6 of 540 x 1170), with both passes and without them, in one run.
+// tier's render size (0.6 of 540 x 1170) with its bloom and grain, with both passes and
+// without them, in one run.
 // Target: the two together at most a quarter of the frame. Each of the four frames (both
 // passes, each alone, neither) is timed in three rounds and its best median kept.
 // Run: build/bench/ar_passes_bench [--frames N] [--png FILE]
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
     occlusion->occlusionManager = depth;
     cam->SetActive(true);
     GameObject::Create("AR Session")->AddComponent<ARSession>();
+    // The medium tier's post effects (its "effects": bloom and grain) are part of its frame.
     auto* volume = GameObject::Create("Volume")->AddComponent<PostProcessVolume>();
-    volume->hasBloom = volume->hasGrain = false;
+    volume->bloomLook.enabled = volume->grainLook.enabled = true;
     GameObject* service = GameObject::Create("LightingManager");
     service->SetActive(false);
     auto* lighting = service->AddComponent<Vexo::Lighting::LightingManager>();
