@@ -45,7 +45,7 @@ void ToggleOcclusion::Update() {
 
 void AutoOcclusionToggle::OnEnable() {
     toggle = GetComponent<ToggleOcclusion>();
-    if (auto* server = Vexo::Data::ServerConfigManager::Instance())
+    if (auto* server = Vexo::Data::ServerConfigManager::Existing())
         configUpdated_ = server->ConfigUpdated.Connect([this] { Apply(); });
     Apply();
 }
