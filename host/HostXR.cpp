@@ -42,6 +42,7 @@ std::string HostXR::Start(const HostOptions& o) {
     if (!device_->LoadRoom((InstallPaths::ContentDir() / "rooms").string(), o.room, error))
         return "--room: " + error;
     device_->Seed(o.seed ? *o.seed : 1);
+    device_->SetDepthSupported(SimDevice::ModelMeasuresDepth(o.deviceModel));
     // Headless runs without rendering have no camera image; everything else still runs.
     imagesWanted_ = o.render || !o.headless;
     device_->SetRenderImages(imagesWanted_);
@@ -156,6 +157,11 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
         m.Shake(n[0]);
     } else if (c == "light" && Nums(w, 1, 1, n)) {
         device_->SetLightLevel(static_cast<float>(n[0]));
+    } else if (c == "lamp" && w.size() == 3) {
+        if (!device_->SetLampOn(w[1], w[2] == "on")) {
+            error = "the room has no light named '" + w[1] + "'";
+            return false;
+        }
     } else if (c == "force" && w.size() == 2) {
         for (size_t i = 0; i < kNotTrackingReasonNames.size(); ++i)
             if (w[1] == kNotTrackingReasonNames[i]) {

@@ -18,6 +18,7 @@
 #include "platform/render/RendererComponent.h"
 #include "platform/ui/Input.h"
 #include "src/experience/SceneFlowManager.h"
+#include "src/render/LightingManager.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,8 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     }
     if (prefabs.empty()) return "--preview: pack " + pack + " holds no prefab to show";
 
+    // The scene's own looks light it, as in the app, once its flow has chosen day or night.
+    GameObject::Create("LightingManager")->AddComponent<Vexo::Lighting::LightingManager>();
     GameObject* root = GameObject::Create("Preview");
     int objects = 0;
     for (const auto& prefab : prefabs) {
@@ -139,6 +142,7 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
             across;
     }
     DioramaStage stage = BuildDioramaStage(view);
+    if (!root->GetComponentsInChildren<LightingConfig>(true).empty()) stage.sun->SetEnabled(false);
     PostProcessing::settings().antialiasing = AntialiasingMode::FastApproximateAntialiasing;
     auto* orbit = stage.camera->gameObject()->AddComponent<PreviewOrbit>();
     orbit->target = view.target;

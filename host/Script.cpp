@@ -27,7 +27,8 @@ int DeviceArity(const std::string& command) {
     if (command == "turn") return 3;
     if (command == "shake" || command == "light") return 1;
     if (command == "drag") return 5;
-    if (command == "force" || command == "clear" || command == "session" || command == "arview")
+    if (command == "force" || command == "clear" || command == "session" || command == "arview" ||
+        command == "lamp")
         return -1;
     return -2;
 }
@@ -158,6 +159,8 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
                     ok = l.args.empty();
                 } else if (l.command == "arview") {
                     ok = l.args.size() == 1;
+                } else if (l.command == "lamp") {
+                    ok = l.args.size() == 2 && (l.args[1] == "on" || l.args[1] == "off");
                 } else {
                     ok = l.args.size() == 1 &&
                          (l.args[0] == "on" || l.args[0] == "off" || l.args[0] == "reset");

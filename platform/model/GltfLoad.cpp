@@ -432,7 +432,7 @@ private:
                 mat->SetFloat("_BumpScale", static_cast<float>(g.normalTexture.scale));
             }
             if (auto t = TextureFor(g.occlusionTexture.index, false)) {
-                mat->SetTexture("_OcclusionMap", t);
+                mat->SetTexture("_AmbientOcclusionMap", t);
                 mat->SetFloat("_OcclusionStrength",
                               static_cast<float>(g.occlusionTexture.strength));
             }

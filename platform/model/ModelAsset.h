@@ -9,7 +9,8 @@
 //   "_Color", "_BaseColor"        base colour factor          "_MainTex"      base colour map
 //   "_Metallic", "_Smoothness"    metallic, 1 - roughness     "_Glossiness"   = _Smoothness
 //   "_MetallicGlossMap"           R metallic, A smoothness (factors applied), from glTF's B and G
-//   "_BumpMap", "_BumpScale"      normal map                  "_OcclusionMap", "_OcclusionStrength"
+//   "_BumpMap", "_BumpScale"      normal map                  "_AmbientOcclusionMap",
+//   "_OcclusionStrength"
 //   "_EmissionMap", "_EmissionColor"                          "_Cull" (0 two-sided, 2 back)
 //   "_Surface" (1 blended, queue 3000), "_AlphaClip" and "_Cutoff" (masked, queue 2450)
 //

@@ -160,3 +160,14 @@ void Camera::OnEnable() {
 void Camera::OnDisable() {
     std::erase(Enabled(), this);
 }
+
+void Camera::AddMaterialEffect(std::shared_ptr<Material> material, int pass, int order) {
+    if (!material) return;
+    auto at = std::upper_bound(materialEffects_.begin(), materialEffects_.end(), order,
+                               [](int o, const MaterialEffect& e) { return o < e.order; });
+    materialEffects_.insert(at, {std::move(material), pass, order});
+}
+
+void Camera::RemoveMaterialEffect(const std::shared_ptr<Material>& material) {
+    std::erase_if(materialEffects_, [&](const auto& e) { return e.material == material; });
+}

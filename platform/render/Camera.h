@@ -81,6 +81,19 @@ public:
     };
     const std::vector<ImageEffectEntry>& imageEffects() const { return effects_; }
 
+    // Full-screen passes of a material inside the camera's own frame, after its transparent
+    // queue and before the post effects: they see the frame's textures ("_CameraDepthTexture"
+    // and what its command buffers published), which passes added above do not. They run by
+    // `order`, lower first, then in the order they were added.
+    struct MaterialEffect {
+        std::shared_ptr<Material> material;
+        int pass = 0;
+        int order = 0;
+    };
+    void AddMaterialEffect(std::shared_ptr<Material> material, int pass, int order = 0);
+    void RemoveMaterialEffect(const std::shared_ptr<Material>& material);
+    const std::vector<MaterialEffect>& materialEffects() const { return materialEffects_; }
+
     void AddCommandBuffer(CameraEvent when, std::shared_ptr<CommandBuffer> buffer);
     void RemoveCommandBuffer(CameraEvent when, const std::shared_ptr<CommandBuffer>& buffer);
     void RemoveCommandBuffers(CameraEvent when);
@@ -128,4 +141,5 @@ private:
     int nextEffectId_ = 1;
     std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> buffers_;
     std::shared_ptr<Shader> replacement_;
+    std::vector<MaterialEffect> materialEffects_;
 };

@@ -92,6 +92,9 @@ void SceneRenderer::FillCameraFrame(Camera& camera, RenderFrame& f) {
         f.beforeOpaque.insert(f.beforeOpaque.end(), buffer->commands().begin(),
                               buffer->commands().end());
     f.replacementShader = camera.replacementShader();
+    f.imageEffects.clear();
+    for (const Camera::MaterialEffect& e : camera.materialEffects())
+        f.imageEffects.push_back({e.material.get(), e.pass});
     f.ui.clear();
 }
 

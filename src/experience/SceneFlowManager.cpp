@@ -9,6 +9,7 @@
 #include "src/net/ServerConfigManager.h"
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsManager.h"
+#include "src/render/LightingManager.h"
 
 namespace Vexo::Kestrani {
 
@@ -20,7 +21,8 @@ void SceneFlowManager::Awake() {
     SetGraphicConfig();
     SceneReset(false);
     totalEasterEggs = static_cast<float>(SceneEasterEggs.size());
-    currentDaytime = GetTimeType();
+    auto* lighting = Lighting::LightingManager::Existing();
+    currentDaytime = lighting ? lighting->GetTimeType() : GetTimeType();
     if (GraphicsConfig* config = graphicsConfig.get())
         EngineGraphics::GraphicsManager::Instance()->SetCurrentConfig(config);
     if (HologramEffectController* hologram = hologramEffectController.get()) hologram->Reset();
@@ -57,14 +59,37 @@ void SceneFlowManager::SetGraphicConfig() {
         effects->SetAA(currentSceneAA);
         effects->SetBloomEffect(currentSceneEffects);
         effects->SetGrainEffect(currentSceneEffects);
+    }
+    if (auto* lighting = Lighting::LightingManager::Existing()) {
+        lighting->SetMainLightShadows(currentSceneRealTimeShadow);
+        lighting->SetRealtimeReflectionCubeMap(currentSceneRealtimeReflections);
+    }
+    if (auto* effects = Effects::EffectsManager::Existing()) {
         OcclusionImageConfig* occlusion =
             (currentDaytime == TimeType::Night ? nightOcclusionConfig : dayOcclusionConfig).get();
         if (occlusion) effects->SetOcclusionConfig(occlusion);
     }
 }
 
+void SceneFlowManager::OnDisable() {
+    if (auto* effects = Effects::EffectsManager::Existing()) effects->SetOcclusionConfig(nullptr);
+}
+
+void SceneFlowManager::OnDestroy() {
+    if (auto* lighting = Lighting::LightingManager::Existing()) {
+        LightingConfig* current = lighting->currentConfig();
+        if (current && (current == dayLightingConfig.get() || current == nightLightingConfig.get()))
+            lighting->ResetOverrideConfig();
+    }
+}
+
 void SceneFlowManager::SetDayTimeConfig(TimeType daytime) {
     Log("SetDayTimeConfig:: " + std::string(NameOf(daytime, kTimeTypeNames)));
+    LightingConfig* config =
+        (daytime == TimeType::Night ? nightLightingConfig : dayLightingConfig).get();
+    if (config)
+        if (auto* lighting = Lighting::LightingManager::Existing())
+            lighting->SetOverrideConfig(config);
 }
 
 void SceneFlowManager::InitScene() {

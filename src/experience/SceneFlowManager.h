@@ -19,6 +19,7 @@
 #include "src/menu/SceneManager.h"
 #include "src/render/GraphicsConfig.h"
 #include "src/render/HologramEffectController.h"
+#include "src/render/LightingConfig.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/storage/ExperienceBase.h"
 #include "src/storage/LocalStorageManager.h"
@@ -39,6 +40,7 @@ public:
     float TimeToShowIndicatorsMultiplier = 1;
     std::vector<Ref<InteractionController>> SceneActions;
     std::vector<Ref<InteractionController>> SceneEasterEggs;
+    Ref<LightingConfig> dayLightingConfig, nightLightingConfig;
     Ref<OcclusionImageConfig> dayOcclusionConfig, nightOcclusionConfig;
     Ref<HologramEffectController> hologramEffectController;
     float currentEasterEgg = 0;
@@ -90,6 +92,10 @@ public:
     // The wake does not register the instance: the accessor finds it on first use.
     void Awake() override;
     void OnEnable() override { SetGraphicConfig(); }
+    // Hidden, the scene gives the occlusion its default back (enabled again, its own returns).
+    void OnDisable() override;
+    // The scene's looks die with it: the lighting goes back to its default look.
+    void OnDestroy() override;
     void Start() override;
 
     template <class V>
@@ -105,6 +111,8 @@ public:
         v("TimeToShowIndicatorsMultiplier", TimeToShowIndicatorsMultiplier);
         v("SceneActions", SceneActions);
         v("SceneEasterEggs", SceneEasterEggs);
+        v("dayLightingConfig", dayLightingConfig);
+        v("nightLightingConfig", nightLightingConfig);
         v("dayOcclusionConfig", dayOcclusionConfig);
         v("nightOcclusionConfig", nightOcclusionConfig);
         v("hologramEffectController", hologramEffectController);

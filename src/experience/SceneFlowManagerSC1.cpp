@@ -6,11 +6,8 @@
 
 namespace Vexo::Kestrani {
 
-void ApplyHeightFog(Object* fogController, const Json& fogConfig) {
-    if (!fogController || fogConfig.is_null()) return;
-    Json call = {{"config", fogConfig}, {"instant", true}};
-    if (!TypeRegistry::Instance().Invoke(fogController, "SetHeightFogConfig", call))
-        Debug::LogWarning("[SceneFlowManager] the fog controller takes no SetHeightFogConfig");
+void ApplyHeightFog(HeightFogController* fogController, HeightFogConfig* fogConfig) {
+    if (fogController && fogConfig) fogController->SetHeightFogConfig(fogConfig, true);
 }
 
 void SceneFlowManagerSC1::SetDayTimeConfig(TimeType daytime) {
@@ -35,7 +32,7 @@ void SceneFlowManagerSC1::SetDayTimeConfig(TimeType daytime) {
             w->windPulseFrequency = config->WindFrequency;
         }
         if (Light* light = secundaryLight.get()) light->SetEnabled(config->useSecundaryLight);
-        ApplyHeightFog(fogController.get(), config->fogConfig);
+        ApplyHeightFog(fogController.get(), config->fogConfig.get());
     }
     for (ParticleSystem* snow : {snowWorldPS.get(), snowCameraPS.get()})
         if (snow && !snow->isPlaying()) snow->Play();

@@ -6,14 +6,15 @@
 #include "platform/particles/WindZone.h"
 #include "platform/render/Light.h"
 #include "src/experience/SceneFlowManager.h"
+#include "src/render/HeightFogController.h"
 #include "src/render/LightEffects.h"
 
 namespace Vexo::Kestrani {
 
-// Scene 1's values for one time of day. The fog values go to the fog controller as they are.
+// Scene 1's values for one time of day.
 class SceneConfigSC1 : public Behaviour {
 public:
-    Json fogConfig;
+    Ref<HeightFogConfig> fogConfig;
     glm::vec3 WP_Position{0};
     float WP_EmissionRateOverTime = 800;
     float WP_SimulationSpeed = 0.4f;
@@ -43,9 +44,9 @@ public:
     }
 };
 
-// Hands a scene's fog values to its fog controller (a method "SetHeightFogConfig" taking the
-// values and whether to apply them at once); shared by every scene's flow.
-void ApplyHeightFog(Object* fogController, const Json& fogConfig);
+// Binds a look's fog to the scene's fog controller at once, when both are there; shared by
+// every scene's flow.
+void ApplyHeightFog(HeightFogController* fogController, HeightFogConfig* fogConfig);
 
 class SceneFlowManagerSC1 : public SceneFlowManager {
 public:
@@ -53,7 +54,7 @@ public:
     Ref<ParticleSystem> snowCameraPS;
     Ref<ObjectTransformSync> snowCameraPSSync;
     Ref<SceneConfigSC1> sceneConfigDay, sceneConfigNight;
-    Ref<Behaviour> fogController;
+    Ref<HeightFogController> fogController;
     Ref<Light> secundaryLight;
     Ref<WindZone> wind;
 

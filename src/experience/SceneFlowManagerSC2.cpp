@@ -28,7 +28,7 @@ void SceneFlowManagerSC2::SetDayTimeConfig(TimeType daytime) {
             l->LightInstensityMin = config->GroundLightInstensityMin;
             l->LightInstensityMax = config->GroundLightInstensityMax;
         }
-    ApplyHeightFog(fogController.get(), config->fogConfig);
+    ApplyHeightFog(fogController.get(), config->fogConfig.get());
     PlaceSecondaryLight(secundaryLight.get(), config->SecundaryLightTransform.get(),
                         config->SecundaryLightAngle, config->SecundaryLightIntensity);
 }

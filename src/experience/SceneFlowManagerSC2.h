@@ -12,7 +12,7 @@ namespace Vexo::Kestrani {
 // Scene 2's values for one time of day.
 class SceneConfigSC2 : public Behaviour {
 public:
-    Json fogConfig;
+    Ref<HeightFogConfig> fogConfig;
     float LightInstensityMin = 1;
     float LightInstensityMax = 2;
     float GroundLightInstensityMin = 1;
@@ -40,7 +40,7 @@ void PlaceSecondaryLight(Light* light, Transform* at, float angle, float intensi
 class SceneFlowManagerSC2 : public SceneFlowManager {
 public:
     Ref<SceneConfigSC2> sceneConfigDay, sceneConfigNight;
-    Ref<Behaviour> fogController;
+    Ref<HeightFogController> fogController;
     std::vector<Ref<LightEffects>> fireLights, fireLightsGround;
     Ref<Light> secundaryLight;
 

@@ -11,7 +11,7 @@ void SceneFlowManagerSC3::SetDayTimeConfig(TimeType daytime) {
         if (p) p->gameObject()->SetActive(false);
     SceneConfigSC3* config = (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get();
     if (!config) return;
-    ApplyHeightFog(fogController.get(), config->fogConfig);
+    ApplyHeightFog(fogController.get(), config->fogConfig.get());
     PlaceSecondaryLight(secundaryLight.get(), config->SecundaryLightTransform.get(),
                         config->SecundaryLightAngle, config->SecundaryLightIntensity);
     if (ParticleSystem* p = config->Particles.get()) p->gameObject()->SetActive(true);

@@ -10,7 +10,7 @@ namespace Vexo::Kestrani {
 
 class SceneConfigSC3 : public Behaviour {
 public:
-    Json fogConfig;
+    Ref<HeightFogConfig> fogConfig;
     Ref<ParticleSystem> Particles;
     std::shared_ptr<const AudioClip> EnvironmentAudio;
     float ReflectIntensity = 0;
@@ -33,7 +33,7 @@ public:
 class SceneFlowManagerSC3 : public SceneFlowManager {
 public:
     Ref<SceneConfigSC3> sceneConfigDay, sceneConfigNight;
-    Ref<Behaviour> fogController;
+    Ref<HeightFogController> fogController;
     Ref<ParticleSystem> ParticlesDust, ParticlesFireflies;
     Ref<Light> secundaryLight;
     Ref<RendererComponent> WaterRenderer;

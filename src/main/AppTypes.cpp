@@ -26,7 +26,7 @@
 #include "src/net/NetTypes.h"
 #include "src/placement/PlacementTypes.h"
 #include "src/render/VexoRenderTypes.h"
-#include "src/scenes/SceneLook.h"
+#include "src/scenes/SceneTypes.h"
 #include "src/scenes/StorySceneTypes.h"
 #include "src/sections/SectionTypes.h"
 #include "src/storage/StorageTypes.h"

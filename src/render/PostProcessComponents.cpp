@@ -1,5 +1,6 @@
 #include "src/render/PostProcessComponents.h"
 
+#include "platform/render/Camera.h"
 #include "platform/render/PostProcessing.h"
 
 const PostProcessProfile& PostProcessVolume::profile() {
@@ -7,6 +8,7 @@ const PostProcessProfile& PostProcessVolume::profile() {
         built_ = true;
         if (hasBloom) profile_.bloom = std::make_shared<BloomSettings>(bloomLook);
         if (hasGrain) profile_.grain = std::make_shared<GrainSettings>(grainLook);
+        if (hasHeightFog) profile_.heightFog = std::make_shared<HeightFog>();
     }
     return profile_;
 }
@@ -16,12 +18,14 @@ void PostProcessVolume::LateUpdate() {
     PostProcessSettings& out = PostProcessing::settings();
     out.bloom = p.bloom ? *p.bloom : BloomSettings{};
     out.grain = p.grain ? *p.grain : GrainSettings{};
+    if (p.heightFog) heightFogRenderer_.Render(Camera::main(), *p.heightFog);
 }
 
 void PostProcessVolume::OnDisable() {
     PostProcessSettings& out = PostProcessing::settings();
     out.bloom.enabled = false;
     out.grain.enabled = false;
+    heightFogRenderer_.Release();
 }
 
 void PostProcessLayer::LateUpdate() {

@@ -8,12 +8,14 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/gfx/PostProcessSettings.h"
+#include "src/render/HeightFog.h"
 
 // The effect settings of one volume; an effect the profile does not hold is none. Shared, so a
 // holder keeps a live object even after the volume is gone.
 struct PostProcessProfile {
     std::shared_ptr<BloomSettings> bloom;
     std::shared_ptr<GrainSettings> grain;
+    std::shared_ptr<HeightFog> heightFog;
 };
 
 class PostProcessVolume final : public Behaviour {
@@ -23,6 +25,7 @@ public:
     BloomSettings bloomLook;
     bool hasGrain = true;
     GrainSettings grainLook;
+    bool hasHeightFog = true;
 
     // Built from the fields above on first use.
     const PostProcessProfile& profile();
@@ -40,10 +43,12 @@ public:
         v("grainEnabled", grainLook.enabled);
         v("grainIntensity", grainLook.intensity);
         v("grainSize", grainLook.size);
+        v("hasHeightFog", hasHeightFog);
     }
 
 private:
     PostProcessProfile profile_;
+    HeightFogRenderer heightFogRenderer_;
     bool built_ = false;
 };
 

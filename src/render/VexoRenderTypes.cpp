@@ -1,14 +1,20 @@
 #include "src/render/VexoRenderTypes.h"
 
 #include "platform/engine/TypeRegistry.h"
+#include "src/render/CameraTextures.h"
+#include "src/render/DepthTextureOrientation.h"
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsConfig.h"
 #include "src/render/GraphicsManager.h"
+#include "src/render/HeightFogController.h"
 #include "src/render/HologramEffectController.h"
 #include "src/render/LightEffects.h"
+#include "src/render/LightingConfig.h"
+#include "src/render/LightingManager.h"
 #include "src/render/NotchedBarController.h"
 #include "src/render/OcclusionImageConfig.h"
 #include "src/render/OcclusionImageEffect.h"
+#include "src/render/OcclusionToggles.h"
 #include "src/render/PostProcessComponents.h"
 #include "src/render/SmallEffects.h"
 
@@ -28,4 +34,15 @@ void RegisterVexoRenderTypes() {
     r.RegisterComponent<FireLightEffect>("FireLightEffect");
     r.RegisterComponent<CameraBillboard>("CameraBillboard");
     r.RegisterComponent<RotateTowards>("RotateTowards");
+    r.RegisterComponent<LightingConfig>("LightingConfig");
+    r.RegisterComponent<DepthTextureOrientation>("DepthTextureOrientation");
+    r.RegisterComponent<ToggleOcclusion>("ToggleOcclusion");
+    r.RegisterComponent<HeightFogConfig>("HeightFogConfig");
+    r.RegisterComponent<BackgroundTextureProvider>("BackgroundTextureProvider");
+    r.RegisterComponent<CameraTexturesManager>("CameraTexturesManager");
+    r.RegisterComponent<CameraShaderReplacement>("CameraShaderReplacement");
+    r.RegisterComponent<HeightFogController>("HeightFogController");
+    r.RegisterComponent<AutoOcclusionToggle>("AutoOcclusionToggle");
+    r.RegisterComponent<PositionalOcclusion>("PositionalOcclusion");
+    r.RegisterComponent<Vexo::Lighting::LightingManager>("LightingManager");
 }

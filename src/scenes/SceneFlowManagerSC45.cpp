@@ -16,7 +16,7 @@ void SceneFlowManagerSC4::SetDayTimeConfig(TimeType daytime) {
     SceneFlowManager::SetDayTimeConfig(daytime);
     if (SceneConfigSC4* config =
             (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get()) {
-        ApplyHeightFog(fogController.get(), config->fogConfig);
+        ApplyHeightFog(fogController.get(), config->fogConfig.get());
         PlayAmbient(SceneAudioController.get(), *config);
     }
 }
@@ -25,7 +25,7 @@ void SceneFlowManagerSC5::SetDayTimeConfig(TimeType daytime) {
     SceneFlowManager::SetDayTimeConfig(daytime);
     SceneConfigSC5* config = (daytime == TimeType::Night ? sceneConfigNight : sceneConfigDay).get();
     if (!config) return;
-    ApplyHeightFog(fogController.get(), config->fogConfig);
+    ApplyHeightFog(fogController.get(), config->fogConfig.get());
     if (Light* light = secundaryLight.get()) {
         if (Transform* at = config->SecundaryLightTransform.get()) {
             light->transform()->SetPosition(at->position());

@@ -5,14 +5,14 @@
 #include "platform/engine/Json.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
-#include "src/experience/SceneFlowManager.h"
+#include "src/experience/SceneFlowManagerSC1.h"
 
 namespace Vexo::Kestrani {
 
 // `Particles` travels with the look but is left to the scene's own controllers.
 class SceneConfigSC4 : public Behaviour {
 public:
-    Json fogConfig;
+    Ref<HeightFogConfig> fogConfig;
     Ref<ParticleSystem> Particles;
     std::shared_ptr<const AudioClip> EnvironmentAudio;
 
@@ -42,7 +42,7 @@ public:
 class SceneFlowManagerSC4 : public SceneFlowManager {
 public:
     Ref<SceneConfigSC4> sceneConfigDay, sceneConfigNight;
-    Ref<Behaviour> fogController;
+    Ref<HeightFogController> fogController;
 
     void SetDayTimeConfig(TimeType daytime) override;
 
@@ -58,7 +58,7 @@ public:
 class SceneFlowManagerSC5 : public SceneFlowManager {
 public:
     Ref<SceneConfigSC5> sceneConfigDay, sceneConfigNight;
-    Ref<Behaviour> fogController;
+    Ref<HeightFogController> fogController;
     Ref<Light> secundaryLight;
 
     void SetDayTimeConfig(TimeType daytime) override;

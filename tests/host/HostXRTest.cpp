@@ -65,6 +65,8 @@ TEST(HostXR, PhoneCommandsAreCheckedBeforeTheRun) {
         {"look 0 0 1 1", true},
         {"shake 1.5", true},
         {"light 0.2", true},
+        {"lamp lamp off", true},
+        {"lamp sun on", true},
         {"force InsufficientLight", true},
         {"clear", true},
         {"drag 10 10 200 300 0.5", true},
@@ -77,6 +79,8 @@ TEST(HostXR, PhoneCommandsAreCheckedBeforeTheRun) {
         {"until tracking Lost", false},
         {"clear now", false},
         {"arview", false},
+        {"lamp lamp", false},
+        {"lamp lamp dim", false},
     };
     for (const Case& c : cases) {
         std::vector<ScriptLine> lines;
@@ -103,4 +107,27 @@ TEST(HostXR, MotionsHoldTheScriptUntilTheyEnd) {
     busy = false;
     EXPECT_EQ(script.Step(1.0, {}, hooks), Script::State::Finished);
     EXPECT_EQ(said, (std::vector<std::string>{"turn", "light"}));
+}
+
+// A lamp switched by name reaches the room's light, its shade's glow and the picture; a name the
+// room does not have is refused with the reason.
+TEST(HostXR, LampsSwitchByTheirNames) {
+    ManualClock clock;
+    Engine engine(clock);
+    HostOptions options;
+    options.headless = true;
+    HostXR xr;
+    ASSERT_EQ(xr.Start(options), "");
+    const SimRoom& room = xr.device()->room();
+    const glm::vec3 nearLamp(1.4f, 0.5f, 1.2f);
+    const float lit = SimLuminance(room.Irradiance(nearLamp, {0, 1, 0}));
+    std::string error;
+    ASSERT_TRUE(xr.Command({"lamp", "lamp", "off"}, error)) << error;
+    EXPECT_LT(SimLuminance(room.Irradiance(nearLamp, {0, 1, 0})), lit - 0.05f);
+    for (const SimSurface& s : room.surfaces())
+        if (s.name.rfind("lamp shade", 0) == 0) EXPECT_EQ(s.look.emission, 0) << s.name;
+    ASSERT_TRUE(xr.Command({"lamp", "lamp", "on"}, error)) << error;
+    EXPECT_FLOAT_EQ(SimLuminance(room.Irradiance(nearLamp, {0, 1, 0})), lit);
+    EXPECT_FALSE(xr.Command({"lamp", "chandelier", "off"}, error));
+    EXPECT_NE(error.find("no light named 'chandelier'"), std::string::npos) << error;
 }

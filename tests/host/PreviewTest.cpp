@@ -77,15 +77,18 @@ TEST_F(Preview, ShowsThePacksSceneOnTheStageAndTakesScreenshots) {
     EXPECT_GT(corner.z, corner.x) << "pale blue sky in the corner";
 }
 
-// The scene's look and its flow manager take day or night from the phone's clock, which
-// --clock pins: night starts at 19:00 and ends at 05:00.
+// The scene's flow manager takes day or night from the phone's clock, which --clock pins
+// (night starts at 19:00 and ends at 05:00), and the lighting puts that look in force.
 TEST_F(Preview, TheClockOptionPicksTheSceneOneLook) {
     for (auto [clock, look] : {std::pair{"04:59", "night"}, std::pair{"05:00", "day"},
                                std::pair{"18:59", "day"}, std::pair{"19:00", "night"}}) {
         RunOutcome run = Kestrani("--headless --fast --seconds 0.1 --verbose --data-dir " +
                                   dir.string() + " --clock " + clock + " --preview scene1");
         ASSERT_EQ(run.code, 0) << run.out;
-        EXPECT_NE(run.out.find(std::string("the ") + look + " look"), std::string::npos) << clock;
+        EXPECT_NE(run.out.find(std::string("the look in force: ") +
+                               (look == std::string("day") ? "Day" : "Night")),
+                  std::string::npos)
+            << clock;
         EXPECT_NE(run.out.find(std::string("SetDayTimeConfig:: ") +
                                (look == std::string("day") ? "Day" : "Night")),
                   std::string::npos)

@@ -12,6 +12,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import character  # noqa: E402
 import indicators  # noqa: E402
+import lighting  # noqa: E402
+from lighting import Fill, Fog, Look  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
@@ -173,8 +175,8 @@ def interaction(kind, target, method, argument=None, **more):
                 OnTriggerEnterEvent={"calls": calls if kind else []}, **more)
 
 
-def snow_config(world_at, world_rate, world_speed, camera_rate, camera_speed, wind, secondary):
-    return comp("SceneConfigSC1", WP_Position=list(world_at), WP_EmissionRateOverTime=world_rate,
+def snow_config(world_at, world_rate, world_speed, camera_rate, camera_speed, wind, secondary, fog=None):
+    return comp("SceneConfigSC1", fogConfig=fog, WP_Position=list(world_at), WP_EmissionRateOverTime=world_rate,
                 WP_SimulationSpeed=world_speed, CP_PositionOffset=[0, 0, 0.6], CP_EmissionRateOverTime=camera_rate,
                 CP_SimulationSpeed=camera_speed, WindAmount=wind[0], WindTurbulence=wind[1], WindMagnitude=wind[2],
                 WindFrequency=wind[3], useSecundaryLight=secondary)
@@ -184,20 +186,38 @@ def animator(controller):
     return comp("Animator", controller={"asset": controller})
 
 
-def looks(p, root, day_sun, night_moon, night_fill, **look):
-    """Day and night lighting groups; the night one starts inactive and is chosen by the scene's
-    time of day."""
-    looks_id = p.add("Looks", root)
-    day = p.add("Day", looks_id)
-    p.add("Sun", day, euler=[48, -35, 0], components=[light("directional", *day_sun, shadows=2, shadowStrength=0.7)])
-    night = p.add("Night", looks_id, active=False)
-    p.add("Moon", night, euler=[55, 140, 0],
-          components=[light("directional", *night_moon, shadows=2, shadowStrength=0.6)])
-    for i, (pos, color, intensity, rng) in enumerate(night_fill):
-        p.add("Glow%d" % (i + 1), night, position=list(pos),
-              components=[light("point", color, intensity, range=rng)])
-    p.objects[root - 1].setdefault("components", []).append(
-        comp("SceneLook", Day={"object": day}, Night={"object": night}, **look))
+def looks(p, root, pack_dir, day_sun, night_moon, night_fill, day_ambient=(0.58, 0.62, 0.70),
+          night_ambient=(0.22, 0.25, 0.42)):
+    """Day and night lighting: the sun by day, the moon and glows by night. By day the scene takes
+    the room's light in full; by night half of it, so the scene keeps its night look in a daylit
+    room while still answering the room's lamps."""
+    day = Look(main=day_sun, towards=(48, -35), ambient=day_ambient, sky=((0.55, 0.7, 0.95), (0.85, 0.82, 0.78)),
+               blend=1.0, secondary_blend=0.3, reflectivity_blend=0.5)
+    night = Look(main=night_moon, towards=(55, 140), ambient=night_ambient, sky=((0.05, 0.07, 0.16), (0.2, 0.22, 0.3)),
+                 blend=0.5, secondary_blend=0.2, reflectivity_blend=0.3, reflection=0.6,
+                 fill=[Fill("Glow%d" % (i + 1), *f) for i, f in enumerate(night_fill)])
+    return lighting.add_looks(p, comp, ref, root, pack_dir, day, night)
+
+
+def occlusion(p, root):
+    """How real things hide the scene by day and by night: a scene standing on the floor must
+    not sink into it (the offset), and a dim room's depth is rougher (a wider transition)."""
+    return lighting.add_occlusion(p, comp, ref, root, {
+        "Day": {"OcclusionOffset": 0.08, "TransitionSize": 0.06, "MaximumOcclusionDistance": 4},
+        "Night": {"OcclusionOffset": 0.1, "TransitionSize": 0.1, "MaximumOcclusionDistance": 3}})
+
+
+def light_scene(p, root, flow, pack_dir, day_sun, night_moon, night_fill, **ambient):
+    """A story scene's day and night looks and occlusion, handed to its flow manager (the
+    component on `flow` whose type starts with "SceneFlowManager")."""
+    day, night = looks(p, root, pack_dir, day_sun, night_moon, night_fill, **ambient)
+    occ = occlusion(p, flow)
+    for c in p.objects[flow - 1]["components"]:
+        if c["type"].startswith("SceneFlowManager"):
+            c["fields"].update(dayLightingConfig=day, nightLightingConfig=night,
+                               dayOcclusionConfig=occ["Day"], nightOcclusionConfig=occ["Night"])
+            return
+    raise ValueError("no flow manager on the scene's flow object")
 
 
 def hologram(gltf, ground=False):
@@ -300,10 +320,11 @@ def scene1():
     # Night brings a cold fill light near the figure.
     second = p.add("SecondaryLight", fx, position=[0.1, 0.7, 0.3],
                    components=[light("point", (0.6, 0.75, 1.0), 0.45, range=1.2)])
-    story(p, root, t, ground, k, fob, ki, arm_at, arm_fx, spark_fx, pk, steps_at, snow_world, snow_camera, wind, second)
-    looks(p, root, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
-          [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
-           ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])
+    day, night = looks(p, root, d, ((1.0, 0.95, 0.88), 1.15), ((0.55, 0.66, 0.95), 0.35),
+                       [((0.3, 0.2, -0.05), (0.45, 0.8, 1.0), 0.6, 0.5), ((-0.38, 0.3, 0.16), (1.0, 0.6, 0.35), 0.5, 0.5),
+                        ((0.0, 0.6, 0.4), (0.6, 0.7, 1.0), 0.35, 1.4)])
+    story(p, root, t, ground, k, fob, ki, arm_at, arm_fx, spark_fx, pk, steps_at, snow_world, snow_camera, wind, second,
+          day, night)
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))
@@ -330,7 +351,7 @@ def scene1_hints(p, volume):
 
 
 def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, puck, steps, snow_world, snow_camera,
-          wind, second):
+          wind, second, day_light, night_light):
     """Scene 1's story wired to its world: the figure's two actions on its interaction volume,
     the three secrets on theirs, the reveal of hologram and ground, and the day and night snow."""
     attach(p, figure, comp("KestraniAnimationControllerSC1", Animator=ref(figure, "Animator"),
@@ -351,20 +372,25 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
     reveal(p, root, terrain, ground)
     attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
                                 ObjectOffset=[0, 0, 0.6]))
+    # By night a cold ground fog lies round the scene.
+    fog, fogs = lighting.add_fog(p, comp, ref, root, {"Night": Fog(top=(0.55, 0.62, 0.8), bottom=(0.36, 0.43, 0.64))})
     flow = p.add("SceneFlow", root)
+    occ = occlusion(p, flow)
     day = p.add("Day", flow, components=[snow_config(
         p.objects[snow_world - 1]["position"], 800, 0.4, 400, 0.1, (0.2, 0.5, 0.2, 0.2), False)])
     night = p.add("Night", flow, components=[snow_config(
-        p.objects[snow_world - 1]["position"], 450, 0.3, 250, 0.08, (0.1, 0.3, 0.1, 0.1), True)])
+        p.objects[snow_world - 1]["position"], 450, 0.3, 250, 0.08, (0.1, 0.3, 0.1, 0.1), True, fogs["Night"])])
     attach(p, flow, comp(
         "SceneFlowManagerSC1", TerrainController=ref(terrain, "TerrainAnimationController"),
         AnimationControllers=[sc1], EasterEggControllers=[ref(o, k) for o, k in secrets],
         SceneActions=[ref(action, "InteractionController"), ref(action, "InteractionController", 1)],
         SceneEasterEggs=[ref(o, "InteractionController") for o, _ in secrets],
         hologramEffectController=ref(root, "HologramEffectController"),
+        dayLightingConfig=day_light, nightLightingConfig=night_light,
+        dayOcclusionConfig=occ["Day"], nightOcclusionConfig=occ["Night"],
         snowWorldPS=ref(snow_world, "ParticleSystem"), snowCameraPS=ref(snow_camera, "ParticleSystem"),
         snowCameraPSSync=ref(snow_camera, "ObjectTransformSync"), sceneConfigDay=ref(day, "SceneConfigSC1"),
-        sceneConfigNight=ref(night, "SceneConfigSC1"), secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
+        sceneConfigNight=ref(night, "SceneConfigSC1"), fogController=fog, secundaryLight=ref(second, "Light"), wind=ref(wind, "WindZone")))
 
 
 OTHER = {  # pack: (ground, character palette, day sun, night moon)
@@ -392,12 +418,15 @@ def other_scene(name, ground, palette, sun, moon):
               components=[animator(c)])
     p.add("KestraniInteraction", k, position=[0, 0.25, 0],
           components=[comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
-    looks(p, root, sun, moon, [((0.0, 0.6, 0.3), (1.0, 0.75, 0.5), 0.4, 1.4)])
+    day, night = looks(p, root, d, sun, moon, [((0.0, 0.6, 0.3), (1.0, 0.75, 0.5), 0.4, 1.4)])
     reveal(p, root, t, ground)
     # Their stories come later: the shared flow reveals the scene and starts it.
     flow = p.add("SceneFlow", root)
+    occ = occlusion(p, flow)
     attach(p, flow, comp("SceneFlowManager", TerrainController=ref(t, "TerrainAnimationController"),
-                         hologramEffectController=ref(root, "HologramEffectController")))
+                         hologramEffectController=ref(root, "HologramEffectController"),
+                         dayLightingConfig=day, nightLightingConfig=night,
+                         dayOcclusionConfig=occ["Day"], nightOcclusionConfig=occ["Night"]))
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

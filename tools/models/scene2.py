@@ -365,9 +365,7 @@ def build(mp):
         fireLights=[ref(f, "LightEffects") for f in fires], fireLightsGround=[ref(gl, "LightEffects") for gl in grounds],
         secundaryLight=ref(second, "Light")))
     # Dusk by day (a low warm sun), a deep blue evening by night with the lanterns doing the work.
-    mp.looks(p, root, ((1.0, 0.74, 0.52), 0.95), ((0.45, 0.5, 0.9), 0.25),
-             [((0.0, 0.5, 0.3), (1.0, 0.7, 0.45), 0.3, 1.2)],
-             dayAmbientSky=[0.78, 0.62, 0.62, 1], dayAmbientEquator=[0.70, 0.55, 0.50, 1],
-             dayAmbientGround=[0.40, 0.32, 0.30, 1])
+    mp.light_scene(p, root, flow, d, ((1.0, 0.74, 0.52), 0.95), ((0.45, 0.5, 0.9), 0.25),
+                   [((0.0, 0.5, 0.3), (1.0, 0.7, 0.45), 0.3, 1.2)], day_ambient=(0.70, 0.55, 0.50))
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

@@ -404,7 +404,7 @@ def build(mp):
         sceneConfigDay=ref(day, "SceneConfigSC3"), sceneConfigNight=ref(night, "SceneConfigSC3"),
         ParticlesDust=ref(dust, "ParticleSystem"), ParticlesFireflies=ref(flies, "ParticleSystem"),
         secundaryLight=ref(second, "Light"), WaterRenderer=ref(ground, "MeshRenderer")))
-    mp.looks(p, root, ((1.0, 0.95, 0.85), 1.1), ((0.5, 0.65, 0.9), 0.35),
-             [((0.3, 0.3, 0.28), (0.7, 1.0, 0.6), 0.35, 0.8), ((-0.12, 0.4, -0.08), (1.0, 0.8, 0.55), 0.4, 1.0)])
+    mp.light_scene(p, root, flow, d, ((1.0, 0.95, 0.85), 1.1), ((0.5, 0.65, 0.9), 0.35),
+                   [((0.3, 0.3, 0.28), (0.7, 1.0, 0.6), 0.35, 0.8), ((-0.12, 0.4, -0.08), (1.0, 0.8, 0.55), 0.4, 1.0)])
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

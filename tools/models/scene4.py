@@ -245,8 +245,8 @@ def make(mp):
         hologramEffectController=mp.ref(root, "HologramEffectController"),
         sceneConfigDay=mp.ref(day, "SceneConfigSC4"), sceneConfigNight=mp.ref(night, "SceneConfigSC4")))
     # Dusk by day, a moonlit clearing by night; the fire brings its own light.
-    mp.looks(p, root, ((1.0, 0.86, 0.72), 1.05), ((0.50, 0.58, 0.95), 0.3),
-             [((-0.3, 0.6, 0.3), (0.55, 0.65, 1.0), 0.3, 1.4)])
+    mp.light_scene(p, root, flow, d, ((1.0, 0.86, 0.72), 1.05), ((0.50, 0.58, 0.95), 0.3),
+                   [((-0.3, 0.6, 0.3), (0.55, 0.65, 1.0), 0.3, 1.4)])
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))
 

@@ -245,7 +245,7 @@ def make(mp):
         sceneConfigDay=mp.ref(configs["day"], "SceneConfigSC5"),
         sceneConfigNight=mp.ref(configs["night"], "SceneConfigSC5"), secundaryLight=mp.ref(second, "Light")))
     # Sunrise: a low warm sun; night: the moon over the cliff.
-    mp.looks(p, root, ((1.0, 0.76, 0.56), 0.8), ((0.55, 0.6, 0.95), 0.32),
-             [((0.3, 0.6, 0.2), (0.6, 0.7, 1.0), 0.3, 1.4)], dayAmbientSky=[0.7, 0.55, 0.52, 1], dayAmbientEquator=[0.55, 0.48, 0.5, 1])
+    mp.light_scene(p, root, flow, d, ((1.0, 0.76, 0.56), 0.8), ((0.55, 0.6, 0.95), 0.32),
+                   [((0.3, 0.6, 0.2), (0.6, 0.7, 1.0), 0.3, 1.4)], day_ambient=(0.55, 0.48, 0.5))
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))

@@ -34,6 +34,9 @@ public:
     // Re-bakes the lighting into the room's vertex colours.
     void LightChanged() { lightDirty_ = true; }
     std::shared_ptr<Texture> texture() const;
+    // The tone curve's shoulder, c / (1 + 0.35 c) in the shader: how much of a linear
+    // value `exposed` (exposure applied) reaches the picture.
+    static float ToneSlope(float exposed) { return 1.0f / (1.0f + 0.35f * exposed); }
     // Reads the last image back and hashes its pixels (FNV-1a 64); 0 without an image.
     uint64_t Hash() const;
 

@@ -214,7 +214,6 @@ void SimDevice::Update(double time, double deltaTime) {
     nextFrameAt_ = std::max(nextFrameAt_ + period, time + period * 0.5);
     XRCameraFrame frame;
     frame.timestamp = time;
-    frame.lightEstimate = EstimateLight();
     frame.projectionMatrix = optics_.ScreenProjection(0.05f, 100);
     frame.displayMatrix = optics_.DisplayMatrix();
     // Exposure settles towards mid-grey over about half a second, within the sensor's range.
@@ -222,12 +221,13 @@ void SimDevice::Update(double time, double deltaTime) {
     const float blend = 1.0f - std::exp(-static_cast<float>(period) / 0.5f);
     exposure_ =
         std::clamp(exposure_ + (std::clamp(target, 0.5f, 8.0f) - exposure_) * blend, 0.5f, 8.0f);
+    frame.lightEstimate = EstimateLight();
     if (renderImages_) {
         if (!image_) image_ = std::make_unique<SimCameraImage>(room_);
         image_->Render(pose_, optics_, exposure_, frameIndex_);
     }
     imageBehind_ = !renderImages_;
-    if (depthRequested_) ComputeDepth(time);
+    if (depthRequested_ && depthSupported_) ComputeDepth(time);
     frame_ = frame;
 }
 
@@ -338,39 +338,65 @@ void SimDevice::UpdateTracking(double deltaTime) {
 }
 
 XRLightEstimate SimDevice::EstimateLight() const {
+    // In the camera's own units: what a mid-grey surface facing up at the middle of the view
+    // shows in the picture (exposure and the tone curve's shoulder there), so a scene lit by
+    // the estimate sits in the picture as the room's own surfaces do.
     XRLightEstimate e;
     const auto& d = room_.definition();
-    const float level = room_.lightLevel;
-    e.averageBrightness = std::clamp(stats_.brightness, 0.0f, 1.0f);
-    const float maxChannel = std::max({meanRadiance_.x, meanRadiance_.y, meanRadiance_.z, 1e-4f});
-    e.colorCorrection = glm::vec4(meanRadiance_ / maxChannel, 1);
-    float weight = SimLuminance(d.ambient) * level, kelvin = 6500 * weight;
+    glm::vec3 at = pose_.position;
+    if (auto hit = room_.Raycast(pose_.position, pose_.forward(), kDepthRange))
+        at = hit->point + hit->surface->normal * 0.01f;
+    const float exposed = SimLuminance(room_.Irradiance(at, {0, 1, 0})) * exposure_ * 0.5f;
+    const float scale = exposure_ * SimCameraImage::ToneSlope(exposed);
+    e.averageBrightness = std::clamp(stats_.brightness, 0.0f, 1.0f);  // the room's, unexposed
+    // The simulated camera does no white balance: there is nothing to correct.
+    e.colorCorrection = glm::vec4(1);
+    const glm::vec3 ambient = d.ambient * room_.lightLevel;
+    float weight = SimLuminance(ambient), kelvin = 6500 * weight;
     const SimLight* main = nullptr;
     float mainStrength = 0;
     for (const SimLight& l : d.lights) {
-        float strength = SimLuminance(l.color) * l.intensity * level;
-        if (l.type != "sun")
-            strength /= 1 + glm::dot(l.position - pose_.position, l.position - pose_.position);
+        const float strength = SimLuminance(room_.LightAt(l, at));
         weight += strength;
         kelvin += l.temperature * strength;
         if (strength > mainStrength) main = &l, mainStrength = strength;
     }
     e.averageColorTemperature = weight > 0 ? kelvin / weight : 6500.0f;
+    auto travel = [&](const SimLight& l) {
+        return l.type == "sun" ? glm::normalize(l.direction)
+                               : glm::normalize(at - l.position + glm::vec3(0, -0.01f, 0));
+    };
     SphericalHarmonicsL2 sh;
-    sh.AddAmbientLight(d.ambient * level);
+    sh.AddAmbientLight(ambient * scale);
+    for (const SimLight& l : d.lights) {
+        if (&l == main || !l.on) continue;
+        const glm::vec3 light = room_.LightAt(l, at) * scale;
+        const float peak = std::max({light.x, light.y, light.z});
+        if (peak > 0) sh.AddDirectionalLight(-travel(l), light / peak, peak);
+    }
     if (main) {
-        const glm::vec3 travel =
-            main->type == "sun"
-                ? glm::normalize(main->direction)
-                : glm::normalize(pose_.position - main->position + glm::vec3(0, -0.01f, 0));
-        e.mainLightDirection = travel;
-        e.mainLightColor = glm::vec4(main->color, 1);
-        e.mainLightIntensityLumens =
-            main->intensity * level * (main->type == "sun" ? 1000.0f : 800.0f);
-        sh.AddDirectionalLight(-travel, main->color, main->intensity * level);
+        const glm::vec3 light = room_.LightAt(*main, at);
+        const float peak = std::max({light.x, light.y, light.z});
+        e.mainLightDirection = travel(*main);
+        e.mainLightColor = glm::vec4(light / peak, 1);
+        e.mainLightIntensityLumens = peak * scale;
+    } else {
+        // Every light is out: the main light goes dark with them.
+        e.mainLightIntensityLumens = 0.0f;
     }
     e.ambientSphericalHarmonics = sh;
     return e;
+}
+
+bool SimDevice::SetLampOn(const std::string& name, bool on) {
+    if (!room_.SetLightOn(name, on)) return false;
+    if (image_) image_->LightChanged();
+    return true;
+}
+
+bool SimDevice::ModelMeasuresDepth(const std::string& deviceModel) {
+    // A budget phone of the line the configurations know, with one camera and no depth.
+    return deviceModel != "quarn_2_lite";
 }
 
 void SimDevice::ComputeDepth(double time) {
@@ -404,5 +430,22 @@ void SimDevice::ComputeDepth(double time) {
                 std::clamp(detail * sensorConfidence * SmoothStep(kDarkLuminance, 0.2f, lum) *
                                (1.2f - z / kDepthRange),
                            0.0f, 1.0f);
+        }
+    // At the edge of a nearer thing stereo matching is least sure: half the confidence where a
+    // neighbour lies more than a tenth nearer or further.
+    const std::vector<float> depth = depth_.depth;
+    for (int y = 0; y < depth_.height; ++y)
+        for (int x = 0; x < depth_.width; ++x) {
+            const size_t i = static_cast<size_t>(y * depth_.width + x);
+            if (depth[i] <= 0) continue;
+            bool edge = false;
+            for (auto [dx, dy] :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int u = x + dx, v = y + dy;
+                if (u < 0 || v < 0 || u >= depth_.width || v >= depth_.height) continue;
+                const float n = depth[static_cast<size_t>(v * depth_.width + u)];
+                edge = edge || (n > 0 && std::abs(n - depth[i]) > 0.1f * depth[i]);
+            }
+            if (edge) depth_.confidence[i] *= 0.5f;
         }
 }

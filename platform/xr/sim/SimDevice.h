@@ -51,6 +51,8 @@ public:
     SimMotion& motion() { return motion_; }
     // Scripts and tests: room light, forced reasons.
     void SetLightLevel(float level);
+    // Switches a named light of the room; false when there is none of that name.
+    bool SetLampOn(const std::string& name, bool on);
     void ForceNotTrackingReason(NotTrackingReason reason);
     void ClearForcedReason();
 
@@ -96,7 +98,11 @@ public:
         return std::exchange(frame_, std::nullopt);
     }
     std::shared_ptr<Texture> cameraImage() const override;
-    bool supportsEnvironmentDepth() const override { return true; }
+    bool supportsEnvironmentDepth() const override { return depthSupported_; }
+    // Phones without a depth sensor or the motion stereo to estimate one.
+    void SetDepthSupported(bool supported) { depthSupported_ = supported; }
+    // Whether the simulated phone of that model measures depth (every model but a few).
+    static bool ModelMeasuresDepth(const std::string& deviceModel);
     void SetEnvironmentDepthRequested(bool on) override { depthRequested_ = on; }
     const XRDepthImage* environmentDepth() const override {
         return depth_.width ? &depth_ : nullptr;
@@ -143,6 +149,7 @@ private:
     size_t current_ = 0;
     std::optional<XRCameraFrame> frame_;
     bool depthRequested_ = false;
+    bool depthSupported_ = true;
     XRDepthImage depth_;
     bool renderImages_ = true;
     bool imageBehind_ = false;  // a camera frame passed without its image

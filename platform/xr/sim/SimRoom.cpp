@@ -172,6 +172,7 @@ std::optional<SimHit> SimRoom::Raycast(glm::vec3 origin, glm::vec3 direction,
 glm::vec3 SimRoom::Irradiance(glm::vec3 point, glm::vec3 normal) const {
     glm::vec3 e = def_.ambient;
     for (const SimLight& l : def_.lights) {
+        if (!l.on) continue;
         if (l.type == "sun") {
             float c = std::max(0.0f, glm::dot(normal, -glm::normalize(l.direction)));
             e += l.color * l.intensity * c;
@@ -184,6 +185,30 @@ glm::vec3 SimRoom::Irradiance(glm::vec3 point, glm::vec3 normal) const {
         }
     }
     return e * lightLevel;
+}
+
+glm::vec3 SimRoom::LightAt(const SimLight& l, glm::vec3 point) const {
+    if (!l.on) return glm::vec3(0);
+    if (l.type == "sun") return l.color * l.intensity * lightLevel;
+    const glm::vec3 d = l.position - point;
+    return l.color * l.intensity * lightLevel / (1.0f + std::max(glm::dot(d, d), 0.04f));
+}
+
+bool SimRoom::SetLightOn(const std::string& name, bool on) {
+    for (SimLight& l : def_.lights) {
+        if (l.name != name) continue;
+        l.on = on;
+        for (const SimFurniture& f : def_.furniture)
+            if (!l.shade.empty() && f.name == l.shade)
+                for (SimSurface& s : surfaces_)
+                    if (s.name.rfind(f.name + " ", 0) == 0 && s.kind != SimSurfaceKind::Rug)
+                        s.look.emission =
+                            on ? (s.kind == SimSurfaceKind::FurnitureTop && f.top ? f.top->emission
+                                                                                  : f.look.emission)
+                               : 0.0f;
+        return true;
+    }
+    return false;
 }
 
 const SimLook& SimRoom::LookAt(const SimHit& hit) const {

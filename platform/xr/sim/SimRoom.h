@@ -59,14 +59,20 @@ struct SimLight {
     glm::vec3 color{1};
     float intensity = 1;
     float temperature = 4000;  // kelvin
+    std::string name;          // for scripts that switch it
+    std::string shade;         // furniture that glows while the light is on
+    bool on = true;
     template <class V>
     void Fields(V& v) {
+        v("name", name);
         v("type", type);
         v("position", position);
         v("direction", direction);
         v("color", color);
         v("intensity", intensity);
         v("temperature", temperature);
+        v("shade", shade);
+        v("on", on);
     }
 };
 
@@ -164,6 +170,11 @@ public:
     const SimLook& LookAt(const SimHit& hit) const;
 
     float lightLevel = 1;  // 1 = as described; scripts dim or brighten the room
+
+    // Switches a named light and the glow of its shade; false when no light has that name.
+    bool SetLightOn(const std::string& name, bool on);
+    // Light arriving at a point from one light, measured facing it.
+    glm::vec3 LightAt(const SimLight& light, glm::vec3 point) const;
 
     // Free floor area (floor minus furniture footprints), for checks of the room files.
     float FreeFloorArea() const;

@@ -236,10 +236,15 @@ TEST(SceneDraw, LitMaterialMapsShadeAsTheirNamesSay) {
     EXPECT_TRUE(Near(shade(tilted(glm::normalize(glm::vec3(0, 0.7f, 0.7f)))), up, 3));
     quad->SetTangents({});
     const glm::ivec4 occluded = shade([](Material& m) {
-        m.SetTexture("_OcclusionMap", Texture2D::FromColor({0, 0, 0, 1}));
+        m.SetTexture("_AmbientOcclusionMap", Texture2D::FromColor({0, 0, 0, 1}));
     });
     EXPECT_NEAR(Luma(occluded), Luma(flat) - 0.3f * 0.8f * 255, 6)
         << "no ambient where fully occluded";
+    // The depth occlusion's global map reaches every material that does not set its own; the
+    // material's ambient occlusion goes by another name.
+    Shader::SetGlobalTexture("_OcclusionMap", Texture2D::FromColor({0, 0, 0, 1}));
+    EXPECT_TRUE(Near(shade([](Material&) {}), flat, 1));
+    Shader::SetGlobalTexture("_OcclusionMap", nullptr);
     const glm::ivec4 glowing = shade([](Material& m) {
         m.SetColor("_EmissionColor", {1, 1, 1, 1});
         m.SetTexture("_EmissionMap", Texture2D::FromColor({0.2f, 0, 0, 1}));

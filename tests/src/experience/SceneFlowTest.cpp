@@ -2,7 +2,7 @@
 // character's states and what each reports, secrets once per playthrough, the ending timer,
 // reset and restart.
 #include "platform/render/MeshRenderer.h"
-#include "src/scenes/SceneLook.h"
+#include "src/render/LightingManager.h"
 #include "tests/src/experience/StoryFixture.h"
 #include "tests/support/PinnedClock.h"
 
@@ -224,22 +224,66 @@ TEST_F(SceneFlow, ScanLoopWithTheSecondActionAlreadyEnabledChangesNothing) {
     for (auto* s : secrets) EXPECT_FALSE(s->Enabled);
 }
 
-// The flow manager and the scene's look choose by the same clock and the same hours.
-TEST_F(SceneFlow, DayAndNightChangeAtFiveAndNineteenForTheFlowAndTheLookAlike) {
+// The flow manager and the lighting manager choose by the same clock and the same hours.
+TEST_F(SceneFlow, DayAndNightChangeAtFiveAndNineteenForTheFlowAndTheLightingAlike) {
     struct Case {
         int hour, minute;
         TimeType expected;
     };
+    auto* lighting =
+        GameObject::Create("Lighting")->AddComponent<Vexo::Lighting::LightingManager>();
     for (Case c : {Case{4, 59, TimeType::Night}, Case{5, 0, TimeType::Day},
                    Case{18, 59, TimeType::Day}, Case{19, 0, TimeType::Night}}) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
         PinnedClock::Set(c.hour, c.minute);
         EXPECT_EQ(GetTimeType(), c.expected);
-        SceneLook* look = nullptr;
-        BuildScene([&] { look = Root()->AddComponent<SceneLook>(); });
+        EXPECT_EQ(lighting->GetTimeType(), c.expected);
+        BuildScene();
         EXPECT_EQ(flow->currentDaytime, c.expected);
-        EXPECT_EQ(look->current, c.expected);
         DropScene();
+    }
+}
+
+// The scene's look for the clock is in force while the scene lives (hidden or not), with the
+// tier's shadow and reflection switches; once the scene is gone the lighting is back on its default
+// look, never on a configuration of the freed scene.
+TEST_F(SceneFlow, TheClocksLookLightsTheSceneUntilItGoes) {
+    GameObject* service = GameObject::Create("Lighting");
+    service->SetActive(false);
+    auto* fallback = service->AddComponent<LightingConfig>();
+    auto* lighting = service->AddComponent<Vexo::Lighting::LightingManager>();
+    lighting->defaultLightingConfig = fallback;
+    service->SetActive(true);
+    for (TimeType time : {TimeType::Day, TimeType::Night}) {
+        SCOPED_TRACE(static_cast<int>(time));
+        daytime = time;
+        LightingConfig* looks[2] = {};
+        Light* sun = nullptr;
+        BuildScene([&] {
+            sun = flow->gameObject()->AddComponent<Light>();
+            for (LightingConfig*& look : looks) {
+                look = flow->gameObject()->AddComponent<LightingConfig>();
+                look->MainLight = sun;
+            }
+            looks[0]->MainLightIntensity = 1.1f;
+            looks[1]->MainLightIntensity = 0.3f;
+            flow->dayLightingConfig = looks[0];
+            flow->nightLightingConfig = looks[1];
+        });
+        LightingConfig* expected = looks[time == TimeType::Night ? 1 : 0];
+        EXPECT_EQ(lighting->currentConfig(), expected);
+        EXPECT_EQ(lighting->overrideLightingConfig.get(), expected);
+        EXPECT_FLOAT_EQ(sun->intensity, expected->MainLightIntensity);
+        EXPECT_EQ(sun->shadows, LightShadows::Soft) << "the tier allows real-time shadows";
+        EXPECT_TRUE(lighting->DynamicReflections());
+        RunFrames(3);
+        EXPECT_EQ(lighting->currentConfig(), expected) << "the look holds while the scene runs";
+        Root()->SetActive(false);
+        Root()->SetActive(true);
+        EXPECT_EQ(lighting->currentConfig(), expected) << "and while it is hidden and shown";
+        DropScene();
+        EXPECT_EQ(lighting->currentConfig(), fallback);
+        lighting->UpdateAll();  // would read the freed scene's lights if it still pointed there
     }
 }
 

@@ -22,7 +22,7 @@
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/SceneFlowManagerSC1.h"
 #include "src/main/AppTypes.h"
-#include "src/scenes/SceneLook.h"
+#include "src/render/LightingConfig.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/packtool/PackBuild.h"
 
@@ -101,10 +101,25 @@ TEST_F(ScenePacks, EveryPackLoadsWithItsWorldCharacterAndLooksResolved) {
                     EXPECT_TRUE(s.clipPath.empty() || s.clip)
                         << a->gameObject()->name() << " state " << s.name;
         }
-        auto* look = scene->GetComponent<SceneLook>();
-        ASSERT_TRUE(look);
-        EXPECT_TRUE(look->Day && look->Night);
-        EXPECT_NE(look->Day->activeSelf(), look->Night->activeSelf()) << "exactly one look is on";
+        auto* flow = scene->GetComponentInChildren<Vexo::Kestrani::SceneFlowManager>(true);
+        ASSERT_TRUE(flow);
+        LightingConfig* day = flow->dayLightingConfig.get();
+        LightingConfig* night = flow->nightLightingConfig.get();
+        ASSERT_TRUE(day && night);
+        for (LightingConfig* look : {day, night}) {
+            ASSERT_TRUE(look->MainLight && look->MainLightColorDirectionObject);
+            EXPECT_EQ(look->MainLight->type, LightType::Directional);
+            EXPECT_TRUE(look->ReflectionCubeMap) << "each look reflects its own sky";
+            for (const LightConfig& s : look->SecundaryLights) EXPECT_TRUE(s.light);
+        }
+        EXPECT_EQ(day->MainLight.get(), night->MainLight.get()) << "one main light, two looks";
+        EXPECT_TRUE(flow->dayOcclusionConfig && flow->nightOcclusionConfig);
+        EXPECT_GT(glm::length(day->MainLightColorDirectionObject->position() -
+                              night->MainLightColorDirectionObject->position()),
+                  0.5f)
+            << "day and night light the scene from different sides";
+        EXPECT_GT(glm::length(day->MainLightColor * day->MainLightIntensity),
+                  glm::length(night->MainLightColor * night->MainLightIntensity));
         DestroyImmediate(scene);
     }
 }

@@ -22,7 +22,7 @@
 #include "src/experience/InteractionController.h"
 #include "src/experience/SceneFlowManager.h"
 #include "src/main/AppTypes.h"
-#include "src/scenes/SceneLook.h"
+#include "src/render/LightingManager.h"
 #include "src/ui/LocalClock.h"
 #include "tests/gfxsupport/HeadlessGraphics.h"
 #include "tests/support/EngineFixture.h"
@@ -69,6 +69,9 @@ protected:
         view.distance =
             DistanceToFit(0.85f, view.fieldOfView, static_cast<float>(kWidth) / kHeight);
         DioramaStage stage = BuildDioramaStage(view);
+        // The scene's own looks light it, as the app's lighting manager applies them.
+        stage.sun->SetEnabled(false);
+        GameObject::Create("LightingManager")->AddComponent<Vexo::Lighting::LightingManager>();
         auto bundle = AssetBundle::LoadFromFile(dataDir() / "packs" / "scene1");
         EXPECT_TRUE(bundle) << bundle.error();
         if (bundle) (*bundle)->LoadAsset<GameObjectAsset>("Scene")->Instantiate();

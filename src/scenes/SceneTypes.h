@@ -1,0 +1,3 @@
+#pragma once
+// The scene packs' own component types, registered for their prefabs.
+void RegisterSceneTypes();
