@@ -140,6 +140,10 @@ int RunHost(const HostOptions& o) {
         return 1;
     }
 
+    // The off-screen device's driver loads on a worker beside the rest of start-up, until the
+    // main scene is in.
+    GraphicsDevice::Pending offscreen = StartOffscreenDevice(o);
+
     RealClock realClock;
     ManualClock manualClock;
     Clock& clock = o.fast ? static_cast<Clock&>(manualClock) : realClock;
@@ -178,7 +182,7 @@ int RunHost(const HostOptions& o) {
 
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);
-    if (std::string error = display.Start(engine); !error.empty()) {
+    if (std::string error = display.Start(engine, std::move(offscreen)); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
@@ -299,6 +303,8 @@ int RunHost(const HostOptions& o) {
         sectionTrace.Follow();
         const double frameStart = realClock.Now();
         engine.Frame();
+        // The boot scene's frame only loads the main scene: nothing to draw before it.
+        display.FinishStart();
         if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
         xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
                       display.TakeTurnDelta());

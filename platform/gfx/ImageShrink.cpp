@@ -26,7 +26,10 @@ bool SizeOk(long width, long height) {
 class Shrinker {
 public:
     Shrinker(int srcWidth, int srcHeight, ImageData& out, bool bottomUp)
-        : srcHeight_(srcHeight), out_(out), bottomUp_(bottomUp), column_(srcWidth),
+        : srcHeight_(srcHeight),
+          out_(out),
+          bottomUp_(bottomUp),
+          column_(srcWidth),
           sums_(static_cast<size_t>(out.width) * 5) {
         for (int x = 0; x < srcWidth; ++x)
             column_[x] = static_cast<int>(static_cast<int64_t>(x) * out.width / srcWidth);
