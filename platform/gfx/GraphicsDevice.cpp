@@ -179,12 +179,18 @@ GraphicsDevice::Pending GraphicsDevice::StartHeadlessOn(const HeadlessOptions& o
     if (options.forceSoftware) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     Pending pending;
     pending.options_ = options;
-    auto make = [] {
+    // Checked before any EGL call: a second display would share and then end the first's.
+    const bool refused = detail::GlGeneration() != 0;
+    auto make = [refused] {
         auto made = std::make_shared<Pending::Made>();
-        made->device = MakeHeadlessContext(made->why);
+        if (refused)
+            made->why = "another graphics device is live";
+        else
+            made->device = MakeHeadlessContext(made->why);
         return made;
     };
-    pending.made_ = std::async(worker ? std::launch::async : std::launch::deferred, make);
+    pending.made_ =
+        std::async(worker && !refused ? std::launch::async : std::launch::deferred, make);
     return pending;
 }
 

@@ -168,7 +168,7 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
-// Decodes at the codec's smallest reduced size (n/8) that is at least the output's.
+// Decodes at one of the codec's reduced sizes (n/8), then averages.
 bool RunJpeg(Job* job, ImageData* out, bool bottomUp, bool sizeOnly, int* width, int* height) {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -197,8 +197,9 @@ bool RunJpeg(Job* job, ImageData* out, bool bottomUp, bool sizeOnly, int* width,
     info.out_color_space = JCS_RGB;
     info.scale_denom = 8;
     info.scale_num = 8;
+    // Twice the output's size at least, so whole-pixel blocks still average evenly.
     for (unsigned n = 1; n < 8; ++n)
-        if ((w * n + 7) / 8 >= out->width && (h * n + 7) / 8 >= out->height) {
+        if ((w * n + 7) / 8 >= 2 * out->width && (h * n + 7) / 8 >= 2 * out->height) {
             info.scale_num = n;
             break;
         }
