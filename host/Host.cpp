@@ -120,6 +120,10 @@ int RunHost(const HostOptions& o) {
         ~RestoreSink() { Debug::SetSink(std::move(printer)); }
     } restoreSink{printer};
 
+    // The off-screen device's driver loads on a worker beside the rest of start-up, until the
+    // main scene is in.
+    GraphicsDevice::Pending offscreen = StartOffscreenDevice(o);
+
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
@@ -139,10 +143,6 @@ int RunHost(const HostOptions& o) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
-
-    // The off-screen device's driver loads on a worker beside the rest of start-up, until the
-    // main scene is in.
-    GraphicsDevice::Pending offscreen = StartOffscreenDevice(o);
 
     RealClock realClock;
     ManualClock manualClock;

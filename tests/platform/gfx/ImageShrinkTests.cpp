@@ -63,7 +63,8 @@ std::vector<uint8_t> PatternJpeg(int w, int h) {
 // The oracle: output pixel (ox, oy) covers source [ox * W / w, (ox + 1) * W / w) and the same
 // in y; each source pixel counts by how much of it lies inside (opaque pictures only).
 glm::vec4 AreaMean(const ImageData& full, int w, int h, int ox, int oy) {
-    const double sx = static_cast<double>(full.width) / w, sy = static_cast<double>(full.height) / h;
+    const double sx = static_cast<double>(full.width) / w,
+                 sy = static_cast<double>(full.height) / h;
     const double x0 = ox * sx, x1 = (ox + 1) * sx, y0 = oy * sy, y1 = (oy + 1) * sy;
     glm::dvec4 sum(0);
     double weight = 0;
@@ -110,15 +111,15 @@ TEST(ImageShrink, SizeAndPixelsMatchTheWholePictureAveraged) {
         float worst = 0;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
-                const glm::vec4 d = glm::abs(glm::vec4(At(small, x, y)) - AreaMean(full, c.w, c.h, x, y));
+                const glm::vec4 d =
+                    glm::abs(glm::vec4(At(small, x, y)) - AreaMean(full, c.w, c.h, x, y));
                 worst = std::max({worst, d.x, d.y, d.z, d.w});
             }
         EXPECT_LE(worst, c.tolerance);
 
         // Bottom-up rows, as GL takes them, are the same rows the other way round.
         ASSERT_TRUE(ImageShrink::Decode(c.bytes, c.w, c.h, true, flipped, &error)) << error;
-        for (int y = 0; y < c.h; ++y)
-            ASSERT_EQ(At(flipped, 0, y), At(small, 0, c.h - 1 - y)) << y;
+        for (int y = 0; y < c.h; ++y) ASSERT_EQ(At(flipped, 0, y), At(small, 0, c.h - 1 - y)) << y;
 
         int w = 0, h = 0;
         ASSERT_TRUE(ImageShrink::ReadSize(c.bytes, w, h, &error)) << error;
@@ -168,8 +169,8 @@ TEST(Texture2DOnUse, SizeAtOnceWholePixelsWhenReadAndBrokenBodiesShowNothing) {
     ASSERT_TRUE(direct.LoadImage(png));
     ASSERT_TRUE(kept.LoadImageOnUse(png));
     EXPECT_EQ(glm::ivec2(kept.width(), kept.height()), glm::ivec2(160, 100));
-    EXPECT_TRUE(std::equal(direct.pixels().begin(), direct.pixels().end(),
-                           kept.pixels().begin(), kept.pixels().end()));
+    EXPECT_TRUE(std::equal(direct.pixels().begin(), direct.pixels().end(), kept.pixels().begin(),
+                           kept.pixels().end()));
 
     // The header is read at once, the body only when used.
     Texture2D cut(1, 1);
@@ -189,10 +190,10 @@ TEST(Texture2DOnUse, UploadSizeFollowsTheLargestScaleShownInSixteenths) {
         float shown;
         glm::ivec2 upload;
     } steps[] = {
-        {0, {160, 100}},     // nobody said: the whole picture
-        {0.3f, {50, 32}},    // 5/16
-        {0.2f, {50, 32}},    // shown smaller elsewhere: still large enough for both
-        {0.33f, {60, 38}},   // 6/16
+        {0, {160, 100}},    // nobody said: the whole picture
+        {0.3f, {50, 32}},   // 5/16
+        {0.2f, {50, 32}},   // shown smaller elsewhere: still large enough for both
+        {0.33f, {60, 38}},  // 6/16
         {0.999f, {160, 100}},
     };
     Texture2D t(1, 1);
