@@ -138,6 +138,10 @@ int RunHost(const HostOptions& o) {
         ~RestoreSink() { Debug::SetSink(std::move(printer)); }
     } restoreSink{printer};
 
+    // The off-screen device's driver loads on a worker beside the rest of start-up, until the
+    // main scene is in.
+    GraphicsDevice::Pending offscreen = StartOffscreenDevice(o);
+
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
@@ -200,7 +204,7 @@ int RunHost(const HostOptions& o) {
 
     // Window or off-screen screen; sets the screen size before the first scene wakes.
     HostDisplay display(o);
-    if (std::string error = display.Start(engine); !error.empty()) {
+    if (std::string error = display.Start(engine, std::move(offscreen)); !error.empty()) {
         std::fprintf(stderr, "kestrani: %s\n", error.c_str());
         return 1;
     }
@@ -229,6 +233,8 @@ int RunHost(const HostOptions& o) {
         auto frames = std::make_shared<int64_t>(0);
         filmInput = std::make_unique<CameraInput>(
             film, nullptr, [frames] { return static_cast<double>((*frames)++) / 30; });
+        // The film starts with the first frame, so the device cannot wait for it to end.
+        display.FinishStart();
     }
     struct EndFilm {
         VideoRecorder& film;
@@ -370,6 +376,8 @@ int RunHost(const HostOptions& o) {
         sectionTrace.Follow();
         const double frameStart = realClock.Now();
         engine.Frame();
+        // The boot scene's frame only loads the main scene: nothing to draw before it.
+        display.FinishStart();
         if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
         xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
                       display.TakeTurnDelta());

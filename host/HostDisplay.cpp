@@ -66,6 +66,14 @@ bool DisplayPresent() {
     return false;
 }
 
+GraphicsDevice::Pending StartOffscreenDevice(const HostOptions& o) {
+    if (ChooseDisplayMode(o, DisplayPresent()) != DisplayMode::Offscreen) return {};
+    HeadlessOptions headless;
+    headless.width = o.screenWidth;
+    headless.height = o.screenHeight;
+    return GraphicsDevice::StartHeadless(headless);
+}
+
 glm::vec2 WindowToScreenPoint(glm::vec2 point, glm::ivec2 drawableSize, glm::ivec2 screenSize) {
     if (drawableSize.x <= 0 || drawableSize.y <= 0) return point;
     return point * glm::vec2(screenSize) / glm::vec2(drawableSize);
@@ -116,7 +124,7 @@ HostDisplay::~HostDisplay() {
     window_.reset();
 }
 
-std::string HostDisplay::Start(Engine& engine) {
+std::string HostDisplay::Start(Engine& engine, GraphicsDevice::Pending offscreen) {
     const HostOptions& o = options_;
     engine.screen().width = o.screenWidth;
     engine.screen().height = o.screenHeight;
@@ -147,16 +155,17 @@ std::string HostDisplay::Start(Engine& engine) {
         }
     }
     if (mode == DisplayMode::Offscreen) {
+        if (offscreen.started()) {
+            pending_ = std::move(offscreen);
+            return {};
+        }
         HeadlessOptions headless;
         headless.width = o.screenWidth;
         headless.height = o.screenHeight;
         device_ = GraphicsDevice::CreateHeadless(headless, &why);
         if (!device_) Notice("--render: " + why + "; running without rendering");
     }
-    if (device_) {
-        GraphicsLog::SetHandler([](const std::string& m) { Debug::LogWarning("[Graphics] " + m); });
-        renderer_ = std::make_unique<SceneRenderer>(*device_);
-    }
+    if (device_) UseDevice();
     if (window_) {
         // The window's frame may need stretching, so the host renders it rather than the
         // renderer's own frame hook.
@@ -165,6 +174,22 @@ std::string HostDisplay::Start(Engine& engine) {
         renderHook_ = engine.AddHook(FramePhase::Render, [this] { RenderWindowFrame(); });
     }
     return {};
+}
+
+void HostDisplay::FinishStart() {
+    if (!pending_.started()) return;
+    std::string why;
+    device_ = pending_.Take(&why);
+    pending_ = {};
+    if (device_)
+        UseDevice();
+    else
+        Notice("--render: " + why + "; running without rendering");
+}
+
+void HostDisplay::UseDevice() {
+    GraphicsLog::SetHandler([](const std::string& m) { Debug::LogWarning("[Graphics] " + m); });
+    renderer_ = std::make_unique<SceneRenderer>(*device_);
 }
 
 void HostDisplay::FollowDrawable(Engine& engine, glm::ivec2 size) {
@@ -274,6 +299,7 @@ bool HostDisplay::PumpEvents(Engine& engine) {
 }
 
 bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
+    FinishStart();
     if (!renderer_) {
         error = "screenshots need rendering: run with --render or in a window";
         return false;

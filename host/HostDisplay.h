@@ -11,9 +11,9 @@
 #include <string>
 
 #include "host/Options.h"
+#include "platform/gfx/GraphicsDevice.h"
 
 class Engine;
-class GraphicsDevice;
 class RenderTexture;
 class SceneRenderer;
 class Window;
@@ -25,6 +25,10 @@ enum class DisplayMode { Window, Offscreen, None };
 DisplayMode ChooseDisplayMode(const HostOptions& options, bool displayPresent);
 // DISPLAY or WAYLAND_DISPLAY is set.
 bool DisplayPresent();
+
+// Starts making the off-screen device the options ask for (nothing otherwise), so the GL
+// driver loads while the rest of start-up runs; HostDisplay::Start takes it.
+GraphicsDevice::Pending StartOffscreenDevice(const HostOptions& options);
 
 // A window point (drawable pixels, lower-left origin) in Screen's pixels, the frame being
 // stretched over the whole drawable.
@@ -55,13 +59,17 @@ public:
     // Opens what the options ask for. A window that cannot open is fatal only when --window
     // asked for it (the error text is returned); otherwise the run goes on headless. Without
     // graphics for --render, one line says so and the run goes on without rendering.
-    std::string Start(Engine& engine);
+    // An off-screen device already started is taken when the first frame is over (FinishStart)
+    // or a screenshot is asked for, so the driver's start overlaps the first scene's loading;
+    // it renders from the second frame on.
+    std::string Start(Engine& engine, GraphicsDevice::Pending offscreen = {});
+    void FinishStart();
     // Hands the window's events since the last call to the engine and the input system.
     // False once the window was closed.
     bool PumpEvents(Engine& engine);
 
     bool windowed() const { return window_ != nullptr; }
-    bool rendering() const { return renderer_ != nullptr; }
+    bool rendering() const { return renderer_ != nullptr || pending_.started(); }
     // The window's current swap interval; -1 without a window.
     int swapInterval() const;
 
@@ -79,6 +87,7 @@ public:
 
 private:
     void RenderWindowFrame();
+    void UseDevice();
     void FollowVSync();
     // The window's drawable became `size`: the native size follows it, Screen as above.
     void FollowDrawable(Engine& engine, glm::ivec2 size);
@@ -87,6 +96,7 @@ private:
     HostOptions options_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GraphicsDevice> device_;
+    GraphicsDevice::Pending pending_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::shared_ptr<RenderTexture> frame_;  // the frame at Screen's size, when not the window's
     Engine* engine_ = nullptr;

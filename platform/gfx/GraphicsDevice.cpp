@@ -68,25 +68,24 @@ GraphicsDevice::~GraphicsDevice() {
     screen_.reset();
     if (window_) window_->MakeCurrent();
     // Everything made under this context goes with it; stale handles are left alone.
-    detail::GlEndGeneration();
+    if (adopted_) detail::GlEndGeneration();
 }
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateHeadless(const HeadlessOptions& options,
-                                                               std::string* error) {
-    auto fail = [&](std::string why) -> std::unique_ptr<GraphicsDevice> {
-        if (error) *error = "no headless graphics: " + why;
-        return nullptr;
-    };
-    if (detail::GlGeneration() != 0) return fail("another graphics device is live");
-    if (options.forceSoftware) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+struct GraphicsDevice::Pending::Made {
+    std::unique_ptr<GraphicsDevice> device;
+    std::string why;
+};
 
+std::unique_ptr<GraphicsDevice> GraphicsDevice::MakeHeadlessContext(std::string& why) {
     std::unique_ptr<GraphicsDevice> device(new GraphicsDevice());
     device->egl_ = std::make_unique<Egl>();
     Egl& egl = *device->egl_;
-    std::string why;
     egl.display = OpenDisplay(why);
-    if (egl.display == EGL_NO_DISPLAY) return fail(why);
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(EglError("eglBindAPI"));
+    if (egl.display == EGL_NO_DISPLAY) return nullptr;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        why = EglError("eglBindAPI");
+        return nullptr;
+    }
 
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
                                     EGL_OPENGL_ES3_BIT,
@@ -106,30 +105,102 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateHeadless(const HeadlessOpt
     const char* displayExt = eglQueryString(egl.display, EGL_EXTENSIONS);
     const bool noConfig = HasExtension(displayExt, "EGL_KHR_no_config_context");
     if (!eglChooseConfig(egl.display, configAttribs, &config, 1, &found) || found == 0) {
-        if (!noConfig) return fail("no EGL config for GL ES 3");
+        if (!noConfig) {
+            why = "no EGL config for GL ES 3";
+            return nullptr;
+        }
         config = EGL_NO_CONFIG_KHR;
     }
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
                                      EGL_NONE};
     egl.context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (egl.context == EGL_NO_CONTEXT) return fail(EglError("GL ES 3 context"));
+    if (egl.context == EGL_NO_CONTEXT) {
+        why = EglError("GL ES 3 context");
+        return nullptr;
+    }
 
     // Drawing always goes to framebuffer objects; a surface is only needed without
     // surfaceless support.
     if (!HasExtension(displayExt, "EGL_KHR_surfaceless_context")) {
-        if (config == EGL_NO_CONFIG_KHR)
-            return fail("neither surfaceless contexts nor a pbuffer config");
+        if (config == EGL_NO_CONFIG_KHR) {
+            why = "neither surfaceless contexts nor a pbuffer config";
+            return nullptr;
+        }
         const EGLint pbufferAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         egl.surface = eglCreatePbufferSurface(egl.display, config, pbufferAttribs);
-        if (egl.surface == EGL_NO_SURFACE) return fail(EglError("pbuffer surface"));
+        if (egl.surface == EGL_NO_SURFACE) {
+            why = EglError("pbuffer surface");
+            return nullptr;
+        }
     }
-    if (!eglMakeCurrent(egl.display, egl.surface, egl.surface, egl.context))
-        return fail(EglError("eglMakeCurrent"));
+    // The first binding finishes the driver's own start; the owner binds it again.
+    if (!eglMakeCurrent(egl.display, egl.surface, egl.surface, egl.context)) {
+        why = EglError("eglMakeCurrent");
+        return nullptr;
+    }
+    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return device;
+}
 
+bool GraphicsDevice::AdoptHeadless(const HeadlessOptions& options, std::string& why) {
+    if (detail::GlGeneration() != 0) {
+        why = "another graphics device is live";
+        return false;
+    }
+    Egl& egl = *egl_;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        why = EglError("eglBindAPI");
+        return false;
+    }
+    if (!eglMakeCurrent(egl.display, egl.surface, egl.surface, egl.context)) {
+        why = EglError("eglMakeCurrent");
+        return false;
+    }
+    owner_ = std::this_thread::get_id();
     detail::GlBeginGeneration();
-    device->screen_ = std::make_shared<RenderTexture>(options.width, options.height, 24);
-    device->screen_->name = "headless screen";
-    if (!device->FinishSetup(&why)) return fail(why);
+    adopted_ = true;
+    screen_ = std::make_shared<RenderTexture>(options.width, options.height, 24);
+    screen_->name = "headless screen";
+    return FinishSetup(&why);
+}
+
+std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateHeadless(const HeadlessOptions& options,
+                                                               std::string* error) {
+    return StartHeadlessOn(options, false).Take(error);
+}
+
+GraphicsDevice::Pending GraphicsDevice::StartHeadless(const HeadlessOptions& options) {
+    return StartHeadlessOn(options, true);
+}
+
+GraphicsDevice::Pending GraphicsDevice::StartHeadlessOn(const HeadlessOptions& options,
+                                                        bool worker) {
+    // The environment is set here, on the caller's thread, never beside the driver reading it.
+    if (options.forceSoftware) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    Pending pending;
+    pending.options_ = options;
+    // Checked before any EGL call: a second display would share and then end the first's.
+    const bool refused = detail::GlGeneration() != 0;
+    auto make = [refused] {
+        auto made = std::make_shared<Pending::Made>();
+        if (refused)
+            made->why = "another graphics device is live";
+        else
+            made->device = MakeHeadlessContext(made->why);
+        return made;
+    };
+    pending.made_ =
+        std::async(worker && !refused ? std::launch::async : std::launch::deferred, make);
+    return pending;
+}
+
+std::unique_ptr<GraphicsDevice> GraphicsDevice::Pending::Take(std::string* error) {
+    if (!made_.valid()) return nullptr;
+    std::shared_ptr<Made> made = made_.get();
+    std::unique_ptr<GraphicsDevice> device = std::move(made->device);
+    std::string why = made->why;
+    if (device && !device->AdoptHeadless(options_, why)) device.reset();
+    if (!device && error) *error = "no headless graphics: " + why;
     return device;
 }
 
@@ -146,6 +217,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateForWindow(Window& window,
     std::unique_ptr<GraphicsDevice> device(new GraphicsDevice());
     device->window_ = &window;
     detail::GlBeginGeneration();
+    device->adopted_ = true;
     std::string why;
     if (!device->FinishSetup(&why)) {
         if (error) *error = why;

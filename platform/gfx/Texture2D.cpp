@@ -3,16 +3,22 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/gfx/GraphicsLog.h"
+#include "platform/gfx/ImageShrink.h"
 
 namespace {
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+// Steps of the scale a kept picture is decoded at: growing on screen re-decodes it at most
+// this many times.
+constexpr float kScaleSteps = 16;
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
@@ -54,6 +60,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, std:
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     ImageData image;
     if (!ImageCodec::Decode(bytes, image, error)) return false;
+    encoded_.reset();
     TakeDecoded();
     width_ = image.width;
     height_ = image.height;
@@ -67,6 +74,7 @@ bool Texture2D::LoadImageInBackground(std::vector<uint8_t> bytes, std::string* e
     if (!ImageCodec::ReadPngSize(bytes, width, height, error) ||
         !ImageCodec::TakePixels(width, height, error))
         return false;
+    encoded_.reset();
     TakeDecoded();
     width_ = width;
     height_ = height;
@@ -80,12 +88,57 @@ bool Texture2D::LoadImageInBackground(std::vector<uint8_t> bytes, std::string* e
     return true;
 }
 
+bool Texture2D::LoadImageOnUse(std::vector<uint8_t> bytes, std::string* error) {
+    int width = 0, height = 0;
+    // The whole picture counts against the pack's budget now, though it is decoded later.
+    if (!ImageShrink::ReadSize(bytes, width, height, error) ||
+        !ImageCodec::TakePixels(width, height, error))
+        return false;
+    encoded_.reset();
+    TakeDecoded();
+    width_ = width;
+    height_ = height;
+    std::vector<uint8_t>().swap(pixels_);
+    encoded_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    shownScale_ = 0;
+    Apply();
+    return true;
+}
+
+void Texture2D::ShownAtScale(float scale) const {
+    if (scale > shownScale_) shownScale_ = scale;
+}
+
+glm::ivec2 Texture2D::uploadSize() const {
+    if (!encoded_ || shownScale_ <= 0) return {width_, height_};
+    const float q = std::ceil(shownScale_ * kScaleSteps) / kScaleSteps;
+    if (q >= 1) return {width_, height_};
+    return {std::max(1, static_cast<int>(std::ceil(width_ * q))),
+            std::max(1, static_cast<int>(std::ceil(height_ * q)))};
+}
+
 bool Texture2D::decoding() const {
     return decoding_.valid() &&
            decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void Texture2D::TakeDecoded() const {
+    if (encoded_) {
+        ImageData image;
+        std::string why;
+        const size_t size = static_cast<size_t>(width_) * height_ * 4;
+        if (ImageCodec::Decode(*encoded_, image, &why) && image.rgba.size() == size) {
+            pixels_ = std::move(image.rgba);
+        } else {
+            GraphicsLog::Write("texture '" + name +
+                               "': " + (why.empty() ? "decoded to another size" : why));
+            pixels_.assign(size, 0);
+        }
+        encoded_.reset();
+        dirtyBegin_ = 0;
+        dirtyEnd_ = height_;
+        return;
+    }
     if (!decoding_.valid()) return;
     Decoded decoded = decoding_.get();
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
@@ -107,6 +160,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG(std::string* error) const {
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+    encoded_.reset();
     TakeDecoded();
     width_ = std::max(0, width);
     height_ = std::max(0, height);
@@ -167,8 +221,25 @@ void Texture2D::MarkRowsDirty(int y, int count) {
     }
 }
 
+bool Texture2D::UploadShrunk(bool allocate) const {
+    const glm::ivec2 size = uploadSize();
+    if (!allocate && allocatedWidth_ == size.x && allocatedHeight_ == size.y) return true;
+    ImageData image;
+    std::string why;
+    if (!ImageShrink::Decode(*encoded_, size.x, size.y, true, image, &why)) return false;
+    allocatedWidth_ = size.x;
+    allocatedHeight_ = size.y;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    if (mipChain_) glGenerateMipmap(GL_TEXTURE_2D);
+    dirtyBegin_ = dirtyEnd_ = 0;
+    return true;
+}
+
 unsigned Texture2D::NativeTexture() const {
-    TakeDecoded();
+    // Shown at its own size, a kept picture is decoded whole, as any other.
+    if (!encoded_ || uploadSize() == glm::ivec2(width_, height_)) TakeDecoded();
     if (detail::GlGeneration() == 0 || width_ == 0 || height_ == 0) return 0;
     bool full = false;
     if (!gl_.valid()) {
@@ -176,6 +247,14 @@ unsigned Texture2D::NativeTexture() const {
         full = true;
     }
     glBindTexture(GL_TEXTURE_2D, gl_.id());
+    if (encoded_) {
+        if (UploadShrunk(full)) {
+            ApplySamplerState(GL_TEXTURE_2D, mipChain_);
+            return gl_.id();
+        }
+        TakeDecoded();  // logs the failure and shows the picture transparent
+        full = true;
+    }
     if (full || allocatedWidth_ != width_ || allocatedHeight_ != height_) {
         allocatedWidth_ = width_;
         allocatedHeight_ = height_;
@@ -187,17 +266,18 @@ unsigned Texture2D::NativeTexture() const {
         // GL's first row is the bottom one: upload the dirty band flipped.
         const int rows = dirtyEnd_ - dirtyBegin_;
         const size_t stride = static_cast<size_t>(width_) * 4;
-        std::vector<uint8_t> flipped(stride * rows);
+        // Every byte is copied over: no need to clear it first.
+        std::unique_ptr<uint8_t[]> flipped(new uint8_t[stride * rows]);
         for (int r = 0; r < rows; ++r)
             std::memcpy(&flipped[stride * r], &pixels_[stride * (dirtyEnd_ - 1 - r)], stride);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const int glY = height_ - dirtyEnd_;
         if (full)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         flipped.data());
+                         flipped.get());
         else
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glY, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                            flipped.data());
+                            flipped.get());
         if (mipChain_) glGenerateMipmap(GL_TEXTURE_2D);
         dirtyBegin_ = dirtyEnd_ = 0;
     }

@@ -35,6 +35,18 @@ public:
     // header), the pixels are taken over when first used, waiting for the worker if it is not
     // done yet. A picture that fails to decode there stays transparent (and is logged).
     bool LoadImageInBackground(std::vector<uint8_t> bytes, std::string* error = nullptr);
+    // PNG or JPEG bytes kept as they are until the picture is first used, so art a screen
+    // never shows costs nothing: the size is known at once (from the header). Drawing decodes
+    // it at the scale it is shown at (ShownAtScale), reading pixels decodes it whole. Bytes
+    // that fail to decode then show transparent (and are logged).
+    bool LoadImageOnUse(std::vector<uint8_t> bytes, std::string* error = nullptr);
+    // The drawer's note, before NativeTexture, of the screen pixels per texture pixel it shows
+    // this picture at. A picture kept as bytes goes to the GL at the largest scale noted,
+    // rounded up to a sixteenth (so growing on screen re-decodes it a few times at most),
+    // and whole when nobody noted one.
+    void ShownAtScale(float scale) const;
+    // The size the GL texture has or will have; the picture's own size unless it is shrunk.
+    glm::ivec2 uploadSize() const;
     // The pixels are still being decoded.
     bool decoding() const;
     std::vector<uint8_t> EncodeToPNG(std::string* error = nullptr) const;
@@ -69,11 +81,16 @@ private:
         ImageData image;
         std::string error;
     };
-    // Waits for a background decode, if any, and takes its pixels.
+    // Waits for a background decode, if any, and takes its pixels; decodes kept bytes whole.
     void TakeDecoded() const;
+    // Uploads the kept bytes decoded at uploadSize(); false when they do not decode.
+    bool UploadShrunk(bool allocate) const;
 
     mutable std::vector<uint8_t> pixels_;
     mutable std::future<Decoded> decoding_;
+    // The file, while the pixels have not been decoded whole.
+    mutable std::shared_ptr<const std::vector<uint8_t>> encoded_;
+    mutable float shownScale_ = 0;
     TextureFormat format_;
     bool mipChain_;
     mutable detail::GlObject gl_;

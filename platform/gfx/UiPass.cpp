@@ -9,6 +9,7 @@
 
 #include "platform/gfx/RendererImpl.h"
 #include "platform/gfx/TextEngine.h"
+#include "platform/gfx/Texture2D.h"
 #include "platform/gfx/VertexLayout.h"
 
 namespace {
@@ -68,6 +69,24 @@ private:
     glm::u8vec4 color_;
     bool identity_ = true;
 };
+
+// Tells a picture how many screen pixels each of its pixels covers, so art kept as a file is
+// decoded no larger than it is shown. Turned or tilted items take the whole picture.
+void NoteShownScale(const UiItem& item) {
+    const auto* texture = dynamic_cast<const Texture2D*>(item.texture.get());
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
+    if (item.transform != glm::mat4(1)) {
+        texture->ShownAtScale(1);
+        return;
+    }
+    const float u = std::abs(item.uvRect.width) * static_cast<float>(texture->width());
+    const float v = std::abs(item.uvRect.height) * static_cast<float>(texture->height());
+    float scale = std::max(u > 0 ? std::abs(item.rect.width) / u : 1.0f,
+                           v > 0 ? std::abs(item.rect.height) / v : 1.0f);
+    if (item.kind == UiItemKind::Image && item.imageType == UiImageType::Sliced)
+        scale = std::max(scale, item.borderScale);
+    texture->ShownAtScale(scale);
+}
 
 void SlicedImage(Geometry& g, const UiItem& item) {
     const Rect& r = item.rect;
@@ -208,6 +227,7 @@ void Renderer::Impl::DrawUi(const std::vector<UiItem>& items, const detail::Draw
             }
         } else {
             std::shared_ptr<Texture> texture = item.texture ? item.texture : white;
+            NoteShownScale(item);
             batchFor(custom ? custom : uiShader, item.material, texture, item.clipRect);
             Geometry g(verts, item.transform, item.color, item.rect, item.uvRect);
             const UiImageType type =

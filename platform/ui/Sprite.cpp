@@ -2,10 +2,6 @@
 
 #include "platform/gfx/Texture2D.h"
 
-namespace {
-constexpr long kBackgroundDecodePixels = 512 * 512;
-}  // namespace
-
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect,
                                        glm::vec2 pivot, glm::vec4 border) {
     auto s = std::make_shared<Sprite>();
@@ -28,15 +24,9 @@ std::shared_ptr<Sprite> Sprite::FromImageBytes(std::span<const uint8_t> bytes,
                                                const std::string& path, std::string& error) {
     auto texture = std::make_shared<Texture2D>(1, 1);
     std::string why;
-    // Large artwork decodes on a worker, so loading a scene does not wait for it.
-    int width = 0, height = 0;
-    const bool large = ImageCodec::IsPng(bytes) &&
-                       ImageCodec::ReadPngSize(bytes, width, height, nullptr) &&
-                       static_cast<long>(width) * height >= kBackgroundDecodePixels;
-    const bool loaded = large ? texture->LoadImageInBackground(
-                                    std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)
-                              : texture->LoadImage(bytes, &why);
-    if (!loaded) {
+    // A scene holds the art of every screen it may show: each picture is decoded when it is
+    // first drawn, at the size it is drawn.
+    if (!texture->LoadImageOnUse(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) {
         error = "sprite '" + path + "': " + (why.empty() ? "not a PNG or JPEG picture" : why);
         return nullptr;
     }

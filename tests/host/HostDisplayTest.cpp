@@ -123,19 +123,28 @@ void ExpectOrangeScreenshot(Engine& engine, ManualClock& clock, HostDisplay& dis
     std::filesystem::remove_all(dir);
 }
 
+// The device made as the display starts, or on a worker beside start-up and taken once the
+// first frame is over: the same frame either way.
 TEST(HostDisplay, HeadlessRenderingScreenshotShowsTheFrame) {
-    ManualClock clock;
-    Engine engine(clock);
-    HostOptions o;
-    o.headless = true;
-    o.render = true;
-    o.screenWidth = 90;
-    o.screenHeight = 195;
-    HostDisplay display(o);
-    ASSERT_EQ(display.Start(engine), "");
-    if (!display.rendering()) GTEST_SKIP() << "EGL could not start here";
-    ExpectOrangeScreenshot(engine, clock, display);
-    EXPECT_EQ(Screen::width(), 90);
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "started beside start-up" : "made at once");
+        ManualClock clock;
+        Engine engine(clock);
+        HostOptions o;
+        o.headless = true;
+        o.render = true;
+        o.screenWidth = 90;
+        o.screenHeight = 195;
+        HostDisplay display(o);
+        GraphicsDevice::Pending pending =
+            beside ? StartOffscreenDevice(o) : GraphicsDevice::Pending();
+        EXPECT_EQ(pending.started(), beside);
+        ASSERT_EQ(display.Start(engine, std::move(pending)), "");
+        display.FinishStart();
+        if (!display.rendering()) GTEST_SKIP() << "EGL could not start here";
+        ExpectOrangeScreenshot(engine, clock, display);
+        EXPECT_EQ(Screen::width(), 90);
+    }
 }
 
 TEST(WindowScaling, PointerPositionsScaleFromWindowToScreenPixels) {

@@ -17,6 +17,13 @@ TEST(GraphicsDevice, StartsHeadlessAndAllowsOnlyOneAtATime) {
     std::string error;
     EXPECT_EQ(GraphicsDevice::CreateHeadless({}, &error), nullptr);
     EXPECT_NE(error.find("another graphics device"), std::string::npos) << error;
+    // Nor one started on a worker; the live device still draws afterwards.
+    error.clear();
+    EXPECT_EQ(GraphicsDevice::StartHeadless().Take(&error), nullptr);
+    EXPECT_NE(error.find("another graphics device"), std::string::npos) << error;
+    auto target = Target();
+    Gfx().renderer->Render(OrthoFrame(target, {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(Px(Read(target), 3, 3), {0, 0, 255, 255}, 0));
 }
 
 TEST(GraphicsDevice, DrawingFromAnotherThreadIsRefused) {
