@@ -153,8 +153,8 @@ TEST(AnimationSampleTest, ValuesThatDoNotFitTheKeysAreReportedAndWriteNothing) {
          3},
         {"linear values read as a cubic spline",
          [](AnimationChannel& c) { c.interpolation = Interpolation::CubicSpline; }, 3},
-        {"a rotation three wide", [](AnimationChannel& c) { c.property = AnimatedProperty::Rotation; },
-         4},
+        {"a rotation three wide",
+         [](AnimationChannel& c) { c.property = AnimatedProperty::Rotation; }, 4},
         {"a translation four wide",
          [](AnimationChannel& c) {
              c.width = 4;
