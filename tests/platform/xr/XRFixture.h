@@ -39,9 +39,10 @@ protected:
         p.pose.position = centre;
         p.size = size;
         const glm::vec2 h = size * 0.5f;
-        p.boundary = boundary.empty()
-                         ? std::vector<glm::vec2>{{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}
-                         : std::move(boundary);
+        p.boundary =
+            boundary.empty()
+                ? std::vector<glm::vec2>{{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}
+                : std::move(boundary);
         return p;
     }
 
