@@ -104,6 +104,10 @@ TEST(AnimationSampleTest, EveryKeyFromBothSidesInAnyOrderMatchesTheOracle) {
                     << "the cursor changes where the key is found, never the value, at " << t;
             }
         }
+        float out[3] = {kPoison, kPoison, kPoison};
+        uint32_t cursor = 3;
+        ASSERT_TRUE(channel.Sample(kPoison, out, cursor));
+        EXPECT_EQ(out[0], kX.front()) << "a time that is not a number reads as the start";
     }
 }
 
