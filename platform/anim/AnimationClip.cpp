@@ -12,17 +12,33 @@ struct KeySpan {
     float dt = 0;
 };
 
-KeySpan Locate(const std::vector<float>& times, float time) {
+KeySpan Locate(const std::vector<float>& times, float time, uint32_t& cursor) {
     KeySpan s;
-    if (times.size() < 2 || time <= times.front()) return s;
-    if (time >= times.back()) {
-        s.key = times.size() - 1;
+    const size_t n = times.size();
+    if (n < 2 || !(time > times.front())) {  // NaN too
+        cursor = 0;
         return s;
     }
-    auto next = std::upper_bound(times.begin(), times.end(), time);
-    s.key = static_cast<size_t>(next - times.begin()) - 1;
-    s.dt = times[s.key + 1] - times[s.key];
-    s.t = s.dt > 0 ? (time - times[s.key]) / s.dt : 0;
+    if (time >= times.back()) {
+        s.key = n - 1;
+        cursor = static_cast<uint32_t>(s.key);
+        return s;
+    }
+    // The key k with times[k] <= time < times[k + 1].
+    auto holds = [&](size_t k) { return times[k] <= time && time < times[k + 1]; };
+    size_t k = cursor;
+    if (k + 1 >= n || !holds(k)) {
+        if (k + 2 < n && holds(k + 1))
+            ++k;
+        else
+            k = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) -
+                                    times.begin()) -
+                1;
+    }
+    cursor = static_cast<uint32_t>(k);
+    s.key = k;
+    s.dt = times[k + 1] - times[k];
+    s.t = s.dt > 0 ? (time - times[k]) / s.dt : 0;
     return s;
 }
 
@@ -37,17 +53,31 @@ void Normalise(std::span<float> q) {
 
 }  // namespace
 
-void AnimationChannel::Sample(float time, std::span<float> out) const {
+bool AnimationChannel::ValuesFitKeys() const {
+    const size_t floats = interpolation == Interpolation::CubicSpline ? 3 : 1;
+    const bool widthFits = property == AnimatedProperty::Rotation  ? width == 4
+                           : property == AnimatedProperty::Weights ? width > 0
+                                                                   : width == 3;
+    return widthFits && !times.empty() &&
+           values.size() == times.size() * floats * static_cast<size_t>(width);
+}
+
+bool AnimationChannel::Sample(float time, std::span<float> out) const {
+    uint32_t cursor = 0;
+    return Sample(time, out, cursor);
+}
+
+bool AnimationChannel::Sample(float time, std::span<float> out, uint32_t& cursor) const {
     const size_t w = static_cast<size_t>(width);
     const bool cubic = interpolation == Interpolation::CubicSpline;
     const size_t stride = cubic ? 3 * w : w;
     const size_t valueAt = cubic ? w : 0;  // the value sits between the tangents
-    if (times.empty() || values.size() < times.size() * stride || out.size() < w) return;
-    const KeySpan s = Locate(times, time);
+    if (!ValuesFitKeys() || out.size() < w) return false;
+    const KeySpan s = Locate(times, time, cursor);
     const float* a = &values[s.key * stride];
     if (s.key + 1 >= times.size() || s.t <= 0 || interpolation == Interpolation::Step) {
         std::copy_n(a + valueAt, w, out.begin());
-        return;
+        return true;
     }
     const float* b = &values[(s.key + 1) * stride];
     if (cubic) {
@@ -59,15 +89,16 @@ void AnimationChannel::Sample(float time, std::span<float> out) const {
             out[i] =
                 h00 * a[w + i] + h10 * s.dt * a[2 * w + i] + h01 * b[w + i] + h11 * s.dt * b[i];
         if (property == AnimatedProperty::Rotation) Normalise(out.first(4));
-        return;
+        return true;
     }
     if (property == AnimatedProperty::Rotation) {
         glm::quat qa(a[3], a[0], a[1], a[2]), qb(b[3], b[0], b[1], b[2]);
         glm::quat q = glm::slerp(qa, qb, s.t);  // takes the shorter way round
         out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
-        return;
+        return true;
     }
     for (size_t i = 0; i < w; ++i) out[i] = a[i] + (b[i] - a[i]) * s.t;
+    return true;
 }
 
 void AnimationClip::RecalculateLength() {

@@ -3,6 +3,7 @@
 // property (translation, rotation, scale or morph weights) of the node at a path below the
 // animated object ("Armature/Hips/Spine"). Values are already in the engine's axes.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,8 +36,16 @@ struct AnimationChannel {
     // width floats per key; cubic splines hold in-tangent, value, out-tangent per key.
     std::vector<float> values;
 
+    // True when the width suits the property and `values` holds one value (three for cubic
+    // splines) of `width` floats per key.
+    bool ValuesFitKeys() const;
     // Writes `width` floats at `time` (clamped to the keys). Rotations come out normalised.
-    void Sample(float time, std::span<float> out) const;
+    // False, writing nothing, when the values do not fit the keys or `out` is too short.
+    [[nodiscard]] bool Sample(float time, std::span<float> out) const;
+    // The same, looking first at the key `cursor` names (the last sample's key) and the one
+    // after, then leaving the key found in it: a time that moves a little each frame finds its
+    // key without a search.
+    [[nodiscard]] bool Sample(float time, std::span<float> out, uint32_t& cursor) const;
 };
 
 // A named entry point called when the playhead passes `time` (seconds into the clip).

@@ -52,10 +52,10 @@ private:
     std::shared_ptr<Asset> asset_;
 };
 
-MorphWeightsTarget* FindMorphTarget(GameObject* go) {
+MorphTargetRef FindMorphTarget(GameObject* go) {
     for (auto& c : go->components())
-        if (auto* m = dynamic_cast<MorphWeightsTarget*>(c.get())) return m;
-    return nullptr;
+        if (MorphTargetRef m(c.get()); m) return m;
+    return {};
 }
 
 }  // namespace
@@ -198,10 +198,21 @@ void Animator::Rebind() {
             StateRuntime& sr = layers_[l].states[s];
             const auto& clip = layer.states[s].clip;
             sr.channelSlots.assign(clip ? clip->channels.size() : 0, -1);
+            sr.keyCursors.assign(sr.channelSlots.size(), 0);
             for (size_t c = 0; clip && c < clip->channels.size(); ++c) {
                 const AnimationChannel& ch = clip->channels[c];
+                if (!ch.ValuesFitKeys()) {
+                    Debug::LogWarning(
+                        "Animator on '" + gameObject()->name() + "': the " +
+                        std::string(kAnimatedPropertyNames[static_cast<size_t>(ch.property)]) +
+                        " channel at '" + ch.path + "' of state '" + layer.states[s].name +
+                        "' has " + std::to_string(ch.values.size()) + " values of width " +
+                        std::to_string(ch.width) + " for " + std::to_string(ch.times.size()) +
+                        " keys; it is left out");
+                    continue;
+                }
                 Transform* t = ch.path.empty() ? transform() : transform()->Find(ch.path);
-                MorphWeightsTarget* morph = nullptr;
+                MorphTargetRef morph;
                 if (t && ch.property == AnimatedProperty::Weights)
                     morph = FindMorphTarget(t->gameObject());
                 if (!t || (ch.property == AnimatedProperty::Weights && !morph)) {
@@ -247,7 +258,7 @@ void Animator::Rebind() {
                 break;
             }
             default: {
-                auto w = s.weights->morphWeights();
+                auto w = s.weights.get()->morphWeights();
                 std::copy_n(w.begin(), std::min<size_t>(w.size(), static_cast<size_t>(s.width)), v);
                 break;
             }
@@ -510,14 +521,15 @@ void Animator::SampleState(int layer, const Playing& p, float weight, std::vecto
         t = s.loop ? std::fmod(t, length) : std::clamp(t, 0.0f, length);
         if (t < 0) t += length;
     }
-    const auto& slots =
-        layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)].channelSlots;
+    StateRuntime& runtime =
+        layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
+    const auto& slots = runtime.channelSlots;
     for (size_t c = 0; c < slots.size(); ++c) {
         const int si = slots[c];
         if (si < 0) continue;
         const Slot& slot = slots_[static_cast<size_t>(si)];
         sample_.resize(static_cast<size_t>(slot.width));
-        s.clip->channels[c].Sample(t, sample_);
+        if (!s.clip->channels[c].Sample(t, sample_, runtime.keyCursors[c])) continue;
         float* into = &pose[static_cast<size_t>(slot.offset)];
         BlendInto(into, sample_.data(), slot.width, slot.property, weight);
         layerTouched_[static_cast<size_t>(si)] = 1;
@@ -555,6 +567,7 @@ void Animator::WritePose() {
         Transform* t = s.transform.get();
         if (!t) continue;
         const float* v = &pose_[static_cast<size_t>(s.offset)];
+        MorphWeightsTarget* morph = s.weights.get();
         switch (s.property) {
             case AnimatedProperty::Translation:
                 t->SetLocalPosition({v[0], v[1], v[2]});
@@ -566,7 +579,8 @@ void Animator::WritePose() {
                 t->SetLocalScale({v[0], v[1], v[2]});
                 break;
             default:
-                s.weights->SetMorphWeights(std::span<const float>(v, static_cast<size_t>(s.width)));
+                if (morph)
+                    morph->SetMorphWeights(std::span<const float>(v, static_cast<size_t>(s.width)));
                 break;
         }
     }

@@ -14,6 +14,7 @@
 // Triggers set without a controller, or not declared by it, are only kept (IsTriggerSet,
 // triggerHistory).
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -24,15 +25,8 @@
 #include "platform/anim/AnimatorIK.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/MorphWeightsTarget.h"
 #include "platform/engine/Transform.h"
-
-// A component whose morph-target weights clips animate (a "weights" channel on its node).
-class MorphWeightsTarget {
-public:
-    virtual ~MorphWeightsTarget() = default;
-    virtual std::span<const float> morphWeights() const = 0;
-    virtual void SetMorphWeights(std::span<const float> weights) = 0;
-};
 
 class Animator : public Behaviour {
 public:
@@ -109,14 +103,14 @@ public:
 private:
     struct Slot {
         Ref<Transform> transform;
-        MorphWeightsTarget* weights =
-            nullptr;  // for weight channels (a component of transform's object)
+        MorphTargetRef weights;  // for weight channels (a component of transform's object)
         AnimatedProperty property = AnimatedProperty::Translation;
         int width = 3;
         int offset = 0;  // into the pose buffers
     };
     struct StateRuntime {
-        std::vector<int> channelSlots;  // per clip channel; -1 when its node is missing
+        std::vector<int> channelSlots;     // per clip channel; -1 when its node is missing
+        std::vector<uint32_t> keyCursors;  // per clip channel: the key its last sample found
         std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
     };
     struct Playing {

@@ -160,3 +160,18 @@ void Destroy(Object* object);
 // Removal now. From a hook or routine of the object (or of one under it) it is refused with an
 // error and done at the end of the frame, as Destroy does.
 void DestroyImmediate(Object* object);
+
+// Hands a message (a trigger, a particle collision) to each behaviour of `go` enabled when it
+// starts and still enabled at its turn, counted as a running hook while it runs.
+template <class F>
+void SendToBehaviours(GameObject& go, F message) {
+    std::vector<Ref<Behaviour>> receivers;
+    go.ForEachComponent<Behaviour>([&](Behaviour* b) {
+        if (b->isActiveAndEnabled()) receivers.emplace_back(b);
+    });
+    for (auto& r : receivers) {
+        if (!r || !r->isActiveAndEnabled()) continue;
+        detail::RunningHook running(r.get());
+        message(r.get());
+    }
+}

@@ -27,18 +27,6 @@ void SimulateAll() {
         if (s) s->Simulate(dt);
 }
 
-template <class F>
-void TellBehaviours(GameObject* go, F fn) {
-    std::vector<Ref<Behaviour>> receivers;
-    go->ForEachComponent<Behaviour>([&](Behaviour* b) {
-        if (b->isActiveAndEnabled()) receivers.emplace_back(b);
-    });
-    for (auto& r : receivers) {
-        if (!r || !r->isActiveAndEnabled()) continue;
-        detail::RunningHook running(r.get());
-        fn(r.get());
-    }
-}
 }  // namespace
 
 uint32_t ParticleSystem::Rng::Next() {
@@ -316,9 +304,9 @@ void ParticleSystem::SendCollisionMessages() {
     Ref<GameObject> self(gameObject());
     for (auto& other : others) {
         if (!other || !self) continue;
-        TellBehaviours(self.get(), [&](Behaviour* b) { b->OnParticleCollision(other.get()); });
+        SendToBehaviours(*self, [&](Behaviour* b) { b->OnParticleCollision(other.get()); });
         if (other && self && other.get() != self.get())
-            TellBehaviours(other.get(), [&](Behaviour* b) { b->OnParticleCollision(self.get()); });
+            SendToBehaviours(*other, [&](Behaviour* b) { b->OnParticleCollision(self.get()); });
     }
 }
 

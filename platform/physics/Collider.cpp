@@ -9,11 +9,6 @@
 #include "platform/physics/detail/PhysicsWorld.h"
 #include "platform/physics/detail/RayPrimitives.h"
 
-namespace {
-// Far enough for any room; Bullet loses precision on rays of astronomical length.
-constexpr float kLongestRay = 1e5f;
-}  // namespace
-
 Transform* RaycastHit::transform() const {
     return collider ? collider->transform() : nullptr;
 }
@@ -69,37 +64,17 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     glm::vec3 position;
     glm::quat rotation;
     WorldPose(position, rotation);
-    const float length = std::min(maxDistance, kLongestRay);
+    const float length = std::min(maxDistance, detail::kLongestRay);
     const glm::vec3 dir = glm::normalize(ray.direction);
-    const btVector3 from = detail::ToBt(ray.origin), to = detail::ToBt(ray.origin + dir * length);
     float t;
     btVector3 normal;
-    const btTransform pose = detail::ToBt(position, rotation);
-    switch (detail::RayPrimitive(state_->shape.get(), pose, from, detail::ToBt(dir), length, t,
-                                 normal)) {
-        case detail::RayAnswer::Miss:
-            return false;
-        case detail::RayAnswer::Hit:
-            hit.point = ray.origin + dir * t;
-            hit.normal = glm::normalize(detail::FromBt(normal));
-            hit.distance = t;
-            hit.collider = const_cast<Collider*>(this);
-            return true;
-        case detail::RayAnswer::NotPrimitive:
-            break;
-    }
-    btCollisionWorld::ClosestRayResultCallback result(from, to);
-    btTransform fromPose, toPose;
-    fromPose.setIdentity();
-    toPose.setIdentity();
-    fromPose.setOrigin(from);
-    toPose.setOrigin(to);
-    btCollisionWorld::rayTestSingle(fromPose, toPose, &state_->object, state_->shape.get(), pose,
-                                    result);
-    if (!result.hasHit()) return false;
-    hit.point = detail::FromBt(result.m_hitPointWorld);
-    hit.normal = glm::normalize(detail::FromBt(result.m_hitNormalWorld));
-    hit.distance = result.m_closestHitFraction * length;
+    if (!detail::RayHitsObject(state_->object, state_->shape.get(),
+                               detail::ToBt(position, rotation), detail::ToBt(ray.origin),
+                               detail::ToBt(dir), length, length + 1, t, normal))
+        return false;
+    hit.point = ray.origin + dir * t;
+    hit.normal = glm::normalize(detail::FromBt(normal));
+    hit.distance = t;
     hit.collider = const_cast<Collider*>(this);
     return true;
 }

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/anim/Animator.h"
+#include "platform/engine/MorphWeightsTarget.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RendererComponent.h"

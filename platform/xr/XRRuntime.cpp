@@ -46,6 +46,8 @@ bool AnySessionEnabled() {
 }  // namespace
 
 void XRRuntime::SetProvider(std::shared_ptr<XRProvider> provider) {
+    // A device replaced while running stops: it is no longer pumped or asked.
+    if (S().provider && S().running && S().provider != provider) S().provider->SetRunning(false);
     S().provider = std::move(provider);
     S().availabilityChecked = false;
     S().running = false;

@@ -76,7 +76,7 @@ void ArrowIndicatorController::LateUpdate() {
     GameObject* arrow = ArrowObject.get();
     if (!camera || !arrow) return;
     const glm::vec3 c = camera->transform()->position(), a = arrow->transform()->position();
-    arrowRotation.y = std::atan2(c.x - a.x, c.z - a.z) * 57.29578f - AngleOffset;
+    arrowRotation.y = glm::degrees(std::atan2(c.x - a.x, c.z - a.z)) - AngleOffset;
     arrow->transform()->SetEulerAngles(arrowRotation);
 }
 

@@ -15,7 +15,6 @@ namespace detail {
 namespace {
 PhysicsWorld* world = nullptr;
 Engine* hooked = nullptr;
-constexpr float kLongestRay = 1e5f;
 
 Collider* Owner(const btCollisionObject* o) {
     return static_cast<Collider*>(o->getUserPointer());
@@ -35,17 +34,10 @@ bool IgnoresTriggers(QueryTriggerInteraction q, bool hitTriggers) {
            (q == QueryTriggerInteraction::UseGlobal && !hitTriggers);
 }
 
+// Tells the behaviours of `to`'s object that it met `other`.
 template <class F>
 void Tell(Collider* to, Collider* other, F message) {
-    std::vector<Ref<Behaviour>> receivers;
-    to->gameObject()->ForEachComponent<Behaviour>([&](Behaviour* b) {
-        if (b->isActiveAndEnabled()) receivers.emplace_back(b);
-    });
-    for (auto& r : receivers) {
-        if (!r || !r->isActiveAndEnabled()) continue;
-        detail::RunningHook running(r.get());
-        message(r.get(), other);
-    }
+    SendToBehaviours(*to->gameObject(), [&](Behaviour* b) { message(b, other); });
 }
 }  // namespace
 
@@ -243,29 +235,10 @@ struct Candidates final : btBroadphaseRayCallback {
     }
 };
 
-// One object along the ray, nearer than `limit`: closed form for primitives, Bullet for meshes.
 bool HitOne(const btCollisionObject* object, const btVector3& from, const btVector3& dir,
             float length, float limit, float& t, btVector3& normal) {
-    switch (RayPrimitive(object->getCollisionShape(), object->getWorldTransform(), from, dir,
-                         length, t, normal)) {
-        case RayAnswer::Hit:
-            return t < limit;
-        case RayAnswer::Miss:
-            return false;
-        case RayAnswer::NotPrimitive:
-            break;
-    }
-    const btVector3 to = from + dir * length;
-    btCollisionWorld::ClosestRayResultCallback result(from, to);
-    result.m_closestHitFraction = std::min(1.0f, limit / length);
-    btCollisionWorld::rayTestSingle(
-        btTransform(btQuaternion::getIdentity(), from),
-        btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(object),
-        object->getCollisionShape(), object->getWorldTransform(), result);
-    if (!result.m_collisionObject) return false;
-    t = result.m_closestHitFraction * length;
-    normal = result.m_hitNormalWorld;
-    return t < limit;
+    return RayHitsObject(*object, object->getCollisionShape(), object->getWorldTransform(), from,
+                         dir, length, limit, t, normal);
 }
 }  // namespace
 

@@ -49,9 +49,8 @@ private:
 
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;
-    std::map<std::pair<int, int>, Overlap> overlaps_;
-    std::vector<std::pair<float, btCollisionObject*>>
-        candidates_;  // kept between ray casts  // by the two colliders' instance ids
+    std::map<std::pair<int, int>, Overlap> overlaps_;  // by the two colliders' instance ids
+    std::vector<std::pair<float, btCollisionObject*>> candidates_;  // kept between ray casts
     unsigned syncedChanges_ = ~0u;
     bool membersChanged_ = true;
 };

@@ -109,4 +109,27 @@ RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose,
     normal = basis * localNormal;
     return RayAnswer::Hit;
 }
+bool RayHitsObject(const btCollisionObject& object, const btCollisionShape* shape,
+                   const btTransform& pose, const btVector3& from, const btVector3& dir,
+                   float length, float limit, float& t, btVector3& normal) {
+    switch (RayPrimitive(shape, pose, from, dir, length, t, normal)) {
+        case RayAnswer::Hit:
+            return t < limit;
+        case RayAnswer::Miss:
+            return false;
+        case RayAnswer::NotPrimitive:
+            break;
+    }
+    const btVector3 to = from + dir * length;
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    result.m_closestHitFraction = std::min(1.0f, limit / length);
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to),
+                                    const_cast<btCollisionObject*>(&object), shape, pose, result);
+    if (!result.m_collisionObject) return false;
+    t = result.m_closestHitFraction * length;
+    normal = result.m_hitNormalWorld;
+    return t < limit;
+}
+
 }  // namespace detail

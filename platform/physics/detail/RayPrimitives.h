@@ -12,4 +12,13 @@ enum class RayAnswer { Miss, Hit, NotPrimitive };
 RayAnswer RayPrimitive(const btCollisionShape* shape, const btTransform& pose,
                        const btVector3& from, const btVector3& dir, float maxDistance, float& t,
                        btVector3& normal);
+
+// Far enough for any room; Bullet loses precision on rays of astronomical length.
+inline constexpr float kLongestRay = 1e5f;
+
+// `object` with `shape` at `pose` along the ray from `from` (unit `dir`, `length` long), nearer
+// than `limit`: closed form for primitives, Bullet's ray test for the rest (meshes).
+bool RayHitsObject(const btCollisionObject& object, const btCollisionShape* shape,
+                   const btTransform& pose, const btVector3& from, const btVector3& dir,
+                   float length, float limit, float& t, btVector3& normal);
 }  // namespace detail

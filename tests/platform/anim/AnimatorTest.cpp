@@ -330,6 +330,89 @@ TEST_F(AnimatorTest, LayersOverrideByWeightAndLoopingExitTimesComeEachLoop) {
     EXPECT_NEAR(Time::time(), 1.5, 1.5 / 60) << "at the second loop's half-way point";
 }
 
+// Takes morph weights, as a skinned mesh does.
+class MorphProbe : public Component, public MorphWeightsTarget {
+public:
+    std::vector<float> weights = {0, 0};
+    std::span<const float> morphWeights() const override { return weights; }
+    void SetMorphWeights(std::span<const float> w) override { weights.assign(w.begin(), w.end()); }
+};
+
+std::shared_ptr<AnimatorController> OneLoopingState(std::shared_ptr<AnimationClip> clip) {
+    std::string error;
+    auto c =
+        AnimatorController::Parse(R"({"layers": [{"states": [{"name": "Pose", "loop": true}]}]})",
+                                  "pose.controller.json", error);
+    EXPECT_EQ(error, "");
+    c->layers[0].states[0].clip = std::move(clip);
+    return c;
+}
+
+TEST_F(AnimatorTest, ManyKeysPlayedForwardsAndBackwardsFollowTheCurveEveryFrame) {
+    // x = 10 t^2 keyed every tenth of a second, looping: each frame lands between two keys.
+    auto clip = std::make_shared<AnimationClip>();
+    AnimationChannel c;
+    c.path = "Node";
+    for (int k = 0; k <= 10; ++k) {
+        const float t = 0.1f * static_cast<float>(k);
+        c.times.push_back(t);
+        c.values.insert(c.values.end(), {10 * t * t, 0, 0});
+    }
+    clip->channels.push_back(c);
+    clip->RecalculateLength();
+    animator->SetController(OneLoopingState(clip));
+    for (float speed : {1.0f, -1.0f, 0.37f, -2.9f}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        animator->speed = speed;
+        for (int frame = 0; frame < 150; ++frame) {
+            node->transform()->SetLocalPosition({std::nanf(""), 0, 0});
+            RunFrames(1);
+            float t = std::fmod(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+            if (t < 0) t += 1;
+            const size_t k = std::min<size_t>(static_cast<size_t>(t * 10), 9);
+            const float a = c.values[k * 3], b = c.values[(k + 1) * 3];
+            const float want = a + (b - a) * (t - c.times[k]) / 0.1f;
+            ASSERT_NEAR(X(), want, 2e-3f) << "frame " << frame << " at " << t;
+        }
+    }
+}
+
+TEST_F(AnimatorTest, WeightChannelsLetGoOfADestroyedTargetAndUnfitChannelsAreLeftOut) {
+    GameObject* face = GameObject::Create("Face");
+    face->transform()->SetParent(root->transform(), false);
+    auto* morph = face->AddComponent<MorphProbe>();
+    auto clip = Slide("Pose", 0, 1, 1);
+    AnimationChannel weights;
+    weights.path = "Face";
+    weights.property = AnimatedProperty::Weights;
+    weights.width = 2;
+    weights.times = {0, 1};
+    weights.values = {0, 0, 1, 0.5f};
+    clip->channels.push_back(weights);
+    AnimationChannel unfit;  // two keys, one scale
+    unfit.path = "Node";
+    unfit.property = AnimatedProperty::Scale;
+    unfit.times = {0, 1};
+    unfit.values = {5, 5, 5};
+    clip->channels.push_back(unfit);
+    animator->SetController(OneLoopingState(clip));
+
+    RunFor(0.5);
+    const float t = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    EXPECT_NEAR(morph->weights[0], t, 1e-4f);
+    EXPECT_NEAR(morph->weights[1], t / 2, 1e-4f);
+    EXPECT_NEAR(X(), t, 1e-4f);
+    EXPECT_EQ(node->transform()->localScale(), glm::vec3(1));
+    EXPECT_TRUE(
+        log.Contains("Animator on 'Figure': the scale channel at 'Node' of state 'Pose' has 3 "
+                     "values of width 3 for 2 keys; it is left out"));
+
+    DestroyImmediate(morph);
+    const float before = X();
+    RunFrames(3);
+    EXPECT_GT(X(), before) << "the other channels play on";
+}
+
 TEST(AnimatorControllerTest, BadControllersNameTheirFault) {
     struct Case {
         const char* text;
@@ -366,9 +449,9 @@ TEST(AnimationClipTest, SamplesStepLinearSlerpAndCubicSpline) {
     step.times = {0, 1};
     step.values = {0, 0, 0, 5, 5, 5};
     float out[4];
-    step.Sample(0.99f, out);
+    ASSERT_TRUE(step.Sample(0.99f, out));
     EXPECT_EQ(out[0], 0);
-    step.Sample(1.0f, out);
+    ASSERT_TRUE(step.Sample(1.0f, out));
     EXPECT_EQ(out[0], 5);
 
     AnimationChannel rot;
@@ -378,7 +461,7 @@ TEST(AnimationClipTest, SamplesStepLinearSlerpAndCubicSpline) {
     const glm::quat a = glm::angleAxis(glm::radians(0.0f), glm::vec3(0, 1, 0));
     const glm::quat b = glm::angleAxis(glm::radians(170.0f), glm::vec3(0, 1, 0));
     rot.values = {a.x, a.y, a.z, a.w, -b.x, -b.y, -b.z, -b.w};  // the same turn, stored negated
-    rot.Sample(0.5f, out);
+    ASSERT_TRUE(rot.Sample(0.5f, out));
     const glm::quat mid(out[3], out[0], out[1], out[2]);
     EXPECT_NEAR(glm::degrees(glm::angle(mid)), 85, 0.01) << "slerp takes the short way";
 
@@ -388,12 +471,12 @@ TEST(AnimationClipTest, SamplesStepLinearSlerpAndCubicSpline) {
     cubic.times = {0, 2};
     cubic.values = {0, 0, 0, 0, 0, 0, 0, 0, 0,   // in, value, out of key 0
                     0, 0, 0, 1, 0, 0, 0, 0, 0};  // key 1
-    cubic.Sample(0.5f, out);
+    ASSERT_TRUE(cubic.Sample(0.5f, out));
     EXPECT_NEAR(out[0], 3 * 0.0625f - 2 * 0.015625f, 1e-6);
     cubic.values[6] = 1;  // out-tangent of key 0: one per second
-    cubic.Sample(1.0f, out);
+    ASSERT_TRUE(cubic.Sample(1.0f, out));
     EXPECT_NEAR(out[0], 0.5f + 0.125f * 2, 1e-5) << "h01 = 0.5 plus h10 x dt x tangent";
-    cubic.Sample(5.0f, out);
+    ASSERT_TRUE(cubic.Sample(5.0f, out));
     EXPECT_EQ(out[0], 1) << "clamped past the last key";
 }
 
