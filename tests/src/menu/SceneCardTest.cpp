@@ -1,4 +1,5 @@
 // A scene card's states, its free-space check and what a failed download leaves behind.
+#include "src/menu/DataManager.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -141,6 +142,7 @@ struct DiskCase {
     int64_t freeMb;
     bool cached;
     bool downloads;
+    bool userFacingErrors = true;  // off: raw error texts, but a key has none
 };
 
 class DiskCheck : public SceneCards, public ::testing::WithParamInterface<DiskCase> {};
@@ -155,6 +157,7 @@ TEST_P(DiskCheck, NeverBlocksACachedPack) {
         RunFor(5);  // no pop-up left over
     }
     const SceneCardState before = card("scene1")->CurrentState();
+    Vexo::Kestrani::DataManager::Instance()->ShowUserFacingErrors = c.userFacingErrors;
     FreeSpace::SetOverride(c.freeMb);
     card("scene1")->LoadPack();
     EXPECT_EQ(card("scene1")->CurrentState(), c.downloads ? SceneCardState::IsDownloading : before);
@@ -170,10 +173,12 @@ TEST_P(DiskCheck, NeverBlocksACachedPack) {
 
 INSTANTIATE_TEST_SUITE_P(FreeSpace, DiskCheck,
                          ::testing::Values(DiskCase{299, false, false}, DiskCase{300, false, true},
-                                           DiskCase{299, true, true}),
+                                           DiskCase{299, true, true},
+                                           DiskCase{299, false, false, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.freeMb) +
-                                    (info.param.cached ? "MbCached" : "MbNotCached");
+                                    (info.param.cached ? "MbCached" : "MbNotCached") +
+                                    (info.param.userFacingErrors ? "" : "RawErrors");
                          });
 
 TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) {
