@@ -16,6 +16,7 @@
 #include "host/Script.h"
 #include "host/SystemScreens.h"
 #include "platform/audio/AudioRuntime.h"
+#include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
@@ -189,6 +190,8 @@ int RunHost(const HostOptions& o) {
             AudioRuntime::UseOutput(sound.output);
         else
             std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error.c_str());
+    } else {
+        AudioRuntime::UseOutput(std::make_shared<NullAudioOutput>());
     }
 
     std::signal(SIGINT, [](int) { interrupted = 1; });
@@ -284,6 +287,19 @@ int RunHost(const HostOptions& o) {
 
     std::optional<double> runFor = o.seconds;
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
+    // What starts sounding, for traces of silent runs: one line per clip played.
+    struct AudioTrace {
+        size_t seen = 0;
+        void Print() {
+            auto silent = std::dynamic_pointer_cast<NullAudioOutput>(AudioRuntime::Output());
+            if (!silent) return;
+            const std::vector<AudioEvent>& events = silent->Events();
+            if (seen > events.size()) seen = 0;  // cleared meanwhile
+            for (; seen < events.size(); ++seen)
+                if (events[seen].type == AudioEventType::Play)
+                    std::printf("[audio] %s\n", ToString(events[seen]).c_str());
+        }
+    } audioTrace;
     double nextFrameAt = clock.Now();
     double fastWallAt = realClock.Now();
     double nextDrawAt = realClock.Now();
@@ -298,6 +314,7 @@ int RunHost(const HostOptions& o) {
         sectionTrace.Follow();
         const double frameStart = realClock.Now();
         engine.Frame();
+        if (o.trace) audioTrace.Print();
         if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
         xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
                       display.TakeTurnDelta());

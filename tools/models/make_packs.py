@@ -5,6 +5,7 @@ Everything is made here from code (no authoring tool), so the outputs are small,
 the same on every machine; they are checked in under content/packs/sceneN and a build never runs
 this script."""
 import json
+import math
 import os
 import sys
 
@@ -12,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import character  # noqa: E402
 import indicators  # noqa: E402
+import puck as puck_light  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
@@ -247,7 +249,6 @@ def scene1():
     m_spark = write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.4, 1))
     c_kestrani = write_json(d, "kestrani.controller.json", scene1_controller(kestrani))
     c_arm = write_json(d, "arm.controller.json", prop_controller(arm, "Idle", "Action"))
-    c_puck = write_json(d, "puck.controller.json", puck_controller(puck))
     c_steps = write_json(d, "steps.controller.json", prop_controller(steps, "Idle", "Action"))
 
     h = world.height
@@ -276,7 +277,7 @@ def scene1():
         0, [0.25, 0.5], [0.3, 0.7], [0.006, 0.012], (1.0, 0.7, 0.3), space=1, max_particles=40, play=False,
         shape={"shapeType": 0, "radius": 0.02}, gravity=0.3, wind=False, material=m_spark))
     pk = p.add("Puck", props, position=[0.3, h(0.3, -0.05) - 0.006, -0.05], euler=[0, -20, 0], model={"asset": puck},
-               components=[animator(c_puck), comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
+               components=[comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
     p.add("PuckGlow", pk, position=[0, 0.05, 0], components=[light("point", (0.4, 0.8, 1.0), 0.3, range=0.35)])
     steps_at = p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
           components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
@@ -303,6 +304,45 @@ def scene1():
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))
+
+
+def scene1_sounds():
+    """Scene 1's clips, made by tools/sounds/scene1.sh and checked in; their pack paths."""
+    names = {"arm": "arm.wav", "steps": "steps.wav", "puck_open": "puck_open.wav",
+             "puck_close": "puck_close.wav", "puck_hum": "puck_hum.ogg", "puck_noise1": "puck_noise1.wav",
+             "puck_noise2": "puck_noise2.wav"}
+    for f in names.values():
+        assert os.path.exists(os.path.join(PACKS, "scene1", "audio", f)), "run tools/sounds/scene1.sh first"
+    return {k: "audio/" + f for k, f in names.items()}
+
+
+def sound(clip=None, loop=False):
+    """An audio source that waits to be played; a clip-less one gets its clip from its player."""
+    fields = {"playOnAwake": False, "loop": loop}
+    if clip:
+        fields["clip"] = {"asset": clip}
+    return comp("AudioSource", **fields)
+
+
+def scene1_picture():
+    """The hologram's picture in scene 1's puck: a snowflake, white on clear."""
+    d = os.path.join(PACKS, "scene1", "textures")
+    os.makedirs(d, exist_ok=True)
+
+    def flake(x, y):
+        u, v = (x - 31.5) / 31.5, (y - 31.5) / 31.5
+        r = (u * u + v * v) ** 0.5
+        a = math.atan2(v, u)
+        arm = abs(math.sin(3 * a))  # six arms
+        line = max(0.0, 1 - abs(r * arm) * 14) * (r < 0.9)
+        twig = max(0.0, 1 - abs(r - 0.55) * 18) * (arm < 0.35)
+        core = max(0.0, 1 - r * 6)
+        k = min(1.0, line + twig + core)
+        return (255, 255, 255, int(255 * k))
+
+    with open(os.path.join(d, "puck_picture.png"), "wb") as f:
+        f.write(png(64, 64, flake))
+    return "textures/puck_picture.png"
 
 
 def attach(p, obj, *components):
@@ -335,15 +375,28 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
     hint = scene1_hints(p, action)
     attach(p, action, interaction(2, sc1, "SetAnimationState", 1, **hint),
            interaction(2, sc1, "SetAnimationState", 2, **hint))
-    attach(p, arm, comp("ArmAnimationControllerSC1", ArmParticles=ref(arm_fx, "ParticleSystem"),
-                        SparkParticles=ref(spark_fx, "ParticleSystem")))
-    attach(p, puck, comp("BountyPuckAnimationController", Type=1),
+    sounds = scene1_sounds()
+    attach(p, arm, sound(sounds["arm"]), comp("ArmAnimationControllerSC1", AudioSource=ref(arm, "AudioSource"),
+                                              ArmParticles=ref(arm_fx, "ParticleSystem"),
+                                              SparkParticles=ref(spark_fx, "ParticleSystem")))
+    light_assets = puck_light.write_assets(os.path.join(PACKS, "scene1"), picture=scene1_picture())
+    attach(p, puck, sound(), sound(sounds["puck_hum"], loop=True), sound(),
+           comp("BountyPuckAnimationController", Type=1, PuckTexture={"asset": scene1_picture()},
+                OpenCloseAudioSource=ref(puck, "AudioSource"), OpenAudio={"asset": sounds["puck_open"]},
+                CloseAudio={"asset": sounds["puck_close"]}, LoopAudioSource=ref(puck, "AudioSource", 1),
+                NoiseAudioSource=ref(puck, "AudioSource", 2), Noise1Audio={"asset": sounds["puck_noise1"]},
+                Noise2Audio={"asset": sounds["puck_noise2"]},
+                **puck_light.add_light(p, comp, ref, puck, light_assets)),
            comp("PuckAnimationControllerSC1", PuckAnimationController=ref(puck, "BountyPuckAnimationController")))
-    attach(p, steps, comp("StepsAnimationControllerSC1"))
+    attach(p, steps, sound(sounds["steps"]), comp("StepsAnimationControllerSC1", AudioSource=ref(steps, "AudioSource")))
     secrets = [(arm, "ArmAnimationControllerSC1"), (puck, "PuckAnimationControllerSC1"),
                (steps, "StepsAnimationControllerSC1")]
     for obj, kind in secrets:
         attach(p, obj, interaction(0, ref(obj, kind), "Action"))
+    # The arm and the steps play their own animation too.
+    for obj in (arm, steps):
+        tap = p.objects[obj - 1]["components"][-1]["fields"]["OnTapEvent"]["calls"]
+        tap.append(call(ref(obj, "Animator"), "SetTrigger", "Action"))
     reveal(p, root, terrain, ground)
     attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
                                 ObjectOffset=[0, 0, 0.6]))
