@@ -215,8 +215,51 @@ def write_model(pack_dir, name, gltf):
     return "models/" + name
 
 
-def write_particle_material(pack_dir, name, shader, tint):
-    """A soft round dot texture and a particle material that uses it."""
+# Snow that belongs to the scene: flakes show only over the ground's circle (round the terrain
+# mask's centre, "_Radius" across, fading over "_Rim") and only as much as the scene itself has
+# turned solid in the hologram reveal.
+SNOW_SHADER = """@shader Kestrani/Snow
+@queue Transparent
+@property _TintColor color 1 1 1 1
+@property _MainTex texture white
+@property _Radius float 0.75
+@property _Rim float 0.08
+@blend alpha
+@zwrite off
+@cull off
+@common
+VARYING vec2 v_UV;
+VARYING vec4 v_Color;
+VARYING vec3 v_WorldPos;
+@vertex
+uniform vec4 _MainTex_ST;
+void main() {
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color;
+    v_WorldPos = k_ObjectToWorldPos(a_Position);
+    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);
+}
+@fragment
+uniform vec4 _TintColor;
+uniform sampler2D _MainTex;
+uniform float _Radius;
+uniform float _Rim;
+uniform vec4 G_Terrain_Mask_Position;
+uniform float G_Hologram_Alpha;
+uniform float G_Hologram_Intensity;
+void main() {
+    float r = length(v_WorldPos.xz - G_Terrain_Mask_Position.xz);
+    float inside = 1.0 - smoothstep(_Radius - _Rim, _Radius, r);
+    float solid = clamp(G_Hologram_Alpha, 0.0, 1.0) * (1.0 - clamp(G_Hologram_Intensity, 0.0, 1.0));
+    vec4 c = texture(_MainTex, v_UV) * v_Color * _TintColor;
+    k_Target = vec4(c.rgb, c.a * inside * solid);
+}
+"""
+
+
+def write_particle_material(pack_dir, name, shader, tint, shader_source=None, extra=None):
+    """A soft round dot texture and a particle material that uses it; `shader_source`, when
+    given, is a pack shader of that name written alongside."""
     os.makedirs(os.path.join(pack_dir, "textures"), exist_ok=True)
     os.makedirs(os.path.join(pack_dir, "materials"), exist_ok=True)
 
@@ -227,8 +270,18 @@ def write_particle_material(pack_dir, name, shader, tint):
 
     with open(os.path.join(pack_dir, "textures", "dot.png"), "wb") as f:
         f.write(png(32, 32, dot))
-    return write_json(pack_dir, "materials/%s.mat.json" % name, {
-        "shader": shader, "properties": {"_TintColor": list(tint), "_MainTex": {"asset": "textures/dot.png"}}})
+    doc = {"shader": shader, "properties": {"_TintColor": list(tint), "_MainTex": {"asset": "textures/dot.png"}}}
+    doc["properties"].update(extra or {})
+    if shader_source:
+        os.makedirs(os.path.join(pack_dir, "shaders"), exist_ok=True)
+        doc["shaderAsset"] = {"asset": write_json_text(pack_dir, "shaders/%s.shader" % name, shader_source)}
+    return write_json(pack_dir, "materials/%s.mat.json" % name, doc)
+
+
+def write_json_text(pack_dir, name, text):
+    with open(os.path.join(pack_dir, name), "w") as f:
+        f.write(text)
+    return name
 
 
 def write_json(pack_dir, name, doc):
@@ -245,7 +298,8 @@ def scene1():
     arm = write_model(d, "arm.glb", hologram(world.robot_arm()))
     puck = write_model(d, "puck.glb", hologram(world.puck()))
     steps = write_model(d, "steps.glb", hologram(world.steps()))
-    m_flake = write_particle_material(d, "snowflake", "Particles/Alpha Blended", (1, 1, 1, 0.95))
+    m_flake = write_particle_material(d, "snowflake", "Kestrani/Snow", (1, 1, 1, 0.95), SNOW_SHADER,
+                                      {"_Radius": world.RADIUS, "_Rim": 0.08})
     m_spark = write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.4, 1))
     c_kestrani = write_json(d, "kestrani.controller.json", scene1_controller(kestrani))
     c_arm = write_json(d, "arm.controller.json", prop_controller(arm, "Idle", "Action"))
