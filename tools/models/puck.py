@@ -1,9 +1,9 @@
 """The bounty puck's light: a glowing ring on its lid, a soft shadow under it and the hologram
 it projects (a beam of light and the picture at its top). One pack shader draws the three,
 each part picked by "_Part"; the puck components fade their properties to open and close."""
-import json
 import math
-import os
+
+from indicators import _json, _write
 
 SHADER = """@shader Kestrani/Puck
 @queue Transparent
@@ -149,18 +149,6 @@ def hologram_mesh(r0, r1, height, picture, segments=24):
         uv.append([u + 2, v])
     tris += [base, base + 1, base + 2, base, base + 2, base + 3]
     return {"vertices": vertices, "uv": uv, "normals": [[0, 0, 1]] * len(vertices), "submeshes": [tris]}
-
-
-def _write(pack_dir, name, text):
-    path = os.path.join(pack_dir, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    return name
-
-
-def _json(pack_dir, name, doc):
-    return _write(pack_dir, name, json.dumps(doc, indent=1) + "\n")
 
 
 def write_assets(pack_dir, scale=1.0, color=(0.45, 0.85, 1.0), picture=None):
