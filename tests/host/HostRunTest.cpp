@@ -147,9 +147,10 @@ TEST(HostRun, InstalledTreeRunsFromAnywhere) {
     const std::string moved = TempDir() + "/moved";
     std::filesystem::remove_all(prefix);
     std::filesystem::remove_all(moved);
-    const std::string install = std::string(CMAKE_COMMAND) +
-                                " --install " KESTRANI_BUILD_DIR " --prefix " + prefix +
-                                " >/dev/null";
+    std::string install = CMAKE_COMMAND;
+    install.append(" --install " KESTRANI_BUILD_DIR " --prefix ")
+        .append(prefix)
+        .append(" >/dev/null");
     ASSERT_EQ(std::system(install.c_str()), 0);
     std::filesystem::rename(prefix, moved);
     const std::string exe = moved + "/bin/kestrani";
