@@ -1,4 +1,5 @@
 // A scene card's states, its free-space check and what a failed download leaves behind.
+#include "platform/ui/UiSystem.h"
 #include "src/menu/DataManager.h"
 #include "tests/src/menu/MenuFixture.h"
 
@@ -136,6 +137,30 @@ TEST_F(SceneCards, ANewerVersionOfADownloadedSceneIsAnnouncedFetchedAndOpened) {
     EXPECT_EQ(server.RequestsFor("/scene1").size(), 2u);
     RunFrames(3);
     EXPECT_EQ(Popups(), std::vector<std::string>{"Downloading an update for this scene."});
+}
+
+// Cards stand side by side in the carousel's order; where they meet, the earlier one is drawn
+// (and tapped) above the later.
+TEST_F(SceneCards, EarlierCardsAreDrawnAboveLaterOnes) {
+    OnlineMenu();
+    RunFrames(2);
+    const std::vector<Graphic*> drawn = UiSystem::CollectGraphics();
+    auto lastOf = [&](ScrollViewScene* c) {
+        int at = -1;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i]->transform()->IsChildOf(c->transform())) at = static_cast<int>(i);
+        return at;
+    };
+    auto firstOf = [&](ScrollViewScene* c) {
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i]->transform()->IsChildOf(c->transform())) return static_cast<int>(i);
+        return -1;
+    };
+    ScrollViewScene *first = card("scene1"), *second = card("scene2");
+    ASSERT_TRUE(first && second);
+    ASSERT_LT(first->transform()->GetSiblingIndex(), second->transform()->GetSiblingIndex());
+    ASSERT_GE(firstOf(first), 0);
+    EXPECT_GT(firstOf(first), lastOf(second)) << "the first card over the second";
 }
 
 struct DiskCase {
