@@ -4,6 +4,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/os/OS.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiTestDriver.h"
 #include "src/app/UXManager.h"
 #include "src/experience/ExperienceSectionController.h"
@@ -78,6 +79,12 @@ TEST_F(Assembled, ConfirmingThePuckOpensTheExperienceAndClosingReturnsToTheMenu)
     ASSERT_TRUE(RunUntil([&] { return placement->puck; }, 300));
     EXPECT_TRUE(SceneManager::Instance()->Puck());
     RunFor(1.2);
+    // Skipping puts the puck at the origin, where the phone stands: confirming waits until
+    // the puck is in front of the camera.
+    EXPECT_NE(UiTestDriver::Tap("confirmPlacementButton"), "");
+    placement->puckTargetPosition =
+        Camera::main()->transform()->position() + Camera::main()->transform()->forward() * 1.5f;
+    RunFrames(2);
     ASSERT_EQ(UiTestDriver::Tap("confirmPlacementButton"), "");
     ASSERT_TRUE(RunUntil(
         [&] { return UXManager::Instance()->CurrentSection() == SectionType::Experience; }, 120));

@@ -126,6 +126,26 @@ TEST_F(Placement, DraggingHidesThePromptsOnlyPastTheThreshold) {
     }
 }
 
+TEST_F(Placement, TheConfirmButtonShowsOnlyWhileThePuckIsOnScreen) {
+    section->shouldSkip = true;
+    section->StartSection();
+    RunFor(1.2);
+    ASSERT_TRUE(section->puck);
+    section->autoUpdatePuck = false;  // held where each step puts it
+    struct Step {
+        const char* where;
+        glm::vec3 at;
+        bool shown;
+    };
+    for (const Step s :
+         {Step{"ahead", {0, 0, 3}, true}, Step{"behind", {0, 0, -3}, false},
+          Step{"far aside", {40, 0, 3}, false}, Step{"back in view", {0.3f, 0, 2}, true}}) {
+        section->puck->transform()->SetPosition(s.at);
+        RunFrames(1);
+        EXPECT_EQ(ui->confirmPlacementButton->gameObject()->activeSelf(), s.shown) << s.where;
+    }
+}
+
 TEST_F(Placement, TwoExitTapsCloseTogetherLeaveOnce) {
     int exits = 0;
     ui->RegisterButtonEvent(PlacementButtonEvents::OnExitButtonClick, [&] { ++exits; });
