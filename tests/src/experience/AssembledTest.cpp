@@ -1,14 +1,20 @@
 // The placement and experience sections inside the real main scene: every reference the
 // scene file gives them is set, the puck comes from the scene's template, confirming opens
 // the experience, and closing it returns to the menu.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/SceneLoader.h"
 #include "platform/os/OS.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTestDriver.h"
 #include "src/app/UXManager.h"
 #include "src/experience/ExperienceSectionController.h"
 #include "src/main/AppTypes.h"
+#include "src/menu/LocalizedLabel.h"
 #include "src/menu/SceneManager.h"
 #include "src/placement/PlacementSectionController.h"
 #include "tests/support/EngineFixture.h"
@@ -55,6 +61,18 @@ TEST_F(Assembled, TheSceneFileSetsEveryPartOfBothSections) {
                        &ui->findLargerSpaceInstruction, &ui->placeAgainInstruction}) {
         ASSERT_TRUE(*card);
         EXPECT_TRUE((*card)->placementAnimation && (*card)->container);
+        // Each card says in words what its video shows, in every language the app has.
+        auto* caption = (*card)->GetComponentInChildren<LocalizedLabel>(true);
+        ASSERT_TRUE(caption) << (*card)->gameObject()->name();
+        ASSERT_TRUE(caption->GetComponent<Text>());
+        for (const char* language : {"en", "es", "fr", "ja", "ko"}) {
+            std::ifstream table(std::string(KESTRANI_CONTENT_DIR "/strings/") + language + ".json");
+            const nlohmann::json strings = nlohmann::json::parse(table, nullptr, false);
+            ASSERT_TRUE(strings.is_object()) << language;
+            EXPECT_TRUE(strings.contains(caption->key) &&
+                        !strings[caption->key].get<std::string>().empty())
+                << language << " " << caption->key;
+        }
     }
     EXPECT_TRUE(ui->container && ui->instructionsContainer && ui->scanAgainButton &&
                 ui->placeAgainButton && ui->confirmPlacementButton && ui->exitButton);
