@@ -117,6 +117,7 @@ void SimDevice::UseRoom(SimRoom room) {
     finder_.SetRoom(&room_);
     const auto& d = room_.definition();
     motion_.Place(d.start, d.startYaw, d.startPitch);
+    motion_.SetWalls(d.floor);
     pose_ = motion_.pose();
     havePose_ = false;
     image_.reset();
