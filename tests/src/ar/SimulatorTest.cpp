@@ -122,6 +122,17 @@ TEST_F(SimulatorTest, ASlowPanInTheLivingRoomReachesTracking) {
     EXPECT_EQ(hits.front().trackableId, floor->trackableId());
 }
 
+// A phone held still over the living room's floor maps none of it, however long it waits;
+// sweeping the same view then finds the floor.
+TEST_F(SimulatorTest, AStillPhoneMapsNothingUntilItSweepsTheFloor) {
+    Open("living");
+    RunFor(20);
+    EXPECT_EQ(sim->planeFinder().mappedCellCount(), 0);
+    EXPECT_NE(tracking->GetTrackingState(), AppTracking::Tracking);
+    SlowPan();
+    EXPECT_TRUE(RunUntilState(AppTracking::Tracking, 12));
+}
+
 TEST_F(SimulatorTest, TheSmallRoomNeverHasEnoughFloor) {
     Open("small");
     SlowPan();
