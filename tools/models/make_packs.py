@@ -506,8 +506,21 @@ def other_scene(name, ground, palette, sun, moon):
     p.write(os.path.join(d, "Scene.prefab.json"))
 
 
+def placement_marker():
+    """The placement puck's light for the main scene (content/placement): the scene puck's
+    ring, glow and hologram at three times its size, its ring on the floor; the hologram shows
+    the chosen scene's picture."""
+    d = os.path.join(ROOT, "content", "placement")
+    os.makedirs(os.path.join(d, "textures"), exist_ok=True)
+    import shutil
+    shutil.copyfile(os.path.join(PACKS, "scene1", "textures", "puck_picture.png"),
+                    os.path.join(d, "textures", "scene1.png"))
+    puck_light.write_assets(d, scale=3, lift=0.002, prefix="placement/")
+
+
 def main():
     scene1()
+    placement_marker()
     for name, args in OTHER.items():
         other_scene(name, *args)
     for name in ["scene1"] + list(OTHER):

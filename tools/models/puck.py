@@ -85,8 +85,8 @@ void main() {
         // Beam: bright at its source, fading upward, with flicker from the noise.
         float h = v_UV.y;
         float flicker = 1.0 - 0.04 * _LightNoiseIntensity * (0.5 + 0.5 * sin(k_Time.y * 60.0 + h * 30.0));
-        float a = (1.0 - h) * (1.0 - h) * _LightBeanIntensity * 0.35 * max(flicker, 0.0);
-        float source = (1.0 - smoothstep(0.0, 0.12, h)) * _LightSourceIntensity * 0.3;
+        float a = (1.0 - h) * (1.0 - h) * _LightBeanIntensity * 0.16 * max(flicker, 0.0);
+        float source = (1.0 - smoothstep(0.0, 0.12, h)) * _LightSourceIntensity * 0.12;
         k_Target = vec4(_Color.rgb * (a + source), 1.0);
     } else {
         // Picture: revealed from the bottom up, tinted like the beam, with scan lines.
@@ -151,24 +151,28 @@ def hologram_mesh(r0, r1, height, picture, segments=24):
     return {"vertices": vertices, "uv": uv, "normals": [[0, 0, 1]] * len(vertices), "submeshes": [tris]}
 
 
-def write_assets(pack_dir, scale=1.0, color=(0.45, 0.85, 1.0), picture=None):
-    """The shader, the three meshes and their materials in a pack folder; sizes are for the
-    scene's puck (0.06 across) times `scale`; `picture` is the hologram's texture asset."""
-    shader = _write(pack_dir, "shaders/puck.shader", SHADER)
+def write_assets(pack_dir, scale=1.0, color=(0.45, 0.85, 1.0), picture=None, lift=0.036, prefix=""):
+    """The shader, the three meshes and their materials in a folder; sizes are for the scene's
+    puck (0.06 across) times `scale`, the ring `lift` above the floor (the puck's lid); `picture`
+    is the hologram's texture asset. Asset paths are given as the folder's holder sees them:
+    `prefix` names the folder where that is not a pack's own root."""
+    shader = prefix + _write(pack_dir, "shaders/puck.shader", SHADER)
 
     def material(name, part, extra=None):
         props = {"_Part": part, "_Color": list(color) + [1]}
         props.update(extra or {})
-        return _json(pack_dir, "materials/%s.mat.json" % name,
-                     {"shader": "Kestrani/Puck", "shaderAsset": {"asset": shader}, "properties": props})
+        return prefix + _json(pack_dir, "materials/%s.mat.json" % name,
+                              {"shader": "Kestrani/Puck", "shaderAsset": {"asset": shader}, "properties": props})
+
+    def mesh(name, doc):
+        return prefix + _json(pack_dir, "meshes/%s.mesh.json" % name, doc)
 
     s = scale
     hologram_extra = {"_MainTex": {"asset": picture}} if picture else {}
     return {
-        "ring_mesh": _json(pack_dir, "meshes/puck_ring.mesh.json", ring_mesh(0.02 * s, 0.11 * s, 0.036 * s)),
-        "shadow_mesh": _json(pack_dir, "meshes/puck_shadow.mesh.json", square_mesh(0.16 * s, 0.002 * s)),
-        "hologram_mesh": _json(pack_dir, "meshes/puck_hologram.mesh.json",
-                               hologram_mesh(0.02 * s, 0.07 * s, 0.2 * s, 0.12 * s)),
+        "ring_mesh": mesh("puck_ring", ring_mesh(0.02 * s, 0.11 * s, lift * s)),
+        "shadow_mesh": mesh("puck_shadow", square_mesh(0.16 * s, 0.002 * s)),
+        "hologram_mesh": mesh("puck_hologram", hologram_mesh(0.02 * s, 0.07 * s, 0.2 * s, 0.12 * s)),
         "ring_material": material("puck_ring", 0),
         "shadow_material": material("puck_shadow", 1),
         "hologram_material": material("puck_hologram", 2, hologram_extra),

@@ -55,6 +55,19 @@ TEST_F(Assembled, TheSceneFileSetsEveryPartOfBothSections) {
                 placement->puckTemplate->GetComponent<BountyPuckAnimationController>());
     // A finger starts a drag only on the puck's collider.
     EXPECT_TRUE(placement->puckTemplate && placement->puckTemplate->GetComponent<Collider>());
+    // The marker is the bounty puck's light: its ring, its glow on the floor and the chosen
+    // scene's hologram over it.
+    if (auto* marker = placement->puckTemplate
+                           ? placement->puckTemplate->GetComponent<BountyPuckAnimationController>()
+                           : nullptr) {
+        EXPECT_TRUE(marker->PuckRenderer && marker->ShadowRenderer && marker->HologramRenderer &&
+                    marker->HologramController && marker->PuckTexture);
+        EXPECT_TRUE(marker->HologramController && marker->HologramController->textureScene1);
+        for (RendererComponent* r : {marker->PuckRenderer.get(), marker->ShadowRenderer.get(),
+                                     marker->HologramRenderer.get()})
+            EXPECT_TRUE(r && r->sharedMaterial() &&
+                        r->sharedMaterial()->shader()->name() == "Kestrani/Puck");
+    }
     EXPECT_TRUE(placement->raycastManager);
     for (auto* card : {&ui->pointPhoneInstruction, &ui->movePhoneInstruction,
                        &ui->keepMovingInstruction, &ui->placeHologramInstruction,

@@ -78,8 +78,8 @@ void main() {
         // Beam: bright at its source, fading upward, with flicker from the noise.
         float h = v_UV.y;
         float flicker = 1.0 - 0.04 * _LightNoiseIntensity * (0.5 + 0.5 * sin(k_Time.y * 60.0 + h * 30.0));
-        float a = (1.0 - h) * (1.0 - h) * _LightBeanIntensity * 0.35 * max(flicker, 0.0);
-        float source = (1.0 - smoothstep(0.0, 0.12, h)) * _LightSourceIntensity * 0.3;
+        float a = (1.0 - h) * (1.0 - h) * _LightBeanIntensity * 0.16 * max(flicker, 0.0);
+        float source = (1.0 - smoothstep(0.0, 0.12, h)) * _LightSourceIntensity * 0.12;
         k_Target = vec4(_Color.rgb * (a + source), 1.0);
     } else {
         // Picture: revealed from the bottom up, tinted like the beam, with scan lines.
