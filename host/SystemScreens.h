@@ -3,7 +3,11 @@
 // ("Allow" / "Don't allow") and the app's page in the system settings (a camera switch and a
 // way back). In a window a click answers them; scripts answer through CameraPermission.
 // Headless runs draw them into screenshots too; the OS logs each step either way.
+#include <vector>
+
 #include <glm/glm.hpp>
+
+struct UiItem;
 
 class SystemScreens {
 public:
@@ -13,4 +17,6 @@ public:
     static bool Active();
     // A press at a screen point (pixels, lower-left origin) while a screen is up.
     static void Press(glm::vec2 point);
+    // What the overlay draws now, in the phone's language.
+    static void Draw(std::vector<UiItem>& items);
 };
