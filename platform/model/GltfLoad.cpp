@@ -12,6 +12,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "platform/gfx/ImageCodec.h"
+#include "platform/model/GlbExtensions.h"
 #include "platform/model/ModelAsset.h"
 
 namespace {
@@ -846,6 +847,8 @@ std::shared_ptr<ModelAsset> ModelAsset::Load(std::span<const uint8_t> bytes,
         return fail("glTF version " + std::to_string(version) + " is not supported (2 is)");
     if (bytes.size() > 0xffffffffu) return fail("the file is too large");
 
+    if (std::string needed = UnsupportedRequiredExtension(bytes); !needed.empty())
+        return fail("it needs the extension '" + needed + "', which is not supported");
     tg::TinyGLTF reader;
     reader.SetImageLoader(KeepImageBytes, nullptr);
     reader.SetFsCallbacks(

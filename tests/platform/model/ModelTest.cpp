@@ -404,6 +404,13 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
              j["extensionsUsed"] = {"KHR_draco_mesh_compression"};
          }),
          "needs the extension 'KHR_draco_mesh_compression'"},
+        // Named before the file is read further: its accessors need the extension to make sense.
+        {"a required extension with accessors only it can fill", edited([](Json& j) {
+             j["extensionsRequired"] = {"EXT_meshopt_compression"};
+             j["extensionsUsed"] = {"EXT_meshopt_compression"};
+             j["accessors"][0]["bufferView"] = 999;
+         }),
+         "needs the extension 'EXT_meshopt_compression'"},
         {"a skin too small for its vertices", edited([](Json& j) {
              j["skins"][0]["joints"] = {2, 3};
              j["skins"][0].erase("inverseBindMatrices");
@@ -428,6 +435,19 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
         EXPECT_NE(error.find("model 'bad.glb': "), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+// A model whose meshes are compressed (scene 1's steps through Debian's draco_transcoder): its
+// accessors point at nothing until the extension fills them, so it is named before anything
+// else is read.
+TEST_F(ModelTest, ACompressedModelIsRefusedByItsExtensionsName) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "../tests/fixtures/models/steps_draco.glb");
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    EXPECT_EQ(ModelAsset::Load(bytes, "steps_draco.glb", error), nullptr);
+    EXPECT_NE(error.find("needs the extension 'KHR_draco_mesh_compression'"), std::string::npos)
+        << error;
 }
 
 TEST_F(ModelTest, DamagedBytesGiveAModelOrAMessageNeverACrash) {
