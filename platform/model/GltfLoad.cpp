@@ -13,6 +13,7 @@
 
 #include "platform/gfx/ImageCodec.h"
 #include "platform/model/GlbExtensions.h"
+#include "platform/model/GltfTextures.h"
 #include "platform/model/ModelAsset.h"
 
 namespace {
@@ -381,7 +382,8 @@ private:
                 mat->SetTexture("_BumpMap", t);
                 mat->SetFloat("_BumpScale", static_cast<float>(g.normalTexture.scale));
             }
-            if (auto t = TextureFor(g.occlusionTexture.index, false)) {
+            if (auto t = OcclusionFromRed(TextureFor(g.occlusionTexture.index, false))) {
+                out_.textures.push_back(t);
                 mat->SetTexture("_OcclusionMap", t);
                 mat->SetFloat("_OcclusionStrength",
                               static_cast<float>(g.occlusionTexture.strength));

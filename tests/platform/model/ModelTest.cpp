@@ -286,6 +286,31 @@ TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
     EXPECT_NEAR(puck->BakeVertices()[8].y, top + 0.03f, 1e-5);
 }
 
+// glTF keeps occlusion in red: the crate's packed map (red 0, green 200) used as its occlusion
+// too must read fully occluded, not the roughness beside it.
+TEST_F(ModelTest, OcclusionIsReadFromTheRedChannel) {
+    Glb glb(ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "models/props.glb"));
+    int edited = -1;
+    for (size_t i = 0; i < glb.json["materials"].size(); ++i) {
+        Json& m = glb.json["materials"][i];
+        if (!m.contains("pbrMetallicRoughness") ||
+            !m["pbrMetallicRoughness"].contains("metallicRoughnessTexture"))
+            continue;
+        m["occlusionTexture"] = {
+            {"index", m["pbrMetallicRoughness"]["metallicRoughnessTexture"]["index"]}};
+        edited = static_cast<int>(i);
+        break;
+    }
+    ASSERT_GE(edited, 0);
+    std::string error;
+    auto model = ModelAsset::Load(glb.Bytes(), "props.glb", error);
+    ASSERT_TRUE(model) << error;
+    auto ao = std::dynamic_pointer_cast<Texture2D>(
+        model->materials[static_cast<size_t>(edited)]->GetTexture("_OcclusionMap"));
+    ASSERT_TRUE(ao);
+    EXPECT_EQ(ao->GetPixel32(0, 0).y, 0) << "the shader's channel carries glTF's red";
+}
+
 TEST_F(ModelTest, PrefabPlacesTheModelAndAddsComponentsByNodePath) {
     const fs::path root = dataDir();
     fs::create_directories(root / "models");
