@@ -2,7 +2,8 @@
 
 std::shared_ptr<Texture2D> OcclusionFromRed(const std::shared_ptr<Texture2D>& source) {
     if (!source) return nullptr;
-    auto out = std::make_shared<Texture2D>(source->width(), source->height(), TextureFormat::RGBA32);
+    auto out =
+        std::make_shared<Texture2D>(source->width(), source->height(), TextureFormat::RGBA32);
     for (int y = 0; y < source->height(); ++y)
         for (int x = 0; x < source->width(); ++x) {
             const uint8_t ao = source->GetPixel32(x, y).x;
