@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -107,19 +108,33 @@ int main() {
         std::vector<uint8_t> noise(50u << 20);
         std::mt19937 random(7);
         for (auto& b : noise) b = static_cast<uint8_t>(random());
+        // A bench that cannot set its stage up says so rather than measure nothing.
+        auto must = [](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "menu_bench: %s failed\n", what);
+                std::exit(1);
+            }
+        };
         PackWriter big("scene1");
-        big.Add("Scene.prefab.json", R"({"objects": [{"id": 1, "name": "Big"}]})");
-        big.Add("noise.png", noise);
-        Hash128 bigHash = *big.WriteFile(dir / "served" / "scene1");
+        must(static_cast<bool>(
+                 big.Add("Scene.prefab.json", R"({"objects": [{"id": 1, "name": "Big"}]})")),
+             "writing the big pack");
+        must(static_cast<bool>(big.Add("noise.png", noise)), "writing the big pack");
+        auto written = big.WriteFile(dir / "served" / "scene1");
+        must(static_cast<bool>(written), "writing the big pack");
+        Hash128 bigHash = *written;
         auto old = AssetBundle::LoadFromFile(built / "Linux", "Linux-old");
+        must(static_cast<bool>(old), "reading the built manifest");
         auto listed = (*old)->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kObjectName);
         AssetBundleManifest manifest;
         for (const std::string& name : listed->GetAllAssetBundles())
-            manifest.Add(name, name == "scene1" ? bigHash : listed->GetAssetBundleHash(name));
+            must(static_cast<bool>(manifest.Add(
+                     name, name == "scene1" ? bigHash : listed->GetAssetBundleHash(name))),
+                 "listing the packs");
         (*old)->Unload(false);
         PackWriter mw("Linux");
-        manifest.WriteTo(mw);
-        mw.WriteFile(dir / "served" / "Linux");
+        must(static_cast<bool>(manifest.WriteTo(mw)), "writing the manifest");
+        must(static_cast<bool>(mw.WriteFile(dir / "served" / "Linux")), "writing the manifest");
     }
     TestServer server({dir / "served", built});
     if (!server.Start()) return 1;

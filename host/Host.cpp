@@ -1,11 +1,15 @@
 #include "host/Host.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/ContentServer.h"
 #include "host/DataFolder.h"
@@ -16,6 +20,7 @@
 #include "host/Script.h"
 #include "host/SystemScreens.h"
 #include "platform/audio/AudioRuntime.h"
+#include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
@@ -61,6 +66,25 @@ std::string WorldTapPoint(GameObject& target, glm::vec2& point) {
 }
 volatile std::sig_atomic_t interrupted = 0;
 
+// A phone set to a language the app has no strings for shows the app's fallback; a run asked
+// for one says so, and which languages there are (a table per language in `strings`).
+std::string LanguageNote(const std::string& code, const fs::path& strings) {
+    if (code.empty()) return "";
+    std::string primary = code.substr(0, code.find_first_of("-_"));
+    std::transform(primary.begin(), primary.end(), primary.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::vector<std::string> known;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(strings, ec))
+        if (entry.path().extension() == ".json") known.push_back(entry.path().stem().string());
+    std::sort(known.begin(), known.end());
+    if (known.empty() || std::find(known.begin(), known.end(), primary) != known.end()) return "";
+    std::string list;
+    for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+    return "--language " + code + ": the app has no strings in it and shows its fallback, as a " +
+           "phone set to it would; its languages are " + list;
+}
+
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return (fs::path(xdg) / "kestrani").string();
@@ -86,7 +110,7 @@ int RunHost(const HostOptions& o) {
     Script script;
     if (!o.script.empty()) {
         if (std::string error; !script.LoadFile(o.script, error)) {
-            std::fprintf(stderr, "kestrani: --script: %s\n%s", error.c_str(), Usage().c_str());
+            std::fputs(BadOption("--script: " + error).c_str(), stderr);
             return 2;
         }
     }
@@ -117,7 +141,7 @@ int RunHost(const HostOptions& o) {
         o.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o.logFile;
     if (std::string error = logFile.Open(logPath); !error.empty()) {
         if (!o.logFile.empty()) {
-            std::fprintf(stderr, "kestrani: --log: %s\n%s", error.c_str(), Usage().c_str());
+            std::fputs(BadOption("--log: " + error).c_str(), stderr);
             return 2;
         }
         std::fprintf(stderr, "kestrani: %s; the log is shown on the console only\n", error.c_str());
@@ -128,7 +152,21 @@ int RunHost(const HostOptions& o) {
     // is no log file).
     std::vector<std::string> logged;
     Debug::Sink printer = Debug::SetSink(nullptr);
+    // A server that cannot be reached is told once, with the network's own reason, whatever
+    // the console shows otherwise; the app goes on retrying.
+    bool serverUnreachableTold = false;
+    std::string previousLine;
     Debug::SetSink([&](const LogLine& line) {
+        if (!serverUnreachableTold &&
+            line.text.rfind("[ServerConfigManager] Failed to download config.", 0) == 0) {
+            serverUnreachableTold = true;
+            const std::string where = o.server.empty() ? "built in" : "at " + o.server;
+            std::fprintf(stderr,
+                         "kestrani: cannot reach the content server %s (%s); the app keeps "
+                         "trying\n",
+                         where.c_str(), previousLine.c_str());
+        }
+        previousLine = line.text;
         if (!o.script.empty()) logged.push_back(line.text);
         logFile.Write(line);
         if (printer && (ShownOnConsole(line, o.verbose) || logFile.path().empty())) printer(line);
@@ -169,6 +207,9 @@ int RunHost(const HostOptions& o) {
     engine.facts().deviceModel = o.deviceModel;
     engine.facts().operatingSystem = o.os;
     engine.facts().systemLanguage = o.language;
+    if (std::string note = LanguageNote(o.language, InstallPaths::ContentDir() / "strings");
+        !note.empty())
+        std::fprintf(stderr, "kestrani: %s\n", note.c_str());
     engine.facts().persistentDataPath = dataDir;
     if (o.seed) Random::InitState(*o.seed);
     // Photos still being written are finished while the world that asked for them lives.
@@ -198,7 +239,7 @@ int RunHost(const HostOptions& o) {
     // The simulated phone the AR platform runs on.
     HostXR xr;
     if (std::string error = xr.Start(o); !error.empty()) {
-        std::fprintf(stderr, "kestrani: %s\n%s", error.c_str(), Usage().c_str());
+        std::fputs(BadOption(error).c_str(), stderr);
         return 2;
     }
 
@@ -254,6 +295,8 @@ int RunHost(const HostOptions& o) {
             AudioRuntime::UseOutput(sound.output);
         else
             std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error.c_str());
+    } else {
+        AudioRuntime::UseOutput(std::make_shared<NullAudioOutput>());
     }
 
     std::signal(SIGINT, [](int) { interrupted = 1; });
@@ -354,14 +397,26 @@ int RunHost(const HostOptions& o) {
     if (!o.frameTimes.empty()) {
         frameTimes.open(o.frameTimes, std::ios::trunc);
         if (!frameTimes) {
-            std::fprintf(stderr, "kestrani: --frame-times: cannot write %s\n%s",
-                         o.frameTimes.c_str(), Usage().c_str());
+            std::fputs(BadOption("--frame-times: cannot write " + o.frameTimes).c_str(), stderr);
             return 2;
         }
     }
 
     std::optional<double> runFor = o.seconds;
     if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
+    // What starts sounding, for traces of silent runs: one line per clip played.
+    struct AudioTrace {
+        size_t seen = 0;
+        void Print() {
+            auto silent = std::dynamic_pointer_cast<NullAudioOutput>(AudioRuntime::Output());
+            if (!silent) return;
+            const std::vector<AudioEvent>& events = silent->Events();
+            if (seen > events.size()) seen = 0;  // cleared meanwhile
+            for (; seen < events.size(); ++seen)
+                if (events[seen].type == AudioEventType::Play)
+                    std::printf("[audio] %s\n", ToString(events[seen]).c_str());
+        }
+    } audioTrace;
     double nextFrameAt = clock.Now();
     double fastWallAt = realClock.Now();
     double nextDrawAt = realClock.Now();
@@ -378,6 +433,7 @@ int RunHost(const HostOptions& o) {
         engine.Frame();
         // The boot scene's frame only loads the main scene: nothing to draw before it.
         display.FinishStart();
+        if (o.trace) audioTrace.Print();
         if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
         xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
                       display.TakeTurnDelta());

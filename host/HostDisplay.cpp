@@ -135,7 +135,14 @@ std::string HostDisplay::Start(Engine& engine, GraphicsDevice::Pending offscreen
                                       static_cast<float>(a[2]), static_cast<float>(a[3])});
     }
 
-    DisplayMode mode = ChooseDisplayMode(o, DisplayPresent());
+    const bool displayPresent = DisplayPresent();
+    if (o.window && !displayPresent)
+        return "--window needs a desktop to open on, and neither DISPLAY nor WAYLAND_DISPLAY is "
+               "set; run with --headless to go without one";
+    DisplayMode mode = ChooseDisplayMode(o, displayPresent);
+    // Without a desktop the run goes on unseen; a run that did not ask for that says so.
+    if (!o.headless && !displayPresent)
+        Notice("no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless");
     std::string why;
     if (mode == DisplayMode::Window) {
         const glm::ivec2 size =

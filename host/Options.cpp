@@ -6,6 +6,10 @@
 #include "host/ContentServer.h"
 #include "src/app/AppConfigManager.h"
 
+std::string BadOption(const std::string& error) {
+    return "kestrani: " + error + "\nkestrani: see kestrani --help for the options\n";
+}
+
 std::string Usage() {
     return "usage: kestrani [options]\n"
            "  --headless            run without a window\n"

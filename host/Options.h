@@ -59,3 +59,5 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
+// What a bad option value prints: its one line and where the options are told.
+std::string BadOption(const std::string& error);

@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/gfx/Shader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DioramaStage.h"
 #include "platform/render/PostProcessing.h"
@@ -90,6 +91,22 @@ bool RendererBounds(GameObject* root, Bounds& out) {
     return any;
 }
 
+// glTF models face +Z, so the camera stands there looking back; a scene of ours instead marks
+// the side that turns away from the viewer with a "SceneForward" object, at +Z too.
+float FrontYaw(GameObject* root) {
+    for (Transform* t : root->GetComponentsInChildren<Transform>(true))
+        if (t->gameObject()->tag() == "SceneForward") return 0;
+    return 180;
+}
+
+// Near and far planes round the model, whatever its size: a model in millimetres is not cut
+// by a near plane of 30 cm, nor one a kilometre across by a far plane of one.
+void FitClipPlanes(Camera& camera, const Bounds& b, float distance) {
+    const float radius = std::max(glm::length(b.extents), 1e-4f);
+    camera.nearClipPlane = std::clamp((distance - radius) * 0.5f, distance * 1e-3f, 0.3f);
+    camera.farClipPlane = std::max(1000.0f, (distance + radius) * 4);
+}
+
 }  // namespace
 
 std::string StartPreview(const std::string& pack, const std::string& builtPacksDir) {
@@ -126,22 +143,29 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     // Frame what draws; an empty scene gets the stage's own view. The stage's fog follows
     // the camera's distance, so the stage is built once the framing is known.
     Bounds b;
-    const bool drawn = RendererBounds(root, b);
+    bool drawn = RendererBounds(root, b);
+    if (drawn) {
+        // Stood on the floor: its lowest point at the stage's floor.
+        root->transform()->SetPosition({0, -b.min().y, 0});
+        drawn = RendererBounds(root, b);
+    }
     DioramaStageOptions view;
+    view.yaw = FrontYaw(root);
     const float aspect =
         static_cast<float>(std::max(1, Screen::width())) / std::max(1, Screen::height());
     if (drawn) {
         view.target = b.center;
         // Wide enough for the box turned any way about Y, tall enough for its height.
-        const float across = std::max(glm::length(glm::vec2(b.extents.x, b.extents.z)), 0.05f);
+        const float across = std::max(glm::length(glm::vec2(b.extents.x, b.extents.z)), 1e-4f);
         const float halfV = glm::radians(view.fieldOfView) * 0.5f,
                     halfH = std::atan(std::tan(halfV) * aspect);
         view.distance =
-            std::max(across / std::tan(halfH), std::max(b.extents.y, 0.05f) / std::tan(halfV)) *
+            std::max(across / std::tan(halfH), std::max(b.extents.y, 1e-4f) / std::tan(halfV)) *
                 1.1f +
             across;
     }
     DioramaStage stage = BuildDioramaStage(view);
+    if (drawn) FitClipPlanes(*stage.camera, b, view.distance);
     if (!root->GetComponentsInChildren<LightingConfig>(true).empty()) stage.sun->SetEnabled(false);
     PostProcessing::settings().antialiasing = AntialiasingMode::FastApproximateAntialiasing;
     auto* orbit = stage.camera->gameObject()->AddComponent<PreviewOrbit>();
@@ -150,8 +174,14 @@ std::string StartPreview(const std::string& pack, const std::string& builtPacksD
     orbit->pitch = orbit->homePitch = view.pitch;
     orbit->distance = orbit->homeDistance = view.distance;
 
-    // A scene arrives as it does when placed: its hologram reveal, then its start.
-    if (auto* flow = Vexo::Kestrani::SceneFlowManager::Find()) flow->InitScene();
+    // A scene arrives as it does when placed: its hologram reveal, then its start. A model
+    // without a flow is shown as a revealed scene shows it: solid, not as a projection.
+    if (auto* flow = Vexo::Kestrani::SceneFlowManager::Find()) {
+        flow->InitScene();
+    } else {
+        Shader::SetGlobalFloat("G_Hologram_Alpha", 1);
+        Shader::SetGlobalFloat("G_Hologram_Intensity", 0);
+    }
 
     int renderers = static_cast<int>(root->GetComponentsInChildren<RendererComponent>().size());
     Debug::Log("[Preview] Showing pack " + (*bundle)->name() + ": " + std::to_string(objects) +

@@ -1,10 +1,15 @@
 #include "host/SystemScreens.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/RenderFrame.h"
+#include "platform/gfx/Texture2D.h"
 #include "platform/os/CameraPermission.h"
 #include "platform/os/ShareSheet.h"
 #include "platform/render/SceneRenderer.h"
@@ -15,8 +20,41 @@ int overlayId = 0;
 
 struct Layout {
     Rect screen, panel, first, second;  // first/second: the two buttons (or switch and back)
+    Rect title, reason, divider;        // the dialog's text and the line over its buttons
     float unit = 1;
 };
+
+// The phone's own words for its camera question, in the languages the app has (the phone's
+// language picks them); the reason under them is the app's, given with it for each language.
+struct DialogWords {
+    const char* language;
+    const char* title;
+    const char* reason;
+    const char* deny;
+    const char* allow;
+};
+constexpr DialogWords kDialogWords[] = {
+    {"en", "Allow \"Kestrani\" to access the camera?",
+     "Kestrani uses the camera to place its stories on the floor around you.", "Don't Allow",
+     "Allow"},
+    {"es", "¿Permitir que \"Kestrani\" acceda a la cámara?",
+     "Kestrani usa la cámara para colocar sus historias en el suelo a tu alrededor.", "No permitir",
+     "Permitir"},
+    {"fr", "Autoriser « Kestrani » à accéder à l'appareil photo ?",
+     "Kestrani utilise l'appareil photo pour poser ses histoires sur le sol autour de vous.",
+     "Refuser", "Autoriser"},
+    {"ja", "\"Kestrani\"がカメラへのアクセスを求めています",
+     "Kestraniはカメラを使って、あなたの周りの床に物語を置きます。", "許可しない", "許可"},
+    {"ko", "\"Kestrani\"에서 카메라에 접근하려고 합니다",
+     "Kestrani는 카메라로 주변 바닥에 이야기를 펼칩니다.", "허용 안 함", "허용"},
+};
+
+const DialogWords& WordsFor(const std::string& language) {
+    const std::string primary = language.substr(0, language.find_first_of("-_"));
+    for (const DialogWords& w : kDialogWords)
+        if (primary == w.language) return w;
+    return kDialogWords[0];
+}
 
 Layout Measure() {
     Layout l;
@@ -26,11 +64,37 @@ Layout Measure() {
     l.unit = w / 540.0f;
     const float u = l.unit;
     l.screen = {0, 0, w, h};
-    l.panel = {w * 0.08f, h * 0.5f - 150 * u, w * 0.84f, 300 * u};
-    const float bw = (l.panel.width - 30 * u) * 0.5f;
-    l.first = {l.panel.x + 10 * u, l.panel.y + 10 * u, bw, 70 * u};
-    l.second = {l.first.xMax() + 10 * u, l.first.y, bw, 70 * u};
+    // A phone's alert: narrow, centred, the text padded in, two buttons side by side under a
+    // hairline.
+    const float pw = std::min(w * 0.74f, 400 * u), pad = 22 * u, buttons = 64 * u;
+    l.panel = {(w - pw) * 0.5f, h * 0.5f - 130 * u, pw, 260 * u};
+    const float bw = pw * 0.5f;
+    l.first = {l.panel.x, l.panel.y, bw, buttons};
+    l.second = {l.panel.x + bw, l.panel.y, bw, buttons};
+    l.divider = {l.panel.x, l.panel.y + buttons, pw, 1.5f * u};
+    l.title = {l.panel.x + pad, l.panel.yMax() - pad - 64 * u, pw - 2 * pad, 64 * u};
+    l.reason = {l.panel.x + pad, l.divider.y + 12 * u, pw - 2 * pad,
+                l.title.y - l.divider.y - 16 * u};
     return l;
+}
+
+// White with rounded corners, drawn sliced so the corners keep their radius at any size.
+std::shared_ptr<Texture2D> RoundedCorners() {
+    static std::shared_ptr<Texture2D> texture = [] {
+        constexpr int kSize = 64, kRadius = 24;
+        auto t = std::make_shared<Texture2D>(kSize, kSize, TextureFormat::RGBA32);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float cx = std::clamp(x + 0.5f, float(kRadius), float(kSize - kRadius));
+                const float cy = std::clamp(y + 0.5f, float(kRadius), float(kSize - kRadius));
+                const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+                const float a = std::clamp(kRadius + 0.5f - d, 0.0f, 1.0f);
+                t->SetPixel32(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255)});
+            }
+        t->Apply();
+        return t;
+    }();
+    return texture;
 }
 
 bool Inside(const Rect& r, glm::vec2 p) {
@@ -45,7 +109,7 @@ void Box(std::vector<UiItem>& items, Rect r, glm::vec4 colour) {
 }
 
 void Label(std::vector<UiItem>& items, Rect r, const std::string& text, float size,
-           glm::vec4 colour, bool bold = false) {
+           glm::vec4 colour, bool bold = false, const char* language = "") {
     UiItem item;
     item.kind = UiItemKind::Text;
     item.rect = r;
@@ -54,6 +118,7 @@ void Label(std::vector<UiItem>& items, Rect r, const std::string& text, float si
     item.textStyle.fontSize = size;
     item.textStyle.alignment = TextAnchor::MiddleCenter;
     item.textStyle.fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+    item.textStyle.language = language;
     items.push_back(std::move(item));
 }
 
@@ -106,7 +171,7 @@ void DrawSheet(std::vector<UiItem>& items) {
     Label(items, s.cancel, "Cancel", 18 * u, accent, true);
 }
 
-void Draw(std::vector<UiItem>& items) {
+void DrawScreens(std::vector<UiItem>& items) {
     if (ShareSheet::Showing()) return DrawSheet(items);
     const bool dialog = CameraPermission::DialogShowing();
     const bool settings = CameraPermission::SettingsPageOpen();
@@ -115,12 +180,22 @@ void Draw(std::vector<UiItem>& items) {
     const float u = l.unit;
     const glm::vec4 ink(0.1f, 0.1f, 0.12f, 1), accent(0.1f, 0.45f, 0.9f, 1);
     if (dialog) {
+        const DialogWords& words = WordsFor(Application::systemLanguage());
         Box(items, l.screen, {0, 0, 0, 0.55f});
-        Box(items, l.panel, {0.97f, 0.97f, 0.98f, 1});
-        Label(items, {l.panel.x, l.panel.yMax() - 120 * u, l.panel.width, 100 * u},
-              "Allow Kestrani to take pictures and record video?", 19 * u, ink, true);
-        Label(items, l.first, "Don't allow", 18 * u, accent, true);
-        Label(items, l.second, "Allow", 18 * u, accent, true);
+        UiItem panel;
+        panel.rect = l.panel;
+        panel.color = {0.96f, 0.96f, 0.97f, 1};
+        panel.texture = RoundedCorners();
+        panel.imageType = UiImageType::Sliced;
+        panel.border = {24, 24, 24, 24};
+        panel.borderScale = 14 * u / 24;
+        items.push_back(std::move(panel));
+        Label(items, l.title, words.title, 17 * u, ink, true, words.language);
+        Label(items, l.reason, words.reason, 14 * u, ink, false, words.language);
+        Box(items, l.divider, {0.78f, 0.78f, 0.8f, 1});
+        Box(items, {l.second.x, l.second.y, 1.5f * u, l.second.height}, {0.78f, 0.78f, 0.8f, 1});
+        Label(items, l.first, words.deny, 17 * u, accent, false, words.language);
+        Label(items, l.second, words.allow, 17 * u, accent, true, words.language);
         return;
     }
     const bool on = CameraPermission::IsGranted();
@@ -141,7 +216,11 @@ void Draw(std::vector<UiItem>& items) {
 }  // namespace
 
 void SystemScreens::Attach() {
-    if (overlayId == 0) overlayId = SceneRenderer::AddOverlay(&Draw);
+    if (overlayId == 0) overlayId = SceneRenderer::AddOverlay(&DrawScreens);
+}
+
+void SystemScreens::Draw(std::vector<UiItem>& items) {
+    DrawScreens(items);
 }
 
 void SystemScreens::Detach() {

@@ -4,7 +4,11 @@
 // back) and the share sheet (a few targets and Cancel; a press beside it cancels too). In a
 // window a click answers them; scripts answer through CameraPermission and ShareSheet.
 // Headless runs draw them into screenshots too; the OS logs each step either way.
+#include <vector>
+
 #include <glm/glm.hpp>
+
+struct UiItem;
 
 class SystemScreens {
 public:
@@ -14,4 +18,6 @@ public:
     static bool Active();
     // A press at a screen point (pixels, lower-left origin) while a screen is up.
     static void Press(glm::vec2 point);
+    // What the overlay draws now, in the phone's language.
+    static void Draw(std::vector<UiItem>& items);
 };

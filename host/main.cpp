@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "kestrani: %s\n%s", parsed.error.c_str(), Usage().c_str());
+        std::fputs(BadOption(parsed.error).c_str(), stderr);
         return 2;
     }
     if (parsed.options.help) {

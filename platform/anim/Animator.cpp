@@ -672,6 +672,9 @@ void Animator::SetLayerWeight(int layer, float weight) {
 
 void RegisterAnimTypes() {
     TypeRegistry::Instance().RegisterComponent<Animator>("Animator");
+    // Scene callbacks set a prop's trigger by name, as an interaction's tap list does.
+    TypeRegistry::Instance().RegisterMethod<Animator, const std::string&>("SetTrigger",
+                                                                          &Animator::SetTrigger);
     AssetLoaders::Register<AnimatorController>(
         [](std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
             return AnimatorController::Parse(

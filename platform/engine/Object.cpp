@@ -10,6 +10,10 @@ std::unordered_map<int, Object*>& Registry() {
 }
 }  // namespace
 
+void detail::Release(Life* l) {
+    if (l && --l->refs == 0) delete l;
+}
+
 Object::Object() : life_(new detail::Life{this, 1}), instanceId_(nextInstanceId++) {
     Registry().emplace(instanceId_, this);
 }

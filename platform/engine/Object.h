@@ -16,9 +16,9 @@ struct Life {
 inline void Retain(Life* l) {
     if (l) ++l->refs;
 }
-inline void Release(Life* l) {
-    if (l && --l->refs == 0) delete l;
-}
+// Out of line: inlined into every handle's destructor, the delete misleads the compiler's
+// use-after-free check.
+void Release(Life* l);
 }  // namespace detail
 
 class Object {

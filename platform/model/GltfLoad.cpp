@@ -16,6 +16,8 @@
 
 #include "platform/engine/LoadBudget.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/model/GlbExtensions.h"
+#include "platform/model/GltfTextures.h"
 #include "platform/model/ModelAsset.h"
 
 namespace {
@@ -431,7 +433,8 @@ private:
                 mat->SetTexture("_BumpMap", t);
                 mat->SetFloat("_BumpScale", static_cast<float>(g.normalTexture.scale));
             }
-            if (auto t = TextureFor(g.occlusionTexture.index, false)) {
+            if (auto t = OcclusionFromRed(TextureFor(g.occlusionTexture.index, false))) {
+                out_.textures.push_back(t);
                 mat->SetTexture("_AmbientOcclusionMap", t);
                 mat->SetFloat("_OcclusionStrength",
                               static_cast<float>(g.occlusionTexture.strength));
@@ -938,6 +941,8 @@ std::shared_ptr<ModelAsset> LoadGlb(std::span<const uint8_t> bytes, const std::s
         return fail("glTF version " + std::to_string(version) + " is not supported (2 is)");
     if (bytes.size() > 0xffffffffu) return fail("the file is too large");
 
+    if (std::string needed = UnsupportedRequiredExtension(bytes); !needed.empty())
+        return fail("it needs the extension '" + needed + "', which is not supported");
     tg::TinyGLTF reader;
     reader.SetImageLoader(KeepImageBytes, nullptr);
     reader.SetFsCallbacks(

@@ -91,6 +91,7 @@ void HorizontalScrollSnap::UpdateLayout() {
     laidView_ = viewWidth();
     laidCount_ = n;
     current_ = std::clamp(current_, 0, std::max(0, n - 1));
+    UpdatePagination();  // the page count may have changed which ends there are
     if (!snapping_ && !dragging_) SetContentX(PositionOf(current_));
 }
 
@@ -100,6 +101,11 @@ void HorizontalScrollSnap::LayoutIfChanged() {
 }
 
 void HorizontalScrollSnap::UpdatePagination() {
+    if (hideButtonsAtEnds) {
+        const int last = pageCount() - 1;
+        if (nextButton) nextButton->gameObject()->SetActive(current_ < last);
+        if (prevButton) prevButton->gameObject()->SetActive(current_ > 0);
+    }
     if (!pagination) return;
     int i = 0;
     for (Transform* t : pagination->children()) {
@@ -210,6 +216,7 @@ void HorizontalScrollSnap::WireButtons(bool on) {
             next_ = nextButton->onClick.Connect({this, &HorizontalScrollSnap::NextScreen});
         if (prevButton)
             previous_ = prevButton->onClick.Connect({this, &HorizontalScrollSnap::PreviousScreen});
+        UpdatePagination();  // and shown as the page they start on says
     } else {
         next_.Disconnect();
         previous_.Disconnect();

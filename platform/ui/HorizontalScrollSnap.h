@@ -30,6 +30,9 @@ public:
     Ref<Button> nextButton;
     Ref<Button> prevButton;
     Ref<Transform> pagination;  // its children's toggles mirror the current page
+    // The next button goes on the last page and the previous one on the first, where another
+    // button (a finish) takes their place.
+    bool hideButtonsAtEnds = false;
 
     UiEvent<> OnSelectionChangeStartEvent;
     UiEvent<int> OnSelectionPageChangedEvent;
@@ -75,6 +78,7 @@ public:
         v("nextButton", nextButton);
         v("prevButton", prevButton);
         v("pagination", pagination);
+        v("hideButtonsAtEnds", hideButtonsAtEnds);
         v("OnSelectionChangeStartEvent", OnSelectionChangeStartEvent);
         v("OnSelectionPageChangedEvent", OnSelectionPageChangedEvent);
         v("OnSelectionChangeEndEvent", OnSelectionChangeEndEvent);

@@ -25,6 +25,10 @@ public:
     RectTransform();
     ~RectTransform() override;
 
+    // Drawing (and pointer) order among its siblings: higher on top; equal keys keep the
+    // sibling order. Set by code that lays siblings out in one order and stacks them in another.
+    int siblingDrawOrder = 0;
+
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     glm::vec2 anchorMin() const { return anchorMin_; }

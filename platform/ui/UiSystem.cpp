@@ -32,7 +32,19 @@ void CollectTree(Transform* t, bool top, std::vector<Graphic*>& out) {
     go->ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->isActiveAndEnabled()) out.push_back(g);
     });
-    for (Transform* child : t->children()) CollectTree(child, false, out);
+    auto key = [](Transform* c) {
+        const auto* rt = c->gameObject()->GetComponent<RectTransform>();
+        return rt ? rt->siblingDrawOrder : 0;
+    };
+    const std::vector<Transform*>& children = t->children();
+    if (std::none_of(children.begin(), children.end(), [&](Transform* c) { return key(c) != 0; })) {
+        for (Transform* child : children) CollectTree(child, false, out);
+        return;
+    }
+    std::vector<Transform*> stacked = children;
+    std::stable_sort(stacked.begin(), stacked.end(),
+                     [&](Transform* a, Transform* b) { return key(a) < key(b); });
+    for (Transform* child : stacked) CollectTree(child, false, out);
 }
 }  // namespace
 

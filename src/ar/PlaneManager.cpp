@@ -40,8 +40,8 @@ void PlaneManager::OnPlanesChanged(ARPlanesChangedEventArgs args) {
 void PlaneManager::Recalculate() {
     userPlane = FindUserPlane();
     largestGroundPlane = FindLargestPlane();
-    std::vector<ARPlane*> next = horizontalPlanes;
-    std::erase(next, userPlane.get());
+    auto next = std::make_shared<std::vector<ARPlane*>>(horizontalPlanes);
+    std::erase(*next, userPlane.get());
     surfaces = std::move(next);
     PlanesUpdated.Invoke();
 }

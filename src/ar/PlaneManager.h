@@ -2,6 +2,7 @@
 // Sorts the detected planes into horizontal planes and walls, and picks the user plane (the
 // largest horizontal plane straight below the camera) and the largest ground plane after each
 // change. PlanesUpdated is raised inside the platform's planes-changed callback.
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -23,7 +24,8 @@ public:
     ARPlane* LargestGroundPlane() const { return largestGroundPlane.get(); }
     const std::vector<ARPlane*>& HorizontalPlanes() const { return horizontalPlanes; }
     // HorizontalPlanes without UserPlane; a new list at each recalculation.
-    const std::vector<ARPlane*>& Surfaces() const { return surfaces; }
+    // A new list at each recalculation: a holder of an earlier one keeps what it held.
+    std::shared_ptr<const std::vector<ARPlane*>> Surfaces() const { return surfaces; }
     const std::vector<ARPlane*>& Walls() const { return walls; }
 
     // Area as planes are compared here: the product of the two size components.
@@ -48,7 +50,8 @@ private:
     Ref<ARPlane> userPlane;
     Ref<ARPlane> largestGroundPlane;
     std::vector<ARPlane*> horizontalPlanes;
-    std::vector<ARPlane*> surfaces;
+    std::shared_ptr<const std::vector<ARPlane*>> surfaces =
+        std::make_shared<const std::vector<ARPlane*>>();
     std::vector<ARPlane*> walls;
     Connection planesChanged_;
 };

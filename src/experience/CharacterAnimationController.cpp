@@ -44,8 +44,11 @@ Routine KestraniAnimationControllerSC1::SetCurrentState(AnimationStates state, f
     if (!a) co_return;
     for (std::string_view trigger : CleanStates) a->ResetTrigger(std::string(trigger));
     SetFobLight(LightState::Off);
+    // The figure moves whether or not a flow manager listens; only the reports need one.
     SceneFlowManager* flow = SceneFlowManager::Find();
-    if (!flow) co_return;
+    const auto report = [flow](Experience1Actions action) {
+        if (flow) flow->OnActionComplete(Record(), action, "experience.nextUnlocked", false, false);
+    };
     switch (state) {
         case AnimationStates::Start:
             a->SetTrigger("StartLoop");
@@ -54,15 +57,13 @@ Routine KestraniAnimationControllerSC1::SetCurrentState(AnimationStates state, f
         case AnimationStates::Action1:
             a->SetTrigger("PreScan");
             finalSet = false;
-            flow->OnActionComplete(Record(), Experience1Actions::Action1, "experience.nextUnlocked",
-                                   false, false);
+            report(Experience1Actions::Action1);
             break;
         case AnimationStates::Action2:
             SetFobLight(LightState::On);
             finalSet = false;
             a->SetTrigger("Scan");
-            flow->OnActionComplete(Record(), Experience1Actions::Action2, "experience.nextUnlocked",
-                                   false, false);
+            report(Experience1Actions::Action2);
             break;
         default:
             a->SetTrigger("Reset");

@@ -98,7 +98,10 @@ void ExperienceSectionController::onGenericMessage(std::string message, bool isP
 void ExperienceSectionController::OnExperienceFlowActionCompleted(std::string,
                                                                   bool experieceComplete) {
     if (!experieceComplete) return;
-    if (ExperienceSectionUI* ui = experienceSectionUI.get()) ui->ShowReplay();
+    if (ExperienceSectionUI* ui = experienceSectionUI.get()) {
+        ui->ShowReplay();
+        ui->HoldCompletionMessage();
+    }
 }
 
 void ExperienceSectionController::onReplay() {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 #include "src/app/SoundHooks.h"
@@ -13,6 +14,8 @@ namespace {
 void SetActive(const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
+// In over 1 s, held, out over the last second.
+constexpr float kStripCycle = 6;
 Tween FadeGroup(CanvasGroup* group, float to, float time) {
     return Tween::To([group] { return group->alpha; }, [group](float v) { group->alpha = v; }, to,
                      time)
@@ -72,6 +75,9 @@ void ExperienceSectionUI::KillStrip() {
 
 void ExperienceSectionUI::Reset() {
     StopCoroutine(shareOpening_);
+    StopCoroutine(hold_);
+    holding_ = holdNext_ = false;
+    waiting_.reset();
     sequence_.Kill();
     SetActive(recordUI, false);
     SetActive(shareUI, false);
@@ -90,6 +96,36 @@ void ExperienceSectionUI::ToggleUI(bool show) {
 }
 
 void ExperienceSectionUI::ToggleInteractionMessage(const std::string& message, bool isPrompt) {
+    if (holding_) {
+        waiting_.emplace(message, isPrompt);
+        return;
+    }
+    ShowMessage(message, isPrompt);
+    if (holdNext_) HoldCompletionMessage();
+}
+
+void ExperienceSectionUI::HoldCompletionMessage() {
+    if (holding_) return;
+    if (shownFrame_ != Time::frameCount()) {
+        holdNext_ = true;
+        return;
+    }
+    holdNext_ = false;
+    holding_ = true;
+    hold_ = StartCoroutine(Hold());
+}
+
+Routine ExperienceSectionUI::Hold() {
+    co_await Seconds(kStripCycle);
+    holding_ = false;
+    if (!waiting_) co_return;
+    auto [message, isPrompt] = *waiting_;
+    waiting_.reset();
+    ShowMessage(message, isPrompt);
+}
+
+void ExperienceSectionUI::ShowMessage(const std::string& message, bool isPrompt) {
+    shownFrame_ = Time::frameCount();
     if (interactionPromptBG) interactionPromptBG->SetEnabled(isPrompt);
     if (interactionMessageBG) interactionMessageBG->SetEnabled(!isPrompt);
     if (Text* text = interactionUIText.get()) text->text = message;
@@ -98,7 +134,7 @@ void ExperienceSectionUI::ToggleInteractionMessage(const std::string& message, b
     if (!strip) return;
     KillStrip();
     FadeGroup(strip, 1, 1);
-    FadeGroup(strip, 0, 1).SetDelay(5);
+    FadeGroup(strip, 0, 1).SetDelay(kStripCycle - 1);
 }
 
 void ExperienceSectionUI::ShowReplay() {
@@ -147,6 +183,9 @@ Routine ExperienceSectionUI::OpenShare() {
 }
 
 void ExperienceSectionUI::OnDisable() {
+    // Its routines stop with it, the hold's included.
+    holding_ = holdNext_ = false;
+    waiting_.reset();
     if (closeSceneButton) closeSceneButton->onClick.RemoveAllListeners();
 }
 

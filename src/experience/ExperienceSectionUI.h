@@ -2,6 +2,9 @@
 // The in-scene interface: the message strip (hints and story messages), the replay button,
 // the close button, and the capture and share screens with the white flash between them.
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/tween/Sequence.h"
@@ -40,6 +43,10 @@ public:
     void Reset();
     void ToggleUI(bool show);
     void ToggleInteractionMessage(const std::string& message, bool isPrompt);
+    // The story's completion keeps the strip for its whole cycle: the message shown in this
+    // frame, or else the next one, is held; what arrives meanwhile waits, and the latest of it
+    // follows once the held message has faded out.
+    void HoldCompletionMessage();
     void ShowReplay();
     void DisableArrowContainer();
     void OpenRecordSection();
@@ -74,8 +81,15 @@ public:
 
 private:
     Routine OpenShare();
+    Routine Hold();
+    void ShowMessage(const std::string& message, bool isPrompt);
     void KillStrip();
     Coroutine shareOpening_;
+    Coroutine hold_;
+    bool holding_ = false;
+    bool holdNext_ = false;
+    int shownFrame_ = -1;
+    std::optional<std::pair<std::string, bool>> waiting_;
     Sequence sequence_;
 };
 

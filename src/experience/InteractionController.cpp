@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/Input.h"
@@ -178,11 +180,28 @@ void InteractionController::Update() {
     const Touch touch = Input::GetTouch(0);
     if (touch.phase != TouchPhase::Began) return;
     // Only this interaction's own collider counts: a tap on something in front of it still
-    // reaches it, a tap on another interaction does not.
+    // reaches it, a tap on another interaction does not. Where two interactions overlap on
+    // screen, one tap is one action: the nearer one takes it.
     RaycastHit hit;
-    if (!collider->Raycast(camera->ScreenPointToRay(touch.position), hit, kTapReach)) return;
+    const Ray ray = camera->ScreenPointToRay(touch.position);
+    if (!collider->Raycast(ray, hit, kTapReach)) return;
+    if (TapTakenByNearer(ray, hit.distance)) return;
+    tapFiredFrame_ = Time::frameCount();
     OnTapEvent.Invoke();
     if (DisabeOnInteract) DisableAction();
+}
+
+bool InteractionController::TapTakenByNearer(const Ray& ray, float distance) const {
+    for (InteractionController* other : FindObjectsOfType<InteractionController>()) {
+        if (other == this || !other->interactiveCollider) continue;
+        const bool takesTaps =
+            other->Enabled && other->Answers(InteractionType::Tap, InteractionType::Both);
+        if (!takesTaps && other->tapFiredFrame_ != Time::frameCount()) continue;
+        RaycastHit hit;
+        if (other->interactiveCollider->Raycast(ray, hit, kTapReach) && hit.distance < distance)
+            return true;
+    }
+    return false;
 }
 
 void InteractionController::OnTriggerEnter(Collider* /*other*/) {

@@ -131,8 +131,12 @@ private:
     bool Answers(InteractionType a, InteractionType b) const {
         return currentType == a || currentType == b;
     }
+    // Whether another interaction takes this tap: one whose collider the ray meets nearer and
+    // that answers taps now, or that already fired from this tap earlier in the frame.
+    bool TapTakenByNearer(const Ray& ray, float distance) const;
     Coroutine alternativeFlow_;
     bool autoPlaySet_ = false;  // the autoplay handle stays set after it fired
+    int tapFiredFrame_ = -1;
 };
 
 }  // namespace Vexo::Kestrani

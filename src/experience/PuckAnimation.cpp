@@ -99,11 +99,14 @@ void HologramAnimationController::SetNoise(float intensity, float time, float du
     auto m = Material_();
     if (!m) return;
     Material* raw = m.get();
+    // A crackle replaces whatever the material was fading, a crackle still settling included.
+    KillFades(m);
     Tween::To([m] { return m->GetFloat("_LightNoiseIntensity"); },
               [raw](float v) { raw->SetFloat("_LightNoiseIntensity", v); }, intensity, time)
         .SetEase(Ease::InOutSine)
         .SetTarget(raw)
         .OnComplete([m, time, duration] {
+            KillFades(m);
             FadeMaterialFloat(m, "_LightNoiseIntensity", 0.56f, time, duration, Ease::InOutSine);
         });
 }

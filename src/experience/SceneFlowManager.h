@@ -26,7 +26,7 @@
 
 namespace Vexo::Kestrani {
 
-class SceneFlowManager : public Util::Singleton<SceneFlowManager> {
+class SceneFlowManager : public Util::Singleton<SceneFlowManager>, public PlacedSceneOffset {
 public:
     Event<std::string, bool> OnActionCompleted;
     bool AutoStart = false;
@@ -60,6 +60,7 @@ public:
         return FindObjectOfType<SceneFlowManager>(true);
     }
 
+    float PlacedDistanceOffset() const override { return DistanceOffset; }
     int CurrentActionEnabled() const { return currentActionEnabled + 1; }
     void SetCurrentAction(int action, bool enable);
     void EnableCurrentAction();
@@ -120,6 +121,11 @@ public:
 
 protected:
     void Log(const std::string& message) const;
+    // The enabled story action is the scene's last one.
+    bool IsLastStoryAction() const {
+        return currentActionEnabled >= 0 &&
+               currentActionEnabled + 1 >= static_cast<int>(SceneActions.size());
+    }
 
 private:
     void Announce(const std::string& messageKey, MessageArguments arguments,
@@ -138,7 +144,9 @@ void SceneFlowManager::OnActionComplete(Storage::ExperienceBase& experienceData,
         experienceData.isComplete = experienceData.isComplete || experienceComplete;
         Storage::LocalStorageManager::Instance()->Save();
         MessageArguments arguments;
-        bool show = true;
+        // "Next part" is said only while a story action follows; the last one is followed by
+        // the completion.
+        bool show = isSecret || messageKey != "experience.nextUnlocked" || !IsLastStoryAction();
         if (isSecret) {
             show = currentEasterEgg < totalEasterEggs;
             if (show) {

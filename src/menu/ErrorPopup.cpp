@@ -13,8 +13,9 @@ void Present(const std::string& message, PopupController::ColorScheme scheme) {
 }  // namespace
 
 void PresentErrorPopup(const std::string& key, const std::optional<std::string>& rawError) {
-    if (!DataManager::Instance()->ShowUserFacingErrors) {
-        Present(rawError.value_or(key), PopupController::ColorScheme::Error);
+    // The raw text stands in for the localized one only where there is one: a key is no message.
+    if (!DataManager::Instance()->ShowUserFacingErrors && rawError) {
+        Present(*rawError, PopupController::ColorScheme::Error);
         return;
     }
     Localization::LocalizedString::ForKey(

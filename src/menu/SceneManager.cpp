@@ -152,12 +152,18 @@ void SceneManager::ToggleBundle(bool visible) {
     anchor_ = anchors->AddAnchor(Pose{root->position(), root->rotation()});
 }
 
+float SceneManager::DistanceOffset() const {
+    GameObject* scene = sceneInstance_.get();
+    const auto* flow = scene ? scene->GetComponentInChildren<PlacedSceneOffset>(true) : nullptr;
+    return flow ? flow->PlacedDistanceOffset() : 0;
+}
+
 void SceneManager::MoveBundle(glm::vec3 position, bool rotate) {
     if (!bundleContainer_) return;
     bundleContainer_->SetPosition(position);
     if (GameObject* scene = sceneInstance_.get()) {
         if (Camera* cam = camera())
-            scene->transform()->SetLocalPosition(distanceOffset * cam->transform()->forward());
+            scene->transform()->SetLocalPosition(DistanceOffset() * cam->transform()->forward());
     }
     if (rotate) RotateTowardsCamera();
 }

@@ -21,6 +21,16 @@ class ARAnchor;
 
 namespace Vexo::Kestrani {
 
+// What a built scene tells the scene manager about where it stands: how far along the camera's
+// forward the placed scene sits. The scene's flow manager answers; a scene without one sits at 0.
+class PlacedSceneOffset {
+public:
+    virtual float PlacedDistanceOffset() const = 0;
+
+protected:
+    ~PlacedSceneOffset() = default;
+};
+
 class SceneManager : public Util::Singleton<SceneManager> {
 public:
     Event<std::string, Storage::ExperienceAction, Storage::ExperienceBase> onAction;
@@ -57,7 +67,7 @@ public:
     void ReconnectShaders();
 
     // The scene flow's distance offset; no scene flow in the built scene gives 0.
-    static inline float distanceOffset = 0;
+    float DistanceOffset() const;
 
     void Start() override;
     // Keeps a shown scene on its anchor as the AR platform refines the anchor's pose.

@@ -320,6 +320,9 @@ void ScrollViewScene::SetStartPos(RectTransform* startPos) {
 }
 
 void ScrollViewScene::Start() {
+    // Earlier cards are drawn above later ones, where their edges meet.
+    if (auto* rt = GetComponent<RectTransform>(); rt && transform()->parent())
+        rt->siblingDrawOrder = transform()->parent()->childCount() - transform()->GetSiblingIndex();
     if (heroImgButton) heroClick_ = heroImgButton->onClick.Connect([this] { OnHeroClicked(); });
     if (buttons) {
         buttons->alpha = 0;

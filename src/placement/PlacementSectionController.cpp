@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Input.h"
 #include "src/app/UXManager.h"
 #include "src/ar/PlaneManager.h"
@@ -164,6 +165,11 @@ Routine PlacementSectionController::Flow() {
 }
 
 void PlacementSectionController::Update() {
+    FollowScreenCentre();
+    if (PlacementSectionUI* ui = placementSectionUI.get()) ui->SetPuckInView(PuckOnScreen());
+}
+
+void PlacementSectionController::FollowScreenCentre() {
     if (!autoUpdatePuck) return;
     AR::DragOnARPlane* p = puck.get();
     if (!p) return;
@@ -174,6 +180,15 @@ void PlacementSectionController::Update() {
             puckTargetPosition = raycastHitResults.front().pose.position;
     }
     p->transform()->SetPosition(puckTargetPosition);
+}
+
+bool PlacementSectionController::PuckOnScreen() const {
+    const AR::DragOnARPlane* p = puck.get();
+    const Camera* camera = Camera::main();
+    if (!p || !camera) return false;
+    const glm::vec3 at = camera->WorldToScreenPoint(p->transform()->position());
+    return at.z > 0 && at.x >= 0 && at.y >= 0 && at.x <= Screen::width() &&
+           at.y <= Screen::height();
 }
 
 void PlacementSectionController::OnPuckDidMove() {

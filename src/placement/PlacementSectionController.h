@@ -56,6 +56,8 @@ public:
     }
 
 private:
+    bool PuckOnScreen() const;
+    void FollowScreenCentre();
     Routine Flow();
     void ResetController();
     bool ScanTimeCheck();

@@ -29,6 +29,7 @@ void PlacementSectionUI::Reset() {
 void PlacementSectionUI::ResetInstructions(bool resetButtons) {
     if (!resetButtons) return;
     ShowButton(placeAgainButton, false);
+    confirmOffered_ = false;
     ShowButton(confirmPlacementButton, false);
     ShowButton(scanAgainButton, false);
 }
@@ -53,7 +54,8 @@ void PlacementSectionUI::SetState(ScanningInstructionsState state) {
             break;
         case ScanningInstructionsState::PLACE_HOLOGRAM:
             next = placeHologramInstruction;
-            ShowButton(confirmPlacementButton, true);
+            confirmOffered_ = true;
+            ShowButton(confirmPlacementButton, puckInView_);
             break;
         case ScanningInstructionsState::SCAN_AGAIN:
             next = findLargerSpaceInstruction;
@@ -78,6 +80,12 @@ void PlacementSectionUI::SetState(ScanningInstructionsState state) {
     else
         show();
     currentInstruction = next;
+}
+
+void PlacementSectionUI::SetPuckInView(bool inView) {
+    if (inView == puckInView_) return;
+    puckInView_ = inView;
+    if (confirmOffered_) ShowButton(confirmPlacementButton, inView);
 }
 
 void PlacementSectionUI::HideCurrentInstruction() {

@@ -59,6 +59,9 @@ public:
     void UnregisterAllEvents();
     void Reset();
     void ToggleAllUI(bool show);
+    // The confirm button is offered only while the puck can be seen: where it is off screen,
+    // the button would place a scene the user cannot see.
+    void SetPuckInView(bool inView);
 
     void Start() override { Reset(); }
     void OnDisable() override { ResetInstructions(true); }
@@ -83,6 +86,8 @@ public:
 private:
     std::map<Button*, UiEvent<>::Listener> buttonActions;
     bool _isInstructionComplete = false;
+    bool confirmOffered_ = false;
+    bool puckInView_ = false;
     Tween exitCall;
 };
 

@@ -1,8 +1,29 @@
 #include "src/ui/SceneProgress.h"
 
+#include <algorithm>
+
 #include "platform/engine/Debug.h"
 
 namespace Vexo::UI {
+
+namespace {
+// The stored records a scene's story and secrets can mark: the story's three in every scene;
+// scenes 1 to 3 add one more (their secrets share Action3 and Action4), scenes 4 and 5 three
+// (Action4 to Action6, one per secret). The rest of the seven stay in the record unused.
+size_t ReportedActions(Storage::ExperienceId id) {
+    switch (id) {
+        case Storage::ExperienceId::Experience1:
+        case Storage::ExperienceId::Experience2:
+        case Storage::ExperienceId::Experience3:
+            return 4;
+        case Storage::ExperienceId::Experience4:
+        case Storage::ExperienceId::Experience5:
+            return 6;
+        default:
+            return 7;
+    }
+}
+}  // namespace
 
 void SceneProgress::Awake() {
     HideAll();
@@ -22,7 +43,8 @@ void SceneProgress::SetExperience(Storage::ExperienceBase* experienceBase) {
     HideAll();
     if (!experience) return;
     auto& actions = experience->experienceActions;
-    for (size_t j = 0; j < actions.size(); ++j) {
+    const size_t shown = std::min(actions.size(), ReportedActions(experience->ExperienceId()));
+    for (size_t j = 0; j < shown; ++j) {
         if (j >= progressItems.size() || !progressItems[j]) {
             Debug::LogError("Not enough progress icons");
             continue;

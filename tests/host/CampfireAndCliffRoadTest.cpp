@@ -86,7 +86,9 @@ TEST_P(CampfireAndCliffRoad, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     EXPECT_EQ(Count(events, "OnActionComplete:: experience.nextUnlocked"), 3u)
         << "both steps, then the first again after the replay";
     EXPECT_EQ(Count(events, "OnActionComplete:: experience.complete"), 1u);
-    for (const char* n : {"Secret found! 1 of 3", "Secret found! 2 of 3", "Secret found! 3 of 3"})
+    // Each secret counted once (the strip may show only the latest count after the ending).
+    for (const char* n : {"experience.secretFound :: 1 :: 3", "experience.secretFound :: 2 :: 3",
+                          "experience.secretFound :: 3 :: 3"})
         EXPECT_EQ(Count(events, n), 1u) << n;
     EXPECT_EQ(Count(events, "SceneReset:: effect"), 1u) << "the replay";
     EXPECT_EQ(first.out.find("no component has"), std::string::npos) << "every event is taken";

@@ -6,8 +6,11 @@
 #include <filesystem>
 
 #include "host/HostDisplay.h"
+#include "host/SystemScreens.h"
 #include "platform/engine/Engine.h"
+#include "platform/gfx/RenderFrame.h"
 #include "platform/gfx/Texture2D.h"
+#include "platform/os/CameraPermission.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DisplaySettings.h"
 #include "platform/render/QualitySettings.h"
@@ -306,3 +309,47 @@ TEST(HostDisplay, WindowSwapIntervalFollowsTheVSyncCount) {
     }
 }
 }  // namespace
+
+// The phone's camera question as a phone draws it: a rounded panel, the text padded inside it,
+// the app's reason under the question, and all of it in the phone's language.
+TEST(SystemScreensDialog, APaddedRoundedAlertInThePhonesLanguage) {
+    struct Case {
+        const char* language;
+        const char* allow;
+        const char* reasonPart;
+    };
+    for (const Case c :
+         {Case{"en", "Allow", "uses the camera"}, Case{"fr-CA", "Autoriser", "appareil photo"},
+          Case{"ja", "許可", "カメラ"}, Case{"xx", "Allow", "uses the camera"}}) {
+        SCOPED_TRACE(c.language);
+        ManualClock clock;
+        Engine engine(clock);
+        engine.facts().systemLanguage = c.language;
+        CameraPermission::SetStatus(PermissionStatus::NotAsked);
+        CameraPermission::Request();
+        ASSERT_TRUE(CameraPermission::DialogShowing());
+        std::vector<UiItem> items;
+        SystemScreens::Draw(items);
+        CameraPermission::AnswerDialog(false);
+        const UiItem* panel = nullptr;
+        for (const UiItem& i : items)
+            if (i.kind == UiItemKind::Image && i.imageType == UiImageType::Sliced) panel = &i;
+        ASSERT_TRUE(panel) << "a panel with rounded corners";
+        EXPECT_TRUE(panel->texture);
+        bool allow = false, reason = false;
+        for (const UiItem& i : items) {
+            if (i.kind != UiItemKind::Text) continue;
+            allow = allow || i.text == c.allow;
+            reason = reason || i.text.find(c.reasonPart) != std::string::npos;
+            // Inside the panel; the question and the reason kept off its edges.
+            EXPECT_GE(i.rect.x, panel->rect.x) << i.text;
+            EXPECT_LE(i.rect.xMax(), panel->rect.xMax()) << i.text;
+            if (i.text.find(c.reasonPart) != std::string::npos) {
+                EXPECT_GE(i.rect.x - panel->rect.x, 10.f) << "padded";
+                EXPECT_GE(panel->rect.xMax() - i.rect.xMax(), 10.f) << "padded";
+            }
+        }
+        EXPECT_TRUE(allow);
+        EXPECT_TRUE(reason);
+    }
+}

@@ -27,8 +27,55 @@ TEST(HostRun, HeadlessFastRunEndsByItself) {
 TEST(HostRun, BadOptionExitsTwoWithUsage) {
     RunOutcome r = Kestrani("--frobnicate");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.out.find("unknown option '--frobnicate'"), std::string::npos);
-    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+    EXPECT_EQ(r.out,
+              "kestrani: unknown option '--frobnicate'\n"
+              "kestrani: see kestrani --help for the options\n");
+    EXPECT_TRUE(PointsToHelp(r));
+    EXPECT_NE(Kestrani("--help").out.find("usage:"), std::string::npos) << "where they are told";
+}
+
+// What a newcomer's first runs say on the console, on a machine without a desktop: each
+// thing once, in a line of its own.
+TEST(HostRun, FirstRunsWithoutADesktopSayWhatTheyDo) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 0,
+         "kestrani: no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"},
+        {"--window", 1, "kestrani: --window needs a desktop to open on"},
+        {"--headless --language xx-YY", 0, "has no strings in it and shows its fallback"},
+        {"--headless --server http://127.0.0.1:9/", 0,
+         "kestrani: cannot reach the content server at http://127.0.0.1:9/ (Failed to connect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string cmd =
+            "env -u DISPLAY -u WAYLAND_DISPLAY " +
+            KestraniCommand(std::string(c.args) + " --fast --seconds 6 --data-dir " + TempDir() +
+                            "/first") +
+            " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string out;
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << out;
+        const size_t at = out.find(c.says);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find(c.says, at + 1), std::string::npos) << "said once: " << out;
+    }
+    // The languages there are, named for a code the app has no strings for.
+    EXPECT_NE(Kestrani("--headless --fast --seconds 0 --language xx --data-dir " + TempDir())
+                  .out.find("its languages are en, es, fr, ja, ko"),
+              std::string::npos);
+    EXPECT_EQ(Kestrani("--headless --fast --seconds 0 --language fr-CA --data-dir " + TempDir())
+                  .out.find("--language"),
+              std::string::npos)
+        << "a regional code of a language there is is not remarked on";
 }
 
 TEST(HostRun, UnwritableDataFolderExitsOne) {
@@ -107,7 +154,7 @@ TEST(HostRun, UnwritableLogFileIsABadOption) {
                             "/no/such/folder/x.log --data-dir " + TempDir());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("--log: cannot write the log file"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+    EXPECT_TRUE(PointsToHelp(r));
 }
 
 // An installed tree finds its content beside the executable, wherever it is moved.
@@ -116,9 +163,10 @@ TEST(HostRun, InstalledTreeRunsFromAnywhere) {
     const std::string moved = TempDir() + "/moved";
     std::filesystem::remove_all(prefix);
     std::filesystem::remove_all(moved);
-    const std::string install = std::string(CMAKE_COMMAND) +
-                                " --install " KESTRANI_BUILD_DIR " --prefix " + prefix +
-                                " >/dev/null";
+    std::string install = CMAKE_COMMAND;
+    install.append(" --install " KESTRANI_BUILD_DIR " --prefix ")
+        .append(prefix)
+        .append(" >/dev/null");
     ASSERT_EQ(std::system(install.c_str()), 0);
     std::filesystem::rename(prefix, moved);
     const std::string exe = moved + "/bin/kestrani";

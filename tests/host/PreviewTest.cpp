@@ -77,6 +77,58 @@ TEST_F(Preview, ShowsThePacksSceneOnTheStageAndTakesScreenshots) {
     EXPECT_GT(corner.z, corner.x) << "pale blue sky in the corner";
 }
 
+// Any model shows: a block 100 m across or 2 mm, standing anywhere, fills the middle of the
+// view; and it is seen from its front (+Z, as glTF faces), its red face and not its blue back.
+TEST_F(Preview, FramesAModelOfAnySizeFromItsFront) {
+    struct Case {
+        const char* name;
+        float size;
+        float height;
+    };
+    for (const Case c : {Case{"a metre", 1, 0}, Case{"a hundred metres", 100, 40},
+                         Case{"two millimetres", 0.002f, 3}}) {
+        SCOPED_TRACE(c.name);
+        const std::string s = std::to_string(c.size), h = std::to_string(c.height);
+        const std::string slab = std::to_string(c.size * 0.1f), off = std::to_string(c.size * 0.3f);
+        PackWriter writer("faces");
+        ASSERT_TRUE(writer
+                        .Add("clay.mat.json",
+                             R"({"shader": "Lit", "properties": {"_Color": [0.85, 0.4, 0.35, 1]}})")
+                        .ok());
+        ASSERT_TRUE(writer
+                        .Add("ink.mat.json",
+                             R"({"shader": "Lit", "properties": {"_Color": [0.2, 0.3, 0.9, 1]}})")
+                        .ok());
+        ASSERT_TRUE(writer
+                        .Add("Scene.prefab.json", R"({"objects": [
+            {"id": 1, "name": "Faces", "position": [0, )" +
+                                                      h + R"(, 0]},
+            {"id": 2, "name": "Front", "parent": 1, "position": [0, 0, )" +
+                                                      off + R"(], "scale": [)" + s + ", " + s +
+                                                      ", " + slab + R"(], "components": [
+              {"type": "MeshFilter", "fields": {"mesh": {"asset": "builtin:Cube"}}},
+              {"type": "MeshRenderer", "fields": {"materials": [{"asset": "clay.mat.json"}]}}]},
+            {"id": 3, "name": "Back", "parent": 1, "position": [0, 0, -)" +
+                                                      off + R"(], "scale": [)" + s + ", " + s +
+                                                      ", " + slab + R"(], "components": [
+              {"type": "MeshFilter", "fields": {"mesh": {"asset": "builtin:Cube"}}},
+              {"type": "MeshRenderer", "fields": {"materials": [{"asset": "ink.mat.json"}]}}]}]})")
+                        .ok());
+        ASSERT_TRUE(writer.WriteFile(dir / "faces").ok());
+        const std::string shot = (dir / "faces.png").string();
+        RunOutcome run = Kestrani("--headless --render --fast --screen 90x195 --data-dir " +
+                                  dir.string() + " --preview " + (dir / "faces").string() +
+                                  " --script " + Script("wait 0.2\nscreenshot " + shot + "\n"));
+        ASSERT_EQ(run.code, 0) << run.out;
+        std::string error;
+        auto png = Texture2D::LoadFromFile(shot, &error);
+        if (!png) GTEST_SKIP() << "no screenshot (no graphics here?): " << run.out;
+        const glm::ivec4 middle(png->GetPixel32(45, 97));
+        EXPECT_GT(middle.x, middle.z + 40) << "the red front in the middle";
+        fs::remove(shot);
+    }
+}
+
 // The scene's flow manager takes day or night from the phone's clock, which --clock pins
 // (night starts at 19:00 and ends at 05:00), and the lighting puts that look in force.
 TEST_F(Preview, TheClockOptionPicksTheSceneOneLook) {

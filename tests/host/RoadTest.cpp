@@ -77,6 +77,6 @@ TEST(Road, UnreadableOrBadScriptIsABadOption) {
             Kestrani("--headless --fast --script " + path + " --data-dir " + DataDir("bad"));
         EXPECT_EQ(r.code, 2) << path;
         EXPECT_NE(r.out.find("--script"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("usage:"), std::string::npos) << r.out;
+        EXPECT_TRUE(PointsToHelp(r)) << r.out;
     }
 }

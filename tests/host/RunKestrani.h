@@ -76,3 +76,9 @@ inline RunOutcome KestraniUntil(const std::string& args, const std::function<boo
     if (!reached) return {-1, out};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
+
+// A bad option says what is wrong and where the options are told, not the whole usage.
+inline bool PointsToHelp(const RunOutcome& r) {
+    return r.out.find("see kestrani --help for the options") != std::string::npos &&
+           r.out.find("usage:") == std::string::npos;
+}

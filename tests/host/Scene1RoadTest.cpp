@@ -87,8 +87,25 @@ TEST(Scene1Road, FreshPhoneToTheEndingAndBackTwiceTheSame) {
     // the ending once, each secret once.
     EXPECT_EQ(Count(events, "OnActionComplete:: experience.nextUnlocked"), 3u) << first.out;
     EXPECT_EQ(Count(events, "OnActionComplete:: experience.complete"), 1u);
-    for (const char* n : {"Secret found! 1 of 3", "Secret found! 2 of 3", "Secret found! 3 of 3"})
+    for (const char* n : {"experience.secretFound :: 1 :: 3", "experience.secretFound :: 2 :: 3",
+                          "experience.secretFound :: 3 :: 3"})
         EXPECT_EQ(Count(events, n), 1u) << n;
+    // The completion keeps the strip while the secrets are found; the latest count follows it.
+    const auto strip = std::find_if(events.begin(), events.end(), [](const std::string& l) {
+        return l.find("message: The story is complete!") != std::string::npos;
+    });
+    ASSERT_NE(strip, events.end());
+    const auto next = std::find_if(strip + 1, events.end(), [](const std::string& l) {
+        return l.find("message: ") != std::string::npos;
+    });
+    ASSERT_NE(next, events.end());
+    EXPECT_NE(next->find("message: Secret found! 3 of 3"), std::string::npos) << *next;
+    EXPECT_EQ(Count(events, "The next part of the story is ready."), 2u)
+        << "after the first action only, in the story and its replay";
+    // Each secret sounds: the arm, the puck opening with its hum, the steps.
+    for (const char* clip : {"Play Arm clip=arm ", "Play Puck clip=puck_open ",
+                             "Play Puck clip=puck_hum ", "Play Steps clip=steps "})
+        EXPECT_NE(first.out.find(clip), std::string::npos) << clip;
     EXPECT_EQ(Count(events, "SceneReset:: effect"), 1u) << "the replay";
     EXPECT_EQ(Count(events, "enter FinalLoop"), 1u);
 

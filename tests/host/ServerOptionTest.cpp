@@ -91,7 +91,7 @@ TEST(ServerOption, BadAddressExitsTwoWithOneLineAndUsage) {
     EXPECT_EQ(r.out.rfind("kestrani: --server needs an http:// or https:// address", 0), 0u)
         << r.out;
     EXPECT_NE(r.out.find("ftp://127.0.0.1/"), std::string::npos);
-    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+    EXPECT_TRUE(PointsToHelp(r));
 }
 
 // Real-clock runs, each until its configuration has arrived and been stored.

@@ -88,7 +88,9 @@ void ExpectTheWholeStory(const Road& road, const RunOutcome& run, const fs::path
     // Both actions by tap, the first again by walking up after the replay.
     EXPECT_EQ(Count(events, "OnActionComplete:: experience.nextUnlocked"), 3u) << Tail(run);
     EXPECT_EQ(Count(events, "OnActionComplete:: experience.complete"), 1u);
-    for (const char* n : {"Secret found! 1 of 3", "Secret found! 2 of 3", "Secret found! 3 of 3"})
+    // Each secret counted once (the strip may show only the latest count after the ending).
+    for (const char* n : {"experience.secretFound :: 1 :: 3", "experience.secretFound :: 2 :: 3",
+                          "experience.secretFound :: 3 :: 3"})
         EXPECT_EQ(Count(events, n), 1u) << n;
     EXPECT_EQ(Count(events, "SceneReset:: effect"), 1u) << "the replay";
     EXPECT_EQ(Count(events, "enter FinalLoop"), 1u);

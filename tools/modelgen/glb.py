@@ -86,9 +86,13 @@ class Gltf:
 
     def primitive(self, geometry, material, skin=None, targets=None):
         """geometry: dict with positions, normals, uvs, indices (+ joints, weights)."""
+        geometry = clean(geometry)
         attrs = {"POSITION": self.accessor(geometry["positions"], "VEC3", target=34962, bounds=True),
                  "NORMAL": self.accessor(geometry["normals"], "VEC3", target=34962),
                  "TEXCOORD_0": self.accessor(geometry["uvs"], "VEC2", target=34962)}
+        if "normalTexture" in self.doc["materials"][material]:
+            # A normal map needs the tangent frame it was drawn in, not one the viewer guesses.
+            attrs["TANGENT"] = self.accessor(tangents(geometry), "VEC4", target=34962)
         if skin:
             attrs["JOINTS_0"] = self.accessor(geometry["joints"], "VEC4", USHORT, target=34962)
             attrs["WEIGHTS_0"] = self.accessor(geometry["weights"], "VEC4", target=34962)
@@ -137,6 +141,69 @@ class Gltf:
             f.write(struct.pack("<III", 0x46546C67, 2, total))
             f.write(struct.pack("<II", len(text), 0x4E4F534A) + text)
             f.write(struct.pack("<II", len(blob), 0x004E4942) + blob)
+
+
+def clean(geometry):
+    """What a glTF validator asks of a mesh: no triangle without area (they draw nothing and
+    give their points no normal), every normal of unit length, and no joint named where its
+    weight is zero."""
+    g = dict(geometry)
+    pos = g["positions"]
+    keep = []
+    idx = list(g["indices"])
+    for i in range(0, len(idx) - 2, 3):
+        a, b, c = (pos[idx[i + k]] for k in range(3))
+        u = [b[k] - a[k] for k in range(3)]
+        v = [c[k] - a[k] for k in range(3)]
+        n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+        if n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 1e-18:
+            keep += idx[i:i + 3]
+    g["indices"] = keep
+    normals = []
+    for n in g["normals"]:
+        length = (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) ** 0.5
+        normals.append(tuple(x / length for x in n) if length > 1e-8 else (0.0, 1.0, 0.0))
+    g["normals"] = normals
+    if "joints" in g and "weights" in g:
+        g["joints"] = [tuple(j if w > 0 else 0 for j, w in zip(js, ws)) for js, ws in zip(g["joints"], g["weights"])]
+    return g
+
+
+def tangents(geometry):
+    """Per-vertex tangents (xyz along +u, w the handedness of v) from the triangles' uvs, made
+    perpendicular to each normal."""
+    pos, uv, nrm, idx = geometry["positions"], geometry["uvs"], geometry["normals"], geometry["indices"]
+    tan = [[0.0, 0.0, 0.0] for _ in pos]
+    bit = [[0.0, 0.0, 0.0] for _ in pos]
+    for i in range(0, len(idx) - 2, 3):
+        a, b, c = idx[i], idx[i + 1], idx[i + 2]
+        e1 = [pos[b][k] - pos[a][k] for k in range(3)]
+        e2 = [pos[c][k] - pos[a][k] for k in range(3)]
+        du1, dv1 = uv[b][0] - uv[a][0], uv[b][1] - uv[a][1]
+        du2, dv2 = uv[c][0] - uv[a][0], uv[c][1] - uv[a][1]
+        det = du1 * dv2 - du2 * dv1
+        if abs(det) < 1e-12:
+            continue
+        r = 1.0 / det
+        t = [(e1[k] * dv2 - e2[k] * dv1) * r for k in range(3)]
+        bt = [(e2[k] * du1 - e1[k] * du2) * r for k in range(3)]
+        for v in (a, b, c):
+            for k in range(3):
+                tan[v][k] += t[k]
+                bit[v][k] += bt[k]
+    out = []
+    for t, bt, n in zip(tan, bit, nrm):
+        d = sum(t[k] * n[k] for k in range(3))
+        t = [t[k] - n[k] * d for k in range(3)]
+        length = sum(x * x for x in t) ** 0.5
+        if length < 1e-8:  # no uv gradient here: any direction across the normal
+            t = [n[1], -n[0], 0.0] if abs(n[2]) < 0.9 else [0.0, n[2], -n[1]]
+            length = sum(x * x for x in t) ** 0.5
+        t = [x / length for x in t]
+        cross = (n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0])
+        w = -1.0 if sum(cross[k] * bt[k] for k in range(3)) < 0 else 1.0
+        out.append((t[0], t[1], t[2], w))
+    return out
 
 
 def quat_axis(axis, degrees):

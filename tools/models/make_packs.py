@@ -5,6 +5,7 @@ Everything is made here from code (no authoring tool), so the outputs are small,
 the same on every machine; they are checked in under content/packs/sceneN and a build never runs
 this script."""
 import json
+import math
 import os
 import sys
 
@@ -14,6 +15,7 @@ import character  # noqa: E402
 import indicators  # noqa: E402
 import lighting  # noqa: E402
 from lighting import Fill, Fog, Look  # noqa: E402
+import puck as puck_light  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "modelgen"))
 from glb import png  # noqa: E402
 import world  # noqa: E402
@@ -237,8 +239,51 @@ def write_model(pack_dir, name, gltf):
     return "models/" + name
 
 
-def write_particle_material(pack_dir, name, shader, tint):
-    """A soft round dot texture and a particle material that uses it."""
+# Snow that belongs to the scene: flakes show only over the ground's circle (round the terrain
+# mask's centre, "_Radius" across, fading over "_Rim") and only as much as the scene itself has
+# turned solid in the hologram reveal.
+SNOW_SHADER = """@shader Kestrani/Snow
+@queue Transparent
+@property _TintColor color 1 1 1 1
+@property _MainTex texture white
+@property _Radius float 0.75
+@property _Rim float 0.08
+@blend alpha
+@zwrite off
+@cull off
+@common
+VARYING vec2 v_UV;
+VARYING vec4 v_Color;
+VARYING vec3 v_WorldPos;
+@vertex
+uniform vec4 _MainTex_ST;
+void main() {
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color;
+    v_WorldPos = k_ObjectToWorldPos(a_Position);
+    gl_Position = k_MatrixVP * vec4(v_WorldPos, 1.0);
+}
+@fragment
+uniform vec4 _TintColor;
+uniform sampler2D _MainTex;
+uniform float _Radius;
+uniform float _Rim;
+uniform vec4 G_Terrain_Mask_Position;
+uniform float G_Hologram_Alpha;
+uniform float G_Hologram_Intensity;
+void main() {
+    float r = length(v_WorldPos.xz - G_Terrain_Mask_Position.xz);
+    float inside = 1.0 - smoothstep(_Radius - _Rim, _Radius, r);
+    float solid = clamp(G_Hologram_Alpha, 0.0, 1.0) * (1.0 - clamp(G_Hologram_Intensity, 0.0, 1.0));
+    vec4 c = texture(_MainTex, v_UV) * v_Color * _TintColor;
+    k_Target = vec4(c.rgb, c.a * inside * solid);
+}
+"""
+
+
+def write_particle_material(pack_dir, name, shader, tint, shader_source=None, extra=None):
+    """A soft round dot texture and a particle material that uses it; `shader_source`, when
+    given, is a pack shader of that name written alongside."""
     os.makedirs(os.path.join(pack_dir, "textures"), exist_ok=True)
     os.makedirs(os.path.join(pack_dir, "materials"), exist_ok=True)
 
@@ -249,8 +294,18 @@ def write_particle_material(pack_dir, name, shader, tint):
 
     with open(os.path.join(pack_dir, "textures", "dot.png"), "wb") as f:
         f.write(png(32, 32, dot))
-    return write_json(pack_dir, "materials/%s.mat.json" % name, {
-        "shader": shader, "properties": {"_TintColor": list(tint), "_MainTex": {"asset": "textures/dot.png"}}})
+    doc = {"shader": shader, "properties": {"_TintColor": list(tint), "_MainTex": {"asset": "textures/dot.png"}}}
+    doc["properties"].update(extra or {})
+    if shader_source:
+        os.makedirs(os.path.join(pack_dir, "shaders"), exist_ok=True)
+        doc["shaderAsset"] = {"asset": write_json_text(pack_dir, "shaders/%s.shader" % name, shader_source)}
+    return write_json(pack_dir, "materials/%s.mat.json" % name, doc)
+
+
+def write_json_text(pack_dir, name, text):
+    with open(os.path.join(pack_dir, name), "w") as f:
+        f.write(text)
+    return name
 
 
 def write_json(pack_dir, name, doc):
@@ -267,11 +322,11 @@ def scene1():
     arm = write_model(d, "arm.glb", hologram(world.robot_arm()))
     puck = write_model(d, "puck.glb", hologram(world.puck()))
     steps = write_model(d, "steps.glb", hologram(world.steps()))
-    m_flake = write_particle_material(d, "snowflake", "Particles/Alpha Blended", (1, 1, 1, 0.95))
+    m_flake = write_particle_material(d, "snowflake", "Kestrani/Snow", (1, 1, 1, 0.95), SNOW_SHADER,
+                                      {"_Radius": world.RADIUS, "_Rim": 0.08})
     m_spark = write_particle_material(d, "spark", "Particles/Additive", (1.0, 0.75, 0.4, 1))
     c_kestrani = write_json(d, "kestrani.controller.json", scene1_controller(kestrani))
     c_arm = write_json(d, "arm.controller.json", prop_controller(arm, "Idle", "Action"))
-    c_puck = write_json(d, "puck.controller.json", puck_controller(puck))
     c_steps = write_json(d, "steps.controller.json", prop_controller(steps, "Idle", "Action"))
 
     h = world.height
@@ -300,7 +355,7 @@ def scene1():
         0, [0.25, 0.5], [0.3, 0.7], [0.006, 0.012], (1.0, 0.7, 0.3), space=1, max_particles=40, play=False,
         shape={"shapeType": 0, "radius": 0.02}, gravity=0.3, wind=False, material=m_spark))
     pk = p.add("Puck", props, position=[0.3, h(0.3, -0.05) - 0.006, -0.05], euler=[0, -20, 0], model={"asset": puck},
-               components=[animator(c_puck), comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
+               components=[comp("SphereCollider", isTrigger=True, center=[0, 0.03, 0], radius=0.1)])
     p.add("PuckGlow", pk, position=[0, 0.05, 0], components=[light("point", (0.4, 0.8, 1.0), 0.3, range=0.35)])
     steps_at = p.add("Steps", props, position=[0.12, h(0.12, 0.42) - 0.001, 0.40], euler=[0, 75, 0], model={"asset": steps},
           components=[animator(c_steps), comp("BoxCollider", isTrigger=True, center=[0, 0.03, 0], size=[0.16, 0.08, 0.5])])
@@ -328,6 +383,45 @@ def scene1():
     # The scene is turned so that this marker lies behind it, away from the viewer.
     p.add("Forward", root, tag="SceneForward", position=[0, 0, 0.5])
     p.write(os.path.join(d, "Scene.prefab.json"))
+
+
+def scene1_sounds():
+    """Scene 1's clips, made by tools/sounds/scene1.sh and checked in; their pack paths."""
+    names = {"arm": "arm.wav", "steps": "steps.wav", "puck_open": "puck_open.wav",
+             "puck_close": "puck_close.wav", "puck_hum": "puck_hum.ogg", "puck_noise1": "puck_noise1.wav",
+             "puck_noise2": "puck_noise2.wav"}
+    for f in names.values():
+        assert os.path.exists(os.path.join(PACKS, "scene1", "audio", f)), "run tools/sounds/scene1.sh first"
+    return {k: "audio/" + f for k, f in names.items()}
+
+
+def sound(clip=None, loop=False):
+    """An audio source that waits to be played; a clip-less one gets its clip from its player."""
+    fields = {"playOnAwake": False, "loop": loop}
+    if clip:
+        fields["clip"] = {"asset": clip}
+    return comp("AudioSource", **fields)
+
+
+def scene1_picture():
+    """The hologram's picture in scene 1's puck: a snowflake, white on clear."""
+    d = os.path.join(PACKS, "scene1", "textures")
+    os.makedirs(d, exist_ok=True)
+
+    def flake(x, y):
+        u, v = (x - 31.5) / 31.5, (y - 31.5) / 31.5
+        r = (u * u + v * v) ** 0.5
+        a = math.atan2(v, u)
+        arm = abs(math.sin(3 * a))  # six arms
+        line = max(0.0, 1 - abs(r * arm) * 14) * (r < 0.9)
+        twig = max(0.0, 1 - abs(r - 0.55) * 18) * (arm < 0.35)
+        core = max(0.0, 1 - r * 6)
+        k = min(1.0, line + twig + core)
+        return (255, 255, 255, int(255 * k))
+
+    with open(os.path.join(d, "puck_picture.png"), "wb") as f:
+        f.write(png(64, 64, flake))
+    return "textures/puck_picture.png"
 
 
 def attach(p, obj, *components):
@@ -360,15 +454,28 @@ def story(p, root, terrain, ground, figure, fob, action, arm, arm_fx, spark_fx, 
     hint = scene1_hints(p, action)
     attach(p, action, interaction(2, sc1, "SetAnimationState", 1, **hint),
            interaction(2, sc1, "SetAnimationState", 2, **hint))
-    attach(p, arm, comp("ArmAnimationControllerSC1", ArmParticles=ref(arm_fx, "ParticleSystem"),
-                        SparkParticles=ref(spark_fx, "ParticleSystem")))
-    attach(p, puck, comp("BountyPuckAnimationController", Type=1),
+    sounds = scene1_sounds()
+    attach(p, arm, sound(sounds["arm"]), comp("ArmAnimationControllerSC1", AudioSource=ref(arm, "AudioSource"),
+                                              ArmParticles=ref(arm_fx, "ParticleSystem"),
+                                              SparkParticles=ref(spark_fx, "ParticleSystem")))
+    light_assets = puck_light.write_assets(os.path.join(PACKS, "scene1"), picture=scene1_picture())
+    attach(p, puck, sound(), sound(sounds["puck_hum"], loop=True), sound(),
+           comp("BountyPuckAnimationController", Type=1, PuckTexture={"asset": scene1_picture()},
+                OpenCloseAudioSource=ref(puck, "AudioSource"), OpenAudio={"asset": sounds["puck_open"]},
+                CloseAudio={"asset": sounds["puck_close"]}, LoopAudioSource=ref(puck, "AudioSource", 1),
+                NoiseAudioSource=ref(puck, "AudioSource", 2), Noise1Audio={"asset": sounds["puck_noise1"]},
+                Noise2Audio={"asset": sounds["puck_noise2"]},
+                **puck_light.add_light(p, comp, ref, puck, light_assets)),
            comp("PuckAnimationControllerSC1", PuckAnimationController=ref(puck, "BountyPuckAnimationController")))
-    attach(p, steps, comp("StepsAnimationControllerSC1"))
+    attach(p, steps, sound(sounds["steps"]), comp("StepsAnimationControllerSC1", AudioSource=ref(steps, "AudioSource")))
     secrets = [(arm, "ArmAnimationControllerSC1"), (puck, "PuckAnimationControllerSC1"),
                (steps, "StepsAnimationControllerSC1")]
     for obj, kind in secrets:
         attach(p, obj, interaction(0, ref(obj, kind), "Action"))
+    # The arm and the steps play their own animation too.
+    for obj in (arm, steps):
+        tap = p.objects[obj - 1]["components"][-1]["fields"]["OnTapEvent"]["calls"]
+        tap.append(call(ref(obj, "Animator"), "SetTrigger", "Action"))
     reveal(p, root, terrain, ground)
     attach(p, snow_camera, comp("ObjectTransformSync", ObjectTag="MainCamera", SyncOnlyPosition=True,
                                 ObjectOffset=[0, 0, 0.6]))
@@ -432,6 +539,18 @@ def other_scene(name, ground, palette, sun, moon):
     p.write(os.path.join(d, "Scene.prefab.json"))
 
 
+def placement_marker():
+    """The placement puck's light for the main scene (content/placement): the scene puck's
+    ring, glow and hologram at three times its size, its ring on the floor; the hologram shows
+    the chosen scene's picture."""
+    d = os.path.join(ROOT, "content", "placement")
+    os.makedirs(os.path.join(d, "textures"), exist_ok=True)
+    import shutil
+    shutil.copyfile(os.path.join(PACKS, "scene1", "textures", "puck_picture.png"),
+                    os.path.join(d, "textures", "scene1.png"))
+    puck_light.write_assets(d, scale=3, lift=0.002, prefix="placement/")
+
+
 STORIES = {"scene2": scene2.build, "scene3": scene3.build, "scene4": scene4.make,
            "scene5": scene5.make}
 
@@ -439,6 +558,7 @@ STORIES = {"scene2": scene2.build, "scene3": scene3.build, "scene4": scene4.make
 def main():
     scene1()
     this = sys.modules[__name__]
+    placement_marker()
     for name, args in OTHER.items():
         if name in STORIES:
             STORIES[name](this)

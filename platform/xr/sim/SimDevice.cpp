@@ -117,6 +117,7 @@ void SimDevice::UseRoom(SimRoom room) {
     finder_.SetRoom(&room_);
     const auto& d = room_.definition();
     motion_.Place(d.start, d.startYaw, d.startPitch);
+    motion_.SetWalls(d.floor);
     pose_ = motion_.pose();
     havePose_ = false;
     image_.reset();
@@ -249,6 +250,10 @@ void SimDevice::Simulate(double time, double deltaTime) {
 
 void SimDevice::SampleView(double deltaTime) {
     std::uniform_real_distribution<float> jitter(0.0f, 1.0f);
+    // Mapping needs parallax: a phone held still maps nothing new, a slow sweep (about 8 degrees
+    // or 8 cm a second) maps at the full rate.
+    const float parallax = std::clamp(
+        stats_.angularSpeed / glm::radians(8.0f) + stats_.linearSpeed / 0.08f, 0.0f, 1.0f);
     float brightness = 0, features = 0;
     glm::vec3 radiance(0);
     const int total = kSamplesLong * kSamplesShort;
@@ -268,10 +273,11 @@ void SimDevice::SampleView(double deltaTime) {
             brightness += lum;
             radiance += rad;
             features += feature;
-            if (tracking_ && hit->distance <= kPlaneRange && facing >= 0.3f && feature >= 0.2f) {
+            if (tracking_ && parallax > 0 && hit->distance <= kPlaneRange && facing >= 0.3f &&
+                feature >= 0.2f) {
                 // Near, square-on views of detailed surfaces map fastest.
                 const float quality =
-                    feature * facing * SmoothStep(kPlaneRange, 0.8f, hit->distance);
+                    feature * facing * SmoothStep(kPlaneRange, 0.8f, hit->distance) * parallax;
                 finder_.Observe(*hit->surface, hit->local, quality, static_cast<float>(deltaTime),
                                 frameIndex_);
             }

@@ -77,12 +77,47 @@ void SimMotion::Begin(Motion& m) {
     }
 }
 
+void SimMotion::SetWalls(std::vector<glm::vec2> outline, float margin) {
+    walls_ = std::move(outline);
+    wallMargin_ = margin;
+}
+
+bool SimMotion::Inside(glm::vec2 p) const {
+    if (walls_.size() < 3) return true;
+    bool in = false;
+    for (size_t i = 0, j = walls_.size() - 1; i < walls_.size(); j = i++) {
+        const glm::vec2 a = walls_[i], b = walls_[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+        // Closer to this wall than the margin counts as in it.
+        const glm::vec2 ab = b - a;
+        const float t =
+            glm::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.f, 1.f);
+        if (glm::distance(p, a + t * ab) < wallMargin_) return false;
+    }
+    return in;
+}
+
+// A step that would take the phone into a wall keeps what of it runs along the wall.
+void SimMotion::KeepInside(glm::vec3 before) {
+    // A phone that starts outside the walls (or in one) is left free to walk in.
+    if (Inside({position_.x, position_.z}) || !Inside({before.x, before.z})) return;
+    if (Inside({position_.x, before.z}))
+        position_.z = before.z;
+    else if (Inside({before.x, position_.z}))
+        position_.x = before.x;
+    else
+        position_.x = before.x, position_.z = before.z;
+}
+
 void SimMotion::Drive(glm::vec3 velocity, float yawDelta, float pitchDelta, double deltaTime) {
+    const glm::vec3 before = position_;
     yaw_ += yawDelta;
     pitch_ = std::clamp(pitch_ + pitchDelta, -89.0f, 89.0f);
     glm::quat heading = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
     position_ += heading * glm::vec3(velocity.x, 0, velocity.z) * static_cast<float>(deltaTime);
     position_.y = std::clamp(position_.y + velocity.y * static_cast<float>(deltaTime), 0.2f, 2.4f);
+    KeepInside(before);
 }
 
 void SimMotion::Replay(std::vector<SimPoseSample> path) {
@@ -120,12 +155,15 @@ Pose SimMotion::Advance(double time) {
             const float s = Smooth(t);
             switch (m.kind) {
                 case Kind::Move:
-                case Kind::Walk:
+                case Kind::Walk: {
+                    const glm::vec3 before = position_;
                     position_ = glm::mix(m.fromPosition, m.target, s);
+                    KeepInside(before);
                     if (m.kind == Kind::Walk && t < 1)
                         tremor.y = 0.015f *
                                    static_cast<float>(std::sin((time - m.start) * 2 * M_PI * 1.8));
                     break;
+                }
                 case Kind::Turn:
                 case Kind::Look:
                     yaw_ = glm::mix(m.fromYaw, m.yaw, s);

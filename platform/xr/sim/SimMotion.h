@@ -32,6 +32,9 @@ public:
     // Keyboard and mouse: move in the heading's frame (x right, z forward, y up), metres per
     // second, and turn by degrees this frame.
     void Drive(glm::vec3 velocity, float yawDelta, float pitchDelta, double deltaTime);
+    // The room's walls: the floor outline in (x, z); the phone keeps `margin` from every wall,
+    // sliding along one it walks into. Empty: no walls. A replayed path is played as recorded.
+    void SetWalls(std::vector<glm::vec2> outline, float margin = 0.15f);
 
     // Playback of a recorded path: the pose follows the samples by app time.
     void Replay(std::vector<SimPoseSample> path);
@@ -60,6 +63,8 @@ private:
         float fromYaw = 0, fromPitch = 0;
     };
     void Begin(Motion& m);
+    bool Inside(glm::vec2 p) const;
+    void KeepInside(glm::vec3 before);
 
     glm::vec3 position_{0, 1.4f, 0};
     float yaw_ = 0, pitch_ = -30;
@@ -67,5 +72,7 @@ private:
     std::deque<Motion> queue_;
     std::optional<Motion> active_;
     std::vector<SimPoseSample> replay_;
+    std::vector<glm::vec2> walls_;
+    float wallMargin_ = 0.15f;
     Pose pose_;
 };

@@ -89,6 +89,13 @@ const char* const kAppKeys[] = {
     // The placement and scene screens' own labels.
     "placement.confirm",
     "placement.placeAgain",
+    // The scan coaching's cards, in words.
+    "placement.card.pointPhone",
+    "placement.card.movePhone",
+    "placement.card.keepMoving",
+    "placement.card.placeHologram",
+    "placement.card.findLargerSpace",
+    "placement.card.placeAgain",
     "experience.replay",
     "experience.capture",
     "experience.captureHint",

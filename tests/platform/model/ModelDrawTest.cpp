@@ -42,8 +42,9 @@ TEST_F(ModelDrawTest, FixtureSceneDrawsTheFigureOverTheFloor) {
         GTEST_SKIP() << "EGL could not start here: " << SharedGraphicsError();
     SceneRenderer::EnsureHooked();
     SceneLoader::SetContentRoot(KESTRANI_CONTENT_DIR);
-    SceneLoader::RegisterFile("ModelFixture",
-                              std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    SceneLoader::RegisterFile(
+        "ModelFixture",
+        (std::filesystem::path(KESTRANI_CONTENT_DIR) / "scenes/ModelFixture.json").string());
     ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
     RunFrames(3);
     Texture2D screen(1, 1);

@@ -286,6 +286,31 @@ TEST_F(ModelTest, PropsHaveSubmeshMaterialsConvertedMapsAndAMorphClip) {
     EXPECT_NEAR(puck->BakeVertices()[8].y, top + 0.03f, 1e-5);
 }
 
+// glTF keeps occlusion in red: the crate's packed map (red 0, green 200) used as its occlusion
+// too must read fully occluded, not the roughness beside it.
+TEST_F(ModelTest, OcclusionIsReadFromTheRedChannel) {
+    Glb glb(ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "models/props.glb"));
+    int edited = -1;
+    for (size_t i = 0; i < glb.json["materials"].size(); ++i) {
+        Json& m = glb.json["materials"][i];
+        if (!m.contains("pbrMetallicRoughness") ||
+            !m["pbrMetallicRoughness"].contains("metallicRoughnessTexture"))
+            continue;
+        m["occlusionTexture"] = {
+            {"index", m["pbrMetallicRoughness"]["metallicRoughnessTexture"]["index"]}};
+        edited = static_cast<int>(i);
+        break;
+    }
+    ASSERT_GE(edited, 0);
+    std::string error;
+    auto model = ModelAsset::Load(glb.Bytes(), "props.glb", error);
+    ASSERT_TRUE(model) << error;
+    auto ao = std::dynamic_pointer_cast<Texture2D>(
+        model->materials[static_cast<size_t>(edited)]->GetTexture("_AmbientOcclusionMap"));
+    ASSERT_TRUE(ao);
+    EXPECT_EQ(ao->GetPixel32(0, 0).y, 0) << "the shader's channel carries glTF's red";
+}
+
 TEST_F(ModelTest, PrefabPlacesTheModelAndAddsComponentsByNodePath) {
     const fs::path root = dataDir();
     fs::create_directories(root / "models");
@@ -404,6 +429,13 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
              j["extensionsUsed"] = {"KHR_draco_mesh_compression"};
          }),
          "needs the extension 'KHR_draco_mesh_compression'"},
+        // Named before the file is read further: its accessors need the extension to make sense.
+        {"a required extension with accessors only it can fill", edited([](Json& j) {
+             j["extensionsRequired"] = {"EXT_meshopt_compression"};
+             j["extensionsUsed"] = {"EXT_meshopt_compression"};
+             j["accessors"][0]["bufferView"] = 999;
+         }),
+         "needs the extension 'EXT_meshopt_compression'"},
         {"a skin too small for its vertices", edited([](Json& j) {
              j["skins"][0]["joints"] = {2, 3};
              j["skins"][0].erase("inverseBindMatrices");
@@ -428,6 +460,19 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
         EXPECT_NE(error.find("model 'bad.glb': "), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+// A model whose meshes are compressed (scene 1's steps through Debian's draco_transcoder): its
+// accessors point at nothing until the extension fills them, so it is named before anything
+// else is read.
+TEST_F(ModelTest, ACompressedModelIsRefusedByItsExtensionsName) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "../tests/fixtures/models/steps_draco.glb");
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    EXPECT_EQ(ModelAsset::Load(bytes, "steps_draco.glb", error), nullptr);
+    EXPECT_NE(error.find("needs the extension 'KHR_draco_mesh_compression'"), std::string::npos)
+        << error;
 }
 
 TEST_F(ModelTest, DamagedBytesGiveAModelOrAMessageNeverACrash) {

@@ -107,6 +107,34 @@ TEST_F(ScrollSnapTest, ProgrammaticMovesAndButtons) {
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 0}));
 }
 
+// A carousel that ends on a finish button of its own: no next button on its last page, and no
+// previous one on its first; without the switch both stay.
+TEST_F(ScrollSnapTest, ButtonsAtTheEndsGoWhenAskedTo) {
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden at the ends" : "always shown");
+        Button* next =
+            MakeImage("Next", canvas, {150, -300}, {50, 50})->gameObject()->AddComponent<Button>();
+        Button* previous = MakeImage("Previous", canvas, {50, -300}, {50, 50})
+                               ->gameObject()
+                               ->AddComponent<Button>();
+        snap->nextButton = next;
+        snap->prevButton = previous;
+        snap->hideButtonsAtEnds = hide;
+        snap->GoToScreen(0, false);
+        snap->SetEnabled(false);
+        snap->SetEnabled(true);
+        Frame();
+        EXPECT_TRUE(next->gameObject()->activeSelf());
+        EXPECT_EQ(previous->gameObject()->activeSelf(), !hide);
+        snap->GoToScreen(1, false);
+        EXPECT_TRUE(next->gameObject()->activeSelf());
+        EXPECT_TRUE(previous->gameObject()->activeSelf());
+        snap->GoToScreen(2, false);
+        EXPECT_EQ(next->gameObject()->activeSelf(), !hide) << "the last page";
+        EXPECT_TRUE(previous->gameObject()->activeSelf());
+    }
+}
+
 TEST_F(ScrollSnapTest, DisabledScrollingIgnoresDrags) {
     snap->SetScrollingEnabled(false);
     Swipe({300, 400}, {100, 400}, 5);

@@ -110,8 +110,9 @@ TEST_F(Scenes, NumberedScenesStepByBuildIndex) {
 
 // The assembled app's types place glTF models from scene data and run their animators.
 TEST_F(Scenes, ModelFixturePlaysThroughTheAppsTypes) {
-    SceneLoader::RegisterFile("ModelFixture",
-                              std::string(KESTRANI_CONTENT_DIR) + "/scenes/ModelFixture.json");
+    SceneLoader::RegisterFile(
+        "ModelFixture",
+        (std::filesystem::path(KESTRANI_CONTENT_DIR) / "scenes/ModelFixture.json").string());
     ASSERT_TRUE(SceneLoader::LoadSceneNow("ModelFixture"));
     RunFrames(2);
     GameObject* figure = FindObjectByName("Figure");

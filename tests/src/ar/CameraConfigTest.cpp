@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                    ARCameraConfig{},
                    0,
                    false},
+        // Nearer on the GPU image (480 against 720) but off the frame rate (60 against 30).
         ChoiceCase{"worse_on_one_target_is_not_better",
-                   {Config(640, 480, 30, 30, 640, 480), Config(640, 480, 60, 60, 480, 480)},
+                   {Config(1280, 720, 30, 30, 640, 480), Config(640, 480, 60, 60, 640, 480)},
                    0,
                    ARCameraConfig{},
                    0,

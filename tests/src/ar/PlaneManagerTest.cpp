@@ -27,7 +27,7 @@ TEST_P(PlaneChoiceTest, UserAndLargestPlane) {
     RunFrames(1);
     EXPECT_EQ(Id(planeManager->UserPlane()), GetParam().user);
     EXPECT_EQ(Id(planeManager->LargestGroundPlane()), GetParam().largest);
-    for (ARPlane* s : planeManager->Surfaces()) EXPECT_NE(s, planeManager->UserPlane());
+    for (ARPlane* s : *planeManager->Surfaces()) EXPECT_NE(s, planeManager->UserPlane());
 }
 
 // The camera stands at (0, 1.4, 0).
@@ -71,13 +71,17 @@ TEST_F(PlaneManagerTest, SurfacesIsAFreshListAndRemovalsLeaveTheLists) {
     device->AddPlane(Plane(2, {4, 0.4f, 0}, {1, 1}));
     device->AddPlane(Plane(3, {0, 1, 3}, {2, 2}, PlaneAlignment::Vertical));
     RunFrames(1);
-    const std::vector<ARPlane*> before = planeManager->Surfaces();
-    ASSERT_EQ(before.size(), 1u);
+    // The list as the manager hands it out, not a copy made here.
+    const auto before = planeManager->Surfaces();
+    ASSERT_EQ(before->size(), 1u);
+    ARPlane* held = before->front();
     EXPECT_EQ(planeManager->Walls().size(), 1u);
     device->RemovePlane({2, 0}, {1, 0});
     RunFrames(1);
-    EXPECT_TRUE(planeManager->Surfaces().empty());
-    EXPECT_EQ(before.size(), 1u);  // the old list keeps its contents
+    EXPECT_TRUE(planeManager->Surfaces()->empty());
+    EXPECT_NE(planeManager->Surfaces(), before);
+    ASSERT_EQ(before->size(), 1u);  // the old list keeps its contents
+    EXPECT_EQ(before->front(), held);
     EXPECT_EQ(planeManager->HorizontalPlanes().size(), 1u);
 }
 

@@ -70,6 +70,35 @@ protected:
     std::vector<std::string> planeLog;
 };
 
+// The living room's walls stand at x = +-2.2 and z = +-2.5: walking into one stops the phone
+// short of it, and a walk along a slant slides along the wall.
+TEST_F(SimulatorTest, WallsStopThePhone) {
+    Open("living");
+    SimMotion& m = sim->motion();
+    struct Walk {
+        const char* name;
+        glm::vec3 to;
+        glm::vec3 ends;
+    };
+    for (const Walk w : {Walk{"into the far wall", {0.2f, 1.4f, 6}, {0.2f, 1.4f, 2.35f}},
+                         Walk{"along the far wall", {1, 1.4f, 9}, {1, 1.4f, 2.35f}},
+                         Walk{"into a corner", {9, 1.4f, -9}, {2.05f, 1.4f, -2.35f}},
+                         Walk{"back in the room", {0, 1.4f, 0}, {0, 1.4f, 0}}}) {
+        SCOPED_TRACE(w.name);
+        m.WalkTo(w.to, 2);
+        RunFor(2.5);
+        // Stopped within a step of the wall's margin, never past it.
+        const glm::vec3 at = sim->motion().sample().position;
+        EXPECT_NEAR(at.x, w.ends.x, 0.1f);
+        EXPECT_NEAR(at.z, w.ends.z, 0.1f);
+        EXPECT_LE(std::abs(at.x), 2.05f + 1e-3f);
+        EXPECT_LE(std::abs(at.z), 2.35f + 1e-3f);
+    }
+    // Driven by keys as by a script.
+    for (int i = 0; i < 120; ++i) m.Drive({0, 0, 3}, 0, 0, 1.0 / 60);
+    EXPECT_LE(m.sample().position.z, 2.35f + 1e-3f);
+}
+
 TEST_F(SimulatorTest, ASlowPanInTheLivingRoomReachesTracking) {
     Open("living");
     SlowPan();
@@ -91,6 +120,17 @@ TEST_F(SimulatorTest, ASlowPanInTheLivingRoomReachesTracking) {
                                    TrackableType::PlaneWithinPolygon));
     EXPECT_NEAR(hits.front().pose.position.y, 0, 1e-4f);
     EXPECT_EQ(hits.front().trackableId, floor->trackableId());
+}
+
+// A phone held still over the living room's floor maps none of it, however long it waits;
+// sweeping the same view then finds the floor.
+TEST_F(SimulatorTest, AStillPhoneMapsNothingUntilItSweepsTheFloor) {
+    Open("living");
+    RunFor(20);
+    EXPECT_EQ(sim->planeFinder().mappedCellCount(), 0);
+    EXPECT_NE(tracking->GetTrackingState(), AppTracking::Tracking);
+    SlowPan();
+    EXPECT_TRUE(RunUntilState(AppTracking::Tracking, 12));
 }
 
 TEST_F(SimulatorTest, TheSmallRoomNeverHasEnoughFloor) {

@@ -62,7 +62,7 @@ protected:
         return got;
     }
 
-    TestServer server{{std::string(KESTRANI_BUILD_CONTENT_DIR) + "/server"}};
+    TestServer server{{std::filesystem::path(KESTRANI_BUILD_CONTENT_DIR) / "server"}};
     BundleManager* manager = nullptr;
 };
 }  // namespace

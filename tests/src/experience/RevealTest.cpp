@@ -66,6 +66,23 @@ TEST_F(Reveal, ThePlacementPuckOpensItsMaskAndAnOpenPuckIgnoresOpen) {
     EXPECT_FLOAT_EQ(disc->GetFloat("_Mask"), 1);
 }
 
+// A crackle takes the hologram's noise over from whatever was fading it.
+TEST_F(Reveal, ACrackleStopsTheRunningNoiseFade) {
+    auto material = std::make_shared<Material>("Unlit/Color");
+    HologramAnimationController* hologram =
+        Make<HologramAnimationController>([&](HologramAnimationController* h) {
+            h->gameObject()->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+        });
+    auto m = hologram->HologramRenderer->material();
+    hologram->AnimateOpen(2, 0, true);  // the noise settles from 20 over 3 s
+    RunFor(0.5);
+    hologram->SetNoise(4, 0.1f, 0.8f);
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(m->GetFloat("_LightNoiseIntensity"), 4) << "held until the settle-back";
+    RunFor(1);
+    EXPECT_FLOAT_EQ(m->GetFloat("_LightNoiseIntensity"), 0.56f);
+}
+
 TEST_F(Reveal, TerrainSizesAndMaskGlobals) {
     struct Case {
         float radius;

@@ -125,15 +125,43 @@ TEST_F(SceneFlow, TheStoryPlaysByTapAndEachStateReportsOnce) {
     EXPECT_TRUE(figure->finalSet);
     for (auto* s : secrets) EXPECT_TRUE(s->Enabled);
 
-    ASSERT_TRUE(RunUntil([&] { return strip.size() >= 3; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return strip.size() >= 2; }, 30));
+    RunFrames(5);
+    // The last action is followed by the completion, not by a "next part".
     EXPECT_EQ(strip, (std::vector<std::string>{"Well done! The next part of the story is ready.",
-                                               "Well done! The next part of the story is ready.",
                                                "The story is complete!"}));
     // Stored at once, not at the end of the run.
     std::ifstream file(dataDir() / "data.json");
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_NE(text.str().find("\"isComplete\":true"), std::string::npos);
+}
+
+// A secret that stands in line with the waiting story action on screen: one tap is one
+// action, taken by the nearer of the two.
+TEST_F(SceneFlow, OneTapScoresOnlyTheNearerOfTwoOverlappingInteractions) {
+    struct Case {
+        const char* name;
+        float secretDistance;  // along the line from the camera through the story action
+        bool storyTakesIt;
+    };
+    for (const Case c : {Case{"secret behind", 2, true}, Case{"secret in front", 0.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        BuildScene();
+        flow->SceneStart();
+        ASSERT_TRUE(RunUntil([&] { return CharacterState() == "StartLoop"; }, 200));
+        Tap(action1);
+        ASSERT_TRUE(RunUntil([&] { return CharacterState() == "ScanLoop"; }, 200));
+        RunFrames(1);
+        ASSERT_TRUE(secrets[0]->Enabled);
+        secrets[0]->transform()->SetPosition(c.secretDistance * action2->transform()->position());
+        RunFrames(1);
+        Tap(action2);
+        EXPECT_EQ(figure->CurrentState() == AnimationStates::Action2, c.storyTakesIt);
+        EXPECT_EQ(arm->MessageUpdated(), !c.storyTakesIt);
+        EXPECT_EQ(flow->currentEasterEgg, c.storyTakesIt ? 0 : 1);
+        DropScene();
+    }
 }
 
 TEST_F(SceneFlow, SecretsCountOncePerPlaythroughAndAfterTheEndingKeepTheCompletion) {
@@ -352,6 +380,17 @@ TEST_F(Figure, RepeatsReportAgainButTheFinalLoopCountsOncePerPlaythrough) {
     RunFrames(1);
     figure->OnStateEnter(*animator, final);
     EXPECT_EQ(reports, 3) << "a reset does not clear the final flag";
+}
+
+TEST_F(Figure, WithoutAFlowManagerTheFigureStillActs) {
+    BuildScene();
+    ASSERT_TRUE(RunUntil([&] { return CharacterState() == "StartLoop"; }, 200));
+    Destroy(flow->gameObject());
+    RunFrames(1);
+    ASSERT_EQ(SceneFlowManager::Find(), nullptr);
+    figure->SetAnimationState(1);
+    EXPECT_TRUE(RunUntil([&] { return CharacterState() == "PreScan"; }, 200));
+    EXPECT_FALSE(Completed("Action1")) << "nobody to report to";
 }
 
 TEST_F(Figure, WithoutAnActiveAnimatorNothingChanges) {

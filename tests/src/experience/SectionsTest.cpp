@@ -120,7 +120,29 @@ TEST_F(Placement, DraggingHidesThePromptsOnlyPastTheThreshold) {
         section->puck->transform()->SetPosition(s.to);
         section->puck->DidMove.Invoke();
         EXPECT_EQ(section->puckMovedEnough, s.enough) << s.to.x << " " << s.to.z;
+        EXPECT_EQ(ui->instructionsContainer->alpha, s.enough ? 0.f : 1.f)
+            << "the cards go only past the threshold";
         EXPECT_FALSE(section->autoUpdatePuck) << "a drag ends the following of the screen centre";
+    }
+}
+
+TEST_F(Placement, TheConfirmButtonShowsOnlyWhileThePuckIsOnScreen) {
+    section->shouldSkip = true;
+    section->StartSection();
+    RunFor(1.2);
+    ASSERT_TRUE(section->puck);
+    section->autoUpdatePuck = false;  // held where each step puts it
+    struct Step {
+        const char* where;
+        glm::vec3 at;
+        bool shown;
+    };
+    for (const Step s :
+         {Step{"ahead", {0, 0, 3}, true}, Step{"behind", {0, 0, -3}, false},
+          Step{"far aside", {40, 0, 3}, false}, Step{"back in view", {0.3f, 0, 2}, true}}) {
+        section->puck->transform()->SetPosition(s.at);
+        RunFrames(1);
+        EXPECT_EQ(ui->confirmPlacementButton->gameObject()->activeSelf(), s.shown) << s.where;
     }
 }
 
@@ -226,6 +248,37 @@ TEST_F(ExperienceSection, MessagesRestartTheStripsFadeAndCloseCompletesTheSectio
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(section->isSceneComplete);
     EXPECT_FALSE(section->gameObject()->activeSelf());
+}
+
+// The completion is not cut short by the secrets found right after it; the latest of them
+// follows, and the strip clears once that has had its time. The completion's text and its
+// event may come in either order.
+TEST_F(ExperienceSection, TheCompletionKeepsTheStripAndTheLatestMessageFollows) {
+    for (const bool textFirst : {true, false}) {
+        SCOPED_TRACE(textFirst ? "text first" : "event first");
+        BuildScene();
+        section->StartSection();
+        RunFrames(1);
+        if (!textFirst) flow->OnActionCompleted.Invoke("experience.complete", true);
+        scenes->onAction.Invoke("The story is complete!", {}, Record());
+        if (textFirst) flow->OnActionCompleted.Invoke("experience.complete", true);
+        RunFor(1);
+        scenes->onAction.Invoke("Secret found! 1 of 3", {}, Record());
+        RunFor(0.5);
+        scenes->onAction.Invoke("Secret found! 2 of 3", {}, Record());
+        RunFor(3.4);
+        EXPECT_EQ(ui->interactionUIText->text, "The story is complete!");
+        EXPECT_FLOAT_EQ(ui->interactionUIContainer->alpha, 1);
+        RunFor(1.2);
+        EXPECT_EQ(ui->interactionUIText->text, "Secret found! 2 of 3");
+        RunFor(6.1);
+        EXPECT_FLOAT_EQ(ui->interactionUIContainer->alpha, 0) << "the strip clears";
+        scenes->onAction.Invoke("Well done! The next part of the story is ready.", {}, Record());
+        EXPECT_EQ(ui->interactionUIText->text, "Well done! The next part of the story is ready.")
+            << "no hold left behind";
+        section->CompleteSection();
+        DropScene();
+    }
 }
 
 }  // namespace

@@ -47,13 +47,14 @@ TEST_F(StoryScenes, EachFigurePassesItsStatesInOrderAndReportsEachAction) {
         EXPECT_TRUE(SecretsOn());
         EXPECT_TRUE(Done("Action3"));
         EXPECT_TRUE(SceneRecord().isComplete);
-        ASSERT_TRUE(RunUntil([&] { return strip.size() >= 3; }, 30));
-        EXPECT_EQ(strip, (std::vector<std::string>{kNext, kNext, kDone}));
+        // The last action unlocks nothing, so only the first says the next part is ready.
+        ASSERT_TRUE(RunUntil([&] { return strip.size() >= 2; }, 30));
+        EXPECT_EQ(strip, (std::vector<std::string>{kNext, kDone}));
 
         // The final loop counts once per playthrough, whatever brings the figure back to it.
         animator->Play("FinalLoop");
         RunFrames(2);
-        EXPECT_EQ(strip.size(), 3u);
+        EXPECT_EQ(strip.size(), 2u);
         strip.clear();
         DropScene();
     }

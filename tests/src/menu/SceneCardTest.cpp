@@ -1,5 +1,7 @@
 // A scene card's states, its free-space check and what a failed download leaves behind.
 #include "platform/engine/LoadBudget.h"
+#include "platform/ui/UiSystem.h"
+#include "src/menu/DataManager.h"
 #include "tests/src/menu/MenuFixture.h"
 
 using namespace menutest;
@@ -218,10 +220,35 @@ TEST_F(SceneCards, APackThatCannotBeBuiltIsAFailedDownloadThatLeavesNothingBehin
     EXPECT_TRUE(record().experience1.isDownloaded);
 }
 
+// Cards stand side by side in the carousel's order; where they meet, the earlier one is drawn
+// (and tapped) above the later.
+TEST_F(SceneCards, EarlierCardsAreDrawnAboveLaterOnes) {
+    OnlineMenu();
+    RunFrames(2);
+    const std::vector<Graphic*> drawn = UiSystem::CollectGraphics();
+    auto lastOf = [&](ScrollViewScene* c) {
+        int at = -1;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i]->transform()->IsChildOf(c->transform())) at = static_cast<int>(i);
+        return at;
+    };
+    auto firstOf = [&](ScrollViewScene* c) {
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i]->transform()->IsChildOf(c->transform())) return static_cast<int>(i);
+        return -1;
+    };
+    ScrollViewScene *first = card("scene1"), *second = card("scene2");
+    ASSERT_TRUE(first && second);
+    ASSERT_LT(first->transform()->GetSiblingIndex(), second->transform()->GetSiblingIndex());
+    ASSERT_GE(firstOf(first), 0);
+    EXPECT_GT(firstOf(first), lastOf(second)) << "the first card over the second";
+}
+
 struct DiskCase {
     int64_t freeMb;
     bool cached;
     bool downloads;
+    bool userFacingErrors = true;  // off: raw error texts, but a key has none
 };
 
 class DiskCheck : public SceneCards, public ::testing::WithParamInterface<DiskCase> {};
@@ -236,6 +263,7 @@ TEST_P(DiskCheck, NeverBlocksACachedPack) {
         RunFor(5);  // no pop-up left over
     }
     const SceneCardState before = card("scene1")->CurrentState();
+    Vexo::Kestrani::DataManager::Instance()->ShowUserFacingErrors = c.userFacingErrors;
     FreeSpace::SetOverride(c.freeMb);
     card("scene1")->LoadPack();
     EXPECT_EQ(card("scene1")->CurrentState(), c.downloads ? SceneCardState::IsDownloading : before);
@@ -251,10 +279,12 @@ TEST_P(DiskCheck, NeverBlocksACachedPack) {
 
 INSTANTIATE_TEST_SUITE_P(FreeSpace, DiskCheck,
                          ::testing::Values(DiskCase{299, false, false}, DiskCase{300, false, true},
-                                           DiskCase{299, true, true}),
+                                           DiskCase{299, true, true},
+                                           DiskCase{299, false, false, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.freeMb) +
-                                    (info.param.cached ? "MbCached" : "MbNotCached");
+                                    (info.param.cached ? "MbCached" : "MbNotCached") +
+                                    (info.param.userFacingErrors ? "" : "RawErrors");
                          });
 
 TEST_F(SceneCards, AFailedDownloadShowsOnePopupCachesNothingAndRestoresTheCard) {

@@ -25,14 +25,14 @@ protected:
         });
         RunFrames(1);
     }
-    ~SceneBuilding() override {
-        SceneManager::distanceOffset = 0;
-        AssetBundle::UnloadAllAssetBundles(false);
-    }
+    ~SceneBuilding() override { AssetBundle::UnloadAllAssetBundles(false); }
     // A pack of one prefab: a root with a child, and (optionally) a forward marker in front.
-    std::shared_ptr<AssetBundle> Pack(const std::string& name, bool forwardMarker = true) {
-        std::string objects =
-            R"({"id": 1, "name": ")" + name + R"(Root"}, {"id": 2, "name": "Child", "parent": 1})";
+    // `childComponents`: the child's component list, as the pack writes it.
+    std::shared_ptr<AssetBundle> Pack(const std::string& name, bool forwardMarker = true,
+                                      const std::string& childComponents = "[]") {
+        std::string objects = R"({"id": 1, "name": ")" + name +
+                              R"(Root"}, {"id": 2, "name": "Child", "parent": 1, "components": )" +
+                              childComponents + "}";
         if (forwardMarker)
             objects +=
                 R"(, {"id": 3, "name": "Front", "parent": 1, "tag": "SceneForward", "position": [1, 0, 0]})";
@@ -90,12 +90,15 @@ TEST_F(SceneBuilding, BuildsHiddenUnderTheArRootAndKeepsThePackForAnotherVisit) 
 }
 
 TEST_F(SceneBuilding, MovingOffsetsAlongTheWholeCameraForwardAndTurningFacesTheCamera) {
-    manager->InstantiateBundle(Pack("scene1", false), Vexo::Storage::ExperienceId::Experience1);
+    // The offset comes from the scene's own flow manager.
+    manager->InstantiateBundle(
+        Pack("scene1", false,
+             R"([{"type": "SceneFlowManager", "fields": {"DistanceOffset": 0.5}}])"),
+        Vexo::Storage::ExperienceId::Experience1);
     ASSERT_TRUE(Built());
     // A camera 2 m back and tilted 30 degrees down.
     cameraObject->transform()->SetPosition({0, 1.5f, -2});
     cameraObject->transform()->SetEulerAngles({30, 0, 0});
-    SceneManager::distanceOffset = 0.5f;
     manager->MoveBundle({1, 0, 3}, true);
     const glm::vec3 forward = cameraObject->transform()->forward();
     EXPECT_LT(forward.y, -0.4f);

@@ -145,6 +145,12 @@ TEST_F(ScenePacks, EveryPackRevealsItsModelsAndGrowsItsGround) {
         std::set<RendererComponent*> hints;
         for (auto* i : scene->GetComponentsInChildren<Vexo::Kestrani::IndicatorController>(true))
             hints.insert(i->ObjectRenderer.get());
+        // So does a puck's light, as the puck opens.
+        for (auto* p :
+             scene->GetComponentsInChildren<Vexo::Kestrani::BountyPuckAnimationController>(true))
+            for (RendererComponent* r :
+                 {p->PuckRenderer.get(), p->ShadowRenderer.get(), p->HologramRenderer.get()})
+                hints.insert(r);
         for (RendererComponent* r : scene->GetComponentsInChildren<RendererComponent>(true)) {
             if (dynamic_cast<ParticleSystemRenderer*>(r)) continue;  // snow and sparks are light
             if (hints.count(r)) continue;  // hints fade in on their own once the story runs
@@ -170,7 +176,10 @@ TEST_F(ScenePacks, SceneOneHoldsItsSecretsEffectsAndInteractionVolumes) {
     for (const char* path : {"Secrets/Arm", "Secrets/Puck", "Secrets/Steps"}) {
         Transform* prop = scene->transform()->Find(path);
         ASSERT_TRUE(prop) << path;
-        EXPECT_TRUE(prop->gameObject()->GetComponent<Animator>()) << path;
+        // The puck's open and close are its light's, not an animation's.
+        EXPECT_EQ(prop->gameObject()->GetComponent<Animator>() != nullptr,
+                  std::string(path) != "Secrets/Puck")
+            << path;
         EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()) << path;
         EXPECT_TRUE(prop->gameObject()->GetComponent<Collider>()->isTrigger) << path;
     }
@@ -307,16 +316,40 @@ TEST_F(ScenePacks, SceneOneStoryIsWiredToItsWorld) {
         ASSERT_TRUE(flow->SceneEasterEggs[i] && flow->EasterEggControllers[i]);
         EXPECT_EQ(flow->SceneEasterEggs[i]->gameObject(), prop);
         EXPECT_EQ(flow->EasterEggControllers[i]->gameObject(), prop);
-        ASSERT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls.size(), 1u);
-        EXPECT_EQ(flow->SceneEasterEggs[i]->OnTapEvent.calls[0].target.get(),
-                  flow->EasterEggControllers[i].get());
+        const auto& calls = flow->SceneEasterEggs[i]->OnTapEvent.calls;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].target.get(), flow->EasterEggControllers[i].get());
+        // The arm and the steps also play their animation; the puck has none.
+        auto* animator = prop->GetComponent<Animator>();
+        ASSERT_EQ(calls.size(), animator ? 2u : 1u);
+        if (animator) {
+            EXPECT_EQ(calls[1].target.get(), animator);
+            EXPECT_EQ(calls[1].method, "SetTrigger");
+            EXPECT_EQ(calls[1].argument, "Action");
+            EXPECT_TRUE(animator->controller && animator->controller->FindParameter("Action"));
+        }
     }
     auto* arm = dynamic_cast<ArmAnimationControllerSC1*>(flow->EasterEggControllers[0].get());
     ASSERT_TRUE(arm);
     EXPECT_TRUE(arm->ArmParticles && arm->SparkParticles);
     auto* puck = dynamic_cast<PuckAnimationControllerSC1*>(flow->EasterEggControllers[1].get());
     ASSERT_TRUE(puck && puck->PuckAnimationController);
-    EXPECT_EQ(puck->PuckAnimationController->Type, PuckType::Scene);
+    BountyPuckAnimationController* light = puck->PuckAnimationController.get();
+    EXPECT_EQ(light->Type, PuckType::Scene);
+    // The puck's light is its own children's, not the model's meshes.
+    EXPECT_TRUE(light->PuckRenderer && light->ShadowRenderer && light->HologramRenderer &&
+                light->HologramController && light->PuckTexture);
+    EXPECT_EQ(light->HologramController->HologramRenderer.get(), light->HologramRenderer.get());
+    auto* steps = dynamic_cast<StepsAnimationControllerSC1*>(flow->EasterEggControllers[2].get());
+    ASSERT_TRUE(steps);
+    // Every secret sounds: each source is set and has its clip, or gets one from its player.
+    for (AudioSource* source : {arm->audioSource.get(), steps->audioSource.get()})
+        EXPECT_TRUE(source && source->clip) << "arm, steps";
+    EXPECT_TRUE(light->OpenCloseAudioSource && light->OpenAudio && light->CloseAudio);
+    EXPECT_TRUE(light->LoopAudioSource && light->LoopAudioSource->clip &&
+                light->LoopAudioSource->loop);
+    EXPECT_TRUE(light->NoiseAudioSource && light->Noise1Audio && light->Noise2Audio);
+    EXPECT_NE(light->OpenCloseAudioSource.get(), light->NoiseAudioSource.get());
 
     EXPECT_EQ(flow->hologramEffectController.get(),
               scene->GetComponent<HologramEffectController>());

@@ -177,6 +177,7 @@ namespace {
 // Pixels that differ clearly between two pictures, and the rows they span.
 struct Change {
     int pixels = 0, top = -1, bottom = -1;
+    int left = -1, right = -1;  // the columns any pixel changed in
 };
 Change Changed(const Texture2D& a, const Texture2D& b) {
     Change c;
@@ -185,7 +186,12 @@ Change Changed(const Texture2D& a, const Texture2D& b) {
         for (int x = 0; x < a.width(); ++x) {
             const glm::ivec4 d =
                 glm::abs(glm::ivec4(a.GetPixel32(x, y)) - glm::ivec4(b.GetPixel32(x, y)));
-            row += d.x + d.y + d.z > 45;
+            const bool changed = d.x + d.y + d.z > 45;
+            row += changed;
+            if (changed) {
+                c.left = c.left < 0 ? x : std::min(c.left, x);
+                c.right = std::max(c.right, x);
+            }
         }
         c.pixels += row;
         if (row > 3) {
@@ -247,6 +253,30 @@ TEST_F(SceneRender, TheRevealGrowsTheGroundAndResolvesTheProjection) {
     EXPECT_GT(Blueness(covered, solid, hidden), blueSolid + 25) << "a replay covers it again";
     RunFor(1.6, kStep);
     EXPECT_LT(Changed(Capture(*stage.camera), solid).pixels, scene / 5) << "and uncovers it";
+}
+
+// Snow belongs to the scene: none falls while the scene is hidden, and once it shows nothing
+// moves beside the ground's span on screen (the flakes stay over its circle).
+TEST_F(SceneRender, SnowFallsOnlyOverTheRevealedGround) {
+    if (!SharedSceneRenderer(64)) GTEST_SKIP() << "no graphics here: " << SharedGraphicsError();
+    DioramaStage stage = Stage(12);
+    constexpr double kStep = 1.0 / 20;
+    RunFor(2, kStep);
+    const Texture2D hidden = Capture(*stage.camera);
+    RunFor(0.5, kStep);
+    EXPECT_EQ(Changed(Capture(*stage.camera), hidden).pixels, 0) << "no snow before the reveal";
+    Vexo::Kestrani::SceneFlowManager::Find()->InitScene();
+    RunFor(4, kStep);
+    const Texture2D solid = Capture(*stage.camera);
+    const Change ground = Changed(solid, hidden);
+    ASSERT_GT(ground.pixels, kWidth * kHeight / 20);
+    for (int i = 0; i < 4; ++i) {
+        RunFor(0.5, kStep);
+        const Change moved = Changed(Capture(*stage.camera), solid);
+        if (moved.pixels == 0) continue;
+        EXPECT_GE(moved.left, ground.left - 2) << i;
+        EXPECT_LE(moved.right, ground.right + 2) << i;
+    }
 }
 
 // The character's story poses, close up: each step of the story moves the figure on screen.

@@ -130,11 +130,11 @@ TEST_F(Progress, WakingHidesEverything) {
 }
 
 TEST_F(Progress, FewerIconsThanActionsShowsWhatFitsAndSaysSo) {
-    AddIcons(5);
+    AddIcons(3);
     experience().experienceActions[1].HasCompleted = true;
     scene->SetExperience(&experience());
-    EXPECT_EQ(Shown(), 5);
-    EXPECT_EQ(log.Count("Not enough progress icons"), 2);
+    EXPECT_EQ(Shown(), 3);
+    EXPECT_EQ(log.Count("Not enough progress icons"), 1) << "scene 1 reports four actions";
     auto* second = scene->progressItems[1].get();
     EXPECT_TRUE(second->FilledIcon->enabled());
     EXPECT_FALSE(second->EmptyIcon->enabled());
@@ -142,25 +142,47 @@ TEST_F(Progress, FewerIconsThanActionsShowsWhatFitsAndSaysSo) {
     EXPECT_TRUE(scene->progressItems[0]->EmptyIcon->enabled());
 }
 
+// A card has the seven icons the record can hold; each scene shows those its story and
+// secrets can mark, so a scene played through fills its row.
+TEST_F(Progress, EachSceneShowsTheActionsItCanReport) {
+    AddIcons(7);
+    Storage::ExperienceData& data = storage->ExperienceData();
+    const std::pair<Storage::ExperienceBase*, int> scenes[] = {{&data.experience1, 4},
+                                                               {&data.experience2, 4},
+                                                               {&data.experience3, 4},
+                                                               {&data.experience4, 6},
+                                                               {&data.experience5, 6}};
+    for (auto [record, shown] : scenes) {
+        SCOPED_TRACE(static_cast<int>(record->ExperienceId()));
+        scene->SetExperience(record);
+        EXPECT_EQ(Shown(), shown);
+    }
+    EXPECT_FALSE(log.Contains("Not enough progress icons"));
+}
+
 TEST_F(Progress, LastOpenActionShowsTheCompletedTextAndIsSaved) {
     AddIcons(7);
-    for (auto& action : experience().experienceActions) action.HasCompleted = true;
-    experience().experienceActions[6].HasCompleted = false;
+    // Scene 1 played through: the story's three and the puck's and steps' Action4.
+    for (int i = 0; i < 3; ++i) experience().experienceActions[i].HasCompleted = true;
     scene->SetExperience(&experience());
     scene->ToggleCompletedAll();
     EXPECT_FALSE(text->gameObject()->activeSelf());
 
-    scene->SetAction(Experience1Actions::Action7, true, false);
+    scene->SetAction(Experience1Actions::Action4, true, false);
     EXPECT_FALSE(text->gameObject()->activeSelf());  // not asked to check
-    scene->SetAction(Experience1Actions::Action7, true, true);
+    scene->SetAction(Experience1Actions::Action4, true, true);
     EXPECT_TRUE(text->gameObject()->activeSelf());
-    EXPECT_TRUE(scene->progressItems[6]->FilledIcon->enabled());
+    EXPECT_TRUE(scene->progressItems[3]->FilledIcon->enabled());
 
-    // What was written is what a fresh start reads back.
+    // What was written is what a fresh start reads back, in the record's seven entries.
     storage->Load();
-    EXPECT_TRUE(storage->ExperienceData().experience1.experienceActions[6].HasCompleted);
+    EXPECT_EQ(storage->ExperienceData().experience1.experienceActions.size(), 7u);
+    EXPECT_TRUE(storage->ExperienceData().experience1.experienceActions[3].HasCompleted);
 
     scene->SetExperience(&storage->ExperienceData().experience1);
+    scene->ToggleCompletedAll();
+    EXPECT_TRUE(text->gameObject()->activeSelf())
+        << "the unused Action5 to Action7 count for nothing";
     scene->SetAction(Experience1Actions::Action3, false, false);  // reopening always re-checks
     EXPECT_FALSE(text->gameObject()->activeSelf());
     EXPECT_FALSE(storage->ExperienceData().experience1.experienceActions[2].HasCompleted);
@@ -188,7 +210,7 @@ TEST_F(Progress, IconsOnSwitchedOffChildrenShowTheProgressSetAgain) {
     experience().experienceActions[0].HasCompleted = true;
     experience().experienceActions[3].HasCompleted = true;
     scene->SetExperience(&experience());
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const bool done = i == 0 || i == 3;
         EXPECT_EQ(filled[i]->activeInHierarchy() && scene->progressItems[i]->FilledIcon->enabled(),
                   done)
