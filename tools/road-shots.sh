@@ -12,7 +12,6 @@ road="content/scripts/$scene.txt"
 [ -f "$road" ] || { echo "no road script $road" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-hour=$(date -u +%-H)
 shots=()
 for at in 12 0; do
     suffix=$([ "$at" = 0 ] && echo "-night" || true)
@@ -21,7 +20,7 @@ for at in 12 0; do
     sed -i -E "/screenshot docs\/content\/$scene-(placement|menu)/d" "$work/road.txt"
     shots+=($(sed -nE 's|^screenshot (.*)$|\1|p' "$work/road.txt"))
     rm -rf "$work/data"
-    TZ="CLOCK-$(((at - hour + 24) % 24))" "$bin" --headless --render --fast --screen 360x780 \
+    "$bin" --clock "$(printf '%02d:00' "$at")" --headless --render --fast --screen 360x780 \
         --data-dir "$work/data" --script "$work/road.txt"
 done
 # The film grain keeps full-colour pictures large; 256 colours look the same at a third the size.

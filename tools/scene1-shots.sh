@@ -7,10 +7,8 @@ cd "$(dirname "$0")/.."
 bin="${1:-build}/bin/kestrani"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-# The scene's look follows the phone's clock: pin it to noon, whatever the hour here.
-hour=$(date -u +%-H)
-export TZ="NOON-$(((12 - hour + 24) % 24))"
-"$bin" --headless --render --fast --screen 360x780 --data-dir "$data" \
+# The scene's look follows the phone's clock: --clock pins it to noon, whatever the hour here.
+"$bin" --clock 12:00 --headless --render --fast --screen 360x780 --data-dir "$data" \
     --script content/scripts/scene1-shots.txt
 shots=(docs/content/scene1-{placement,reveal,action,complete,puck}.png)
 # The film grain keeps full-colour pictures large; 256 colours look the same at a third the size.

@@ -7,12 +7,10 @@ cd "$(dirname "$0")/.."
 bin="${1:-build}/bin/kestrani"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-# The scene's look follows the phone's clock: pin it to noon, whatever the hour here.
-hour=$(date -u +%-H)
-export TZ="NOON-$(((12 - hour + 24) % 24))"
+# The scene's look follows the phone's clock: --clock pins it to noon, whatever the hour here.
 # The settings road with its marked moments taken as pictures.
 sed "s|^# screenshot \(.*\)|screenshot docs/content/\1|" content/scripts/settings.txt >"$data/road.txt"
-"$bin" --headless --render --fast --screen 360x780 --data-dir "$data/road" --script "$data/road.txt"
+"$bin" --clock 12:00 --headless --render --fast --screen 360x780 --data-dir "$data/road" --script "$data/road.txt"
 cat >"$data/debug.txt" <<'SCRIPT'
 until section Loading 5
 until section Start 15
@@ -24,7 +22,7 @@ tap Menu/debugPanelToggle
 wait 1
 screenshot docs/content/debug-panel.png
 SCRIPT
-"$bin" --headless --render --fast --screen 360x780 --debug-panel --data-dir "$data/debug" \
+"$bin" --clock 12:00 --headless --render --fast --screen 360x780 --debug-panel --data-dir "$data/debug" \
     --script "$data/debug.txt"
 # The settings panel in every language, side by side (needs ImageMagick).
 cat >"$data/panel.txt" <<'SCRIPT'
@@ -44,7 +42,7 @@ if command -v convert >/dev/null; then
     panels=()
     for language in en es fr ja ko; do
         { cat "$data/panel.txt"; echo "screenshot $data/panel-$language.png"; } >"$data/panel-$language.txt"
-        "$bin" --headless --render --fast --screen 360x780 --language "$language" \
+        "$bin" --clock 12:00 --headless --render --fast --screen 360x780 --language "$language" \
             --data-dir "$data/panel-$language" --script "$data/panel-$language.txt"
         panels+=("$data/panel-$language.png")
     done

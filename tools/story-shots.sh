@@ -8,7 +8,6 @@ cd "$(dirname "$0")/.."
 bin="${1:-build}/bin/kestrani"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-hour=$(date -u +%-H)
 shots=()
 for scene in 2 3; do
     for look in day night; do
@@ -16,7 +15,7 @@ for scene in 2 3; do
         at=$([ $look = day ] && echo 12 || echo 22)
         sed "s/@LOOK@/$look/g" "content/scripts/scene$scene-shots.txt" >"$work/shots.txt"
         rm -rf "$work/data"
-        TZ="PIN-$(((at - hour + 24) % 24))" "$bin" --headless --render --fast --screen 360x780 \
+        "$bin" --clock "$at:00" --headless --render --fast --screen 360x780 \
             --data-dir "$work/data" --script "$work/shots.txt"
         shots+=("docs/content/scene$scene-$look.png" "docs/content/scene$scene-$look-action.png")
     done
