@@ -63,7 +63,9 @@ void CompressBand(const uint8_t* rgba, int width, int height, const PngFileOptio
     // The last band ends the stream; the others end on a byte boundary, so they join.
     const int result = deflate(&z, band.last ? Z_FINISH : Z_SYNC_FLUSH);
     band.ok = band.last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
-    band.compressed.resize(band.compressed.size() - z.avail_out);
+    // Erase rather than shrink with resize: g++ -O1 cannot see that resize never grows here.
+    band.compressed.erase(band.compressed.begin() + static_cast<std::ptrdiff_t>(z.total_out),
+                          band.compressed.end());
     deflateEnd(&z);
 }
 

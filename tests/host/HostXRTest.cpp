@@ -125,7 +125,9 @@ TEST(HostXR, LampsSwitchByTheirNames) {
     ASSERT_TRUE(xr.Command({"lamp", "lamp", "off"}, error)) << error;
     EXPECT_LT(SimLuminance(room.Irradiance(nearLamp, {0, 1, 0})), lit - 0.05f);
     for (const SimSurface& s : room.surfaces())
-        if (s.name.rfind("lamp shade", 0) == 0) EXPECT_EQ(s.look.emission, 0) << s.name;
+        if (s.name.rfind("lamp shade", 0) == 0) {
+            EXPECT_EQ(s.look.emission, 0) << s.name;
+        }
     ASSERT_TRUE(xr.Command({"lamp", "lamp", "on"}, error)) << error;
     EXPECT_FLOAT_EQ(SimLuminance(room.Irradiance(nearLamp, {0, 1, 0})), lit);
     EXPECT_FALSE(xr.Command({"lamp", "chandelier", "off"}, error));

@@ -114,7 +114,9 @@ TEST(CacheDownload, EachAnswerToAResumedRequestKeepsGoesOnOrStartsOver) {
         (*download)->Close();
         const auto bytes = ReadFile(file);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.fileAfter) << c.what;
-        if (pack) EXPECT_EQ((*download)->hash(), Hash128::Compute(c.fileAfter)) << c.what;
+        if (pack) {
+            EXPECT_EQ((*download)->hash(), Hash128::Compute(c.fileAfter)) << c.what;
+        }
         EXPECT_EQ((*download)->worthKeeping(), !c.validator.empty()) << c.what;
         std::ifstream in(validator);
         std::string line;

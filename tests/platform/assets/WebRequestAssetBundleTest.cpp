@@ -497,8 +497,9 @@ TEST_F(WebRequestAssetBundleTest, WhatCannotBeContinuedStartsCleanlyFromZero) {
         // Only a complete pack of the version asked for is ever cached.
         EXPECT_EQ(Caching::GetCachedVersions("scene2").size(), c.cached ? 1u : 0u) << c.what;
         EXPECT_EQ(request.error().empty(), c.cached) << c.what << ": " << request.error();
-        if (!c.cached)
+        if (!c.cached) {
             EXPECT_NE(request.error().find("nothing was cached"), std::string::npos) << c.what;
+        }
         EXPECT_EQ(FilesUnder(Incoming()), 0u) << c.what;
     }
 }

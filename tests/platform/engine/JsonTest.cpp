@@ -16,7 +16,7 @@ struct Record {
     float ratio = 0.1f;
     bool on = true;
     Mode mode = Mode::B;
-    std::vector<Inner> items{Inner{}, Inner{}};
+    std::vector<Inner> items = std::vector<Inner>(2);
     glm::vec3 offset{1, 2, 3};
     template <class V>
     void Fields(V& v) {

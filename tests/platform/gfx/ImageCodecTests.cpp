@@ -145,8 +145,9 @@ TEST(ImageCodec, ImagesBeyondTheLoadingBudgetAreRefusedBeforeTheirPixelsAreMade)
             << error;
         EXPECT_TRUE(image.rgba.empty());
         int width = 0, height = 0;
-        if (ImageCodec::IsPng(c.bytes))
+        if (ImageCodec::IsPng(c.bytes)) {
             EXPECT_FALSE(ImageCodec::ReadPngSize(c.bytes, width, height, &error));
+        }
         Texture2D background(1, 1);
         EXPECT_FALSE(background.LoadImageInBackground(c.bytes, &error));
     }

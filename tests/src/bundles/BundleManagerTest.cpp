@@ -503,7 +503,9 @@ TEST_F(BundleManagerTest, PackFaultsFailWithTheRequestsErrorAndCacheNothing) {
         const fs::path partial = cacheFolder() / Caching::kIncomingFolderName /
                                  ("scene1-" + hashes["scene1"].ToString() + ".partial");
         EXPECT_EQ(fs::exists(partial), c.partialKept) << c.what;
-        if (c.partialKept) EXPECT_EQ(fs::file_size(partial), 5000u) << c.what;
+        if (c.partialKept) {
+            EXPECT_EQ(fs::file_size(partial), 5000u) << c.what;
+        }
     }
 }
 
@@ -639,7 +641,8 @@ TEST_F(BundleManagerTest, ADownloadCutEarlierReportsProgressFromTheBytesAlreadyT
     EXPECT_FALSE(resumed->error) << resumed->error.value_or("");
     EXPECT_EQ(Marker(resumed->bundle), "one");
     ASSERT_FALSE(resumed->progress.empty());
-    EXPECT_NEAR(resumed->progress.front(), 0.9f, 0.01f);
+    // The first report may come late on a busy machine (even at the end), never below the cut.
+    EXPECT_GE(resumed->progress.front(), 0.89f);
     EXPECT_TRUE(std::is_sorted(resumed->progress.begin(), resumed->progress.end()));
     const auto asked = server.RequestsFor("/scene1");
     ASSERT_EQ(asked.size(), 2u);

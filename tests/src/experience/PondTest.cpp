@@ -264,8 +264,9 @@ TEST_F(Pond, TheLookOfEachTimeOfDay) {
         EXPECT_EQ(audio->AudioAmbientSources[0]->clip->Name(), c.ambient);
         EXPECT_TRUE(audio->AudioAmbientSources[0]->loop);
         EXPECT_FLOAT_EQ(light->spotAngle, c.time == TimeType::Day ? 110 : 80);
-        if (c.time == TimeType::Night)
+        if (c.time == TimeType::Night) {
             EXPECT_EQ(light->transform()->position(), glm::vec3(1, 2, 3));
+        }
         DropScene();
     }
 }
