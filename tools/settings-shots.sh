@@ -1,6 +1,6 @@
 #!/bin/bash
-# Remakes the pictures of the settings panel, the testers' panel and a direction arrow in
-# docs/content with the app rendering headless from a fresh data folder:
+# Remakes the pictures of the settings panel, the testers' panel (and its lighting panel) and a
+# direction arrow in docs/content with the app rendering headless from a fresh data folder:
 #   tools/settings-shots.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +21,9 @@ wait 3
 tap Menu/debugPanelToggle
 wait 1
 screenshot docs/content/debug-panel.png
+tap DebugPanel/LightingSettingsToggle
+wait 1
+screenshot docs/content/debug-lighting.png
 SCRIPT
 "$bin" --clock 12:00 --headless --render --fast --screen 360x780 --debug-panel --data-dir "$data/debug" \
     --script "$data/debug.txt"
@@ -37,7 +40,7 @@ wait 0.5
 tap Settings/autoPlayToggle
 wait 0.5
 SCRIPT
-shots=(docs/content/{settings-panel,settings-arrow,debug-panel}.png)
+shots=(docs/content/{settings-panel,settings-arrow,debug-panel,debug-lighting}.png)
 if command -v convert >/dev/null; then
     panels=()
     for language in en es fr ja ko; do

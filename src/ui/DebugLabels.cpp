@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine/Device.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/InstallPaths.h"
 #include "src/app/AppConfigManager.h"
 #include "src/ar/CameraConfigManager.h"
@@ -27,6 +28,15 @@ void AACameraLabel::Update() {
 
 void PPEffectsLabel::Update() {
     SetText(OnOff(Effects::EffectsManager::Instance()->EffectsEnabled()));
+}
+
+void DepthOcclusionLabel::OnEnable() {
+    occlusion_ = FindObjectOfType<AROcclusionManager>();
+}
+
+void DepthOcclusionLabel::Update() {
+    const AROcclusionManager* occlusion = occlusion_.get();
+    SetText(OnOff(occlusion && occlusion->enabled()));
 }
 
 void ResolutionLabel::Update() {

@@ -2,6 +2,7 @@
 // The testers' status labels. Each shows its scene-set prefix before what it reports: on every
 // frame, when enabled, on its first frame, or when the service it watches changes.
 #include "platform/engine/Event.h"
+#include "platform/xr/AROcclusionManager.h"
 #include "src/ui/PrefixedLabel.h"
 
 namespace Vexo::Kestrani {
@@ -16,6 +17,16 @@ public:
 class PPEffectsLabel : public UI::PrefixedLabel {
 public:
     void Update() override;
+};
+
+// "Enabled" or "Disabled": the AR depth occlusion found when the label was enabled.
+class DepthOcclusionLabel : public UI::PrefixedLabel {
+public:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    Ref<AROcclusionManager> occlusion_;
 };
 
 // The graphics service's screen resolution ratio.
