@@ -156,23 +156,28 @@ def make(mp):
     def strikes(first, gap):
         return [kit.event(first + gap * i, "StopParticle", i) for i in range(3)]
 
+    # Looks: 0 the fire, 1 the birds over the camp; none before the fire is lit.
+    fire_look, sky_look = kit.look(0.0, 0), kit.look(0.15, 1)
     c = kit.story_controller(mp, kestrani, [
-        ("StartLoop", "StartLoop", True, [mp.on("Action1", "Action1", 0.2)], None),
+        ("StartLoop", "StartLoop", True, [mp.on("Action1", "Action1", 0.2)], [kit.look(0.0, -1)]),
         ("Action1", "Action1", False, [mp.after("Action1Loop", 0.2)],
-         [kit.event(0.35, "PlaySound", kit.clip_asset(STRIKE)), kit.event(0.8, "StartFire")]),
-        ("Action1Loop", "Action1Loop", True, [mp.on("Action2", "Action2", 0.2), mp.on("Birds", "Birds", 0.2)], None),
+         [kit.event(0.35, "PlaySound", kit.clip_asset(STRIKE)), kit.look(0.6, 0), kit.event(0.8, "StartFire")]),
+        ("Action1Loop", "Action1Loop", True, [mp.on("Action2", "Action2", 0.2), mp.on("Birds", "Birds", 0.2)],
+         [fire_look]),
         ("Action2", "Action2", False, [mp.after("Action2End", 0.15)],
-         [kit.event(0.1, "PlaySound", kit.clip_asset(WHISTLE))] + birds(0.2, 0.3) +
+         [kit.event(0.1, "PlaySound", kit.clip_asset(WHISTLE)), sky_look] + birds(0.2, 0.3) +
          [kit.event(1.2, "StartFlames"), kit.event(1.35, "ForceParticles")] + strikes(1.6, 0.3) +
          [kit.event(2.6, "StopFlames")]),
         ("Action2End", "Action2End", False, [mp.after("FinalLoop", 0.25)], [kit.event(0.9, "StopFire")]),
-        ("FinalLoop", "FinalLoop", True, [mp.on("Birds", "BirdsAgain", 0.2)], None),
+        ("FinalLoop", "FinalLoop", True, [mp.on("Birds", "BirdsAgain", 0.2)], [fire_look]),
         ("Birds", "Birds", False, [mp.after("Action1Loop", 0.25)],
-         [kit.event(0.1, "PlayAudioSource")] + birds(0.3, 0.25) + strikes(1.5, 0.3) + [kit.event(2.4, "ForceSound")]),
+         [kit.event(0.1, "PlayAudioSource"), sky_look] + birds(0.3, 0.25) + strikes(1.5, 0.3) +
+         [kit.event(2.4, "ForceSound")]),
         ("BirdsAgain", "Birds", False, [mp.after("FinalLoop", 0.25)],
-         [kit.event(0.1, "PlayAudioSource")] + birds(0.3, 0.25) + strikes(1.5, 0.3) + [kit.event(2.4, "ForceSound")]),
+         [kit.event(0.1, "PlayAudioSource"), sky_look] + birds(0.3, 0.25) + strikes(1.5, 0.3) +
+         [kit.event(2.4, "ForceSound")]),
         ("Reset", "Reset", False, [mp.on("StartLoop", "StartLoop", 0.3), mp.after("StartLoop", 0.3)],
-         [kit.event(0.0, "ResetParticles"), kit.event(0.0, "ResetFire")]),
+         [kit.event(0.0, "ResetParticles"), kit.event(0.0, "ResetFire"), kit.look(0.0, -1)]),
     ], TRIGGERS)
     c_kestrani = mp.write_json(d, "kestrani.controller.json", c)
     c_camp = mp.write_json(d, "camp.controller.json", kit.aux_controller(
@@ -190,10 +195,13 @@ def make(mp):
                     components=[mp.animator(c_camp)])
     fire, smoke = fire_effects(mp, p, camp_id, m_flame, m_smoke, m_spark, glow_mesh, glow_mat)
     flocks = flock_effects(mp, p, root, m_bird)
+    fire_at = p.add("FireLook", fire, position=[0, 0.04, 0])
+    sky_at = p.add("SkyLook", flocks, position=[fx, 0.6, fz])  # where the flocks swirl
     ch = p.add("Characters", root)
     kx, kz = -0.04, 0.12
     k = p.add("Kestrani", ch, position=[kx, h(kx, kz), kz], euler=[0, 160, 0], scale=[1.2, 1.2, 1.2],
-              model={"asset": kestrani}, components=[mp.animator(c_kestrani), kit.sound(mp, WHISTLE, volume=0.8)])
+              model={"asset": kestrani},
+              components=[kit.figure_animator(mp, c_kestrani), kit.sound(mp, WHISTLE, volume=0.8)])
     ki = p.add("KestraniInteraction", k, position=[0, 0.25, 0],
                components=[mp.comp("CapsuleCollider", isTrigger=True, radius=0.28, height=0.9)])
     props = p.add("Secrets", root)
@@ -212,7 +220,9 @@ def make(mp):
     mp.attach(p, k, mp.comp("KestraniChildAnimationControllerSC4", Animator=mp.ref(k, "Animator"),
                             AuxAnimator=mp.ref(camp_id, "Animator"), ActionAudioSource=mp.ref(k, "AudioSource"),
                             DisableEasterEggesOnFire=True, FireController=mp.ref(fire, "FireControllerSC4"),
-                            DartflockController=mp.ref(flocks, "DartflockAnimationController")))
+                            DartflockController=mp.ref(flocks, "DartflockAnimationController")),
+              kit.looks_at(mp, mp.ref(k, "Animator"), [(mp.ref(fire_at, "Transform"), 0.6),
+                                                       (mp.ref(sky_at, "Transform"), 0.8)]))
     figure = mp.ref(k, "KestraniChildAnimationControllerSC4")
     assets = indicators.write_assets(d)
     main, alternative = indicators.add_pair(p, mp.comp, mp.ref, ki, assets, at=(0, 0.32, 0), arrow_at=(0, 0.28, 0))

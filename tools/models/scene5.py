@@ -127,20 +127,21 @@ def make(mp):
     m_spark = mp.write_particle_material(d, "spark", "Particles/Additive", (0.5, 0.85, 1.0, 1))
 
     rise, land = kit.clip_asset("audio/rise.ogg"), kit.clip_asset("audio/land.ogg")
+    # The figure looks up at the sky (look 0) between the hop and the flight, and ahead otherwise.
     c = kit.story_controller(mp, kestrani, [
-        ("StartLoop", "StartLoop", True, [mp.on("Action1", "Action1", 0.2)], None),
+        ("StartLoop", "StartLoop", True, [mp.on("Action1", "Action1", 0.2)], [kit.look(0.0, -1)]),
         ("Action1", "Action1", False, [mp.after("Action1Loop", 0.2)],
          [kit.event(0.4, "Rise"), kit.event(0.45, "StartJeckpack"), kit.event(1.7, "StopJeckpack"),
           kit.event(2.0, "Land")]),
-        ("Action1Loop", "Action1Loop", True, [mp.on("Action2", "Action2", 0.2)], None),
+        ("Action1Loop", "Action1Loop", True, [mp.on("Action2", "Action2", 0.2)], [kit.look(0.0, 0)]),
         ("Action2", "Action2", False, [mp.after("Action2End", 0.15)],
-         [kit.event(0.35, "Rise"), kit.event(0.4, "StartJeckpack"), kit.event(1.1, "StopDust"),
+         [kit.look(0.3, -1), kit.event(0.35, "Rise"), kit.event(0.4, "StartJeckpack"), kit.event(1.1, "StopDust"),
           kit.event(4.3, "StartDust"), kit.event(4.6, "StopJeckpack"), kit.event(4.9, "Land"),
           kit.event(5.2, "PlayAudioSource")]),
         ("Action2End", "Action2End", False, [mp.after("FinalLoop", 0.25)], None),
         ("FinalLoop", "FinalLoop", True, [], None),
         ("Reset", "Reset", False, [mp.on("StartLoop", "StartLoop", 0.3), mp.after("StartLoop", 0.3)],
-         [kit.event(0.0, "ResetJeckpack")]),
+         [kit.event(0.0, "ResetJeckpack"), kit.look(0.0, -1)]),
     ], TRIGGERS)
     c_kestrani = mp.write_json(d, "kestrani.controller.json", c)
     c_sock = mp.write_json(d, "windsock.controller.json", kit.aux_controller(
@@ -158,7 +159,8 @@ def make(mp):
     ch = p.add("Characters", root)
     kx, kz = -0.04, 0.1
     k = p.add("Kestrani", ch, position=[kx, h(kx, kz), kz], euler=[0, 140, 0], scale=[1.2, 1.2, 1.2],
-              model={"asset": kestrani}, components=[mp.animator(c_kestrani), kit.sound(mp, "audio/land.ogg")])
+              model={"asset": kestrani}, components=[kit.figure_animator(mp, c_kestrani), kit.sound(mp, "audio/land.ogg")])
+    sky_at = p.add("SkyLook", k, position=[0, 0.85, 0.4])  # up and ahead, over the cliff's edge
     chest = p.add("Chest", k, node=CHEST)
     jet = p.add("Jetpack", chest, position=[0, 0.0, -0.065], model={"asset": pack_model},
                 components=[kit.sound(mp, "audio/jetpack_loop.ogg", loop=True, volume=0)])
@@ -203,7 +205,8 @@ def make(mp):
     mp.attach(p, k, mp.comp("KestraniChildAnimationControllerSC5", Animator=mp.ref(k, "Animator"),
                             AuxAnimator=mp.ref(sock_at, "Animator"), ActionAudioSource=mp.ref(k, "AudioSource"),
                             ActionInClip=rise, ActionOutClip=land,
-                            JeckpackController=mp.ref(jet, "JeckpackAnimationController")))
+                            JeckpackController=mp.ref(jet, "JeckpackAnimationController")),
+              kit.looks_at(mp, mp.ref(k, "Animator"), [(mp.ref(sky_at, "Transform"), 0.7)]))
     figure = mp.ref(k, "KestraniChildAnimationControllerSC5")
     assets = indicators.write_assets(d)
     main, alternative = indicators.add_pair(p, mp.comp, mp.ref, ki, assets, at=(0, 0.32, 0), arrow_at=(0, 0.28, 0))

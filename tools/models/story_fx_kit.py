@@ -1,7 +1,8 @@
 """What the campfire and the cliff generators share: the child figure with a story's clips
 (its scene-1 moves renamed and new ones added), an animator controller of the story's states
 with the animation events that drive the effects, a prop animator in step with the figure, an
-additive glow shader whose strength is "_Emission", and the audio sources of a pack."""
+additive glow shader whose strength is "_Emission", the figure's look targets, and the audio
+sources of a pack."""
 import os
 import sys
 
@@ -9,6 +10,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import character  # noqa: E402
 from rig import add_clip  # noqa: E402
+
+HEAD = "Armature/Hips/Spine/Chest/Head"
 
 GLOW_SHADER = """@shader Kestrani/Glow
 @queue Transparent
@@ -61,6 +64,22 @@ def event(time, function, argument=None):
     if argument is not None:
         e["argument"] = argument
     return e
+
+
+def look(time, config):
+    """An event that turns the figure's head toward its look target `config` (-1: none)."""
+    return event(time, "SetLookAtConfig", config)
+
+
+def figure_animator(mp, controller):
+    """The figure's animator with its head free to turn toward a look target."""
+    return mp.comp("Animator", controller={"asset": controller}, ikBones={"head": HEAD})
+
+
+def looks_at(mp, animator, targets):
+    """The figure's look targets, (transform, weight) in the order its events select them."""
+    return mp.comp("IKCharacterController", Animator=animator,
+                   LookAtConfigs=[{"Target": t, "Weight": w} for t, w in targets])
 
 
 def clip_asset(path):

@@ -1,9 +1,11 @@
-// The lane's and the pond's packs as shipped: every piece of their stories wired to its world
-// (no reference left empty, no effect texture left unread), and scene 2's two animators built
-// to stay in step.
+// The lane's, the pond's, the campfire's and the cliff's packs as shipped: every piece of their
+// stories wired to its world (no reference left empty, no effect texture left unread), scene 2's
+// two animators built to stay in step, and the figures' heads turned by their states.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <glm/gtx/vector_angle.hpp>
 
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
@@ -103,6 +105,84 @@ TEST_F(StoryPacks, ThePondsWaterReadsTheRipplesAndTheSwarm) {
     EXPECT_TRUE(child->gameObject()->GetComponent<IKCharacterController>());
     EXPECT_TRUE(child->animator->GetIKBone(AvatarIKGoal::RightHand)) << "the reach has its hand";
     DestroyImmediate(scene);
+}
+
+// The figure's animator driven by its own triggers: each step waits for the state and the look
+// target (-1: none) its animation events select there.
+struct LookStep {
+    const char* trigger;  // set on entering the step; null to wait for the state to follow
+    const char* state;
+    int look;
+};
+struct LookRoad {
+    const char* pack;
+    std::vector<const char*> targets;  // the look targets' object names, by index
+    std::vector<LookStep> steps;
+};
+
+TEST_F(StoryPacks, EachFigureLooksWhereItsStatesSay) {
+    const LookRoad roads[] = {
+        {"scene4",
+         {"FireLook", "SkyLook"},
+         {{nullptr, "StartLoop", -1},
+          {"Action1", "Action1Loop", 0},
+          {"Birds", "Birds", 1},
+          {nullptr, "Action1Loop", 0},
+          {"Action2", "Action2", 1},
+          {nullptr, "FinalLoop", 0},
+          {"Birds", "BirdsAgain", 1},
+          {nullptr, "FinalLoop", 0},
+          {"Reset", "StartLoop", -1}}},
+        {"scene5",
+         {"SkyLook"},
+         {{nullptr, "StartLoop", -1},
+          {"Action1", "Action1Loop", 0},
+          {"Action2", "Action2", -1},
+          {nullptr, "FinalLoop", -1},
+          {"Reset", "StartLoop", -1}}},
+    };
+    for (const LookRoad& road : roads) {
+        SCOPED_TRACE(road.pack);
+        GameObject* scene = Instantiate(road.pack);
+        ASSERT_TRUE(scene);
+        RunFrames(2);
+        auto* ik = scene->GetComponentInChildren<IKCharacterController>(true);
+        ASSERT_TRUE(ik && ik->animator);
+        Animator* figure = ik->animator.get();
+        EXPECT_EQ(figure->gameObject(), ik->gameObject()) << "the IK pass reaches it";
+        ASSERT_EQ(ik->LookAtConfigs.size(), road.targets.size());
+        for (size_t i = 0; i < road.targets.size(); ++i) {
+            ASSERT_TRUE(ik->LookAtConfigs[i].Target) << i;
+            EXPECT_EQ(ik->LookAtConfigs[i].Target->gameObject()->name(), road.targets[i]);
+            EXPECT_GT(ik->LookAtConfigs[i].Weight, 0) << road.targets[i];
+        }
+        auto state = [&] { return figure->GetCurrentAnimatorStateInfo(0).name; };
+        for (const LookStep& step : road.steps) {
+            SCOPED_TRACE(step.state);
+            if (step.trigger) figure->SetTrigger(step.trigger);
+            ASSERT_TRUE(RunUntil(
+                [&] { return state() == step.state && ik->currentlookAtConfig == step.look; }, 900))
+                << "in " << state() << " looking at " << ik->currentlookAtConfig;
+            if (step.look < 0) continue;
+            // The head turns toward the target: nearer to it with the pass than without.
+            Transform* head = figure->transform()->Find("Armature/Hips/Spine/Chest/Head");
+            ASSERT_TRUE(head);
+            const glm::vec3 target =
+                ik->LookAtConfigs[static_cast<size_t>(step.look)].Target->position();
+            auto off = [&] {
+                return glm::angle(glm::normalize(head->forward()),
+                                  glm::normalize(target - head->position()));
+            };
+            ik->IKActive = false;
+            RunFrames(1);
+            const float unturned = off();
+            ik->IKActive = true;
+            RunFrames(1);
+            EXPECT_LT(off(), unturned - 0.05f) << "turned toward " << road.targets[step.look];
+        }
+        DestroyImmediate(scene);
+        AssetBundle::UnloadAllAssetBundles(true);
+    }
 }
 
 }  // namespace
