@@ -127,7 +127,7 @@ TEST_P(CampfireAndCliffRoad, InAWindowTheSameStoryByMouse) {
     const Road& road = GetParam();
     const fs::path windowData = Fresh(std::string(road.pack) + "-window");
     const fs::path headlessData = Fresh(std::string(road.pack) + "-headless");
-    const RunOutcome windowed = Play(road, windowData, "--window");
+    const RunOutcome windowed = Play(road, windowData, "--window --screen 270x585");
     ASSERT_EQ(windowed.code, 0) << Tail(windowed);
     const RunOutcome headless = Play(road, headlessData, "--headless");
     ASSERT_EQ(headless.code, 0) << Tail(headless);

@@ -26,9 +26,11 @@ fs::path Fresh(const std::string& name) {
     return d;
 }
 
+// A small screen: every frame of the road is drawn in software, and the video is 720x1280
+// whatever the screen.
 RunOutcome Play(const fs::path& data, const std::string& display = "--headless --render") {
     return Kestrani(display +
-                    " --fast --trace --script " KESTRANI_CONTENT_DIR
+                    " --screen 270x585 --fast --trace --script " KESTRANI_CONTENT_DIR
                     "/scripts/capture.txt --data-dir " +
                     data.string());
 }

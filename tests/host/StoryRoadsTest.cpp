@@ -131,7 +131,7 @@ TEST_P(StoryRoad, InAWindowTheSameStoryByMouse) {
     if (!DisplayPresent()) GTEST_SKIP() << "no desktop display";
     const Road& road = GetParam();
     const fs::path data = Fresh(road, "window");
-    const RunOutcome windowed = Play(road, data, "--window");
+    const RunOutcome windowed = Play(road, data, "--window --screen 270x585");
     ASSERT_EQ(windowed.code, 0) << Tail(windowed);
     ExpectTheWholeStory(road, windowed, data);
     fs::remove_all(data);
