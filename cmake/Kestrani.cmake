@@ -37,16 +37,20 @@ function(kestrani_library name)
   kestrani_warnings(${name})
 endfunction()
 
-# kestrani_test(name SOURCES... DEPS ...): a GoogleTest program registered with CTest.
+# kestrani_test(name SOURCES... DEPS ... [TIMEOUT seconds]): a GoogleTest program registered with
+# CTest; each test may run TIMEOUT seconds (120 unless given).
 function(kestrani_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   kestrani_warnings(${name})
   kestrani_sanitized_executable(${name})
   # Names without the parameter bytes: each table names its cases.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # KESTRANI_SANITIZE: AddressSanitizer + UndefinedBehaviorSanitizer for every target (scripts/test
