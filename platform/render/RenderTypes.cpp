@@ -1,5 +1,6 @@
 #include "platform/render/RenderTypes.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/engine/AssetLoaders.h"
@@ -12,17 +13,19 @@
 #include "platform/render/VideoPlayerComponent.h"
 
 namespace {
+// The file is opened when a player prepares it, on the player's worker: a scene holds clips it
+// may never play, and opening one reads its streams. Loading only checks that it is an MP4.
 std::shared_ptr<VideoClipAsset> LoadVideoClip(std::span<const uint8_t> bytes,
                                               const std::string& path, std::string& error) {
-    auto data = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
-    auto asset = std::make_shared<VideoClipAsset>();
-    if (VideoStatus status = VideoClip::Load(data, path, asset->clip); !status) {
-        error = "video '" + path + "': " + status.error;
+    static constexpr char kFileType[] = {'f', 't', 'y', 'p'};
+    if (bytes.size() < 8 || !std::equal(bytes.begin() + 4, bytes.begin() + 8, kFileType)) {
+        error = "video '" + path + "': not an MP4 file (it does not begin with an 'ftyp' box)";
         return nullptr;
     }
-    // Keep the bytes: players decode from memory.
-    asset->clip.bytes = data;
-    asset->clip.originalPath = path;
+    auto asset = std::make_shared<VideoClipAsset>();
+    // Players decode from memory.
+    asset->clip = VideoClip::FromBytes(
+        std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), path);
     return asset;
 }
 }  // namespace

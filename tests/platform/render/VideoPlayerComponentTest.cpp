@@ -122,6 +122,29 @@ TEST_F(VideoComponentTest, AMissingFileRaisesTheErrorAndNeverPrepares) {
     EXPECT_EQ(v->texture(), nullptr);
 }
 
+// A scene's clip is opened when it is prepared: loading refuses what is not an MP4 by name, and
+// an MP4 that cannot be decoded reaches the player as its error.
+TEST_F(VideoComponentTest, BadClipBytesAreRefusedAtLoadOrReportedWhenPrepared) {
+    std::string error;
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'v', 'i', 'd', 'e', 'o'};
+    EXPECT_EQ(AssetLoaders::Load(typeid(VideoClipAsset), text, "video/notes.mp4", error), nullptr);
+    EXPECT_NE(error.find("video 'video/notes.mp4': not an MP4 file"), std::string::npos) << error;
+
+    std::vector<uint8_t> truncated = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm'};
+    truncated.resize(64, 0xAB);
+    error.clear();
+    auto clip = std::dynamic_pointer_cast<VideoClipAsset>(
+        AssetLoaders::Load(typeid(VideoClipAsset), truncated, "video/cut.mp4", error));
+    ASSERT_NE(clip, nullptr) << error;
+    VideoPlayerComponent* v = AddPlayer();
+    v->clip = clip;
+    v->gameObject()->SetActive(true);
+    RunFrames(3, 0.1);
+    EXPECT_FALSE(v->isPrepared());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("error: ", 0), 0u) << events[0];
+}
+
 TEST_F(VideoComponentTest, NothingToPlayIsNotAnError) {
     GameObject* go = GameObject::Create("Empty");
     auto* v = go->AddComponent<VideoPlayerComponent>();
