@@ -78,7 +78,13 @@ private:
     using ManifestCallback = std::function<void(std::shared_ptr<AssetBundleManifest> manifest,
                                                 std::optional<std::string> error)>;
 
+    struct PendingManifest;
+
     Routine DownloadManifest(std::string manifestUrl, ManifestCallback complete);
+    // Starts the manifest download and waits until its callback has set the pending status;
+    // a pack request logs the outcome.
+    Routine WaitForManifest(std::string manifestUrl, std::shared_ptr<PendingManifest> pending,
+                            bool logOutcome);
     Routine ListRoutine(std::string manifestUrl, ListCallback complete);
     Routine DownloadAndCacheAssetBundle(BundleInfo bundleInfo, ProgressCallback progress,
                                         LocationCallback locationFound, BundleCallback complete);
