@@ -18,8 +18,9 @@ AssetResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path
 AssetResult<void> WriteFileAtomically(const std::filesystem::path& file,
                                       const std::vector<std::uint8_t>& bytes);
 
-// What identifies a file's bytes as unchanged since it was looked at: any write, truncation,
-// time change or replacement moves the change time (which no caller can set back).
+// What identifies a file's bytes as unchanged since it was looked at. A write stamps the
+// modification time from the kernel's coarse clock, so it differs from a precise time set
+// beforehand; setting the time back moves the change time, which no caller can set.
 struct FileStamp {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0, changedNs = 0;

@@ -35,6 +35,7 @@ struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     PendingStore store;                       // the download on its way into the cache
     std::shared_ptr<CacheDownload> download;  // writes, hashes and syncs the store's file
     bool restarted = false;
+    bool syncing = false;  // complete, and committed once on the disk
     std::vector<std::pair<std::string, std::string>> headers;  // as set, for a restart
     int timeoutSeconds = 0;
     std::optional<PackArchive> archive;
@@ -176,6 +177,7 @@ void WaitForSync(const std::shared_ptr<PackRequestState>& state) {
     static const char key = 0;
     detail::AddAssetPumpStep(&key, &CommitSynced);
     detail::EnsureAssetLoadPump();
+    state->syncing = true;
     Syncing().push_back(state);
 }
 
@@ -263,9 +265,13 @@ void WebRequestAssetBundle::Release() {
     state_->owner = nullptr;
     state_->onCompleted = nullptr;
     // The transfer may still write into the file while it stops: an unlinked file takes that.
-    // A partial file is kept for the next attempt, which sees what it holds by then (or, when
-    // complete and on its way to the disk, it is still committed).
-    if (!state_->done && !state_->store.resumable()) state_->store = PendingStore();
+    // A partial file that can be continued is kept for the next attempt, which sees what it
+    // holds by then (or, when complete and on its way to the disk, it is still committed).
+    PackRequestState& s = *state_;
+    if (!s.done && s.store && !s.syncing &&
+        (!s.store.resumable() || !(s.download && s.download->worthKeeping()))) {
+        std::move(s.store).Drop();
+    }
     state_->web = WebRequest();
     state_.reset();
 }

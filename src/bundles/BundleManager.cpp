@@ -223,37 +223,20 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
     double stalledTime = 0;
     float lastProgress = 0;
     bool aborted = false;
+    bool delivered = false;
     WebRequestAssetBundle request = WebRequestAssetBundle::GetAssetBundle(url, std::move(found));
     request.SetRequestHeader("User-Agent", GetUserAgent());
+    // The outcome is handed on when the request reports it (the request lives in this routine,
+    // and its callback never runs once it is gone); the loop only watches progress and stalls.
+    request.SetCompletedCallback([&](const WebRequestAssetBundle& done) {
+        delivered = true;
+        // A quick download can finish between two looks: listeners still see it whole.
+        DeliverPack(done, hash, progress && !Approximately(lastProgress, 1.0f) ? progress : nullptr,
+                    complete);
+    });
     request.Send();
     // Counted from the frame of sending: this loop's first turn runs in it.
-    while (true) {
-        if (request.isDone()) {
-            if (std::shared_ptr<AssetBundle> pack = request.assetBundle()) {
-                // Checked whole before anyone is told it is ready: a pack that cannot be
-                // built leaves neither memory nor the cache holding it.
-                if (std::string fault = CheckBundle(*pack); !fault.empty()) {
-                    pack->Unload(true);
-                    Caching::ClearCachedVersion(name, hash);
-                    Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + fault);
-                    if (complete) complete(nullptr, kBadPackError + fault);
-                    co_return;
-                }
-                // A quick download can finish between two looks: listeners still see it whole.
-                if (progress && !Approximately(lastProgress, 1.0f)) progress(1.0f);
-                if (complete) complete(pack, std::nullopt);
-            } else if (hash.isValid() && request.isCached()) {
-                // The version arrived whole (its hash matched) but does not open as a pack.
-                Caching::ClearCachedVersion(name, hash);
-                Debug::LogWarning("[BundleManager] Refused pack '" + name +
-                                  "': " + request.error());
-                if (complete) complete(nullptr, kBadPackError + request.error());
-            } else if (complete) {
-                complete(nullptr, "Bundle Error: " + request.error() + " (" +
-                                      std::to_string(request.responseCode()) + ")");
-            }
-            co_return;
-        }
+    while (!delivered) {
         const float current = request.downloadProgress();
         if (Approximately(current, lastProgress)) {
             stalledTime += Time::unscaledDeltaTime();
@@ -268,6 +251,33 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
         lastProgress = current;
         if (progress) progress(current);
         co_await NextFrame();
+    }
+}
+
+void BundleManager::DeliverPack(const WebRequestAssetBundle& request, Hash128 hash,
+                                const ProgressCallback& finalProgress,
+                                const BundleCallback& complete) {
+    const std::string& name = request.bundleName();
+    if (std::shared_ptr<AssetBundle> pack = request.assetBundle()) {
+        // Checked whole before anyone is told it is ready: a pack that cannot be built leaves
+        // neither memory nor the cache holding it.
+        if (std::string fault = CheckBundle(*pack); !fault.empty()) {
+            pack->Unload(true);
+            Caching::ClearCachedVersion(name, hash);
+            Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + fault);
+            if (complete) complete(nullptr, kBadPackError + fault);
+            return;
+        }
+        if (finalProgress) finalProgress(1.0f);
+        if (complete) complete(pack, std::nullopt);
+    } else if (hash.isValid() && request.isCached()) {
+        // The version arrived whole (its hash matched) but does not open as a pack.
+        Caching::ClearCachedVersion(name, hash);
+        Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + request.error());
+        if (complete) complete(nullptr, kBadPackError + request.error());
+    } else if (complete) {
+        complete(nullptr, "Bundle Error: " + request.error() + " (" +
+                              std::to_string(request.responseCode()) + ")");
     }
 }
 

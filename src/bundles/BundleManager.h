@@ -8,6 +8,7 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetBundleManifest.h"
 #include "platform/assets/Hash128.h"
+#include "platform/assets/WebRequestAssetBundle.h"
 #include "src/app/Singleton.h"
 #include "src/bundles/BundleInfo.h"
 
@@ -92,6 +93,10 @@ private:
                                 LocationCallback locationFound, BundleCallback complete);
     Routine LoadBundle(std::string url, Hash128 hash, ProgressCallback progress,
                        LocationCallback locationFound, BundleCallback complete);
+    // The finished pack request's outcome to the caller; `finalProgress` (when given) hears 1
+    // before a pack is handed over.
+    void DeliverPack(const WebRequestAssetBundle& request, Hash128 hash,
+                     const ProgressCallback& finalProgress, const BundleCallback& complete);
 };
 
 }  // namespace Vexo::AssetBundles

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 
 #include "platform/assets/PackWriter.h"
@@ -171,6 +172,59 @@ TEST_F(CachingTest, APendingStoreCommitsOnceAndAbortsWhenDropped) {
     EXPECT_TRUE(Caching::GetCachedVersions("scene2").empty());
 
     EXPECT_FALSE(Caching::BeginStore("scene1", Hash128()));
+}
+
+// Bytes verified whole at commit are read without each entry's checksum while the file is as it
+// was then; any change since makes every read check again.
+TEST_F(CachingTest, AStoredVersionIsTrustedOnlyWhileUnchangedSinceItsCommit) {
+    PackWriter writer("p");
+    ASSERT_TRUE(writer.Add("noise.png", NoiseBytes(64 * 1024, 9)));  // stored, read in place
+    const auto body = *writer.Write();
+    const Hash128 version = Hash128::Compute(body);
+    enum class Change { None, Byte, Stamp };
+    struct Case {
+        const char* what;
+        Change change;
+        bool trusted;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"untouched", Change::None, true, true},
+        {"a byte changed", Change::Byte, false, false},
+        {"the stamp damaged", Change::Stamp, false, true},
+    };
+    for (const Case& c : cases) {
+        Caching::ClearCache();
+        ASSERT_TRUE(Store("scene1", body, version)) << c.what;
+        const CachedPack found = Caching::Find("http://host/scene1", version);
+        ASSERT_TRUE(found.stored()) << c.what;
+        if (c.change == Change::Byte) {
+            std::fstream file(found.file, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(body.size() / 2));
+            file.put(static_cast<char>(body[body.size() / 2] ^ 0x20));
+        }
+        if (c.change == Change::Stamp)
+            WriteFile(found.file.parent_path() / Caching::kVerifiedFileName, "1 2 3 4 5\n");
+
+        auto pack = Caching::OpenStored(found);
+        ASSERT_TRUE(pack) << c.what << ": " << pack.error();
+        EXPECT_EQ(pack->checksumsTrusted(), c.trusted) << c.what;
+        auto entry = pack->ReadEntry("noise.png");
+        EXPECT_EQ(entry.ok(), c.readable) << c.what;
+        if (!c.readable) {
+            EXPECT_NE(entry.error().find("is damaged"), std::string::npos) << entry.error();
+        }
+    }
+    // A stored file that no longer opens as a pack is removed, so it is fetched again.
+    Caching::ClearCache();
+    ASSERT_TRUE(Store("scene1", body, version));
+    const CachedPack found = Caching::Find("http://host/scene1", version);
+    fs::resize_file(found.file, body.size() / 2);
+    const auto broken = Caching::OpenStored(found);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("was removed from the cache"), std::string::npos)
+        << broken.error();
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
 }
 
 TEST_F(CachingTest, VersionsListNewestFirstAndClearOneByOne) {

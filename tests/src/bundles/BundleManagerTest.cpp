@@ -434,6 +434,33 @@ TEST_F(BundleManagerTest, DownloadsFromTheWebThenAnswersFromTheCache) {
     EXPECT_EQ(server.RequestsFor("/scene1")[0].Header("User-Agent"), manager->GetUserAgent());
 }
 
+TEST_F(BundleManagerTest, ACachedPackDamagedSinceItWasStoredIsRefusedAndFetchedAgain) {
+    auto first = Fetch(Listed("scene1"));
+    ASSERT_TRUE(first->bundle) << first->error.value_or("");
+    first->bundle->Unload(false);
+    const fs::path file = cacheFolder() / "scene1" / hashes["scene1"].ToString() /
+                          std::string(Caching::kDataFileName);
+    const auto size = fs::file_size(file);
+    {
+        std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekg(static_cast<std::streamoff>(size / 2));
+        const char byte = static_cast<char>(damage.get());
+        damage.seekp(static_cast<std::streamoff>(size / 2));
+        damage.put(static_cast<char>(byte ^ 0x10));
+    }
+    auto damaged = Fetch(Listed("scene1"));
+    EXPECT_EQ(damaged->location, Location::Cache);
+    EXPECT_FALSE(damaged->bundle);
+    EXPECT_TRUE(BundleManager::IsBadPackError(damaged->error)) << damaged->error.value_or("");
+    EXPECT_NE(damaged->error.value_or("").find("is damaged"), std::string::npos);
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
+
+    auto again = Fetch(Listed("scene1"));
+    EXPECT_EQ(again->location, Location::Web);
+    EXPECT_EQ(Marker(again->bundle), "one");
+    EXPECT_EQ(server.RequestsFor("/scene1").size(), 2u);
+}
+
 TEST_F(BundleManagerTest, APackInMemoryIsHandedBackWithoutARequest) {
     auto loaded = AssetBundle::LoadFromMemory("scene2", PackOf("in memory"));
     ASSERT_TRUE(loaded);
