@@ -121,7 +121,10 @@ bool WriteStamp(const std::filesystem::path& file, const FileStamp& stamp) {
                              " " + std::to_string(stamp.size) + " " +
                              std::to_string(stamp.modifiedNs) + " " +
                              std::to_string(stamp.changedNs) + "\n";
-    return WriteFileAtomically(file, std::vector<std::uint8_t>(text.begin(), text.end())).ok();
+    // Written in place: a torn stamp does not parse, and then the bytes are simply checked.
+    Fd out{::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    return out.fd >= 0 &&
+           ::write(out.fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 std::optional<FileStamp> ReadStamp(const std::filesystem::path& file) {

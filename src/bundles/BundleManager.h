@@ -8,9 +8,10 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetBundleManifest.h"
 #include "platform/assets/Hash128.h"
-#include "platform/assets/WebRequestAssetBundle.h"
 #include "src/app/Singleton.h"
 #include "src/bundles/BundleInfo.h"
+
+class WebRequestAssetBundle;
 
 namespace Vexo::AssetBundles {
 
