@@ -369,7 +369,7 @@ std::vector<Hash128> Caching::DropInvalidLeadingVersions(std::string_view bundle
 
 CachedPack Caching::Find(std::string_view url, Hash128 hash) {
     Asked("Find");
-    CachedPack found{BundleNameFromUrl(url), hash, {}};
+    CachedPack found{BundleNameFromUrl(url), hash, {}, std::nullopt};
     if (auto file = StoredFile(found.bundleName, hash)) found.file = std::move(*file);
     return found;
 }
@@ -550,12 +550,11 @@ AssetResult<CachedPack> PendingStore::Commit(const AssetResult<Hash128>& written
     fs::last_write_time(data, fs::file_time_type::clock::now(), ec);
     // The bytes hashed to the version just now: a reader may trust them while they keep this
     // stamp. Without the stamp they are simply checked as they are read.
-    if (const auto stamp = detail::StampOf(data)) {
-        detail::WriteStamp(folder / Caching::kVerifiedFileName, *stamp);
-    }
+    std::optional<detail::FileStamp> stamp = detail::StampOf(data);
+    if (stamp && !detail::WriteStamp(folder / Caching::kVerifiedFileName, *stamp)) stamp.reset();
     // The folder is not synced: the file's bytes are, so a power cut can only lose the rename,
     // which leaves the download in the incoming folder, where the next attempt hashes it again.
-    return CachedPack{name, hash, data};
+    return CachedPack{name, hash, data, stamp};
 }
 
 AssetResult<PendingStore> Caching::BeginPartialStore(std::string_view bundleName, Hash128 hash) {
@@ -602,8 +601,10 @@ void Caching::DropOtherPartials(std::string_view bundleName, Hash128 hash) {
 
 AssetResult<PackArchive> Caching::OpenStored(const CachedPack& stored) {
     AssetResult<PackArchive> archive = AssetError{""};
-    const fs::path verified = stored.file.parent_path() / kVerifiedFileName;
-    if (const auto stamp = detail::ReadStamp(verified)) {
+    const auto stamp = stored.verified
+                           ? stored.verified
+                           : detail::ReadStamp(stored.file.parent_path() / kVerifiedFileName);
+    if (stamp) {
         archive =
             PackArchive::FromFile(stored.bundleName, stored.file, PackArchive::Limits{}, *stamp);
     } else {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ struct CachedPack {
     std::string bundleName;  // the address's last path segment
     Hash128 hash;
     std::filesystem::path file;  // the stored bytes; empty when not stored
+    // The stamp the bytes had when verified whole, when known already (a commit's answer).
+    std::optional<detail::FileStamp> verified;
     bool stored() const { return !file.empty(); }
 };
 

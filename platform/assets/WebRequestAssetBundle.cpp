@@ -71,7 +71,7 @@ void OpenStored(PackRequestState& s) {
         s.archive.emplace(std::move(archive).value());
     } else {
         s.error = archive.error();
-        s.pack.file.clear();  // removed from the cache
+        s.pack = CachedPack{s.pack.bundleName, s.pack.hash, {}, std::nullopt};  // removed
     }
 }
 
@@ -225,7 +225,7 @@ WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url) {
 }
 
 WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url, Hash128 version) {
-    CachedPack pack{Caching::BundleNameFromUrl(url), version, {}};
+    CachedPack pack{Caching::BundleNameFromUrl(url), version, {}, std::nullopt};
     WebRequestAssetBundle request = GetAssetBundle(std::move(url), std::move(pack));
     request.state_->looked = false;
     return request;
