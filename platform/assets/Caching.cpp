@@ -600,6 +600,10 @@ void Caching::DropOtherPartials(std::string_view bundleName, Hash128 hash) {
 }
 
 AssetResult<PackArchive> Caching::OpenStored(const CachedPack& stored) {
+    if (!stored.stored()) {
+        return AssetError{PackPrefix(stored.bundleName) + "version " + stored.hash.ToString() +
+                          " is not in the cache"};
+    }
     AssetResult<PackArchive> archive = AssetError{""};
     const auto stamp = stored.verified
                            ? stored.verified

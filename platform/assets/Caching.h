@@ -15,7 +15,8 @@
 // One cache folder known to Caching. A plain handle: it stays cheap to copy and reads as not
 // valid once its folder is gone or the cache was removed.
 //
-// Inside the folder each pack version has its own folder, <name>/<hash>/__data, and downloads
+// Inside the folder each pack version has its own folder, <name>/<hash>/__data (and beside it
+// __verified, the file's stamp when its bytes were checked against the version), and downloads
 // in progress live in .incoming/ until they are checked and moved into place. A download that
 // stopped part way stays there as <name>-<hash>.partial, beside <name>-<hash>.partial.validator
 // (the server's ETag or Last-Modified for those bytes, and the pack's size), so the next
