@@ -166,7 +166,11 @@ std::string CacheDownload::Write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Problem("write", n < 0 ? errno : EIO);
+        if (n <= 0) {
+            // A disk that cannot take the pack now is not kept filled with part of it.
+            validatorKept_ = false;
+            return Problem("write", n < 0 ? errno : EIO);
+        }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         at += static_cast<std::uint64_t>(n);
         written_.store(at, std::memory_order_relaxed);

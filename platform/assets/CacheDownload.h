@@ -61,7 +61,8 @@ public:
     float progress() const;
     // The answer went on from the earlier attempt's bytes.
     bool resumed() const { return resumed_; }
-    // The file holds bytes a later attempt can go on from (their validator is kept).
+    // The file holds bytes a later attempt can go on from (their validator is kept); may be
+    // asked while the transfer still runs.
     bool worthKeeping() const;
 
 private:
@@ -79,7 +80,7 @@ private:
     std::uint64_t writebackFrom_ = 0;  // bytes before this have been handed to writeback
     bool discard_ = false;             // an answer whose body is not the pack
     bool resumed_ = false;
-    bool validatorKept_ = false;
+    std::atomic<bool> validatorKept_{false};  // read on the main thread while a request is dropped
     std::optional<Hash128> hash_;
     std::future<std::string> sync_;  // the file's fdatasync, started by Finish
     std::optional<std::string> syncError_;

@@ -40,6 +40,12 @@ Registry& State() {
     return registry;
 }
 
+void (*gObserver)(std::string_view) = nullptr;
+
+void Asked(std::string_view question) {
+    if (gObserver) gObserver(question);
+}
+
 fs::path Canonical(const fs::path& path) {
     std::error_code ec;
     fs::path result = fs::weakly_canonical(fs::absolute(path, ec), ec);
@@ -165,6 +171,16 @@ std::pair<std::string, std::uint64_t> ReadValidator(const fs::path& validatorFil
     return {validator, total};
 }
 
+void DropPartialsBut(const fs::path& incoming, std::string_view bundleName, Hash128 hash) {
+    std::error_code ec;
+    for (const auto& child : fs::directory_iterator(incoming, ec)) {
+        const auto parsed = ParsePartialName(child.path().filename().string());
+        if (!parsed || parsed->first != bundleName || parsed->second == hash) continue;
+        RemoveQuietly(child.path());
+        RemoveQuietly(ValidatorPathOf(child.path()));
+    }
+}
+
 bool ClearFolder(const fs::path& cacheFolder) {
     bool ok = true;
     std::error_code ec;
@@ -203,6 +219,11 @@ bool Caching::ready() {
 }
 
 Cache Caching::currentCacheForWriting() {
+    Asked("currentCacheForWriting");
+    return CurrentCache();
+}
+
+Cache Caching::CurrentCache() {
     Registry& r = State();
     return Cache(r.current, r.generation);
 }
@@ -270,7 +291,9 @@ Cache Caching::GetCacheAt(int index) {
     return {};
 }
 
-std::vector<Hash128> Caching::GetCachedVersions(std::string_view bundleName) {
+namespace {
+
+std::vector<Hash128> ListVersions(std::string_view bundleName) {
     if (!PackNames::IsValidBundleName(bundleName)) return {};
     std::map<Hash128, fs::file_time_type> found;
     for (const CacheRecord* c : ValidCaches()) {
@@ -280,7 +303,7 @@ std::vector<Hash128> Caching::GetCachedVersions(std::string_view bundleName) {
             const auto hash = Hash128::TryParse(text);
             // Only folders named in the canonical form are ours.
             if (!hash || hash->ToString() != text) continue;
-            const fs::path data = child.path() / kDataFileName;
+            const fs::path data = child.path() / Caching::kDataFileName;
             if (!IsRegularFile(data)) continue;
             std::error_code timeError;
             const auto stored = fs::last_write_time(data, timeError);
@@ -298,7 +321,7 @@ std::vector<Hash128> Caching::GetCachedVersions(std::string_view bundleName) {
     return hashes;
 }
 
-bool Caching::ClearCachedVersion(std::string_view bundleName, Hash128 hash) {
+bool ClearVersion(std::string_view bundleName, Hash128 hash) {
     if (!PackNames::IsValidBundleName(bundleName)) return false;
     bool ok = true;
     for (const CacheRecord* c : ValidCaches()) {
@@ -312,6 +335,45 @@ bool Caching::ClearCachedVersion(std::string_view bundleName, Hash128 hash) {
     return ok;
 }
 
+std::optional<fs::path> StoredFile(std::string_view bundleName, Hash128 hash) {
+    if (!PackNames::IsValidBundleName(bundleName) || !hash.isValid()) return std::nullopt;
+    for (const CacheRecord* c : ValidCaches()) {
+        fs::path data = VersionFolder(c->folder, bundleName, hash) / Caching::kDataFileName;
+        if (IsRegularFile(data)) return data;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Hash128> Caching::GetCachedVersions(std::string_view bundleName) {
+    Asked("GetCachedVersions");
+    return ListVersions(bundleName);
+}
+
+bool Caching::ClearCachedVersion(std::string_view bundleName, Hash128 hash) {
+    Asked("ClearCachedVersion");
+    return ClearVersion(bundleName, hash);
+}
+
+std::vector<Hash128> Caching::DropInvalidLeadingVersions(std::string_view bundleName) {
+    Asked("DropInvalidLeadingVersions");
+    std::vector<Hash128> dropped;
+    for (const Hash128& version : ListVersions(bundleName)) {
+        if (version.isValid()) break;
+        ClearVersion(bundleName, version);
+        dropped.push_back(version);
+    }
+    return dropped;
+}
+
+CachedPack Caching::Find(std::string_view url, Hash128 hash) {
+    Asked("Find");
+    CachedPack found{BundleNameFromUrl(url), hash, {}, std::nullopt};
+    if (auto file = StoredFile(found.bundleName, hash)) found.file = std::move(*file);
+    return found;
+}
+
 bool Caching::ClearCache() {
     bool ok = true;
     for (const CacheRecord* c : ValidCaches()) ok = ClearFolder(c->folder) && ok;
@@ -319,7 +381,7 @@ bool Caching::ClearCache() {
 }
 
 bool Caching::IsVersionCached(std::string_view url, Hash128 hash) {
-    return PathForVersion(BundleNameFromUrl(url), hash).ok();
+    return Find(url, hash).stored();
 }
 
 std::string Caching::BundleNameFromUrl(std::string_view url) {
@@ -329,23 +391,22 @@ std::string Caching::BundleNameFromUrl(std::string_view url) {
 }
 
 AssetResult<fs::path> Caching::PathForVersion(std::string_view bundleName, Hash128 hash) {
+    Asked("PathForVersion");
     if (const std::string problem = PackNames::BundleNameProblem(bundleName); !problem.empty()) {
         return AssetError{"pack name '" + std::string(bundleName) + "' " + problem};
     }
     if (!hash.isValid()) return AssetError{PackPrefix(bundleName) + "no version asked for"};
-    for (const CacheRecord* c : ValidCaches()) {
-        fs::path data = VersionFolder(c->folder, bundleName, hash) / kDataFileName;
-        if (IsRegularFile(data)) return data;
-    }
+    if (auto data = StoredFile(bundleName, hash)) return std::move(*data);
     return AssetError{PackPrefix(bundleName) + "version " + hash.ToString() +
                       " is not in the cache"};
 }
 
-AssetResult<fs::path> Caching::BeginStore(std::string_view bundleName, Hash128 hash) {
+AssetResult<PendingStore> Caching::BeginStore(std::string_view bundleName, Hash128 hash) {
+    Asked("BeginStore");
     if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
         return AssetError{problem};
     }
-    const Cache cache = currentCacheForWriting();
+    const Cache cache = CurrentCache();
     const CacheRecord* record = Lookup(cache.handle_, cache.generation_);
     if (!record) return AssetError{PackPrefix(bundleName) + "there is no valid cache for writing"};
 
@@ -363,7 +424,11 @@ AssetResult<fs::path> Caching::BeginStore(std::string_view bundleName, Hash128 h
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
-            return temp;
+            PendingStore store;
+            store.name_ = std::string(bundleName);
+            store.hash_ = hash;
+            store.file_ = temp;
+            return store;
         }
         if (errno != EEXIST) {
             return AssetError{PackPrefix(bundleName) + "cannot create '" + temp.string() +
@@ -373,94 +438,131 @@ AssetResult<fs::path> Caching::BeginStore(std::string_view bundleName, Hash128 h
     return AssetError{PackPrefix(bundleName) + "cannot find a free temporary name"};
 }
 
-Caching::PreparedStore Caching::PrepareStore(const fs::path& tempFile) {
-    PreparedStore prepared;
-    prepared.actual = Hash128::ComputeFile(tempFile);
-    // On disk before it gets its final name, so a power cut cannot leave a short file there.
-    if (prepared.actual) detail::SyncPath(tempFile);
-    return prepared;
+PendingStore::~PendingStore() {
+    Abort();
 }
 
-AssetResult<void> Caching::CommitStore(std::string_view bundleName, Hash128 hash,
-                                       const fs::path& tempFile) {
-    if (!OwnerOfTemp(tempFile) || !IsRegularFile(tempFile))
-        return CommitPrepared(bundleName, hash, tempFile, {});
-    return CommitPrepared(bundleName, hash, tempFile, PrepareStore(tempFile));
+PendingStore::PendingStore(PendingStore&& other) noexcept {
+    *this = std::move(other);
 }
 
-AssetResult<void> Caching::CommitPrepared(std::string_view bundleName, Hash128 hash,
-                                          const fs::path& tempFile, const PreparedStore& prepared) {
-    const CacheRecord* owner = OwnerOfTemp(tempFile);
-    if (!owner) {
-        // Not a file we handed out: leave it alone.
-        return AssetError{PackPrefix(bundleName) + "'" + tempFile.string() +
-                          "' is not a download begun in a cache"};
+PendingStore& PendingStore::operator=(PendingStore&& other) noexcept {
+    if (this == &other) return *this;
+    Abort();
+    name_ = std::move(other.name_);
+    hash_ = other.hash_;
+    file_ = std::move(other.file_);
+    validatorFile_ = std::move(other.validatorFile_);
+    resumable_ = other.resumable_;
+    have_ = other.have_;
+    validator_ = std::move(other.validator_);
+    total_ = other.total_;
+    other.file_.clear();
+    other.validatorFile_.clear();
+    return *this;
+}
+
+void PendingStore::Abort() {
+    if (file_.empty()) return;
+    // A resumable file is kept for the next attempt, which sees what it holds by then.
+    if (!resumable_) std::move(*this).Drop();
+    file_.clear();
+}
+
+void PendingStore::Drop() && {
+    if (file_.empty()) return;
+    if (OwnerOfTemp(file_)) {
+        RemoveQuietly(file_);
+        RemoveQuietly(ValidatorPathOf(file_));
     }
-    auto fail = [&](std::string text) -> AssetResult<void> {
+    file_.clear();
+}
+
+AssetResult<CachedPack> PendingStore::Commit() && {
+    AssetResult<Hash128> written =
+        AssetError{"the download file '" + file_.string() + "' is missing"};
+    if (!file_.empty() && OwnerOfTemp(file_) && IsRegularFile(file_)) {
+        written = Hash128::ComputeFile(file_);
+        // On disk before it gets its final name, so a power cut cannot leave a short file there.
+        if (written) detail::SyncPath(file_);
+    }
+    return std::move(*this).Commit(written);
+}
+
+AssetResult<CachedPack> PendingStore::Commit(const AssetResult<Hash128>& written) && {
+    Asked("Commit");
+    const std::string name = name_;
+    const Hash128 hash = hash_;
+    const fs::path tempFile = std::move(file_);
+    file_.clear();
+    const CacheRecord* owner = tempFile.empty() ? nullptr : OwnerOfTemp(tempFile);
+    if (!owner) {
+        return AssetError{PackPrefix(name) + "the download file '" + tempFile.string() +
+                          "' is in no cache; nothing was cached"};
+    }
+    auto fail = [&](std::string text) -> AssetResult<CachedPack> {
         RemoveQuietly(tempFile);
         RemoveQuietly(ValidatorPathOf(tempFile));
         return AssetError{std::move(text)};
     };
-    if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
-        return fail(problem + "; nothing was cached");
-    }
     if (!IsRegularFile(tempFile)) {
-        return fail(PackPrefix(bundleName) + "the download file '" + tempFile.string() +
+        return fail(PackPrefix(name) + "the download file '" + tempFile.string() +
                     "' is missing; nothing was cached");
     }
-    const auto& actual = prepared.actual;
-    if (!actual) return fail(PackPrefix(bundleName) + actual.error() + "; nothing was cached");
-    if (*actual != hash) {
+    if (!written) return fail(PackPrefix(name) + written.error() + "; nothing was cached");
+    if (*written != hash) {
         std::error_code ec;
         const auto size = fs::file_size(tempFile, ec);
-        return fail(PackPrefix(bundleName) + "the downloaded bytes (" + std::to_string(size) +
-                    ") are version " + actual->ToString() + ", not the requested version " +
+        return fail(PackPrefix(name) + "the downloaded bytes (" + std::to_string(size) +
+                    ") are version " + written->ToString() + ", not the requested version " +
                     hash.ToString() + "; nothing was cached");
     }
 
-    const fs::path folder = VersionFolder(owner->folder, bundleName, hash);
+    const fs::path folder = VersionFolder(owner->folder, name, hash);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        return fail(PackPrefix(bundleName) + "cannot create '" + folder.string() +
-                    "': " + ec.message() + "; nothing was cached");
+        return fail(PackPrefix(name) + "cannot create '" + folder.string() + "': " + ec.message() +
+                    "; nothing was cached");
     }
-    const fs::path data = folder / kDataFileName;
+    const fs::path data = folder / Caching::kDataFileName;
+    // A stamp from an earlier copy of this version must not vouch for the new bytes.
+    RemoveQuietly(folder / Caching::kVerifiedFileName);
     fs::rename(tempFile, data, ec);
     if (ec) {
-        return fail(PackPrefix(bundleName) + "cannot move the download into '" + data.string() +
+        return fail(PackPrefix(name) + "cannot move the download into '" + data.string() +
                     "': " + ec.message() + "; nothing was cached");
     }
     RemoveQuietly(ValidatorPathOf(tempFile));
     // A partial download of this version left by another attempt is of no use any more, unless
     // a download still writes it (it then commits the same version itself).
-    const fs::path partial = PartialPath(IncomingFolder(owner->folder), bundleName, hash);
-    if (const int fd = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            RemoveQuietly(partial);
-            RemoveQuietly(ValidatorPathOf(partial));
+    const fs::path partial = PartialPath(IncomingFolder(owner->folder), name, hash);
+    if (partial != tempFile) {
+        if (const int fd = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                RemoveQuietly(partial);
+                RemoveQuietly(ValidatorPathOf(partial));
+            }
+            ::close(fd);
         }
-        ::close(fd);
     }
     // The listing puts the most recently stored version first.
     fs::last_write_time(data, fs::file_time_type::clock::now(), ec);
+    // The bytes hashed to the version just now: a reader may trust them while they keep this
+    // stamp. Without the stamp they are simply checked as they are read.
+    std::optional<detail::FileStamp> stamp = detail::StampOf(data);
+    if (stamp && !detail::WriteStamp(folder / Caching::kVerifiedFileName, *stamp)) stamp.reset();
     // The folder is not synced: the file's bytes are, so a power cut can only lose the rename,
     // which leaves the download in the incoming folder, where the next attempt hashes it again.
-    return {};
+    return CachedPack{name, hash, data, stamp};
 }
 
-void Caching::AbortStore(const fs::path& tempFile) {
-    if (!OwnerOfTemp(tempFile)) return;
-    RemoveQuietly(tempFile);
-    RemoveQuietly(ValidatorPathOf(tempFile));
-}
-
-AssetResult<Caching::PartialStore> Caching::BeginPartialStore(std::string_view bundleName,
-                                                              Hash128 hash) {
+AssetResult<PendingStore> Caching::BeginPartialStore(std::string_view bundleName, Hash128 hash) {
+    Asked("BeginPartialStore");
     if (const std::string problem = StoreArgumentsProblem(bundleName, hash); !problem.empty()) {
         return AssetError{problem};
     }
-    const Cache cache = currentCacheForWriting();
+    const Cache cache = CurrentCache();
     const CacheRecord* record = Lookup(cache.handle_, cache.generation_);
     if (!record) return AssetError{PackPrefix(bundleName) + "there is no valid cache for writing"};
     const fs::path incoming = IncomingFolder(record->folder);
@@ -469,33 +571,55 @@ AssetResult<Caching::PartialStore> Caching::BeginPartialStore(std::string_view b
     if (ec)
         return AssetError{PackPrefix(bundleName) + "cannot create '" + incoming.string() +
                           "': " + ec.message()};
-    PartialStore store;
-    store.file = PartialPath(incoming, bundleName, hash);
-    store.validatorFile = ValidatorPathOf(store.file);
-    const int fd = ::open(store.file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    DropPartialsBut(incoming, bundleName, hash);
+    PendingStore store;
+    const fs::path file = PartialPath(incoming, bundleName, hash);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return AssetError{PackPrefix(bundleName) + "cannot create '" + store.file.string() +
+        return AssetError{PackPrefix(bundleName) + "cannot create '" + file.string() +
                           "': " + std::strerror(errno)};
     }
     struct stat info {};
     const bool measured = ::fstat(fd, &info) == 0;
     ::close(fd);
-    store.have = measured ? static_cast<std::uint64_t>(info.st_size) : 0;
-    std::tie(store.validator, store.total) = ReadValidator(store.validatorFile);
+    store.name_ = std::string(bundleName);
+    store.hash_ = hash;
+    store.file_ = file;
+    store.resumable_ = true;
+    store.validatorFile_ = ValidatorPathOf(file);
+    store.have_ = measured ? static_cast<std::uint64_t>(info.st_size) : 0;
+    std::tie(store.validator_, store.total_) = ReadValidator(store.validatorFile_);
     return store;
 }
 
 void Caching::DropOtherPartials(std::string_view bundleName, Hash128 hash) {
-    const Cache cache = currentCacheForWriting();
+    Asked("DropOtherPartials");
+    const Cache cache = CurrentCache();
     const CacheRecord* record = Lookup(cache.handle_, cache.generation_);
-    if (!record) return;
-    std::error_code ec;
-    for (const auto& child : fs::directory_iterator(IncomingFolder(record->folder), ec)) {
-        const auto parsed = ParsePartialName(child.path().filename().string());
-        if (!parsed || parsed->first != bundleName || parsed->second == hash) continue;
-        RemoveQuietly(child.path());
-        RemoveQuietly(ValidatorPathOf(child.path()));
+    if (record) DropPartialsBut(IncomingFolder(record->folder), bundleName, hash);
+}
+
+AssetResult<PackArchive> Caching::OpenStored(const CachedPack& stored) {
+    if (!stored.stored()) {
+        return AssetError{PackPrefix(stored.bundleName) + "version " + stored.hash.ToString() +
+                          " is not in the cache"};
     }
+    AssetResult<PackArchive> archive = AssetError{""};
+    const auto stamp = stored.verified
+                           ? stored.verified
+                           : detail::ReadStamp(stored.file.parent_path() / kVerifiedFileName);
+    if (stamp) {
+        archive =
+            PackArchive::FromFile(stored.bundleName, stored.file, PackArchive::Limits{}, *stamp);
+    } else {
+        archive = PackArchive::FromFile(stored.bundleName, stored.file);
+    }
+    if (!archive) {
+        ClearCachedVersion(stored.bundleName, stored.hash);
+        return AssetError{archive.error() + "; version " + stored.hash.ToString() +
+                          " was removed from the cache"};
+    }
+    return archive;
 }
 
 bool Caching::WritePartialValidator(const fs::path& validatorFile, std::string_view validator,
@@ -529,6 +653,10 @@ void CachingTestHooks::Reset() {
 
 void CachingTestHooks::SetReady(bool ready) {
     State().ready = ready;
+}
+
+void CachingTestHooks::SetObserver(void (*observer)(std::string_view question)) {
+    gObserver = observer;
 }
 
 }  // namespace detail

@@ -102,6 +102,7 @@ struct PackArchive::State {
     const std::uint8_t* data = nullptr;
     std::uint64_t size = 0;
     Limits limits;
+    bool trusted = false;  // the bytes were verified whole and are unchanged since
     zip_t* zip = nullptr;
     std::vector<PackEntry> entries;
     std::vector<zip_uint64_t> indices;       // zip index of entries[i]
@@ -130,6 +131,12 @@ AssetResult<PackArchive> PackArchive::FromFile(std::string name,
 
 AssetResult<PackArchive> PackArchive::FromFile(std::string name, const std::filesystem::path& file,
                                                const Limits& limits) {
+    return FromFile(std::move(name), file, limits, detail::FileStamp{});
+}
+
+AssetResult<PackArchive> PackArchive::FromFile(std::string name, const std::filesystem::path& file,
+                                               const Limits& limits,
+                                               const detail::FileStamp& verified) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -142,6 +149,9 @@ AssetResult<PackArchive> PackArchive::FromFile(std::string name, const std::file
     auto state = std::make_unique<State>();
     state->name = std::move(name);
     state->limits = limits;
+    // Compared on the descriptor that is mapped, so a file swapped in meanwhile is checked.
+    const auto stamp = detail::StampOf(fd);
+    state->trusted = verified.inode != 0 && stamp && *stamp == verified;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > 0 && size <= limits.maxPackSize) {
         void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -294,6 +304,9 @@ AssetResult<PackArchive> PackArchive::Open(std::unique_ptr<State> state) {
 const std::string& PackArchive::name() const {
     return state_->name;
 }
+bool PackArchive::checksumsTrusted() const {
+    return state_->trusted;
+}
 std::uint64_t PackArchive::byteSize() const {
     return state_->size;
 }
@@ -354,12 +367,15 @@ AssetResult<PackArchive::EntryBytes> PackArchive::ReadEntry(std::string_view pat
     // A stored entry is already its own bytes: handed out in place, once its checksum holds.
     if (const std::uint64_t offset = state_->dataOffsets[at]; offset != 0) {
         const std::uint8_t* start = state_->data + offset;
-        uLong crc = crc32(0L, Z_NULL, 0);
-        for (std::uint64_t done = 0; done < entry->size;) {
-            const auto piece =
-                static_cast<uInt>(std::min<std::uint64_t>(entry->size - done, 1u << 30));
-            crc = crc32(crc, start + done, piece);
-            done += piece;
+        uLong crc = state_->checksums[at];
+        if (!state_->trusted) {
+            crc = crc32(0L, Z_NULL, 0);
+            for (std::uint64_t done = 0; done < entry->size;) {
+                const auto piece =
+                    static_cast<uInt>(std::min<std::uint64_t>(entry->size - done, 1u << 30));
+                crc = crc32(crc, start + done, piece);
+                done += piece;
+            }
         }
         if (crc != state_->checksums[at]) {
             return AssetError{EntryPrefix(state_->name, path) +

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/AssetResult.h"
+#include "platform/assets/FileUtil.h"
 
 struct PackEntry {
     std::string path;  // relative, '/'-separated
@@ -58,19 +59,27 @@ public:
     static AssetResult<PackArchive> FromFile(std::string name, const std::filesystem::path& file);
     static AssetResult<PackArchive> FromFile(std::string name, const std::filesystem::path& file,
                                              const Limits& limits);
+    // A file whose bytes were verified whole when they had the stamp `verified`: while it still
+    // has that stamp, stored entries are handed out without their checksums being checked again.
+    static AssetResult<PackArchive> FromFile(std::string name, const std::filesystem::path& file,
+                                             const Limits& limits,
+                                             const detail::FileStamp& verified);
 
     PackArchive(PackArchive&&) noexcept;
     PackArchive& operator=(PackArchive&&) noexcept;
     ~PackArchive();
 
     const std::string& name() const;
+    // Stored entries are not checked again as they are read (see FromFile).
+    bool checksumsTrusted() const;
     std::uint64_t byteSize() const;
     // Files only (folder entries are left out), sorted by path.
     const std::vector<PackEntry>& entries() const;
     const PackEntry* Find(std::string_view path) const;
     bool Contains(std::string_view path) const { return Find(path) != nullptr; }
 
-    // The whole entry: a stored one is not copied, a compressed one up to maxWholeInflate.
+    // The whole entry: a stored one is not copied (a view into the pack's mapping, its checksum
+    // checked unless trusted), a compressed one inflated up to maxWholeInflate.
     AssetResult<EntryBytes> ReadEntry(std::string_view path) const;
     AssetResult<std::vector<std::uint8_t>> Read(std::string_view path) const;
     AssetResult<std::string> ReadText(std::string_view path) const;

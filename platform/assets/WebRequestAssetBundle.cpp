@@ -16,8 +16,8 @@ namespace detail {
 
 struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     std::string url;
-    std::string name;
-    Hash128 version;
+    CachedPack pack;      // name, version and, once known to be stored, the stored file
+    bool looked = false;  // the cache was asked already (the request came with its answer)
     WebRequest web;
     WebRequestAssetBundle* owner = nullptr;  // null once the handle is gone: no callback
     WebRequestAssetBundle::CompletedCallback onCompleted;
@@ -32,10 +32,10 @@ struct PackRequestState : std::enable_shared_from_this<PackRequestState> {
     std::string error;
     long responseCode = 0;
     std::uint64_t downloaded = 0;
-    std::filesystem::path tempFile;           // the download on its way into the cache
-    std::shared_ptr<CacheDownload> download;  // writes, hashes and syncs tempFile
-    bool partial = false;  // tempFile is the version's partial file, which outlives a failure
+    PendingStore store;                       // the download on its way into the cache
+    std::shared_ptr<CacheDownload> download;  // writes, hashes and syncs the store's file
     bool restarted = false;
+    bool syncing = false;  // complete, and committed once on the disk
     std::vector<std::pair<std::string, std::string>> headers;  // as set, for a restart
     int timeoutSeconds = 0;
     std::optional<PackArchive> archive;
@@ -65,38 +65,29 @@ void Finish(PackRequestState& s) {
     }
 }
 
-// A stored version that does not open is of no use to anyone: it goes, so the next request
-// fetches it again.
-void OpenCached(PackRequestState& s) {
-    auto file = Caching::PathForVersion(s.name, s.version);
-    if (!file) {
-        s.error = file.error();
-        return;
+void OpenStored(PackRequestState& s) {
+    auto archive = Caching::OpenStored(s.pack);
+    if (archive) {
+        s.archive.emplace(std::move(archive).value());
+    } else {
+        s.error = archive.error();
+        s.pack = CachedPack{s.pack.bundleName, s.pack.hash, {}, std::nullopt};  // removed
     }
-    auto archive = PackArchive::FromFile(s.name, *file);
-    if (!archive) {
-        Caching::ClearCachedVersion(s.name, s.version);
-        s.error =
-            archive.error() + "; version " + s.version.ToString() + " was removed from the cache";
-        return;
-    }
-    s.archive.emplace(std::move(archive).value());
 }
 
 // The download is complete, hashed and synced (CacheDownload): it goes into the cache and is
 // opened in the frame that delivers it.
 void CommitDownload(PackRequestState& s) {
-    Caching::PreparedStore prepared;
+    AssetResult<Hash128> written = AssetError{"the download was not hashed"};
     const std::string syncError = s.download ? s.download->syncError() : std::string();
     if (!syncError.empty()) {
-        prepared.actual = AssetError{syncError};
+        written = AssetError{syncError};
     } else if (const auto hash = s.download ? s.download->hash() : std::nullopt) {
-        prepared.actual = *hash;
-    } else {
-        prepared.actual = AssetError{"the download was not hashed"};
+        written = *hash;
     }
-    if (auto stored = Caching::CommitPrepared(s.name, s.version, s.tempFile, prepared)) {
-        OpenCached(s);
+    if (auto stored = std::move(s.store).Commit(written)) {
+        s.pack = std::move(stored).value();
+        OpenStored(s);
     } else {
         s.error = stored.error();
     }
@@ -104,17 +95,18 @@ void CommitDownload(PackRequestState& s) {
 
 // A failed attempt keeps a partial file that a later one can go on from; anything else goes.
 void DropOrKeep(PackRequestState& s) {
-    if (s.tempFile.empty()) return;
-    const bool keep = s.partial && s.download && s.download->worthKeeping();
+    if (!s.store) return;
+    const bool keep = s.store.resumable() && s.download && s.download->worthKeeping();
     if (s.download) s.download->Close();
-    if (!keep) Caching::AbortStore(s.tempFile);
+    if (!keep) std::move(s.store).Drop();
+    s.store = PendingStore();
 }
 
 void SendWeb(PackRequestState& s);
 void WaitForSync(const std::shared_ptr<PackRequestState>& state);
 
 void LetGoOfFile(PackRequestState& s) {
-    s.tempFile.clear();
+    s.store = PendingStore();
     // The transfer keeps the sink a while longer; the file is let go of now.
     if (s.download) s.download->Close();
     s.download.reset();
@@ -128,14 +120,12 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
     }
     s.responseCode = web.responseCode();
     s.downloaded = web.downloadedBytes();
-    if (!web.error().empty() && s.responseCode == 416 && s.partial && !s.restarted) {
+    if (!web.error().empty() && s.responseCode == 416 && s.store.resumable() && !s.restarted) {
         // The bytes kept are no beginning of what the server has now: once more from zero.
         s.restarted = true;
         s.download->Close();
         s.download.reset();
-        std::filesystem::path validatorFile = s.tempFile;
-        validatorFile += Caching::kValidatorSuffix;
-        if (auto download = CacheDownload::Open(s.tempFile, {0, validatorFile, 0})) {
+        if (auto download = CacheDownload::Open(s.store.file(), {0, s.store.validatorFile(), 0})) {
             s.download = *download;
             // `web` is this very request: after this it is the new one, whose own callback
             // comes back here.
@@ -147,7 +137,7 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
     if (!web.error().empty()) {
         s.error = web.error();
         DropOrKeep(s);
-    } else if (!s.tempFile.empty()) {
+    } else if (s.store) {
         if (s.download && !s.download->synced()) {
             // Delivered from the frame loop once the file is on the disk.
             WaitForSync(s.shared_from_this());
@@ -156,7 +146,7 @@ void OnWebDone(PackRequestState& s, const WebRequest& web) {
         CommitDownload(s);
     } else {
         // The body becomes the pack's own bytes: no second copy of it.
-        auto archive = PackArchive::FromText(s.name, s.web.TakeText());
+        auto archive = PackArchive::FromText(s.pack.bundleName, s.web.TakeText());
         if (archive) {
             s.archive.emplace(std::move(archive).value());
         } else {
@@ -187,6 +177,7 @@ void WaitForSync(const std::shared_ptr<PackRequestState>& state) {
     static const char key = 0;
     detail::AddAssetPumpStep(&key, &CommitSynced);
     detail::EnsureAssetLoadPump();
+    state->syncing = true;
     Syncing().push_back(state);
 }
 
@@ -209,7 +200,7 @@ void AnswerLocally() {
         if (s->abortRequested) {
             s->error = "Request aborted";
         } else if (s->fromCache) {
-            OpenCached(*s);
+            OpenStored(*s);
         }
         Finish(*s);
     }
@@ -234,10 +225,17 @@ WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url) {
 }
 
 WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url, Hash128 version) {
+    CachedPack pack{Caching::BundleNameFromUrl(url), version, {}, std::nullopt};
+    WebRequestAssetBundle request = GetAssetBundle(std::move(url), std::move(pack));
+    request.state_->looked = false;
+    return request;
+}
+
+WebRequestAssetBundle WebRequestAssetBundle::GetAssetBundle(std::string url, CachedPack found) {
     WebRequestAssetBundle request;
     request.state_ = std::make_shared<PackRequestState>();
-    request.state_->name = Caching::BundleNameFromUrl(url);
-    request.state_->version = version;
+    request.state_->pack = std::move(found);
+    request.state_->looked = true;
     request.state_->web = WebRequest::Get(url);
     request.state_->url = std::move(url);
     request.state_->owner = &request;
@@ -267,11 +265,12 @@ void WebRequestAssetBundle::Release() {
     state_->owner = nullptr;
     state_->onCompleted = nullptr;
     // The transfer may still write into the file while it stops: an unlinked file takes that.
-    // A partial file is kept for the next attempt, which sees what it holds by then (or, when
-    // complete and on its way to the disk, it is still committed).
-    if (!state_->done && !state_->tempFile.empty() && !state_->partial) {
-        Caching::AbortStore(state_->tempFile);
-        state_->tempFile.clear();
+    // A partial file that can be continued is kept for the next attempt, which sees what it
+    // holds by then (or, when complete and on its way to the disk, it is still committed).
+    PackRequestState& s = *state_;
+    if (!s.done && s.store && !s.syncing &&
+        (!s.store.resumable() || !(s.download && s.download->worthKeeping()))) {
+        std::move(s.store).Drop();
     }
     state_->web = WebRequest();
     state_.reset();
@@ -309,17 +308,17 @@ namespace {
 // validator is known; none when it is being written by another request (or cannot be made).
 std::shared_ptr<CacheDownload> OpenPartial(PackRequestState& s, std::uint64_t& resumeFrom,
                                            std::string& validator) {
-    Caching::DropOtherPartials(s.name, s.version);
-    auto store = Caching::BeginPartialStore(s.name, s.version);
+    auto store = Caching::BeginPartialStore(s.pack.bundleName, s.pack.hash);
     if (!store) return nullptr;
-    const bool goOn = store->have > 0 && !store->validator.empty();
+    const bool goOn = store->have() > 0 && !store->validator().empty();
     auto download = CacheDownload::Open(
-        store->file, {goOn ? store->have : 0, store->validatorFile, goOn ? store->total : 0});
+        store->file(),
+        {goOn ? store->have() : 0, store->validatorFile(), goOn ? store->total() : 0});
+    // Left as it is: another request is writing it.
     if (!download) return nullptr;
-    resumeFrom = goOn ? store->have : 0;
-    validator = goOn ? store->validator : std::string();
-    s.tempFile = store->file;
-    s.partial = true;
+    resumeFrom = goOn ? store->have() : 0;
+    validator = goOn ? store->validator() : std::string();
+    s.store = std::move(store).value();
     return *download;
 }
 
@@ -329,15 +328,14 @@ void SendWeb(PackRequestState& s) {
     if (s.download) s.web.SetBodySink(s.download);
     // A pack for the cache goes to disk and may be as large as a pack may be opened at; one
     // without a version (the manifest) is held in memory and must be small.
-    s.web.SetMaxBodySize(s.version.isValid() ? PackArchive::Limits{}.maxPackSize
-                                             : WebRequestAssetBundle::kMaxInMemoryBytes);
+    s.web.SetMaxBodySize(s.pack.hash.isValid() ? PackArchive::Limits{}.maxPackSize
+                                               : WebRequestAssetBundle::kMaxInMemoryBytes);
     s.web.SetCompletedCallback([raw = &s](const WebRequest& web) { OnWebDone(*raw, web); });
     s.web.Send();
     if (s.web.isDone()) {
         s.error = s.web.error();
         s.done = true;
         DropOrKeep(s);
-        s.tempFile.clear();
     }
 }
 
@@ -347,8 +345,9 @@ void WebRequestAssetBundle::Send() {
     if (!state_ || state_->sent) return;
     PackRequestState& s = *state_;
     s.sent = true;
-    if (s.version.isValid()) {
-        if (Caching::IsVersionCached(s.url, s.version)) {
+    if (s.pack.hash.isValid()) {
+        if (!s.looked) s.pack = Caching::Find(s.url, s.pack.hash);
+        if (s.pack.stored()) {
             s.fromCache = true;
             QueueLocalAnswer(state_);
             return;
@@ -364,23 +363,20 @@ void WebRequestAssetBundle::Send() {
         }
         if (!s.download) {
             // Another request has the partial file: this one downloads to a name of its own.
-            auto temp = Caching::BeginStore(s.name, s.version);
-            if (!temp) {
-                // Refused at once, as a request that cannot be sent; the callback comes later.
-                s.error = temp.error();
-                s.done = true;
-                QueueLocalAnswer(state_);
-                return;
-            }
-            auto download = CacheDownload::Open(*temp);
+            auto temp = Caching::BeginStore(s.pack.bundleName, s.pack.hash);
+            // Dropped (and the file with it) on the way out when it cannot be written.
+            auto download =
+                temp ? CacheDownload::Open(temp->file())
+                     : AssetResult<std::shared_ptr<CacheDownload>>(AssetError{temp.error()});
             if (!download) {
-                Caching::AbortStore(*temp);
-                s.error = "pack '" + s.name + "': " + download.error();
+                // Refused at once, as a request that cannot be sent; the callback comes later.
+                s.error =
+                    temp ? "pack '" + s.pack.bundleName + "': " + download.error() : temp.error();
                 s.done = true;
                 QueueLocalAnswer(state_);
                 return;
             }
-            s.tempFile = *temp;
+            s.store = std::move(temp).value();
             s.download = *download;
         }
     }
@@ -409,15 +405,19 @@ const std::string& WebRequestAssetBundle::url() const {
 }
 
 const std::string& WebRequestAssetBundle::bundleName() const {
-    return state_ ? state_->name : kEmpty;
+    return state_ ? state_->pack.bundleName : kEmpty;
 }
 
 Hash128 WebRequestAssetBundle::version() const {
-    return state_ ? state_->version : Hash128();
+    return state_ ? state_->pack.hash : Hash128();
 }
 
 bool WebRequestAssetBundle::fromCache() const {
     return state_ && state_->fromCache;
+}
+
+bool WebRequestAssetBundle::isCached() const {
+    return state_ && state_->done && state_->pack.stored();
 }
 
 const std::string& WebRequestAssetBundle::error() const {
@@ -434,7 +434,7 @@ float WebRequestAssetBundle::downloadProgress() const {
     if (state_->done) return state_->error.empty() ? 1.0f : state_->web.downloadProgress();
     if (state_->local) return 0.0f;
     // Of the whole pack, counting the bytes an earlier attempt left.
-    if (state_->partial && state_->download) return state_->download->progress();
+    if (state_->store.resumable() && state_->download) return state_->download->progress();
     return state_->web.downloadProgress();
 }
 

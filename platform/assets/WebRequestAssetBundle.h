@@ -34,6 +34,7 @@
 #include "platform/assets/Hash128.h"
 
 class AssetBundle;
+struct CachedPack;
 namespace detail {
 struct PackRequestState;
 }
@@ -49,6 +50,9 @@ public:
     WebRequestAssetBundle();
     static WebRequestAssetBundle GetAssetBundle(std::string url);
     static WebRequestAssetBundle GetAssetBundle(std::string url, Hash128 version);
+    // With the cache's answer for that version already in hand (Caching::Find): the request
+    // goes by it and does not ask the cache again.
+    static WebRequestAssetBundle GetAssetBundle(std::string url, CachedPack found);
 
     ~WebRequestAssetBundle();
     WebRequestAssetBundle(WebRequestAssetBundle&& other) noexcept;
@@ -77,6 +81,9 @@ public:
     Hash128 version() const;
     // Answered from the cache, without network traffic.
     bool fromCache() const;
+    // Once done: the version is in the cache (it was answered from there or stored there) and
+    // was not removed for failing to open.
+    bool isCached() const;
     const std::string& error() const;
     // The last HTTP status received; 0 before any answer and for cache answers.
     long responseCode() const;

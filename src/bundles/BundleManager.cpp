@@ -35,14 +35,14 @@ bool Approximately(float a, float b) {
            std::max(1e-6f * largest, std::numeric_limits<float>::denorm_min() * 8);
 }
 
+}  // namespace
+
 // A manifest request as the waiting routine sees it.
-struct PendingManifest {
+struct BundleManager::PendingManifest {
     RequestStatus status = RequestStatus::Waiting;
     std::shared_ptr<AssetBundleManifest> manifest;
     std::optional<std::string> error;
 };
-
-}  // namespace
 
 std::string BundleManager::ManifestUrl() const {
     return Config().serverBaseUrl + std::string(AssetBundleManifest::kPlatformFolderName);
@@ -94,18 +94,7 @@ Routine BundleManager::ListRoutine(std::string manifestUrl, ListCallback complet
     while (!Caching::ready()) co_await NextFrame();
 
     auto pending = std::make_shared<PendingManifest>();
-    StartCoroutine(DownloadManifest(
-        manifestUrl,
-        [pending](std::shared_ptr<AssetBundleManifest> manifest, std::optional<std::string> error) {
-            if (manifest) {
-                pending->manifest = std::move(manifest);
-                pending->status = RequestStatus::Success;
-            } else {
-                pending->error = std::move(error);
-                pending->status = RequestStatus::Fail;
-            }
-        }));
-    co_await Until([p = pending.get()] { return p->status != RequestStatus::Waiting; });
+    co_await WaitForManifest(manifestUrl, pending, false);
 
     if (!pending->manifest) {
         if (complete) complete(std::nullopt, pending->error);
@@ -147,17 +136,33 @@ Routine BundleManager::DownloadManifest(std::string manifestUrl, ManifestCallbac
     }
 }
 
+Routine BundleManager::WaitForManifest(std::string manifestUrl,
+                                       std::shared_ptr<PendingManifest> pending, bool logOutcome) {
+    StartCoroutine(DownloadManifest(manifestUrl, [this, pending, manifestUrl, logOutcome](
+                                                     std::shared_ptr<AssetBundleManifest> manifest,
+                                                     std::optional<std::string> error) {
+        if (logOutcome) {
+            Log(error ? "Failed to download manifest " + *error
+                      : "Success downloading manifest: " + manifestUrl);
+        }
+        if (manifest) {
+            pending->manifest = std::move(manifest);
+            pending->status = RequestStatus::Success;
+        } else {
+            pending->error = std::move(error);
+            pending->status = RequestStatus::Fail;
+        }
+    }));
+    co_await Until([p = pending.get()] { return p->status != RequestStatus::Waiting; });
+}
+
 void BundleManager::DownloadAssetBundle(const BundleInfo& bundleInfo, ProgressCallback progress,
                                         LocationCallback locationFound, BundleCallback complete) {
     // Stale versions at the head of the list would be taken for the cached one.
     if (!bundleInfo.name.empty()) {
-        std::vector<Hash128> versions = Caching::GetCachedVersions(bundleInfo.name);
+        const std::vector<Hash128> dropped = Caching::DropInvalidLeadingVersions(bundleInfo.name);
         Log("Attempting to clean up cached versions for: " + bundleInfo.name);
-        while (!versions.empty() && !versions.front().isValid()) {
-            Caching::ClearCachedVersion(bundleInfo.name, versions.front());
-            Log("-- Deleting " + versions.front().ToString());
-            versions.erase(versions.begin());
-        }
+        for (const Hash128& version : dropped) Log("-- Deleting " + version.ToString());
     }
     StartCoroutine(DownloadAndCacheAssetBundle(bundleInfo, std::move(progress),
                                                std::move(locationFound), std::move(complete)));
@@ -175,20 +180,7 @@ Routine BundleManager::DownloadAndCacheAssetBundle(BundleInfo bundleInfo, Progre
 
     if (bundleInfo.IsValid()) {
         auto pending = std::make_shared<PendingManifest>();
-        const std::string manifestUrl = *bundleInfo.manifestUrl;
-        StartCoroutine(DownloadManifest(
-            manifestUrl, [this, pending, manifestUrl](std::shared_ptr<AssetBundleManifest> manifest,
-                                                      std::optional<std::string> error) {
-                if (!error) {
-                    Log("Success downloading manifest: " + manifestUrl);
-                    pending->manifest = std::move(manifest);
-                    pending->status = RequestStatus::Success;
-                } else {
-                    Log("Failed to download manifest " + *error);
-                    pending->status = RequestStatus::Fail;
-                }
-            }));
-        co_await Until([p = pending.get()] { return p->status != RequestStatus::Waiting; });
+        co_await WaitForManifest(*bundleInfo.manifestUrl, pending, true);
         if (pending->status == RequestStatus::Success && pending->manifest) {
             const Hash128 hash = pending->manifest->GetAssetBundleHash(bundleInfo.name);
             co_await LoadBundle(*bundleInfo.webUrl, hash, std::move(progress),
@@ -215,10 +207,11 @@ Routine BundleManager::LoadBundleFromCache(std::string bundleName, Hash128 hash,
 Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallback progress,
                                   LocationCallback locationFound, BundleCallback complete) {
     Log(url);
-    const bool cached = Caching::IsVersionCached(url, hash);
-    if (locationFound) locationFound(cached ? BundleLocation::Cache : BundleLocation::Web);
+    // The one question to the cache; the request goes by the same answer.
+    CachedPack found = Caching::Find(url, hash);
+    if (locationFound) locationFound(found.stored() ? BundleLocation::Cache : BundleLocation::Web);
 
-    const std::string name = Caching::BundleNameFromUrl(url);
+    const std::string name = found.bundleName;
     for (const auto& loaded : AssetBundle::GetAllLoadedAssetBundles()) {
         if (loaded->name() != name) continue;
         Log("Bundle found in memory! Name: " + loaded->name());
@@ -230,37 +223,20 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
     double stalledTime = 0;
     float lastProgress = 0;
     bool aborted = false;
-    WebRequestAssetBundle request = WebRequestAssetBundle::GetAssetBundle(url, hash);
+    bool delivered = false;
+    WebRequestAssetBundle request = WebRequestAssetBundle::GetAssetBundle(url, std::move(found));
     request.SetRequestHeader("User-Agent", GetUserAgent());
+    // The outcome is handed on when the request reports it (the request lives in this routine,
+    // and its callback never runs once it is gone); the loop only watches progress and stalls.
+    request.SetCompletedCallback([&](const WebRequestAssetBundle& done) {
+        delivered = true;
+        // A quick download can finish between two looks: listeners still see it whole.
+        DeliverPack(done, hash, progress && !Approximately(lastProgress, 1.0f) ? progress : nullptr,
+                    complete);
+    });
     request.Send();
     // Counted from the frame of sending: this loop's first turn runs in it.
-    while (true) {
-        if (request.isDone()) {
-            if (std::shared_ptr<AssetBundle> pack = request.assetBundle()) {
-                // Checked whole before anyone is told it is ready: a pack that cannot be
-                // built leaves neither memory nor the cache holding it.
-                if (std::string fault = CheckBundle(*pack); !fault.empty()) {
-                    pack->Unload(true);
-                    Caching::ClearCachedVersion(name, hash);
-                    Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + fault);
-                    if (complete) complete(nullptr, kBadPackError + fault);
-                    co_return;
-                }
-                // A quick download can finish between two looks: listeners still see it whole.
-                if (progress && !Approximately(lastProgress, 1.0f)) progress(1.0f);
-                if (complete) complete(pack, std::nullopt);
-            } else if (hash.isValid() && Caching::IsVersionCached(url, hash)) {
-                // The version arrived whole (its hash matched) but does not open as a pack.
-                Caching::ClearCachedVersion(name, hash);
-                Debug::LogWarning("[BundleManager] Refused pack '" + name +
-                                  "': " + request.error());
-                if (complete) complete(nullptr, kBadPackError + request.error());
-            } else if (complete) {
-                complete(nullptr, "Bundle Error: " + request.error() + " (" +
-                                      std::to_string(request.responseCode()) + ")");
-            }
-            co_return;
-        }
+    while (!delivered) {
         const float current = request.downloadProgress();
         if (Approximately(current, lastProgress)) {
             stalledTime += Time::unscaledDeltaTime();
@@ -275,6 +251,33 @@ Routine BundleManager::LoadBundle(std::string url, Hash128 hash, ProgressCallbac
         lastProgress = current;
         if (progress) progress(current);
         co_await NextFrame();
+    }
+}
+
+void BundleManager::DeliverPack(const WebRequestAssetBundle& request, Hash128 hash,
+                                const ProgressCallback& finalProgress,
+                                const BundleCallback& complete) {
+    const std::string& name = request.bundleName();
+    if (std::shared_ptr<AssetBundle> pack = request.assetBundle()) {
+        // Checked whole before anyone is told it is ready: a pack that cannot be built leaves
+        // neither memory nor the cache holding it.
+        if (std::string fault = CheckBundle(*pack); !fault.empty()) {
+            pack->Unload(true);
+            Caching::ClearCachedVersion(name, hash);
+            Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + fault);
+            if (complete) complete(nullptr, kBadPackError + fault);
+            return;
+        }
+        if (finalProgress) finalProgress(1.0f);
+        if (complete) complete(pack, std::nullopt);
+    } else if (hash.isValid() && request.isCached()) {
+        // The version arrived whole (its hash matched) but does not open as a pack.
+        Caching::ClearCachedVersion(name, hash);
+        Debug::LogWarning("[BundleManager] Refused pack '" + name + "': " + request.error());
+        if (complete) complete(nullptr, kBadPackError + request.error());
+    } else if (complete) {
+        complete(nullptr, "Bundle Error: " + request.error() + " (" +
+                              std::to_string(request.responseCode()) + ")");
     }
 }
 

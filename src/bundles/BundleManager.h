@@ -11,6 +11,8 @@
 #include "src/app/Singleton.h"
 #include "src/bundles/BundleInfo.h"
 
+class WebRequestAssetBundle;
+
 namespace Vexo::AssetBundles {
 
 // The on-device pack cache and the way to the server's packs. Lists the packs the server's
@@ -78,7 +80,13 @@ private:
     using ManifestCallback = std::function<void(std::shared_ptr<AssetBundleManifest> manifest,
                                                 std::optional<std::string> error)>;
 
+    struct PendingManifest;
+
     Routine DownloadManifest(std::string manifestUrl, ManifestCallback complete);
+    // Starts the manifest download and waits until its callback has set the pending status;
+    // a pack request logs the outcome.
+    Routine WaitForManifest(std::string manifestUrl, std::shared_ptr<PendingManifest> pending,
+                            bool logOutcome);
     Routine ListRoutine(std::string manifestUrl, ListCallback complete);
     Routine DownloadAndCacheAssetBundle(BundleInfo bundleInfo, ProgressCallback progress,
                                         LocationCallback locationFound, BundleCallback complete);
@@ -86,6 +94,10 @@ private:
                                 LocationCallback locationFound, BundleCallback complete);
     Routine LoadBundle(std::string url, Hash128 hash, ProgressCallback progress,
                        LocationCallback locationFound, BundleCallback complete);
+    // The finished pack request's outcome to the caller; `finalProgress` (when given) hears 1
+    // before a pack is handed over.
+    void DeliverPack(const WebRequestAssetBundle& request, Hash128 hash,
+                     const ProgressCallback& finalProgress, const BundleCallback& complete);
 };
 
 }  // namespace Vexo::AssetBundles

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 
 #include "platform/assets/PackWriter.h"
@@ -41,10 +42,12 @@ protected:
     // What the pack web request does with a response body.
     AssetResult<void> Store(std::string_view name, const std::vector<std::uint8_t>& body,
                             Hash128 version) {
-        auto temp = Caching::BeginStore(name, version);
-        if (!temp) return AssetError{temp.error()};
-        WriteFile(*temp, body);
-        return Caching::CommitStore(name, version, *temp);
+        auto store = Caching::BeginStore(name, version);
+        if (!store) return AssetError{store.error()};
+        WriteFile(store->file(), body);
+        auto stored = std::move(*store).Commit();
+        if (!stored) return AssetError{stored.error()};
+        return {};
     }
 
     fs::path Incoming() const { return cacheFolder / Caching::kIncomingFolderName; }
@@ -129,28 +132,99 @@ TEST_F(CachingTest, WrongOrTruncatedBytesAreNeverCached) {
     EXPECT_TRUE(fs::is_empty(Incoming()));
 
     // An abandoned download is dropped.
-    auto temp = Caching::BeginStore("scene1", version2);
-    ASSERT_TRUE(temp) << temp.error();
-    WriteFile(*temp, truncated);
-    Caching::AbortStore(*temp);
+    {
+        auto temp = Caching::BeginStore("scene1", version2);
+        ASSERT_TRUE(temp) << temp.error();
+        WriteFile(temp->file(), truncated);
+    }
     EXPECT_TRUE(fs::is_empty(Incoming()));
 }
 
-TEST_F(CachingTest, OnlyFilesHandedOutByBeginStoreAreCommitted) {
+TEST_F(CachingTest, APendingStoreCommitsOnceAndAbortsWhenDropped) {
     const auto body = PackBytes("v1");
     const Hash128 version = Hash128::Compute(body);
-    const fs::path outside = root / "elsewhere.part";
-    WriteFile(outside, body);
+    auto begun = Caching::BeginStore("scene1", version);
+    ASSERT_TRUE(begun) << begun.error();
+    const fs::path file = begun->file();
+    WriteFile(file, body);
+    PendingStore moved = std::move(*begun);
+    EXPECT_FALSE(*begun);
+    ASSERT_TRUE(moved);
+    auto stored = std::move(moved).Commit();
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(stored->file, *Caching::PathForVersion("scene1", version));
+    EXPECT_TRUE(fs::exists(stored->file.parent_path() / Caching::kVerifiedFileName));
+    // Used up: a second commit stores nothing and touches nothing.
+    EXPECT_FALSE(std::move(moved).Commit());
+    EXPECT_EQ(Caching::GetCachedVersions("scene1"), std::vector<Hash128>{version});
 
-    const auto stored = Caching::CommitStore("scene1", version, outside);
-    ASSERT_FALSE(stored);
-    EXPECT_NE(stored.error().find("is not a download begun in a cache"), std::string::npos);
-    EXPECT_TRUE(fs::exists(outside));
-    Caching::AbortStore(outside);
-    EXPECT_TRUE(fs::exists(outside));
-    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
+    // Assigned over, a pending store aborts; a resumable one is left for the next attempt.
+    PendingStore store = Caching::BeginStore("scene2", version).value();
+    PendingStore partial = Caching::BeginPartialStore("scene2", version).value();
+    WriteFile(store.file(), "half");
+    WriteFile(partial.file(), "half");
+    const fs::path temp = store.file(), kept = partial.file();
+    store = PendingStore();
+    partial = PendingStore();
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_TRUE(Caching::GetCachedVersions("scene2").empty());
 
     EXPECT_FALSE(Caching::BeginStore("scene1", Hash128()));
+}
+
+// Bytes verified whole at commit are read without each entry's checksum while the file is as it
+// was then; any change since makes every read check again.
+TEST_F(CachingTest, AStoredVersionIsTrustedOnlyWhileUnchangedSinceItsCommit) {
+    PackWriter writer("p");
+    ASSERT_TRUE(writer.Add("noise.png", NoiseBytes(64 * 1024, 9)));  // stored, read in place
+    const auto body = *writer.Write();
+    const Hash128 version = Hash128::Compute(body);
+    enum class Change { None, Byte, Stamp };
+    struct Case {
+        const char* what;
+        Change change;
+        bool trusted;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"untouched", Change::None, true, true},
+        {"a byte changed", Change::Byte, false, false},
+        {"the stamp damaged", Change::Stamp, false, true},
+    };
+    for (const Case& c : cases) {
+        Caching::ClearCache();
+        ASSERT_TRUE(Store("scene1", body, version)) << c.what;
+        const CachedPack found = Caching::Find("http://host/scene1", version);
+        ASSERT_TRUE(found.stored()) << c.what;
+        if (c.change == Change::Byte) {
+            std::fstream file(found.file, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(body.size() / 2));
+            file.put(static_cast<char>(body[body.size() / 2] ^ 0x20));
+        }
+        if (c.change == Change::Stamp)
+            WriteFile(found.file.parent_path() / Caching::kVerifiedFileName, "1 2 3 4 5\n");
+
+        auto pack = Caching::OpenStored(found);
+        ASSERT_TRUE(pack) << c.what << ": " << pack.error();
+        EXPECT_EQ(pack->checksumsTrusted(), c.trusted) << c.what;
+        auto entry = pack->ReadEntry("noise.png");
+        EXPECT_EQ(entry.ok(), c.readable) << c.what;
+        if (!c.readable) {
+            EXPECT_NE(entry.error().find("is damaged"), std::string::npos) << entry.error();
+        }
+    }
+    // A stored file that no longer opens as a pack is removed, so it is fetched again.
+    Caching::ClearCache();
+    ASSERT_TRUE(Store("scene1", body, version));
+    const CachedPack found = Caching::Find("http://host/scene1", version);
+    fs::resize_file(found.file, body.size() / 2);
+    const auto broken = Caching::OpenStored(found);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("was removed from the cache"), std::string::npos)
+        << broken.error();
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
 }
 
 TEST_F(CachingTest, VersionsListNewestFirstAndClearOneByOne) {
@@ -203,7 +277,7 @@ TEST_F(CachingTest, ClearCacheRemovesEveryVersionAndKeepsTheCacheUsable) {
 TEST_F(CachingTest, InterruptedDownloadsAreSweptWhenTheCacheIsAdded) {
     auto temp = Caching::BeginStore("scene4", Hash128(1, 1));
     ASSERT_TRUE(temp);
-    WriteFile(*temp, "half a body");
+    WriteFile(temp->file(), "half a body");
     // The process dies here; next start adds the same folder again.
     detail::CachingTestHooks::Reset();
     ASSERT_TRUE(Caching::AddCache(cacheFolder.string()).valid());
@@ -215,15 +289,15 @@ TEST_F(CachingTest, RecentPartialDownloadsAndTheirValidatorsOutliveTheSweep) {
     const Hash128 kept(2, 2), old(3, 3), other(4, 4);
     auto partial = Caching::BeginPartialStore("scene1", kept);
     ASSERT_TRUE(partial) << partial.error();
-    EXPECT_EQ(partial->file, Incoming() / ("scene1-" + kept.ToString() + ".partial"));
-    EXPECT_EQ(partial->have, 0u);
-    WriteFile(partial->file, "first bytes");
-    ASSERT_TRUE(Caching::WritePartialValidator(partial->validatorFile, "\"e-1\"", 100));
+    EXPECT_EQ(partial->file(), Incoming() / ("scene1-" + kept.ToString() + ".partial"));
+    EXPECT_EQ(partial->have(), 0u);
+    WriteFile(partial->file(), "first bytes");
+    ASSERT_TRUE(Caching::WritePartialValidator(partial->validatorFile(), "\"e-1\"", 100));
     auto stale = Caching::BeginPartialStore("scene2", old);
-    WriteFile(stale->file, "a day and more");
-    ASSERT_TRUE(Caching::WritePartialValidator(stale->validatorFile, "\"e-2\"", 100));
-    fs::last_write_time(stale->file, fs::file_time_type::clock::now() - Caching::kPartialLifetime -
-                                         std::chrono::minutes(1));
+    WriteFile(stale->file(), "a day and more");
+    ASSERT_TRUE(Caching::WritePartialValidator(stale->validatorFile(), "\"e-2\"", 100));
+    fs::last_write_time(stale->file(), fs::file_time_type::clock::now() -
+                                           Caching::kPartialLifetime - std::chrono::minutes(1));
     auto temp = Caching::BeginStore("scene3", other);  // a download that cannot go on
     WriteFile(root / "cache" / ".incoming" / ("scene5-" + other.ToString() + ".partial.validator"),
               "orphan\n1\n");
@@ -237,15 +311,15 @@ TEST_F(CachingTest, RecentPartialDownloadsAndTheirValidatorsOutliveTheSweep) {
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"scene1-" + kept.ToString() + ".partial",
                                            "scene1-" + kept.ToString() + ".partial.validator"}));
-    EXPECT_FALSE(fs::exists(*temp));
+    EXPECT_FALSE(fs::exists(temp->file()));
 
     // The next attempt learns what is there; a request for another version drops it.
     auto again = Caching::BeginPartialStore("scene1", kept);
-    EXPECT_EQ(again->have, 11u);
-    EXPECT_EQ(again->validator, "\"e-1\"");
-    EXPECT_EQ(again->total, 100u);
+    EXPECT_EQ(again->have(), 11u);
+    EXPECT_EQ(again->validator(), "\"e-1\"");
+    EXPECT_EQ(again->total(), 100u);
     Caching::DropOtherPartials("scene2", kept);
-    EXPECT_TRUE(fs::exists(again->file)) << "another pack's partial stays";
+    EXPECT_TRUE(fs::exists(again->file())) << "another pack's partial stays";
     Caching::DropOtherPartials("scene1", other);
     EXPECT_TRUE(fs::is_empty(Incoming()));
 }

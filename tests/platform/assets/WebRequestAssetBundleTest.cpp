@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/assets/AssetBundle.h"
@@ -213,6 +216,93 @@ TEST_F(WebRequestAssetBundleTest, FaultsFailCleanlyAndCacheNothing) {
     request.Send();
     ASSERT_TRUE(RunUntilDone(request));
     EXPECT_EQ(TextOf(request.assetBundle()), "good");
+}
+
+// However a download of a newer version ends, the version stored before stays whole and usable,
+// nothing of the new one is stored, and no temporary file is left; only a resumable partial
+// file (bytes with the server's validator for them) may stay for the next attempt.
+TEST_F(WebRequestAssetBundleTest, FailedDownloadsLeaveTheStoredVersionWhole) {
+    const auto old = PackBytes("old", 16 * 1024);
+    const Hash128 oldVersion = Publish("scene2", old);
+    {
+        auto first = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), oldVersion);
+        first.Send();
+        ASSERT_TRUE(RunUntilDone(first));
+        ASSERT_EQ(first.error(), "");
+    }
+    const fs::path oldFile = *Caching::PathForVersion("scene2", oldVersion);
+    const auto fresh = PackBytes("new", 256 * 1024);
+    const Hash128 newVersion = Publish("scene2", fresh);
+    auto damaged = fresh;
+    damaged[fresh.size() / 2] ^= 0x01;
+
+    enum class End { Answer, Abort, Drop };
+    struct Case {
+        const char* what;
+        Serve behaviour;
+        End end;
+        std::string error;
+        std::size_t left;  // files in the incoming folder afterwards
+        rlim_t fileLimit = RLIM_INFINITY;
+    };
+    const Case cases[] = {
+        {"HTTP error", Serve::Status(500), End::Answer, "500", 0},
+        {"bad checksum", Serve::Text(std::string(damaged.begin(), damaged.end())), End::Answer,
+         "not the requested version " + newVersion.ToString(), 0},
+        {"cancelled", Serve::StallAfter(1000).WithoutValidators(), End::Abort, "Request aborted",
+         0},
+        {"cancelled, resumable", Serve::StallAfter(1000), End::Abort, "Request aborted", 2},
+        {"dropped", Serve::StallAfter(1000).WithoutValidators(), End::Drop, "", 0},
+        // Writes past this offset fail as on a full disk.
+        {"disk full", Serve{}, End::Answer, "Cannot write file", 0, 64 * 1024},
+    };
+    for (const Case& c : cases) {
+        ClearIncoming();
+        server.SetBehaviour("/scene2", c.behaviour);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before;
+        limited.rlim_cur = std::min(c.fileLimit, before.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        {
+            auto request = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), newVersion);
+            request.Send();
+            if (c.end != End::Answer) {
+                for (int i = 0; i < 200000 && request.downloadedBytes() < 1000; ++i) {
+                    RunFrames(1);
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                ASSERT_EQ(request.downloadedBytes(), 1000u) << c.what;
+            }
+            if (c.end == End::Abort) request.Abort();
+            if (c.end != End::Drop) {
+                ASSERT_TRUE(RunUntilDone(request)) << c.what;
+                EXPECT_NE(request.error().find(c.error), std::string::npos)
+                    << c.what << ": " << request.error();
+                EXPECT_EQ(request.assetBundle(), nullptr) << c.what;
+            }
+        }
+        RunFrames(2);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        std::signal(SIGXFSZ, oldSignal);
+
+        EXPECT_EQ(Caching::GetCachedVersions("scene2"), std::vector<Hash128>{oldVersion}) << c.what;
+        EXPECT_EQ(ReadFile(oldFile), old) << c.what;
+        EXPECT_FALSE(Caching::PathForVersion("scene2", newVersion)) << c.what;
+        EXPECT_EQ(FilesUnder(Incoming()), c.left) << c.what;
+        if (c.left > 0) {
+            EXPECT_TRUE(fs::exists(Incoming() / ("scene2-" + newVersion.ToString() + ".partial")))
+                << c.what;
+        }
+    }
+    // The old version still answers, from the cache.
+    server.ClearBehaviours();
+    auto cached = WebRequestAssetBundle::GetAssetBundle(server.Url("scene2"), oldVersion);
+    cached.Send();
+    ASSERT_TRUE(RunUntilDone(cached));
+    EXPECT_TRUE(cached.fromCache());
+    EXPECT_EQ(TextOf(cached.assetBundle()), "old");
 }
 
 TEST_F(WebRequestAssetBundleTest, BytesOfTheRightVersionThatAreNoPackFailPlainOrVersioned) {

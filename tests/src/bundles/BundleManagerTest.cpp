@@ -196,6 +196,54 @@ protected:
 
 const std::string kPrefix = "[BundleManager] ";
 
+std::vector<std::string> gQuestions;
+void Note(std::string_view question) {
+    gQuestions.emplace_back(question);
+}
+
+// What one request asks the cache, and what it logs, from the tap to the commit.
+TEST_F(BundleManagerTest, ARequestAsksTheCacheOnceWhetherItHoldsTheVersion) {
+    RunFrames(1);  // the cache is set up on the first frame
+    struct Case {
+        const char* what;
+        Location location;
+        std::vector<std::string> questions;
+    };
+    // The two validations and the clean-up are steps of the request; the version is looked up
+    // once, and a download then only reserves its file and commits it.
+    const std::vector<std::string> common = {"DropInvalidLeadingVersions", "currentCacheForWriting",
+                                             "currentCacheForWriting", "Find"};
+    std::vector<std::string> download = common;
+    download.insert(download.end(), {"BeginPartialStore", "Commit"});
+    const Case cases[] = {{"download", Location::Web, download},
+                          {"from the cache", Location::Cache, common}};
+    const std::string folder = cacheFolder().string();
+    const std::string url = server.baseUrl() + "scene1";
+    for (const Case& c : cases) {
+        log.Clear();
+        gQuestions.clear();
+        detail::CachingTestHooks::SetObserver(&Note);
+        auto out = Fetch(Listed("scene1"));
+        detail::CachingTestHooks::SetObserver(nullptr);
+        EXPECT_EQ(out->location, c.location) << c.what;
+        ASSERT_TRUE(out->bundle) << c.what << ": " << out->error.value_or("");
+        EXPECT_EQ(gQuestions, c.questions) << c.what;
+        const std::vector<std::string> lines = {
+            kPrefix + "Attempting to clean up cached versions for: scene1",
+            kPrefix + "DownloadAndCacheAssetBundle: " + Listed("scene1").Description(),
+            kPrefix + "[ValidateCache]: Using existing cache at: " + folder,
+            kPrefix + "[ValidateCache]: Using existing cache at: " + folder,
+            kPrefix + server.baseUrl() + "Linux",
+            kPrefix + "Success downloading manifest: " + server.baseUrl() + "Linux",
+            kPrefix + url,
+        };
+        std::vector<std::string> logged;
+        for (const LogLine& line : log.lines()) logged.push_back(line.text);
+        EXPECT_EQ(logged, lines) << c.what;
+        out->bundle->Unload(false);
+    }
+}
+
 TEST_F(BundleManagerTest, CacheIsMadeOnTheFirstFrameAndReusedAfterwards) {
     const std::string folder = (dataDir() / "Bundles").string();
     EXPECT_EQ(manager->CacheFolder(), folder);
@@ -384,6 +432,33 @@ TEST_F(BundleManagerTest, DownloadsFromTheWebThenAnswersFromTheCache) {
     EXPECT_EQ(server.RequestsFor("/Linux").size(), 2u);
     ASSERT_EQ(server.RequestsFor("/scene1").size(), 1u);
     EXPECT_EQ(server.RequestsFor("/scene1")[0].Header("User-Agent"), manager->GetUserAgent());
+}
+
+TEST_F(BundleManagerTest, ACachedPackDamagedSinceItWasStoredIsRefusedAndFetchedAgain) {
+    auto first = Fetch(Listed("scene1"));
+    ASSERT_TRUE(first->bundle) << first->error.value_or("");
+    first->bundle->Unload(false);
+    const fs::path file = cacheFolder() / "scene1" / hashes["scene1"].ToString() /
+                          std::string(Caching::kDataFileName);
+    const auto size = fs::file_size(file);
+    {
+        std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekg(static_cast<std::streamoff>(size / 2));
+        const char byte = static_cast<char>(damage.get());
+        damage.seekp(static_cast<std::streamoff>(size / 2));
+        damage.put(static_cast<char>(byte ^ 0x10));
+    }
+    auto damaged = Fetch(Listed("scene1"));
+    EXPECT_EQ(damaged->location, Location::Cache);
+    EXPECT_FALSE(damaged->bundle);
+    EXPECT_TRUE(BundleManager::IsBadPackError(damaged->error)) << damaged->error.value_or("");
+    EXPECT_NE(damaged->error.value_or("").find("is damaged"), std::string::npos);
+    EXPECT_TRUE(Caching::GetCachedVersions("scene1").empty());
+
+    auto again = Fetch(Listed("scene1"));
+    EXPECT_EQ(again->location, Location::Web);
+    EXPECT_EQ(Marker(again->bundle), "one");
+    EXPECT_EQ(server.RequestsFor("/scene1").size(), 2u);
 }
 
 TEST_F(BundleManagerTest, APackInMemoryIsHandedBackWithoutARequest) {
