@@ -1,4 +1,4 @@
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 
 #include <gtest/gtest.h>
 
