@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class TestServer {
+class LoopbackServer {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
@@ -85,10 +85,10 @@ public:
     };
 
     // Folders are searched in order; the first that holds the path answers.
-    explicit TestServer(std::vector<std::filesystem::path> roots = {});
-    ~TestServer();
-    TestServer(const TestServer&) = delete;
-    TestServer& operator=(const TestServer&) = delete;
+    explicit LoopbackServer(std::vector<std::filesystem::path> roots = {});
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     // Port 0 asks the system for a free one. False with error() set when it cannot listen.
     bool Start(std::uint16_t port = 0);
