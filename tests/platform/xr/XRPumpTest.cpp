@@ -55,8 +55,8 @@ TEST_F(XRPumpTest, StagesRunInTheirOrderAndListenersInTheirsWithinAStage) {
     Probe("camera", Stage::Camera);
     Probe("occlusion 2", Stage::Occlusion);
     RunFrames(1);
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"camera", "planes", "anchors", "occlusion", "occlusion 2"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"camera", "planes", "anchors", "occlusion",
+                                                 "occlusion 2"}));
 }
 
 TEST_F(XRPumpTest, AListenerWhoseOwnerGoesMidPumpIsNeverCalled) {
