@@ -4,10 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
+#include "host/server/LoopbackServer.h"
 #include "platform/engine/InstallPaths.h"
 #include "platform/http/WebRequestSystem.h"
 #include "src/app/AppConfigManager.h"
-#include "tools/testserver/TestServer.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ std::string ContentServer::Open(const std::string& outsideUrl) {
         baseUrl_ = outsideUrl;
     } else {
         // Configuration documents from the sources, packs from the pack tool's output.
-        server_ = std::make_unique<TestServer>(
+        server_ = std::make_unique<LoopbackServer>(
             std::vector<fs::path>{InstallPaths::ContentDir() / "server", InstallPaths::PacksDir()});
         if (!server_->Start()) {
             std::string error = "cannot start the content server: " + server_->error();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-class TestServer;
+class LoopbackServer;
 
 // Checks a --server value: http or https, a host, no blanks, query or fragment. One "/" is
 // added at the end when missing, since file names are joined to it. None when the value is
@@ -30,6 +30,6 @@ public:
     bool embedded() const { return server_ != nullptr; }
 
 private:
-    std::unique_ptr<TestServer> server_;
+    std::unique_ptr<LoopbackServer> server_;
     std::string baseUrl_;
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-int overlayId = 0;
+Connection overlay;
 
 struct Layout {
     Rect screen, panel, first, second;  // first/second: the two buttons (or switch and back)
@@ -216,7 +216,7 @@ void DrawScreens(std::vector<UiItem>& items) {
 }  // namespace
 
 void SystemScreens::Attach() {
-    if (overlayId == 0) overlayId = SceneRenderer::AddOverlay(&DrawScreens);
+    if (!overlay.connected()) overlay = SceneRenderer::AddOverlay(&DrawScreens);
 }
 
 void SystemScreens::Draw(std::vector<UiItem>& items) {
@@ -224,8 +224,7 @@ void SystemScreens::Draw(std::vector<UiItem>& items) {
 }
 
 void SystemScreens::Detach() {
-    if (overlayId != 0) SceneRenderer::RemoveOverlay(overlayId);
-    overlayId = 0;
+    overlay.Disconnect();
 }
 
 bool SystemScreens::Active() {

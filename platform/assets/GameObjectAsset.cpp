@@ -78,7 +78,7 @@ AssetResult<GameObject*> GameObjectAsset::TryInstantiate(Transform* parent,
     root->SetName(root->name() + "(Clone)");
     if (pose) root->transform()->SetPositionAndRotation(pose->position, pose->rotation);
     pack_->Track(root);
-    root->RefreshActivation();
+    root->WakeNow();
     return root;
 }
 

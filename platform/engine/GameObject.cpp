@@ -36,6 +36,22 @@ void GameObject::OnParentChanged() {
     RefreshActivation();
 }
 
+void GameObject::WakeNow() {
+    wakePending_ = false;
+    RefreshActivation();
+}
+
+void detail::ObjectLoading::Building(GameObject* go) {
+    go->building_ = true;
+    go->RefreshActivation();
+}
+void detail::ObjectLoading::Built(GameObject* go) {
+    go->building_ = false;
+}
+void detail::ObjectLoading::SetWakePending(GameObject* go) {
+    go->wakePending_ = true;
+}
+
 void GameObject::RemoveComponent(Component* c) {
     auto it =
         std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });

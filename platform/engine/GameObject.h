@@ -9,9 +9,21 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Transform.h"
 
+class GameObject;
+
 namespace detail {
 void OnComponentAdded(Component* c);
-}
+
+// The prefab loader's hold on the objects it makes: asleep while it builds them, then each
+// top-level one waiting for its turn to wake. Engine code only.
+struct ObjectLoading {
+    // Puts a new object to sleep until Built.
+    static void Building(GameObject* go);
+    // Done building; it stays asleep until woken.
+    static void Built(GameObject* go);
+    static void SetWakePending(GameObject* go);
+};
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -100,13 +112,15 @@ public:
 
     // Engine side.
     void OnParentChanged();
+    // Its loader is still building it (it stays asleep until then).
     bool building() const { return building_; }
-    void SetBuilding(bool b) { building_ = b; }
-    void RefreshActivation();
     // Destroy was called on it or an ancestor; it goes at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
     // A loaded top-level object that is active but waits for its turn to wake.
-    bool wakePending = false;
+    bool wakePending() const { return wakePending_; }
+    // Wakes an object waiting for its turn, or one its loader kept asleep, now: it joins the
+    // hierarchy's activation as if its turn had come. Nothing for one awake already.
+    void WakeNow();
     // Its place in the world's creation order; -1 once taken out.
     int worldIndex() const { return worldIndex_; }
     // The scene it was created in.
@@ -115,7 +129,9 @@ public:
 
 private:
     friend class Engine;
+    friend struct detail::ObjectLoading;
     explicit GameObject(std::string name);
+    void RefreshActivation();
 
     template <class T>
     static void CollectInChildren(const GameObject* go, bool includeInactive,
@@ -133,6 +149,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool building_ = false;
+    bool wakePending_ = false;
     bool destroyPending_ = false;
     bool tearingDown_ = false;  // its OnDestroy pass has begun; it is freed when that ends
     int worldIndex_ = -1;

@@ -234,8 +234,7 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             continue;
         }
         GameObject* go = GameObject::Create(name);
-        go->SetBuilding(true);
-        go->RefreshActivation();
+        detail::ObjectLoading::Building(go);
         created.push_back(go);
         entryObjects.push_back(go);
         ctx.objects[id] = go;
@@ -364,17 +363,14 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
             if (options.parent) go->transform()->SetParent(options.parent, false);
             result.roots.push_back(go);
         }
-    for (GameObject* go : created) go->SetBuilding(false);
+    for (GameObject* go : created) detail::ObjectLoading::Built(go);
     if (!options.keepInactive) {
         // Top-level objects wake one at a time; until its turn each one is pending, so a
         // service on it can be woken early when another object reaches for it.
         for (GameObject* root : result.roots)
-            if (root) root->wakePending = true;
+            if (root) detail::ObjectLoading::SetWakePending(root);
         for (GameObject* root : result.roots)
-            if (root) {
-                root->wakePending = false;
-                root->RefreshActivation();
-            }
+            if (root) root->WakeNow();
     }
     return result;
 }
@@ -476,6 +472,6 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
         clone->transform()->SetLocalPosition(original->transform()->position());
         clone->transform()->SetLocalRotation(original->transform()->rotation());
     }
-    clone->RefreshActivation();
+    clone->WakeNow();
     return clone;
 }

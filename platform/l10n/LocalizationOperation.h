@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/l10n/LocalizationEvent.h"
+#include "platform/engine/Event.h"
 
 // The service's initialisation: not done when it starts, done a few frames later once the
 // tables are read. `Completed` is raised once, inside the frame's `Pump`, when it becomes done;
@@ -11,7 +11,7 @@ public:
     // 0 until started, 1 when done.
     float PercentComplete() const { return percentComplete_; }
 
-    LocalizationEvent<const LocalizationOperation&> Completed;
+    Event<const LocalizationOperation&> Completed;
 
 private:
     friend class LocalizationService;

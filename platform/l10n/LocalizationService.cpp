@@ -97,7 +97,7 @@ void LocalizationService::SetSelectedLocale(const Locale* locale) {
     }
     if (locale == selectedLocale_) return;
     selectedLocale_ = locale;
-    SelectedLocaleChanged.Raise(locale);
+    SelectedLocaleChanged.Invoke(locale);
 }
 
 const Locale* LocalizationService::LocaleForSystemLanguage(std::string_view systemLanguage) const {
@@ -159,7 +159,7 @@ void LocalizationService::CompleteInitialization() {
         }
         SetSelectedLocale(initial);
     }
-    operation_.Completed.Raise(operation_);
+    operation_.Completed.Invoke(operation_);
 }
 
 std::string LocalizationService::Resolve(const Request& request) {

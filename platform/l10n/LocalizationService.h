@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/Event.h"
 #include "platform/l10n/Locale.h"
-#include "platform/l10n/LocalizationEvent.h"
 #include "platform/l10n/LocalizationLog.h"
 #include "platform/l10n/LocalizationOperation.h"
 #include "platform/l10n/MessageArgument.h"
@@ -61,7 +61,7 @@ public:
     // Takes one of this service's locales, or none. Raises `SelectedLocaleChanged` when the
     // selection changes.
     void SetSelectedLocale(const Locale* locale);
-    LocalizationEvent<const Locale*> SelectedLocaleChanged;
+    Event<const Locale*> SelectedLocaleChanged;
 
     // The available locale closest to what the OS reports ("fr_CA.UTF-8", "ko", "Japanese"),
     // or none.

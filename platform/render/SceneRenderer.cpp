@@ -18,13 +18,9 @@
 namespace {
 SceneRenderer* active = nullptr;
 
-struct Overlays {
-    std::vector<std::pair<int, SceneRenderer::OverlaySource>> sources;
-    int nextId = 1;
-};
-Overlays& OverlayState() {
-    static Overlays o;
-    return o;
+Event<std::vector<UiItem>&>& Overlays() {
+    static Event<std::vector<UiItem>&> sources;
+    return sources;
 }
 
 }  // namespace
@@ -51,15 +47,9 @@ void SceneRenderer::EnsureHooked() {
         });
 }
 
-int SceneRenderer::AddOverlay(OverlaySource source) {
+Connection SceneRenderer::AddOverlay(OverlaySource source) {
     EnsureHooked();
-    Overlays& o = OverlayState();
-    o.sources.emplace_back(o.nextId, std::move(source));
-    return o.nextId++;
-}
-
-void SceneRenderer::RemoveOverlay(int id) {
-    std::erase_if(OverlayState().sources, [id](const auto& s) { return s.first == id; });
+    return Overlays().Connect(Delegate<std::vector<UiItem>&>(std::move(source)));
 }
 
 void SceneRenderer::Collect() {
@@ -169,7 +159,7 @@ void SceneRenderer::RenderAll(bool present) {
 
     // The overlay pass; it also clears the screen when no camera drew on it.
     RenderFrame overlay;
-    for (const auto& source : OverlayState().sources) source.second(overlay.ui);
+    Overlays().Invoke(overlay.ui);
     if (!overlay.ui.empty() || !screenDrawn) {
         overlay.camera.clearFlags =
             screenDrawn ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Event.h"
 #include "platform/gfx/GraphicsDevice.h"
 #include "platform/gfx/RenderFrame.h"
 #include "platform/gfx/Renderer.h"
@@ -55,10 +56,10 @@ public:
     const RenderStats& frameStats() const { return stats_; }
     int framesRendered() const { return frames_; }
 
-    // UI drawn over the finished screen image, in the order sources were added.
+    // UI drawn over the finished screen image, in the order sources were added; a source
+    // stays until its connection ends.
     using OverlaySource = std::function<void(std::vector<UiItem>& items)>;
-    static int AddOverlay(OverlaySource source);
-    static void RemoveOverlay(int id);
+    [[nodiscard]] static Connection AddOverlay(OverlaySource source);
 
 private:
     void Collect();

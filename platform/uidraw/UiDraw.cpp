@@ -13,11 +13,11 @@
 #include "platform/uidraw/UiItems.h"
 
 namespace {
-int overlayId = 0;
+Connection overlay;
 }  // namespace
 
 void UiDraw::Attach() {
-    if (overlayId == 0) overlayId = SceneRenderer::AddOverlay(&UiDraw::Collect);
+    if (!overlay.connected()) overlay = SceneRenderer::AddOverlay(&UiDraw::Collect);
     // Without fonts the text engine measures nothing; the estimate stays then.
     if (!TextEngine::Shared().fonts().empty())
         Text::SetMeasureFunction([](std::string_view text, const TextStyle& style, float maxWidth) {
@@ -27,14 +27,13 @@ void UiDraw::Attach() {
 }
 
 void UiDraw::Detach() {
-    if (overlayId != 0) SceneRenderer::RemoveOverlay(overlayId);
-    overlayId = 0;
+    overlay.Disconnect();
     Text::SetMeasureFunction(nullptr);
     TextMeasure::ClearCache();
 }
 
 bool UiDraw::attached() {
-    return overlayId != 0;
+    return overlay.connected();
 }
 
 void UiDraw::Collect(std::vector<UiItem>& items) {

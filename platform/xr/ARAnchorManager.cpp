@@ -61,8 +61,7 @@ std::vector<ARAnchor*> ARAnchorManager::trackables() const {
 }
 
 void ARAnchorManager::OnEnable() {
-    // After the planes, so attached anchors read this frame's plane poses.
-    listener_ = XRRuntime::AddListener(XRRuntime::Stage::Occlusion, [this] { OnFrame(); });
+    listener_ = XRRuntime::AddListener(XRRuntime::Stage::Anchors, [this] { OnFrame(); });
     sessionReset_ = XRRuntime::sessionReset().Connect({this, &ARAnchorManager::OnSessionReset});
     planes_ = GetComponent<ARPlaneManager>();
     if (!planes_) planes_ = FindObjectOfType<ARPlaneManager>();
@@ -71,8 +70,7 @@ void ARAnchorManager::OnEnable() {
 }
 
 void ARAnchorManager::OnDisable() {
-    XRRuntime::RemoveListener(listener_);
-    listener_ = 0;
+    listener_.Disconnect();
     sessionReset_.Disconnect();
     planesChanged_.Disconnect();
 }

@@ -55,7 +55,7 @@ private:
     void OnFrame();
     void OnSessionReset();
     void OnPlanesChanged(ARPlanesChangedEventArgs args);
-    int listener_ = 0;
+    Connection listener_;
     Ref<ARPlaneManager> planes_;
     uint64_t nextId_ = 1;
     std::vector<Ref<ARAnchor>> anchors_;

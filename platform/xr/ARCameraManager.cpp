@@ -39,8 +39,7 @@ void ARCameraManager::OnEnable() {
 }
 
 void ARCameraManager::OnDisable() {
-    XRRuntime::RemoveListener(listener_);
-    listener_ = 0;
+    listener_.Disconnect();
 }
 
 void ARCameraManager::OnFrame() {
@@ -89,6 +88,5 @@ void ARPoseDriver::OnEnable() {
 }
 
 void ARPoseDriver::OnDisable() {
-    XRRuntime::RemoveListener(listener_);
-    listener_ = 0;
+    listener_.Disconnect();
 }

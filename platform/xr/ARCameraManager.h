@@ -72,7 +72,7 @@ public:
 
 private:
     void OnFrame();
-    int listener_ = 0;
+    Connection listener_;
     glm::mat4 display_{1};
 };
 
@@ -85,5 +85,5 @@ public:
     void Fields(V&) {}
 
 private:
-    int listener_ = 0;
+    Connection listener_;
 };

@@ -36,8 +36,7 @@ void AROcclusionManager::OnEnable() {
 }
 
 void AROcclusionManager::OnDisable() {
-    XRRuntime::RemoveListener(listener_);
-    listener_ = 0;
+    listener_.Disconnect();
     if (XRProvider* device = XRRuntime::provider()) device->SetEnvironmentDepthRequested(false);
 }
 

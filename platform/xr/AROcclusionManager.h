@@ -47,7 +47,7 @@ public:
 
 private:
     void OnFrame();
-    int listener_ = 0;
+    Connection listener_;
     double lastTimestamp_ = -1;
     std::shared_ptr<Texture2D> depthTexture_;
     std::shared_ptr<Texture2D> confidenceTexture_;

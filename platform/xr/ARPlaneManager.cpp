@@ -24,8 +24,7 @@ void ARPlaneManager::OnEnable() {
 }
 
 void ARPlaneManager::OnDisable() {
-    XRRuntime::RemoveListener(listener_);
-    listener_ = 0;
+    listener_.Disconnect();
 }
 
 ARPlane* ARPlaneManager::CreatePlane(const XRPlaneData& data) {

@@ -41,7 +41,7 @@ public:
 private:
     void OnFrame();
     ARPlane* CreatePlane(const XRPlaneData& data);
-    int listener_ = 0;
+    Connection listener_;
     std::map<TrackableId, Ref<ARPlane>> planes_;
     std::vector<TrackableId> order_;
 };

@@ -1,6 +1,8 @@
 #include "platform/xr/XRRuntime.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -8,12 +10,6 @@
 #include "platform/xr/ARSession.h"
 
 namespace {
-struct Listener {
-    int id;
-    XRRuntime::Stage stage;
-    XRRuntime::FrameListener run;
-};
-
 struct RuntimeState {
     std::shared_ptr<XRProvider> provider;
     ARSessionState state = ARSessionState::None;
@@ -21,8 +17,7 @@ struct RuntimeState {
     Event<ARSessionStateChangedEventArgs> stateChanged;
     Event<> reset;
     std::vector<Ref<ARSession>> sessions;
-    std::vector<Listener> listeners;
-    int nextId = 1;
+    std::array<Event<>, static_cast<size_t>(XRRuntime::Stage::Count)> stages;
     bool availabilityChecked = false;
     bool running = false;
     bool wanted = false;
@@ -91,16 +86,11 @@ void XRRuntime::Unregister(ARSession* session) {
     std::erase_if(S().sessions, [&](const Ref<ARSession>& r) { return !r || r.get() == session; });
 }
 
-int XRRuntime::AddListener(Stage stage, FrameListener listener) {
-    auto& s = S();
-    int id = s.nextId++;
-    s.listeners.push_back({id, stage, std::move(listener)});
+Connection XRRuntime::AddListener(Stage stage, FrameListener listener) {
+    Connection connection =
+        S().stages[static_cast<size_t>(stage)].Connect(Delegate<>(std::move(listener)));
     EnsurePump();
-    return id;
-}
-
-void XRRuntime::RemoveListener(int id) {
-    std::erase_if(S().listeners, [&](const Listener& l) { return l.id == id; });
+    return connection;
 }
 
 void XRRuntime::ResetSession() {
@@ -157,11 +147,7 @@ void XRRuntime::Pump() {
             SetState(s.provider->isTracking() ? ARSessionState::SessionTracking
                                               : ARSessionState::SessionInitializing);
     }
-    for (int stage = 0; stage < static_cast<int>(Stage::Count); ++stage) {
-        auto snapshot = s.listeners;
-        for (const Listener& l : snapshot)
-            if (static_cast<int>(l.stage) == stage && l.run) l.run();
-    }
+    for (const Event<>& stage : s.stages) stage.Invoke();
 }
 
 void XRRuntime::Shutdown() {

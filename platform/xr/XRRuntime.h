@@ -2,14 +2,13 @@
 // The AR platform's frame pump. Once per frame, before any behaviour updates, it moves the
 // session along its states, advances the device (the provider) while the session runs, and
 // hands what changed to the live AR components: the session state, then camera frames, then
-// plane changes, then environment depth. Everything happens on the main thread; a session
-// state change is raised inside this pump, never from another thread.
+// plane changes, then anchors, then environment depth. Everything happens on the main thread; a
+// session state change is raised inside this pump, never from another thread.
 //
 // The provider is set by whoever assembles the run (the host, a test) after the engine exists;
 // without one every session reports Unsupported. Engine shutdown forgets it.
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/xr/XRProvider.h"
@@ -39,10 +38,12 @@ public:
     static void Register(ARSession* session);
     static void Unregister(ARSession* session);
     using FrameListener = std::function<void()>;
-    // Runs after the device advanced, in registration order, in the given stage.
-    enum class Stage { Camera, Planes, Occlusion, Count };
-    static int AddListener(Stage stage, FrameListener listener);
-    static void RemoveListener(int id);
+    // The stages of a pump after the device advanced, in the order they run: anchors after the
+    // planes, so an anchor on a plane reads this frame's plane pose.
+    enum class Stage { Camera, Planes, Anchors, Occlusion, Count };
+    // Runs in its stage each pump, after the listeners added before it, until the connection
+    // ends (a component keeps it as a member). One that ends mid-pump is not called again.
+    [[nodiscard]] static Connection AddListener(Stage stage, FrameListener listener);
 
     // Runs the pump now (tests that have no frame loop of their own call Frame instead).
     static void Pump();

@@ -59,8 +59,7 @@ private:
         for (T* candidate : FindObjectsOfType<T>(true)) {
             GameObject* top = PendingTop(candidate->gameObject());
             if (!top) continue;
-            top->wakePending = false;
-            top->RefreshActivation();
+            top->WakeNow();
             if (T* live = _instance.get()) return live;
             if (candidate->gameObject()->activeInHierarchy()) return candidate;
         }
@@ -72,7 +71,7 @@ private:
         for (Transform* t = go->transform(); t; t = t->parent()) {
             GameObject* g = t->gameObject();
             if (!g->activeSelf() || g->building() || g->destroyPending()) return nullptr;
-            if (g->wakePending) return g;
+            if (g->wakePending()) return g;
         }
         return nullptr;
     }

@@ -3,8 +3,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Prefab.h"
-#include "src/ar/ARSessionToggle.h"
-#include "src/ar/TrackingManager.h"
+#include "src/app/SessionHooks.h"
 
 namespace Vexo {
 
@@ -123,8 +122,7 @@ void UXManager::OnApplicationPause(bool paused) {
     if (!controller || controller->CausedAppPause()) return;
     if (!paused) {
         // What was tracked before the background is stale; the section that needs AR restarts it.
-        AR::TrackingManager::Instance()->SetShouldBeTracking(false);
-        AR::ARSessionToggle::Instance()->Toggle(false);
+        SessionHooks::StopSession();
         return;
     }
     switch (currentSection) {

@@ -12,7 +12,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/xr/ARCameraManager.h"
 #include "src/app/Singleton.h"
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 
 namespace Vexo::AR {
 

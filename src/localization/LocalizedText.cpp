@@ -7,15 +7,13 @@
 namespace Vexo::Localization {
 
 void LocalizedText::OnEnable() {
-    localeHandler_ = LocalizationServiceHolder::Service().SelectedLocaleChanged.Add(
+    localeChanged_ = LocalizationServiceHolder::Service().SelectedLocaleChanged.Connect(
         [this](const Locale*) { Fetch(); });
     Fetch();
 }
 
 void LocalizedText::OnDisable() {
-    if (LocalizationService* service = LocalizationServiceHolder::ServiceIfAny())
-        service->SelectedLocaleChanged.Remove(localeHandler_);
-    localeHandler_ = 0;
+    localeChanged_.Disconnect();
 }
 
 void LocalizedText::Fetch() {

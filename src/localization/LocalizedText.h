@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Event.h"
 
 namespace Vexo::Localization {
 
@@ -23,7 +24,7 @@ public:
 private:
     void Fetch();
 
-    int localeHandler_ = 0;
+    Connection localeChanged_;
     int fetches_ = 0;  // only the latest answer is shown
 };
 

@@ -6,8 +6,10 @@
 #include "platform/engine/Seam.h"
 #include "src/app/AppConfigManager.h"
 #include "src/app/DisplayHooks.h"
+#include "src/app/SessionHooks.h"
 #include "src/app/SoundHooks.h"
 #include "src/ar/ARSessionToggle.h"
+#include "src/ar/TrackingManager.h"
 #include "src/audio/KestoAudioManager.h"
 #include "src/localization/LocaleDebugSelector.h"
 #include "src/localization/NotchDetection.h"
@@ -59,6 +61,13 @@ void AttachSessionHooks() {
 
 }  // namespace
 
+void AttachFlowHooks() {
+    Vexo::SessionHooks::stopSession = [] {
+        Vexo::AR::TrackingManager::Instance()->SetShouldBeTracking(false);
+        Vexo::AR::ARSessionToggle::Instance()->Toggle(false);
+    };
+}
+
 void AttachLanguageHooks() {
     // The configuration and the localization library sit below storage: the stored language
     // reaches them through these.
@@ -71,6 +80,7 @@ void AttachAppHooks() {
     AttachSoundHooks();
     AttachDisplayHooks();
     AttachSessionHooks();
+    AttachFlowHooks();
     AttachLanguageHooks();
     for (std::string_view name : UnattachedHooks())
         Debug::LogError("Nothing is attached to the hook " + std::string(name) +

@@ -9,6 +9,10 @@
 // of RegisterAppTypes; safe to call again).
 void AttachAppHooks();
 
+// The section flow's stop of the AR services on a return from the background (part of
+// AttachAppHooks; tests of the flow alone call it).
+void AttachFlowHooks();
+
 // The stored language into the configuration's locale routine and the debug locale selector
 // (part of AttachAppHooks; tests of those pieces alone call it).
 void AttachLanguageHooks();

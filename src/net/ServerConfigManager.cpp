@@ -8,8 +8,8 @@
 #include "src/app/AppConfigManager.h"
 #include "src/net/ConfigValidators.h"
 #include "src/net/NetworkManager.h"
-#include "src/net/NumberText.h"
 #include "src/storage/LocalStorageManager.h"
+#include "src/storage/NumberText.h"
 
 namespace Vexo::Data {
 

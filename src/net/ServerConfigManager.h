@@ -13,7 +13,7 @@
 #include "platform/engine/Event.h"
 #include "src/app/Singleton.h"
 #include "src/net/NetworkManager.h"
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 
 namespace Vexo::Data {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "src/net/ServerConfig.h"
 #include "src/storage/ExperienceBase.h"
 #include "src/storage/LocaleReference.h"
 #include "src/storage/PrettyDate.h"
+#include "src/storage/ServerConfig.h"
 #include "src/storage/SettingsData.h"
 
 class Locale;

@@ -9,10 +9,10 @@
 #include "src/app/AppConfigManager.h"
 #include "src/ar/CameraConfigManager.h"
 #include "src/ar/TrackingManager.h"
-#include "src/net/NumberText.h"
 #include "src/net/ServerConfigManager.h"
 #include "src/render/EffectsManager.h"
 #include "src/render/GraphicsManager.h"
+#include "src/storage/NumberText.h"
 
 namespace {
 const char* OnOff(bool on) {

@@ -2,7 +2,7 @@
 // configuration routine does, described for the log, stored, and read back unchanged.
 #include "platform/engine/Debug.h"
 #include "platform/engine/Json.h"
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 int FuzzConfigDocument(const std::uint8_t* data, std::size_t size) {

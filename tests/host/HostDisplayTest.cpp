@@ -225,8 +225,8 @@ TEST(WindowScaling, LoweredFrameIsStretchedOverALargerOutput) {
     auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = {1, 0.5f, 0, 1};
-    // White over the left half of the screen.
-    const int overlay = SceneRenderer::AddOverlay([](std::vector<UiItem>& items) {
+    // White over the left half of the screen, while the test runs.
+    Connection overlay = SceneRenderer::AddOverlay([](std::vector<UiItem>& items) {
         UiItem item;
         item.rect = {0, 0, static_cast<float>(Screen::width()) / 2,
                      static_cast<float>(Screen::height())};
@@ -269,7 +269,6 @@ TEST(WindowScaling, LoweredFrameIsStretchedOverALargerOutput) {
     EXPECT_FALSE(AimScreenTarget(r, frame, {120, 240}));
     EXPECT_EQ(r.screenTarget, nullptr);
     EXPECT_EQ(frame, nullptr);
-    SceneRenderer::RemoveOverlay(overlay);
 }
 
 // Read back from the window's own framebuffer; runs only on a desktop with a display.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/testserver/TestServer.h"
+#include "host/server/LoopbackServer.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    TestServer server(roots);
+    LoopbackServer server(roots);
     if (!server.Start(port)) {
         std::fprintf(stderr, "contentserver: %s\n", server.error().c_str());
         return 1;

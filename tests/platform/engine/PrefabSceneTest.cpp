@@ -158,3 +158,49 @@ TEST_F(PrefabScene, ATreeFarDeeperThanAnyPrefabIsDestroyedWithoutRunningOutOfSta
     DestroyImmediate(top);
     EXPECT_EQ(engine->objects().size(), before - 300'001);
 }
+
+namespace {
+// Wakes the top-level object its target sits on from its own Awake, as a service reached for
+// early is woken.
+struct Waker : Behaviour {
+    Ref<Probe> target;
+    bool targetWasPending = false;
+    void Awake() override {
+        targetWasPending = target->gameObject()->wakePending();
+        target->gameObject()->WakeNow();
+    }
+    template <class V>
+    void Fields(V& v) {
+        v("target", target);
+    }
+};
+}  // namespace
+
+TEST_F(PrefabScene, WakeNowWakesAPendingOrKeptAsleepObjectOnce) {
+    TypeRegistry::Instance().RegisterComponent<Waker>("Waker");
+    ProbeLog().clear();
+    PrefabLoadResult r = LoadObjects(Json::parse(R"({"objects":[
+      {"id":1,"name":"First","components":[{"type":"Waker","fields":{"target":{"object":2,"type":"Probe"}}}]},
+      {"id":2,"name":"Second","components":[{"type":"Probe"}]}]})"));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.roots.size(), 2u);
+    EXPECT_TRUE(r.roots[0]->GetComponent<Waker>()->targetWasPending);
+    EXPECT_FALSE(r.roots[1]->wakePending());
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"awake:Second", "enable:Second"}))
+        << "woken early by the first, not again at its own turn";
+
+    // A copy its loader keeps asleep wakes only when told, once.
+    ProbeLog().clear();
+    PrefabLoadOptions asleep;
+    asleep.keepInactive = true;
+    PrefabLoadResult kept = LoadObjects(Json::parse(kDoc), asleep);
+    ASSERT_EQ(kept.error, "");
+    GameObject* root = kept.roots.at(0);
+    EXPECT_FALSE(root->activeInHierarchy());
+    EXPECT_FALSE(root->building());
+    EXPECT_TRUE(ProbeLog().empty());
+    root->WakeNow();
+    root->WakeNow();
+    EXPECT_TRUE(root->activeInHierarchy());
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"awake:Child", "enable:Child"}));
+}

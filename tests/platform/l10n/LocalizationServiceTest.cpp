@@ -136,7 +136,7 @@ TEST_F(LocalizationServiceTest, SelectedLocaleChangedFollowsRealChangesAndHandle
     StartWithContent();
     PumpUntilReady();
     std::vector<std::string> seen;
-    const int id = service->SelectedLocaleChanged.Add(
+    Connection listening = service->SelectedLocaleChanged.Connect(
         [&](const Locale* locale) { seen.push_back(locale ? locale->Identifier().Code : "none"); });
 
     service->SetSelectedLocale(service->GetLocale("ko"));
@@ -144,8 +144,9 @@ TEST_F(LocalizationServiceTest, SelectedLocaleChangedFollowsRealChangesAndHandle
     service->SetSelectedLocale(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"ko", "none"}));
 
-    EXPECT_TRUE(service->SelectedLocaleChanged.Remove(id));
-    EXPECT_FALSE(service->SelectedLocaleChanged.Remove(id));
+    listening.Disconnect();
+    listening.Disconnect();  // a second end is harmless
+    EXPECT_FALSE(listening.connected());
     service->SetSelectedLocale(service->GetLocale("ja"));
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(service->SelectedLocale()->Identifier().Code, "ja");
@@ -161,10 +162,10 @@ TEST_F(LocalizationServiceTest, HandlerRemovedDuringRaiseIsNotCalled) {
     StartWithContent();
     PumpUntilReady();
     int second = 0;
-    int secondId = 0;
-    service->SelectedLocaleChanged.Add(
-        [&](const Locale*) { service->SelectedLocaleChanged.Remove(secondId); });
-    secondId = service->SelectedLocaleChanged.Add([&](const Locale*) { ++second; });
+    Connection secondListening;
+    Connection first = service->SelectedLocaleChanged.Connect(
+        [&](const Locale*) { secondListening.Disconnect(); });
+    secondListening = service->SelectedLocaleChanged.Connect([&](const Locale*) { ++second; });
     service->SetSelectedLocale(service->GetLocale("es"));
     EXPECT_EQ(second, 0);
 }

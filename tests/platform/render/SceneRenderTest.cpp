@@ -185,7 +185,7 @@ TEST_F(SceneRender, OverlayDrawsOnTopAndTheScreenClearsWithoutCameras) {
     EXPECT_TRUE(Near(Px(ScreenPixels(), 32, 32), {0, 0, 0, 255}, 0));
 
     AddCamera({0, 0, -3}, {0, 0, 1, 1});
-    const int id = SceneRenderer::AddOverlay([](std::vector<UiItem>& items) {
+    Connection overlay = SceneRenderer::AddOverlay([](std::vector<UiItem>& items) {
         UiItem image;
         image.rect = {0, 0, 16, 16};  // lower-left corner
         image.color = {1, 1, 1, 1};
@@ -193,9 +193,13 @@ TEST_F(SceneRender, OverlayDrawsOnTopAndTheScreenClearsWithoutCameras) {
     });
     RunFrames(1);
     Texture2D px = ScreenPixels();
-    SceneRenderer::RemoveOverlay(id);
     EXPECT_TRUE(Near(Px(px, 8, kScreen - 8), {255, 255, 255, 255}, 0));
     EXPECT_TRUE(Near(Px(px, 32, 32), {0, 0, 255, 255}, 0));
+
+    // Once its connection ends the overlay is gone from the next frame.
+    overlay.Disconnect();
+    RunFrames(1);
+    EXPECT_TRUE(Near(Px(ScreenPixels(), 8, kScreen - 8), {0, 0, 255, 255}, 0));
 }
 
 TEST_F(SceneRender, PostProcessingAppliesToTheMainCameraOnly) {

@@ -7,6 +7,7 @@
 #include "platform/xr/ScriptedXRProvider.h"
 #include "src/app/UXManager.h"
 #include "src/ar/TrackingManager.h"
+#include "src/main/AppHooks.h"
 #include "tests/src/app/SectionProbe.h"
 #include "tests/support/EngineFixture.h"
 
@@ -29,8 +30,9 @@ protected:
             ux->sectionControllers.emplace_back(probe);
         }
         changed = ux->SectionChanged.Add([this](SectionType s) { changes.push_back(s); });
-        // The real tracking service and session toggle, over a hand-driven device whose resets
-        // show the session being switched off.
+        // The real tracking service and session toggle, attached as in the app, over a
+        // hand-driven device whose resets show the session being switched off.
+        AttachFlowHooks();
         auto device = std::make_shared<ScriptedXRProvider>();
         device->onReset = [this] { session.push_back("session:off"); };
         XRRuntime::SetProvider(device);

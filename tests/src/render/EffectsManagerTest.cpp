@@ -1,7 +1,7 @@
 #include "src/render/EffectsManager.h"
 
 #include "platform/render/PostProcessing.h"
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 #include "tests/support/EngineFixture.h"
 
 using Vexo::Effects::EffectsManager;

@@ -6,7 +6,7 @@
 #include "platform/ui/UiTestDriver.h"
 #include "src/app/UXManager.h"
 #include "src/main/AppTypes.h"
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 #include "tests/support/EngineFixture.h"
 
 using Vexo::SectionType;

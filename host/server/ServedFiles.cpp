@@ -1,4 +1,4 @@
-#include "tools/testserver/ServedFiles.h"
+#include "host/server/ServedFiles.h"
 
 #include <algorithm>
 #include <system_error>

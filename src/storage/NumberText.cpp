@@ -1,4 +1,4 @@
-#include "src/net/NumberText.h"
+#include "src/storage/NumberText.h"
 
 #include <charconv>
 

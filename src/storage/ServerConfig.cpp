@@ -1,6 +1,6 @@
-#include "src/net/ServerConfig.h"
+#include "src/storage/ServerConfig.h"
 
-#include "src/net/NumberText.h"
+#include "src/storage/NumberText.h"
 
 using Vexo::Data::detail::BoolText;
 using Vexo::Data::detail::NumberText;

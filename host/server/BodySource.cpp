@@ -1,4 +1,4 @@
-#include "tools/testserver/BodySource.h"
+#include "host/server/BodySource.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #pragma once
 // The remote per-device configuration: graphics tiers, frame rates and feature switches. A plain
-// record; its field order is the key order of the server document and of the stored copy.
+// record; its field order is the key order of the server document and of the stored copy. It
+// lives with the stored record that holds that copy; net fetches and checks the documents.
 #include <string>
 #include <vector>
 

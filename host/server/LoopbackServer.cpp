@@ -1,4 +1,4 @@
-#include "tools/testserver/TestServer.h"
+#include "host/server/LoopbackServer.h"
 
 #include <httplib.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-#include "tools/testserver/BodySource.h"
-#include "tools/testserver/Conditional.h"
-#include "tools/testserver/ServedFiles.h"
+#include "host/server/BodySource.h"
+#include "host/server/Conditional.h"
+#include "host/server/ServedFiles.h"
 
 namespace {
 
@@ -50,61 +50,61 @@ void IgnoreBrokenPipes() {
 
 // ---- Behaviour ---------------------------------------------------------------------------------
 
-TestServer::Behaviour TestServer::Behaviour::Status(int code) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::Status(int code) {
     Behaviour b;
     b.status = code;
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::EmptyBody() {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::EmptyBody() {
     return Text("");
 }
 
-TestServer::Behaviour TestServer::Behaviour::Text(std::string body) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::Text(std::string body) {
     Behaviour b;
     b.body = std::move(body);
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::Generated(std::uint64_t size) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::Generated(std::uint64_t size) {
     Behaviour b;
     b.generated = size;
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::DelayHeaders(std::chrono::milliseconds delay) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::DelayHeaders(std::chrono::milliseconds delay) {
     Behaviour b;
     b.headerDelay = delay;
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::StallAfter(std::uint64_t bytes) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::StallAfter(std::uint64_t bytes) {
     Behaviour b;
     b.stallAfter = bytes;
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::Trickle(std::uint64_t bytes,
-                                                     std::chrono::milliseconds interval) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::Trickle(std::uint64_t bytes,
+                                                             std::chrono::milliseconds interval) {
     Behaviour b;
     b.trickleBytes = std::max<std::uint64_t>(bytes, 1);
     b.trickleInterval = interval;
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::DropAfter(std::uint64_t bytes) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::DropAfter(std::uint64_t bytes) {
     Behaviour b;
     b.dropAfter = bytes;
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::Paced(std::uint64_t bytes) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::Paced(std::uint64_t bytes) {
     Behaviour b;
     b.pacedBytes = std::max<std::uint64_t>(bytes, 1);
     return b;
 }
 
-TestServer::Behaviour TestServer::Behaviour::Redirect(std::string location, int code) {
+LoopbackServer::Behaviour LoopbackServer::Behaviour::Redirect(std::string location, int code) {
     Behaviour b;
     b.status = code;
     b.body = "";
@@ -112,80 +112,82 @@ TestServer::Behaviour TestServer::Behaviour::Redirect(std::string location, int 
     return b;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithStatus(int code) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithStatus(int code) {
     status = code;
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithBody(std::string text) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithBody(std::string text) {
     body = std::move(text);
     generated.reset();
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithGenerated(std::uint64_t size) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithGenerated(std::uint64_t size) {
     generated = size;
     body.reset();
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithContentType(std::string type) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithContentType(std::string type) {
     contentType = std::move(type);
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithHeader(std::string name, std::string value) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithHeader(std::string name,
+                                                                 std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithHeaderDelay(std::chrono::milliseconds delay) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithHeaderDelay(
+    std::chrono::milliseconds delay) {
     headerDelay = delay;
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithoutLength() {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithoutLength() {
     withoutLength = true;
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithoutValidators() {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithoutValidators() {
     withoutValidators = true;
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::IgnoringRange() {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::IgnoringRange() {
     ignoreRange = true;
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::WithETag(std::string value) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::WithETag(std::string value) {
     etag = std::move(value);
     return *this;
 }
 
-TestServer::Behaviour& TestServer::Behaviour::ForRequests(int count) {
+LoopbackServer::Behaviour& LoopbackServer::Behaviour::ForRequests(int count) {
     forRequests = std::max(count, 1);
     return *this;
 }
 
 // ---- Request -----------------------------------------------------------------------------------
 
-std::string TestServer::Request::Header(std::string_view name) const {
+std::string LoopbackServer::Request::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
         if (EqualsIgnoreCase(key, name)) return value;
     }
     return {};
 }
 
-bool TestServer::Request::HasHeader(std::string_view name) const {
+bool LoopbackServer::Request::HasHeader(std::string_view name) const {
     return std::any_of(headers.begin(), headers.end(),
                        [&](const auto& header) { return EqualsIgnoreCase(header.first, name); });
 }
 
 // ---- Impl --------------------------------------------------------------------------------------
 
-class TestServer::Impl {
+class LoopbackServer::Impl {
 public:
     explicit Impl(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
 
@@ -226,7 +228,7 @@ private:
                    std::vector<char>& buffer, httplib::DataSink& sink);
 };
 
-bool TestServer::Impl::Start(std::uint16_t port) {
+bool LoopbackServer::Impl::Start(std::uint16_t port) {
     IgnoreBrokenPipes();
     {
         std::lock_guard lock(stopMutex_);
@@ -271,7 +273,7 @@ bool TestServer::Impl::Start(std::uint16_t port) {
     return true;
 }
 
-void TestServer::Impl::Stop() {
+void LoopbackServer::Impl::Stop() {
     if (!server_) return;
     {
         std::lock_guard lock(stopMutex_);
@@ -283,7 +285,7 @@ void TestServer::Impl::Stop() {
     server_.reset();
 }
 
-std::size_t TestServer::Impl::Record(const httplib::Request& request) {
+std::size_t LoopbackServer::Impl::Record(const httplib::Request& request) {
     Request entry;
     entry.method = request.method;
     entry.path = request.path;
@@ -297,7 +299,7 @@ std::size_t TestServer::Impl::Record(const httplib::Request& request) {
     return requests_.size() - 1;
 }
 
-void TestServer::Impl::NoteAnswer(std::size_t entry, int status, std::uint64_t bodyBytes) {
+void LoopbackServer::Impl::NoteAnswer(std::size_t entry, int status, std::uint64_t bodyBytes) {
     std::lock_guard lock(mutex_);
     // ClearRequests may have run meanwhile.
     if (entry >= requests_.size()) return;
@@ -305,7 +307,7 @@ void TestServer::Impl::NoteAnswer(std::size_t entry, int status, std::uint64_t b
     requests_[entry].bodyBytes = bodyBytes;
 }
 
-TestServer::Behaviour TestServer::Impl::TakeBehaviour(const std::string& path) {
+LoopbackServer::Behaviour LoopbackServer::Impl::TakeBehaviour(const std::string& path) {
     std::lock_guard lock(mutex_);
     const auto found = behaviours_.find(path);
     if (found == behaviours_.end()) return Behaviour{};
@@ -316,12 +318,12 @@ TestServer::Behaviour TestServer::Impl::TakeBehaviour(const std::string& path) {
     return behaviour;
 }
 
-bool TestServer::Impl::WaitFor(std::chrono::milliseconds delay) {
+bool LoopbackServer::Impl::WaitFor(std::chrono::milliseconds delay) {
     std::unique_lock lock(stopMutex_);
     return !stopSignal_.wait_for(lock, delay, [this] { return stopping_; });
 }
 
-bool TestServer::Impl::WaitForPiece() {
+bool LoopbackServer::Impl::WaitForPiece() {
     std::unique_lock lock(stopMutex_);
     stopSignal_.wait(lock, [this] { return stopping_ || pieceCredits_ > 0; });
     if (stopping_) return false;
@@ -329,12 +331,12 @@ bool TestServer::Impl::WaitForPiece() {
     return true;
 }
 
-void TestServer::Impl::WaitUntilStopped() {
+void LoopbackServer::Impl::WaitUntilStopped() {
     std::unique_lock lock(stopMutex_);
     stopSignal_.wait(lock, [this] { return stopping_; });
 }
 
-void TestServer::Impl::Handle(const httplib::Request& request, httplib::Response& response) {
+void LoopbackServer::Impl::Handle(const httplib::Request& request, httplib::Response& response) {
     const std::size_t entry = Record(request);
     // Ranges are answered here, from the behaviour; the library must not cut the body again.
     const_cast<httplib::Request&>(request).ranges.clear();
@@ -418,9 +420,9 @@ void TestServer::Impl::Handle(const httplib::Request& request, httplib::Response
     }
 }
 
-bool TestServer::Impl::WriteStep(detail::BodySource& body, const Behaviour& shape,
-                                 std::uint64_t offset, std::vector<char>& buffer,
-                                 httplib::DataSink& sink) {
+bool LoopbackServer::Impl::WriteStep(detail::BodySource& body, const Behaviour& shape,
+                                     std::uint64_t offset, std::vector<char>& buffer,
+                                     httplib::DataSink& sink) {
     if (shape.dropAfter && offset >= *shape.dropAfter) return false;
     if (shape.stallAfter && offset >= *shape.stallAfter) {
         WaitUntilStopped();
@@ -443,61 +445,62 @@ bool TestServer::Impl::WriteStep(detail::BodySource& body, const Behaviour& shap
     return sink.write(buffer.data(), buffer.size());
 }
 
-// ---- TestServer --------------------------------------------------------------------------------
+// ---- LoopbackServer
+// --------------------------------------------------------------------------------
 
-TestServer::TestServer(std::vector<std::filesystem::path> roots)
+LoopbackServer::LoopbackServer(std::vector<std::filesystem::path> roots)
     : impl_(std::make_unique<Impl>(std::move(roots))) {}
 
-TestServer::~TestServer() {
+LoopbackServer::~LoopbackServer() {
     Stop();
 }
 
-bool TestServer::Start(std::uint16_t port) {
+bool LoopbackServer::Start(std::uint16_t port) {
     if (IsRunning()) return true;
     return impl_->Start(port);
 }
 
-void TestServer::Stop() {
+void LoopbackServer::Stop() {
     impl_->Stop();
 }
 
-bool TestServer::IsRunning() const {
+bool LoopbackServer::IsRunning() const {
     return impl_->server_ != nullptr;
 }
 
-std::uint16_t TestServer::port() const {
+std::uint16_t LoopbackServer::port() const {
     return impl_->port_;
 }
 
-const std::string& TestServer::error() const {
+const std::string& LoopbackServer::error() const {
     return impl_->error_;
 }
 
-std::string TestServer::baseUrl() const {
+std::string LoopbackServer::baseUrl() const {
     return "http://127.0.0.1:" + std::to_string(impl_->port_) + "/";
 }
 
-std::string TestServer::Url(std::string_view path) const {
+std::string LoopbackServer::Url(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     return baseUrl() + std::string(path);
 }
 
-void TestServer::SetBehaviour(std::string path, Behaviour behaviour) {
+void LoopbackServer::SetBehaviour(std::string path, Behaviour behaviour) {
     std::lock_guard lock(impl_->mutex_);
     impl_->behaviours_.insert_or_assign(std::move(path), std::move(behaviour));
 }
 
-void TestServer::ClearBehaviour(const std::string& path) {
+void LoopbackServer::ClearBehaviour(const std::string& path) {
     std::lock_guard lock(impl_->mutex_);
     impl_->behaviours_.erase(path);
 }
 
-void TestServer::ClearBehaviours() {
+void LoopbackServer::ClearBehaviours() {
     std::lock_guard lock(impl_->mutex_);
     impl_->behaviours_.clear();
 }
 
-void TestServer::AllowPieces(std::uint64_t count) {
+void LoopbackServer::AllowPieces(std::uint64_t count) {
     {
         std::lock_guard lock(impl_->stopMutex_);
         auto& credits = impl_->pieceCredits_;
@@ -508,16 +511,16 @@ void TestServer::AllowPieces(std::uint64_t count) {
     impl_->stopSignal_.notify_all();
 }
 
-void TestServer::AllowAllPieces() {
+void LoopbackServer::AllowAllPieces() {
     AllowPieces(std::numeric_limits<std::uint64_t>::max());
 }
 
-std::vector<TestServer::Request> TestServer::Requests() const {
+std::vector<LoopbackServer::Request> LoopbackServer::Requests() const {
     std::lock_guard lock(impl_->mutex_);
     return impl_->requests_;
 }
 
-std::vector<TestServer::Request> TestServer::RequestsFor(std::string_view path) const {
+std::vector<LoopbackServer::Request> LoopbackServer::RequestsFor(std::string_view path) const {
     std::lock_guard lock(impl_->mutex_);
     std::vector<Request> matching;
     for (const auto& request : impl_->requests_) {
@@ -526,12 +529,12 @@ std::vector<TestServer::Request> TestServer::RequestsFor(std::string_view path) 
     return matching;
 }
 
-void TestServer::ClearRequests() {
+void LoopbackServer::ClearRequests() {
     std::lock_guard lock(impl_->mutex_);
     impl_->requests_.clear();
 }
 
-std::string TestServer::GeneratedBytes(std::uint64_t offset, std::uint64_t size) {
+std::string LoopbackServer::GeneratedBytes(std::uint64_t offset, std::uint64_t size) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
     detail::FillGenerated(offset, bytes.data(), bytes.size());
     return bytes;

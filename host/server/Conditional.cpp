@@ -1,4 +1,4 @@
-#include "tools/testserver/Conditional.h"
+#include "host/server/Conditional.h"
 
 #include <sys/stat.h>
 
