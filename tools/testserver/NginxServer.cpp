@@ -235,6 +235,17 @@ std::vector<NginxServer::Access> NginxServer::AccessesFor(const std::string& pat
     return matching;
 }
 
+std::vector<NginxServer::Access> NginxServer::AwaitAccesses(const std::string& path,
+                                                            std::size_t count) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto found = AccessesFor(path);
+    while (found.size() < count && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        found = AccessesFor(path);
+    }
+    return found;
+}
+
 std::string NginxServer::ErrorLog() const {
     return ReadText(prefix_ / "error.log");
 }

@@ -56,6 +56,9 @@ public:
     // Every answer logged so far, oldest first.
     std::vector<Access> AccessLog() const;
     std::vector<Access> AccessesFor(const std::string& path) const;
+    // nginx logs an answer after sending it, so a client can finish first: waits (a few seconds
+    // at most) until `path` has `count` answers logged, and gives them.
+    std::vector<Access> AwaitAccesses(const std::string& path, std::size_t count) const;
     // nginx's own error log, for failure messages.
     std::string ErrorLog() const;
 

@@ -456,10 +456,11 @@ protected:
     std::string ResumeUrl(const std::string& name) const {
         return UsesNginx() ? nginx.baseUrl() + name : server.Url(name);
     }
-    std::vector<Answered> AnswersFor(const std::string& name) const {
+    // The answers to the attempt after the cut; `count` of them are awaited from nginx's log.
+    std::vector<Answered> AnswersFor(const std::string& name, std::size_t count = 1) const {
         std::vector<Answered> answers;
         if (UsesNginx()) {
-            for (const auto& a : nginx.AccessesFor("/" + name))
+            for (const auto& a : nginx.AwaitAccesses("/" + name, count))
                 answers.push_back({a.range, a.ifRange, a.status, a.bodyBytes});
         } else {
             for (const auto& r : server.RequestsFor("/" + name))
@@ -493,8 +494,9 @@ TEST_P(Resuming, ACutDownloadGoesOnFromWhereItStoppedAndOnlyTheRestIsSent) {
 
     auto second = WebRequestAssetBundle::GetAssetBundle(ResumeUrl("scene1"), version);
     second.Send();
-    // The progress starts from the bytes already there, before any answer.
-    EXPECT_NEAR(second.downloadProgress(), 0.9, 0.01);
+    // The progress starts from the bytes already there (the transfer runs on its own thread, so
+    // on a fast server the rest may have come in already).
+    EXPECT_GE(second.downloadProgress(), 0.89);
     ASSERT_TRUE(RunUntilDone(second));
     EXPECT_EQ(second.error(), "");
     EXPECT_EQ(second.responseCode(), 206);
