@@ -16,6 +16,7 @@
 
 #include "platform/engine/LoadBudget.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/model/DracoMeshes.h"
 #include "platform/model/GlbExtensions.h"
 #include "platform/model/GltfTextures.h"
 #include "platform/model/ModelAsset.h"
@@ -943,6 +944,9 @@ std::shared_ptr<ModelAsset> LoadGlb(std::span<const uint8_t> bytes, const std::s
 
     if (std::string needed = UnsupportedRequiredExtension(bytes); !needed.empty())
         return fail("it needs the extension '" + needed + "', which is not supported");
+    std::vector<uint8_t> decompressed;
+    if (std::string why = DecodeDracoMeshes(bytes, decompressed); !why.empty()) return fail(why);
+    if (!decompressed.empty()) bytes = decompressed;
     tg::TinyGLTF reader;
     reader.SetImageLoader(KeepImageBytes, nullptr);
     reader.SetFsCallbacks(
