@@ -93,15 +93,15 @@ public:
             if (!a) return at + " is missing from the compressed data";
             const json& accessor = primitive["attributes"][semantic];
             const json* described = AccessorJson(accessor);
-            const int width =
-                described && described->is_object() ? ComponentCount(described->value("type", "")) : 0;
+            const int width = described && described->is_object()
+                                  ? ComponentCount(described->value("type", ""))
+                                  : 0;
             if (width == 0 || a->num_components() < 1)
                 return at + " has a type the compressed data cannot fill";
             // Joints stay integers (the skin reader wants them so); the rest read as floats.
             const bool joints = semantic.rfind("JOINTS_", 0) == 0;
-            if (std::string e =
-                    Accessor(accessor, points * static_cast<size_t>(width),
-                             joints ? kUnsignedShort : kFloat, points);
+            if (std::string e = Accessor(accessor, points * static_cast<size_t>(width),
+                                         joints ? kUnsignedShort : kFloat, points);
                 !e.empty())
                 return at + ": " + e;
             if (!(joints ? AppendValues<uint16_t>(*a, points, width, out_)
@@ -119,7 +119,8 @@ private:
         if (!doc_.contains("bufferViews") || index >= doc_["bufferViews"].size())
             return "names a missing buffer view";
         const json& v = doc_["bufferViews"][index];
-        const size_t offset = v.value("byteOffset", size_t{0}), length = v.value("byteLength", size_t{0});
+        const size_t offset = v.value("byteOffset", size_t{0}),
+                     length = v.value("byteLength", size_t{0});
         if (v.value("buffer", -1) != 0 || offset > bin_.size() || length > bin_.size() - offset)
             return "lies outside the file's binary chunk";
         data = bin_.subspan(offset, length);

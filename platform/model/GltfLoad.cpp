@@ -9,6 +9,7 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -395,10 +396,12 @@ private:
                     (metalRough ? "_MetallicGloss" : "");
         if (t.sampler >= 0 && static_cast<size_t>(t.sampler) < m_.samplers.size()) {
             const tg::Sampler& s = m_.samplers[static_cast<size_t>(t.sampler)];
-            tex->wrapMode = s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp
-                            : s.wrapS == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT
-                                ? TextureWrapMode::Mirror
-                                : TextureWrapMode::Repeat;
+            auto mode = [](int wrap) {
+                return wrap == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE     ? TextureWrapMode::Clamp
+                       : wrap == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT ? TextureWrapMode::Mirror
+                                                                       : TextureWrapMode::Repeat;
+            };
+            tex->wrapMode = {mode(s.wrapS), mode(s.wrapT)};
             tex->filterMode = s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point
                                                                              : FilterMode::Bilinear;
         } else {
@@ -439,9 +442,12 @@ private:
                 mat->SetTexture("_AmbientOcclusionMap", t);
                 mat->SetFloat("_OcclusionStrength",
                               static_cast<float>(g.occlusionTexture.strength));
+                mat->SetFloat("_OcclusionUV", g.occlusionTexture.texCoord == 1 ? 1.0f : 0.0f);
             }
-            if (auto t = TextureFor(g.emissiveTexture.index, false))
+            if (auto t = TextureFor(g.emissiveTexture.index, false)) {
                 mat->SetTexture("_EmissionMap", t);
+                mat->SetFloat("_EmissionUV", g.emissiveTexture.texCoord == 1 ? 1.0f : 0.0f);
+            }
             glm::vec4 emission(0, 0, 0, 1);
             for (size_t c = 0; c < 3 && c < g.emissiveFactor.size(); ++c)
                 emission[static_cast<int>(c)] = static_cast<float>(g.emissiveFactor[c]);
@@ -506,11 +512,11 @@ private:
             auto mesh = std::make_shared<Mesh>();
             mesh->name = gm.name.empty() ? "mesh" + std::to_string(mi) : gm.name;
             std::vector<glm::vec3> pos, nrm;
-            std::vector<glm::vec2> uv;
+            std::vector<glm::vec2> uv, uv1;
             std::vector<glm::vec4> col, tan;
             std::vector<BoneWeights> skin;
-            bool hasNormals = false, hasUV = false, hasColors = false, hasTangents = false,
-                 hasSkin = false;
+            bool hasNormals = false, hasUV = false, hasUV1 = false, hasColors = false,
+                 hasTangents = false, hasSkin = false;
             std::vector<std::vector<uint32_t>> submeshes;
             size_t targets = 0;
             std::vector<BlendShape> shapes;
@@ -539,11 +545,15 @@ private:
                     nrm.push_back(f.empty()
                                       ? glm::vec3(0, 1, 0)
                                       : Flip(glm::vec3(f[3 * i], f[3 * i + 1], f[3 * i + 2])));
-                if (std::string e = Attribute(p, "TEXCOORD_0", 2, f, n); !e.empty())
-                    return at + ": " + e;
-                hasUV |= !f.empty();
-                for (size_t i = 0; i < n; ++i)
-                    uv.push_back(f.empty() ? glm::vec2(0) : glm::vec2(f[2 * i], 1 - f[2 * i + 1]));
+                for (auto [name, set, has] : {std::tuple{"TEXCOORD_0", &uv, &hasUV},
+                                              std::tuple{"TEXCOORD_1", &uv1, &hasUV1}}) {
+                    if (std::string e = Attribute(p, name, 2, f, n); !e.empty())
+                        return at + ": " + e;
+                    *has |= !f.empty();
+                    for (size_t i = 0; i < n; ++i)
+                        set->push_back(f.empty() ? glm::vec2(0)
+                                                 : glm::vec2(f[2 * i], 1 - f[2 * i + 1]));
+                }
                 const int colourWidth = AccessorWidth(p, "COLOR_0") == 3 ? 3 : 4;  // RGB or RGBA
                 if (std::string e = Attribute(p, "COLOR_0", colourWidth, f, n); !e.empty())
                     return at + ": " + e;
@@ -663,6 +673,7 @@ private:
             }
             mesh->SetVertices(std::move(pos));
             if (hasUV) mesh->SetUVs(std::move(uv));
+            if (hasUV1) mesh->SetUV2(std::move(uv1));
             if (hasColors) mesh->SetColors(std::move(col));
             if (hasTangents) mesh->SetTangents(std::move(tan));
             if (hasSkin) mesh->SetBoneWeights(std::move(skin));
