@@ -43,9 +43,9 @@ std::vector<uint8_t> QuadGlb(const QuadGlbOptions& o) {
     const size_t position = add(positions, 5126, "VEC3", 4);
     accessors[position]["min"] = {-1, -1, 0};
     accessors[position]["max"] = {1, 1, 0};
-    json attributes = {{"POSITION", position},
-                       {"NORMAL", add(std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
-                                      5126, "VEC3", 4)}};
+    json attributes = {
+        {"POSITION", position},
+        {"NORMAL", add(std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, 5126, "VEC3", 4)}};
     auto uvs = [](glm::vec2 uv) {
         std::vector<float> out;
         for (int i = 0; i < 4; ++i) out.insert(out.end(), {uv.x, uv.y});
@@ -62,12 +62,11 @@ std::vector<uint8_t> QuadGlb(const QuadGlbOptions& o) {
     const size_t imageView = views.size() - 1;
     while (bin.size() % 4) bin.push_back(0);
 
-    json material = {{"name", "Quad"},
-                     {"doubleSided", true},
-                     {"pbrMetallicRoughness",
-                      {{"baseColorTexture", {{"index", 0}}},
-                       {"metallicFactor", 0},
-                       {"roughnessFactor", 1}}}};
+    json material = {
+        {"name", "Quad"},
+        {"doubleSided", true},
+        {"pbrMetallicRoughness",
+         {{"baseColorTexture", {{"index", 0}}}, {"metallicFactor", 0}, {"roughnessFactor", 1}}}};
     if (o.occlusionTexCoord >= 0)
         material["occlusionTexture"] = {{"index", 0}, {"texCoord", o.occlusionTexCoord}};
     if (o.emissiveTexCoord >= 0) {
@@ -81,8 +80,7 @@ std::vector<uint8_t> QuadGlb(const QuadGlbOptions& o) {
         {"nodes", {{{"name", "Quad"}, {"mesh", 0}}}},
         {"meshes",
          {{{"name", "Quad"},
-           {"primitives",
-            {{{"attributes", attributes}, {"indices", indices}, {"material", 0}}}}}}},
+           {"primitives", {{{"attributes", attributes}, {"indices", indices}, {"material", 0}}}}}}},
         {"materials", {material}},
         {"samplers",
          {{{"magFilter", 9728}, {"minFilter", 9728}, {"wrapS", o.wrapS}, {"wrapT", o.wrapT}}}},
