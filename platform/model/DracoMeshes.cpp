@@ -5,6 +5,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/LoadBudget.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -74,6 +76,11 @@ public:
         const std::unique_ptr<draco::Mesh> mesh = std::move(decoded).value();
         const size_t points = mesh->num_points();
         if (points == 0 || mesh->num_faces() == 0) return where + "'s compressed data is empty";
+        // Checked again as the model is built; here before the decoded values are copied.
+        if (points > LoadBudget::kVertices || mesh->num_faces() > LoadBudget::kVertices)
+            return where +
+                   "'s compressed data holds more vertices or triangles than a model may (" +
+                   std::to_string(LoadBudget::kVertices) + ")";
 
         if (primitive.contains("indices")) {
             std::vector<uint32_t> indices;
