@@ -64,17 +64,21 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
 // Metallic-roughness surfaces as the usual engine's standard material names them:
 // "_MetallicGlossMap" carries metallic in red and smoothness in alpha (both scale the sliders),
 // "_BumpMap" a tangent-space normal map, "_AmbientOcclusionMap" ambient occlusion in green. Vertex
-// colours tint the albedo. "_OcclusionUV" and "_EmissionUV" 1 read those maps through the mesh's
-// second uv set. "_Cutoff" above 0 drops pixels whose alpha is below it.
+// colours tint the albedo. "_MainTexUV", "_MetallicGlossUV", "_BumpUV", "_OcclusionUV" and
+// "_EmissionUV" 1 read that map through the mesh's second uv set. "_Cutoff" above 0 drops pixels
+// whose alpha is below it.
 // "_Hologram" 1 lets the scene's hologram values show and dissolve the surface; "_TerrainMask"
 // 1 shows it only inside the terrain reveal's circle, and within "_Radius" of its centre.
 #define LIT_BODY                                                                                   \
     "@property _Color color 1 1 1 1\n"                                                             \
     "@property _MainTex texture white\n"                                                           \
+    "@property _MainTexUV float 0\n"                                                               \
     "@property _Glossiness float 0.5\n"                                                            \
     "@property _Metallic float 0\n"                                                                \
     "@property _MetallicGlossMap texture white\n"                                                  \
+    "@property _MetallicGlossUV float 0\n"                                                         \
     "@property _BumpMap texture normal\n"                                                          \
+    "@property _BumpUV float 0\n"                                                                  \
     "@property _BumpScale float 1\n"                                                               \
     "@property _AmbientOcclusionMap texture white\n"                                               \
     "@property _OcclusionStrength float 1\n"                                                       \
@@ -109,10 +113,13 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "@fragment\n"                                                                                  \
     "uniform vec4 _Color;\n"                                                                       \
     "uniform sampler2D _MainTex;\n"                                                                \
+    "uniform float _MainTexUV;\n"                                                                  \
     "uniform float _Glossiness;\n"                                                                 \
     "uniform float _Metallic;\n"                                                                   \
     "uniform sampler2D _MetallicGlossMap;\n"                                                       \
+    "uniform float _MetallicGlossUV;\n"                                                            \
     "uniform sampler2D _BumpMap;\n"                                                                \
+    "uniform float _BumpUV;\n"                                                                     \
     "uniform float _BumpScale;\n"                                                                  \
     "uniform sampler2D _AmbientOcclusionMap;\n"                                                    \
     "uniform float _OcclusionStrength;\n"                                                          \
@@ -125,15 +132,16 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "uniform float _TerrainMask;\n"                                                                \
     "uniform float _Radius;\n"                                                                     \
     "void main() {\n"                                                                              \
-    "    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;\n"                              \
+    "    vec4 albedo = texture(_MainTex, _MainTexUV > 0.5 ? v_UV1 : v_UV) * _Color * v_Color;\n"   \
     "    if (_Cutoff > 0.0 && albedo.a < _Cutoff) discard;\n"                                      \
     "    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos, _Radius);\n"                            \
-    "    vec4 mg = texture(_MetallicGlossMap, v_UV);\n"                                            \
+    "    vec4 mg = texture(_MetallicGlossMap, _MetallicGlossUV > 0.5 ? v_UV1 : v_UV);\n"           \
     "    vec3 n = normalize(v_Normal);\n"                                                          \
     "    if (!gl_FrontFacing) n = -n;\n"                                                           \
-    "    vec3 tn = texture(_BumpMap, v_UV).xyz * 2.0 - 1.0;\n"                                     \
+    "    vec2 bumpUV = _BumpUV > 0.5 ? v_UV1 : v_UV;\n"                                            \
+    "    vec3 tn = texture(_BumpMap, bumpUV).xyz * 2.0 - 1.0;\n"                                   \
     "    tn.xy *= _BumpScale;\n"                                                                   \
-    "    n = k_PerturbNormal(n, v_Tangent, v_WorldPos, v_UV, tn);\n"                               \
+    "    n = k_PerturbNormal(n, v_Tangent, v_WorldPos, bumpUV, tn);\n"                             \
     "    vec2 aoUV = _OcclusionUV > 0.5 ? v_UV1 : v_UV;\n"                                         \
     "    float ao = mix(1.0, texture(_AmbientOcclusionMap, aoUV).g, _OcclusionStrength);\n"        \
     "    vec3 c = k_LightSurfacePBR(v_WorldPos, n, albedo.rgb, _Metallic * mg.r,\n"                \

@@ -93,22 +93,32 @@ std::string Builder::Materials() {
         mat->SetFloat("_Metallic", metallic);
         mat->SetFloat("_Smoothness", 1 - roughness);
         mat->SetFloat("_Glossiness", 1 - roughness);
-        if (auto t = TextureFor(pbr.baseColorTexture.index, false)) mat->SetTexture("_MainTex", t);
-        if (auto t = TextureFor(pbr.metallicRoughnessTexture.index, true, metallic, roughness))
+        // Each map's texture, and which uv set it reads (the shader has two).
+        auto uvSet = [&](const char* property, int texCoord) {
+            mat->SetFloat(property, texCoord == 1 ? 1.0f : 0.0f);
+        };
+        if (auto t = TextureFor(pbr.baseColorTexture.index, false)) {
+            mat->SetTexture("_MainTex", t);
+            uvSet("_MainTexUV", pbr.baseColorTexture.texCoord);
+        }
+        if (auto t = TextureFor(pbr.metallicRoughnessTexture.index, true, metallic, roughness)) {
             mat->SetTexture("_MetallicGlossMap", t);
+            uvSet("_MetallicGlossUV", pbr.metallicRoughnessTexture.texCoord);
+        }
         if (auto t = TextureFor(g.normalTexture.index, false)) {
             mat->SetTexture("_BumpMap", t);
             mat->SetFloat("_BumpScale", static_cast<float>(g.normalTexture.scale));
+            uvSet("_BumpUV", g.normalTexture.texCoord);
         }
         if (auto t = OcclusionFromRed(TextureFor(g.occlusionTexture.index, false))) {
             out_.textures.push_back(t);
             mat->SetTexture("_AmbientOcclusionMap", t);
             mat->SetFloat("_OcclusionStrength", static_cast<float>(g.occlusionTexture.strength));
-            mat->SetFloat("_OcclusionUV", g.occlusionTexture.texCoord == 1 ? 1.0f : 0.0f);
+            uvSet("_OcclusionUV", g.occlusionTexture.texCoord);
         }
         if (auto t = TextureFor(g.emissiveTexture.index, false)) {
             mat->SetTexture("_EmissionMap", t);
-            mat->SetFloat("_EmissionUV", g.emissiveTexture.texCoord == 1 ? 1.0f : 0.0f);
+            uvSet("_EmissionUV", g.emissiveTexture.texCoord);
         }
         glm::vec4 emission(0, 0, 0, 1);
         for (size_t c = 0; c < 3 && c < g.emissiveFactor.size(); ++c)

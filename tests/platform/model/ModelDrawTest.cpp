@@ -72,8 +72,9 @@ TEST_F(ModelDrawTest, FixtureSceneDrawsTheFigureOverTheFloor) {
 }
 
 // Maps whose texture info names the second uv set read it: the quad's first uvs sit on the
-// image's bright pixel and its second on the dark one, so occlusion through the second set
-// darkens the ambient light, and emission through it adds nothing.
+// image's bright pixel and its second on the dark one, so a base colour read through the second
+// set is black, occlusion through it darkens the ambient light, and emission through it adds
+// nothing.
 TEST_F(ModelDrawTest, MapsOnTheSecondUvSetSampleIt) {
     if (!SharedSceneRenderer(kSize))
         GTEST_SKIP() << "EGL could not start here: " << SharedGraphicsError();
@@ -85,31 +86,41 @@ TEST_F(ModelDrawTest, MapsOnTheSecondUvSetSampleIt) {
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0, 0, 1, 1};
     camera->fieldOfView = 40;
-    auto centre = [&](QuadGlbOptions o) {
+    enum Look { Dark, Ambient, Glowing };
+    const struct Case {
+        const char* name;
+        QuadGlbOptions options;
+        Look look;
+    } cases[] = {
+        {"base colour, first set", {.baseTexCoord = 0}, Ambient},
+        {"base colour, second set", {.baseTexCoord = 1}, Dark},
+        {"occlusion, first set", {.occlusionTexCoord = 0}, Ambient},
+        {"occlusion, second set", {.occlusionTexCoord = 1}, Dark},
+        {"emission, first set", {.emissiveTexCoord = 0}, Glowing},
+        {"emission, second set", {.emissiveTexCoord = 1}, Ambient},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuadGlbOptions o = c.options;
         o.uv0 = {0.75f, 0.5f};  // bright
         o.uv1 = {0.25f, 0.5f};  // dark
         std::string error;
         auto model = ModelAsset::Load(QuadGlb(o), "quad.glb", error);
-        EXPECT_TRUE(model) << error;
-        if (!model) return 0;
+        ASSERT_TRUE(model) << error;
         GameObject* quad = model->Instantiate();
         quad->transform()->SetEulerAngles({0, 180, 0});  // its front, +Z, to the camera
         RunFrames(2);
         Texture2D screen(1, 1);
-        EXPECT_TRUE(Graphics::ReadPixels(nullptr, screen, &error)) << error;
+        ASSERT_TRUE(Graphics::ReadPixels(nullptr, screen, &error)) << error;
         DestroyImmediate(quad);
         const glm::u8vec4 p = screen.GetPixel32(kSize / 2, kSize / 2);
-        EXPECT_NE(p, glm::u8vec4(0, 0, 255, 255)) << "the quad covers the middle of the screen";
-        return p.x + p.y + p.z;
-    };
-    const int occludedFirst = centre({.occlusionTexCoord = 0});
-    const int occludedSecond = centre({.occlusionTexCoord = 1});
-    EXPECT_GT(occludedFirst, 3 * 30) << "ambient light on the bright albedo";
-    EXPECT_LT(occludedSecond, occludedFirst - 3 * 20) << "the second set's dark pixel occludes";
-    const int glowFirst = centre({.emissiveTexCoord = 0});
-    const int glowSecond = centre({.emissiveTexCoord = 1});
-    EXPECT_GT(glowFirst, glowSecond + 3 * 40) << "only the first set's pixel glows";
-    EXPECT_NEAR(glowSecond, occludedFirst, 3 * 3) << "the second set's dark pixel adds nothing";
+        ASSERT_NE(p, glm::u8vec4(0, 0, 255, 255)) << "the quad covers the middle of the screen";
+        // The flat ambient light alone on white gives about (55, 59, 67).
+        const int sum = p.x + p.y + p.z;
+        constexpr int kLow[] = {0, 120, 600}, kHigh[] = {30, 300, 3 * 255 + 1};
+        EXPECT_GE(sum, kLow[c.look]);
+        EXPECT_LT(sum, kHigh[c.look]);
+    }
 }
 
 // The sampler's wrap along u and v, each of glTF's three, reaches the texture's GL state.

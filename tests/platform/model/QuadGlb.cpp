@@ -62,11 +62,12 @@ std::vector<uint8_t> QuadGlb(const QuadGlbOptions& o) {
     const size_t imageView = views.size() - 1;
     while (bin.size() % 4) bin.push_back(0);
 
-    json material = {
-        {"name", "Quad"},
-        {"doubleSided", true},
-        {"pbrMetallicRoughness",
-         {{"baseColorTexture", {{"index", 0}}}, {"metallicFactor", 0}, {"roughnessFactor", 1}}}};
+    json material = {{"name", "Quad"},
+                     {"doubleSided", true},
+                     {"pbrMetallicRoughness",
+                      {{"baseColorTexture", {{"index", 0}, {"texCoord", o.baseTexCoord}}},
+                       {"metallicFactor", 0},
+                       {"roughnessFactor", 1}}}};
     if (o.occlusionTexCoord >= 0)
         material["occlusionTexture"] = {{"index", 0}, {"texCoord", o.occlusionTexCoord}};
     if (o.emissiveTexCoord >= 0) {

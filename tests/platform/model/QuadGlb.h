@@ -9,6 +9,7 @@
 struct QuadGlbOptions {
     glm::vec2 uv0{0.25f, 0.5f}, uv1{0.75f, 0.5f};  // every vertex's first and second uv
     bool secondUvs = true;                         // TEXCOORD_1 written
+    int baseTexCoord = 0;                          // the base colour map's uv set
     int occlusionTexCoord = -1;                    // -1: no occlusion map
     int emissiveTexCoord = -1;                     // -1: no emissive map
     int wrapS = 10497, wrapT = 10497;              // the sampler's (REPEAT)
