@@ -96,6 +96,28 @@ void BM_JointMatrices(benchmark::State& state) {
 }
 BENCHMARK(BM_JointMatrices)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Loading scene 1's steps (10 meshes, about 1.4k vertices) from the plain file (arg 0) and from
+// its mesh-compressed copy (arg 1), whose meshes are decoded first.
+void BM_LoadSteps(benchmark::State& state) {
+    const char* plain = KESTRANI_FIXTURES_DIR "/../../content/packs/scene1/models/steps.glb";
+    const char* compressed = KESTRANI_FIXTURES_DIR "/models/steps_draco.glb";
+    const char* file = state.range(0) ? compressed : plain;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    for (auto _ : state) {
+        std::string error;
+        auto model = ModelAsset::Load(bytes, "steps.glb", error);
+        if (!model) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

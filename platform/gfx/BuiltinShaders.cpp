@@ -64,27 +64,35 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
 // Metallic-roughness surfaces as the usual engine's standard material names them:
 // "_MetallicGlossMap" carries metallic in red and smoothness in alpha (both scale the sliders),
 // "_BumpMap" a tangent-space normal map, "_AmbientOcclusionMap" ambient occlusion in green. Vertex
-// colours tint the albedo. "_Cutoff" above 0 drops pixels whose alpha is below it.
+// colours tint the albedo. "_MainTexUV", "_MetallicGlossUV", "_BumpUV", "_OcclusionUV" and
+// "_EmissionUV" 1 read that map through the mesh's second uv set. "_Cutoff" above 0 drops pixels
+// whose alpha is below it.
 // "_Hologram" 1 lets the scene's hologram values show and dissolve the surface; "_TerrainMask"
 // 1 shows it only inside the terrain reveal's circle, and within "_Radius" of its centre.
 #define LIT_BODY                                                                            \
     "@property _Color color 1 1 1 1\n"                                                      \
     "@property _MainTex texture white\n"                                                    \
+    "@property _MainTexUV float 0\n"                                                        \
     "@property _Glossiness float 0.5\n"                                                     \
     "@property _Metallic float 0\n"                                                         \
     "@property _MetallicGlossMap texture white\n"                                           \
+    "@property _MetallicGlossUV float 0\n"                                                  \
     "@property _BumpMap texture normal\n"                                                   \
+    "@property _BumpUV float 0\n"                                                           \
     "@property _BumpScale float 1\n"                                                        \
     "@property _AmbientOcclusionMap texture white\n"                                        \
     "@property _OcclusionStrength float 1\n"                                                \
+    "@property _OcclusionUV float 0\n"                                                      \
     "@property _EmissionColor color 0 0 0 1\n"                                              \
     "@property _EmissionMap texture white\n"                                                \
+    "@property _EmissionUV float 0\n"                                                       \
     "@property _Cutoff float 0\n"                                                           \
     "@property _Hologram float 0\n"                                                         \
     "@property _TerrainMask float 0\n"                                                      \
     "@property _Radius float 1000\n"                                                        \
     "@common\n"                                                                             \
     "VARYING vec2 v_UV;\n"                                                                  \
+    "VARYING vec2 v_UV1;\n"                                                                 \
     "VARYING vec3 v_WorldPos;\n"                                                            \
     "VARYING vec3 v_Normal;\n"                                                              \
     "VARYING vec4 v_Tangent;\n"                                                             \
@@ -93,6 +101,7 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "uniform vec4 _MainTex_ST;\n"                                                           \
     "void main() {\n"                                                                       \
     "    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;\n"                                  \
+    "    v_UV1 = a_UV1;\n"                                                                  \
     "    v_WorldPos = k_ObjectToWorldPos(a_Position);\n"                                    \
     "    v_Normal = k_ObjectToWorldNormal(a_Normal);\n"                                     \
     "    v_Tangent = abs(a_Tangent.w) > 0.5 ? vec4(k_ObjectToWorldDir(a_Tangent.xyz), "     \
@@ -104,33 +113,43 @@ void main() { k_Target = texture(_MainTex, v_UV) * _Color * v_Color; }
     "@fragment\n"                                                                           \
     "uniform vec4 _Color;\n"                                                                \
     "uniform sampler2D _MainTex;\n"                                                         \
+    "uniform float _MainTexUV;\n"                                                           \
     "uniform float _Glossiness;\n"                                                          \
     "uniform float _Metallic;\n"                                                            \
     "uniform sampler2D _MetallicGlossMap;\n"                                                \
+    "uniform float _MetallicGlossUV;\n"                                                     \
     "uniform sampler2D _BumpMap;\n"                                                         \
+    "uniform float _BumpUV;\n"                                                              \
     "uniform float _BumpScale;\n"                                                           \
     "uniform sampler2D _AmbientOcclusionMap;\n"                                             \
     "uniform float _OcclusionStrength;\n"                                                   \
+    "uniform float _OcclusionUV;\n"                                                         \
     "uniform vec4 _EmissionColor;\n"                                                        \
     "uniform sampler2D _EmissionMap;\n"                                                     \
+    "uniform float _EmissionUV;\n"                                                          \
     "uniform float _Cutoff;\n"                                                              \
     "uniform float _Hologram;\n"                                                            \
     "uniform float _TerrainMask;\n"                                                         \
     "uniform float _Radius;\n"                                                              \
     "void main() {\n"                                                                       \
-    "    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;\n"                       \
+    "    vec2 mainUV = _MainTexUV > 0.5 ? v_UV1 : v_UV;\n"                                  \
+    "    vec4 albedo = texture(_MainTex, mainUV) * _Color * v_Color;\n"                     \
     "    if (_Cutoff > 0.0 && albedo.a < _Cutoff) discard;\n"                               \
     "    if (_TerrainMask > 0.5) k_TerrainMask(v_WorldPos, _Radius);\n"                     \
-    "    vec4 mg = texture(_MetallicGlossMap, v_UV);\n"                                     \
+    "    vec2 glossUV = _MetallicGlossUV > 0.5 ? v_UV1 : v_UV;\n"                           \
+    "    vec4 mg = texture(_MetallicGlossMap, glossUV);\n"                                  \
     "    vec3 n = normalize(v_Normal);\n"                                                   \
     "    if (!gl_FrontFacing) n = -n;\n"                                                    \
-    "    vec3 tn = texture(_BumpMap, v_UV).xyz * 2.0 - 1.0;\n"                              \
+    "    vec2 bumpUV = _BumpUV > 0.5 ? v_UV1 : v_UV;\n"                                     \
+    "    vec3 tn = texture(_BumpMap, bumpUV).xyz * 2.0 - 1.0;\n"                            \
     "    tn.xy *= _BumpScale;\n"                                                            \
-    "    n = k_PerturbNormal(n, v_Tangent, v_WorldPos, v_UV, tn);\n"                        \
-    "    float ao = mix(1.0, texture(_AmbientOcclusionMap, v_UV).g, _OcclusionStrength);\n" \
+    "    n = k_PerturbNormal(n, v_Tangent, v_WorldPos, bumpUV, tn);\n"                      \
+    "    vec2 aoUV = _OcclusionUV > 0.5 ? v_UV1 : v_UV;\n"                                  \
+    "    float ao = mix(1.0, texture(_AmbientOcclusionMap, aoUV).g, _OcclusionStrength);\n" \
     "    vec3 c = k_LightSurfacePBR(v_WorldPos, n, albedo.rgb, _Metallic * mg.r,\n"         \
     "                               1.0 - _Glossiness * mg.a, ao);\n"                       \
-    "    c += _EmissionColor.rgb * texture(_EmissionMap, v_UV).rgb;\n"                      \
+    "    vec2 glowUV = _EmissionUV > 0.5 ? v_UV1 : v_UV;\n"                                 \
+    "    c += _EmissionColor.rgb * texture(_EmissionMap, glowUV).rgb;\n"                    \
     "    c = k_SoftHighlights(c);\n"                                                        \
     "    if (_Hologram > 0.5) c = k_Hologram(c, v_WorldPos, n);\n"                          \
     "    k_Target = vec4(k_ApplyFog(c, v_WorldPos), albedo.a);\n"                           \

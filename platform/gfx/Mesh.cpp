@@ -12,6 +12,7 @@ void Mesh::Clear() {
     positions_.clear();
     normals_.clear();
     uvs_.clear();
+    uvs2_.clear();
     colors_.clear();
     tangents_.clear();
     boneWeights_.clear();
@@ -27,6 +28,7 @@ void Mesh::CopyFrom(const Mesh& other) {
     positions_ = other.positions_;
     normals_ = other.normals_;
     uvs_ = other.uvs_;
+    uvs2_ = other.uvs2_;
     colors_ = other.colors_;
     tangents_ = other.tangents_;
     boneWeights_ = other.boneWeights_;
@@ -59,6 +61,11 @@ void Mesh::SetUVs(std::vector<glm::vec2> uv) {
     MarkDirty();
 }
 
+void Mesh::SetUV2(std::vector<glm::vec2> uv) {
+    uvs2_ = std::move(uv);
+    MarkDirty();
+}
+
 void Mesh::SetColors(std::vector<glm::vec4> c) {
     colors_ = std::move(c);
     MarkDirty();
@@ -82,6 +89,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh) {
 }
 
 void Mesh::SwapStreams(MeshStreams& streams) {
+    uvs2_.clear();
     tangents_.clear();
     boneWeights_.clear();
     bindposes_.clear();
@@ -165,6 +173,7 @@ bool Mesh::Bind() const {
         v.position = positions_[i];
         v.normal = i < normals_.size() ? normals_[i] : glm::vec3(0, 1, 0);
         v.uv = i < uvs_.size() ? uvs_[i] : glm::vec2(0);
+        v.uv2 = i < uvs2_.size() ? uvs2_[i] : glm::vec2(0);
         glm::vec4 c = i < colors_.size() ? glm::clamp(colors_[i], 0.0f, 1.0f) : glm::vec4(1);
         v.color = glm::u8vec4(c * 255.0f + 0.5f);
         // None: zero, and the shaders build a frame from the uvs instead.

@@ -1,9 +1,9 @@
 #pragma once
-// Triangle meshes: positions, normals, uvs, colours, tangents, skin weights and one index list
-// per submesh. A skinned mesh also holds one bind pose per joint (the inverse of the joint's
-// world matrix at bind time, relative to the mesh), and may hold morph targets.
-// Front faces wind clockwise as seen from outside (left-handed world, +Z forward, Y up), so the
-// cross product (b - a) x (c - a) of a front triangle points along its outward normal.
+// Triangle meshes: positions, normals, uvs (a second set optional), colours, tangents, skin
+// weights and one index list per submesh. A skinned mesh also holds one bind pose per joint (the
+// inverse of the joint's world matrix at bind time, relative to the mesh), and may hold morph
+// targets. Front faces wind clockwise as seen from outside (left-handed world, +Z forward, Y up),
+// so the cross product (b - a) x (c - a) of a front triangle points along its outward normal.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +57,8 @@ public:
     void SetVertices(std::vector<glm::vec3> v);
     void SetNormals(std::vector<glm::vec3> n);
     void SetUVs(std::vector<glm::vec2> uv);
+    // The second texture coordinates, which materials may pick per map (lightmaps, occlusion).
+    void SetUV2(std::vector<glm::vec2> uv);
     void SetColors(std::vector<glm::vec4> c);
     // xyz along +u, w = +1 or -1: the bitangent is cross(normal, tangent.xyz) * w.
     void SetTangents(std::vector<glm::vec4> t);
@@ -73,6 +75,7 @@ public:
     const std::vector<glm::vec3>& vertices() const { return positions_; }
     const std::vector<glm::vec3>& normals() const { return normals_; }
     const std::vector<glm::vec2>& uv() const { return uvs_; }
+    const std::vector<glm::vec2>& uv2() const { return uvs2_; }
     const std::vector<glm::vec4>& colors() const { return colors_; }
     const std::vector<glm::vec4>& tangents() const { return tangents_; }
     const std::vector<BoneWeights>& boneWeights() const { return boneWeights_; }
@@ -103,6 +106,7 @@ private:
     std::vector<glm::vec3> positions_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uvs_;
+    std::vector<glm::vec2> uvs2_;
     std::vector<glm::vec4> colors_;
     std::vector<glm::vec4> tangents_;
     std::vector<BoneWeights> boneWeights_;

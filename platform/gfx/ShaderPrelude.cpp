@@ -62,6 +62,7 @@ layout(location = 3) in vec4 a_Color;
 layout(location = 4) in vec4 a_Tangent;   // xyz, w: handedness; zero when the mesh has none
 layout(location = 5) in uvec4 a_Joints;
 layout(location = 6) in vec4 a_Weights;
+layout(location = 7) in vec2 a_UV1;       // the second uv set; zero when the mesh has none
 layout(location = 8) in vec4 a_Instance0;  // columns of the instance's object-to-world matrix
 layout(location = 9) in vec4 a_Instance1;
 layout(location = 10) in vec4 a_Instance2;

@@ -11,7 +11,7 @@ glm::vec4 Texture::texelSize() const {
 
 void Texture::ApplySamplerState(unsigned target, bool hasMips) const {
     const int filter = static_cast<int>(filterMode) + (hasMips ? 10 : 0);
-    const int wrap = static_cast<int>(wrapMode);
+    const int wrap = static_cast<int>(wrapMode.u) * 3 + static_cast<int>(wrapMode.v);
     if (filter == appliedFilter_ && wrap == appliedWrap_ &&
         appliedGeneration_ == detail::GlGeneration())
         return;
@@ -28,14 +28,17 @@ void Texture::ApplySamplerState(unsigned target, bool hasMips) const {
             minFilter = hasMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
             break;
     }
-    GLint glWrap = GL_CLAMP_TO_EDGE;
-    if (wrapMode == TextureWrapMode::Repeat) glWrap = GL_REPEAT;
-    if (wrapMode == TextureWrapMode::Mirror) glWrap = GL_MIRRORED_REPEAT;
+    auto glWrap = [](TextureWrapMode mode) -> GLint {
+        if (mode == TextureWrapMode::Repeat) return GL_REPEAT;
+        if (mode == TextureWrapMode::Mirror) return GL_MIRRORED_REPEAT;
+        return GL_CLAMP_TO_EDGE;
+    };
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, glWrap);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, glWrap);
-    if (target == GL_TEXTURE_CUBE_MAP) glTexParameteri(target, GL_TEXTURE_WRAP_R, glWrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, glWrap(wrapMode.u));
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, glWrap(wrapMode.v));
+    if (target == GL_TEXTURE_CUBE_MAP)
+        glTexParameteri(target, GL_TEXTURE_WRAP_R, glWrap(wrapMode.u));
     appliedFilter_ = filter;
     appliedWrap_ = wrap;
     appliedGeneration_ = detail::GlGeneration();

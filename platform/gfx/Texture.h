@@ -7,6 +7,13 @@
 
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
+// Wrapping along u (GL's S) and v (T); one mode sets both.
+struct TextureWrap {
+    TextureWrapMode u = TextureWrapMode::Clamp, v = TextureWrapMode::Clamp;
+    TextureWrap(TextureWrapMode both) : u(both), v(both) {}  // implicit: one mode for both
+    TextureWrap(TextureWrapMode uMode, TextureWrapMode vMode) : u(uMode), v(vMode) {}
+    bool operator==(const TextureWrap&) const = default;
+};
 enum class TextureDimension { Tex2D, Cube };
 
 class Texture {
@@ -23,7 +30,7 @@ public:
 
     std::string name;
     FilterMode filterMode = FilterMode::Bilinear;
-    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+    TextureWrap wrapMode = TextureWrapMode::Clamp;
 
     // Backend: the GL texture name, uploading or creating it as needed; 0 without a device.
     virtual unsigned NativeTexture() const = 0;

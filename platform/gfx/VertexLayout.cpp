@@ -30,6 +30,8 @@ void SetMeshVertexLayout() {
     glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, stride, Offset(offsetof(MeshVertex, joints)));
     glEnableVertexAttribArray(6);
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, weights)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv2)));
 }
 
 void SetUiVertexLayout() {
@@ -43,7 +45,7 @@ void SetUiVertexLayout() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           Offset(offsetof(UiVertex, color)));
-    for (GLuint unused : {4u, 5u, 6u}) glDisableVertexAttribArray(unused);
+    for (GLuint unused : {4u, 5u, 6u, 7u}) glDisableVertexAttribArray(unused);
 }
 
 }  // namespace detail

@@ -1,7 +1,7 @@
 #pragma once
 // Vertex formats and attribute locations shared by meshes, the UI batcher and the shader
 // prelude (locations 0 position, 1 normal, 2 uv, 3 colour; meshes add 4 tangent, 5 joints as
-// integers and 6 joint weights, which skinning vertex stages read).
+// integers, 6 joint weights, which skinning vertex stages read, and 7 the second uv).
 #include <glm/glm.hpp>
 
 namespace detail {
@@ -14,6 +14,7 @@ struct MeshVertex {
     glm::vec4 tangent{1, 0, 0, 1};
     glm::u16vec4 joints{0};
     glm::vec4 weights{0};
+    glm::vec2 uv2{0};
 };
 
 struct UiVertex {

@@ -5,9 +5,10 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-// Quantized attributes are read like any other normalized or integer accessor.
+// Quantized attributes are read like any other normalized or integer accessor; compressed
+// meshes are decoded before parsing.
 bool Supported(const std::string& extension) {
-    return extension == "KHR_mesh_quantization";
+    return extension == "KHR_mesh_quantization" || extension == "KHR_draco_mesh_compression";
 }
 
 uint32_t Word(std::span<const uint8_t> bytes, size_t at) {

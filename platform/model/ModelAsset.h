@@ -13,6 +13,11 @@
 //   "_OcclusionStrength"
 //   "_EmissionMap", "_EmissionColor"                          "_Cull" (0 two-sided, 2 back)
 //   "_Surface" (1 blended, queue 3000), "_AlphaClip" and "_Cutoff" (masked, queue 2450)
+//   "_MainTexUV", "_MetallicGlossUV", "_BumpUV", "_OcclusionUV", "_EmissionUV": 1 where that
+//   map reads the second uv set (TEXCOORD_1, the mesh's uv2)
+// A texture keeps its sampler's wrap along u and v and its filter.
+//
+// Meshes compressed with KHR_draco_mesh_compression are decoded first (DracoMeshes.h).
 //
 // Placing the model builds one object per node under a root, named as the nodes are (siblings
 // with the same name get " (1)", " (2)"...): MeshFilter + MeshRenderer for plain meshes,

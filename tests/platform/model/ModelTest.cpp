@@ -425,10 +425,10 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
          }),
          "secret.bin"},
         {"a required extension", edited([](Json& j) {
-             j["extensionsRequired"] = {"KHR_draco_mesh_compression"};
-             j["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+             j["extensionsRequired"] = {"KHR_texture_basisu"};
+             j["extensionsUsed"] = {"KHR_texture_basisu"};
          }),
-         "needs the extension 'KHR_draco_mesh_compression'"},
+         "needs the extension 'KHR_texture_basisu'"},
         // Named before the file is read further: its accessors need the extension to make sense.
         {"a required extension with accessors only it can fill", edited([](Json& j) {
              j["extensionsRequired"] = {"EXT_meshopt_compression"};
@@ -462,21 +462,123 @@ TEST_F(ModelTest, BadGlbFilesAreRefusedWithAClearMessage) {
     }
 }
 
-// A model whose meshes are compressed (scene 1's steps through Debian's draco_transcoder): its
-// accessors point at nothing until the extension fills them, so it is named before anything
-// else is read.
-TEST_F(ModelTest, ACompressedModelIsRefusedByItsExtensionsName) {
-    const std::vector<uint8_t> bytes =
-        ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "../tests/fixtures/models/steps_draco.glb");
-    ASSERT_FALSE(bytes.empty());
+fs::path DracoFixture() {
+    return fs::path(KESTRANI_CONTENT_DIR) / "../tests/fixtures/models/steps_draco.glb";
+}
+
+// Scene 1's steps compressed by Debian's draco_transcoder (tools/modelgen/draco_fixture.sh) load
+// as the steps themselves: the same meshes, bounds and triangle counts, every vertex of each side
+// found on the other, and every triangle of the source found among the decoded ones with its
+// corners in the same turn, within the quantisation step (11 bits over each mesh's extent). The
+// encoder may reorder vertices and faces, and merges vertices that are alike in every attribute.
+TEST_F(ModelTest, CompressedMeshesDecodeToTheirSource) {
     std::string error;
-    EXPECT_EQ(ModelAsset::Load(bytes, "steps_draco.glb", error), nullptr);
-    EXPECT_NE(error.find("needs the extension 'KHR_draco_mesh_compression'"), std::string::npos)
-        << error;
+    auto source = ModelAsset::Load(
+        ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / "packs/scene1/models/steps.glb"), "steps.glb",
+        error);
+    ASSERT_TRUE(source) << error;
+    auto decoded = ModelAsset::Load(ReadBytes(DracoFixture()), "steps_draco.glb", error);
+    ASSERT_TRUE(decoded) << error;
+    ASSERT_EQ(decoded->meshes.size(), source->meshes.size());
+    for (size_t m = 0; m < source->meshes.size(); ++m) {
+        const Mesh& a = *source->meshes[m].mesh;
+        const Mesh& b = *decoded->meshes[m].mesh;
+        SCOPED_TRACE(a.name);
+        ASSERT_LE(b.vertexCount(), a.vertexCount());
+        ASSERT_GT(b.vertexCount(), a.vertexCount() * 9 / 10);
+        ASSERT_EQ(b.subMeshCount(), a.subMeshCount());
+        const glm::vec3 extent = a.bounds().size();
+        const float tolerance = std::max({extent.x, extent.y, extent.z}) / 1000;
+        EXPECT_LT(glm::length(b.bounds().center - a.bounds().center), tolerance);
+        EXPECT_LT(glm::length(b.bounds().size() - extent), 2 * tolerance);
+        EXPECT_FALSE(b.uv().empty()) << "the texture coordinates come through";
+        auto near = [&](uint32_t i, uint32_t j) {
+            return glm::length(a.vertices()[i] - b.vertices()[j]) < tolerance;
+        };
+        auto partnered = [&](const Mesh& x, const Mesh& y) {
+            int alone = 0;
+            for (const glm::vec3& p : x.vertices())
+                alone += std::none_of(y.vertices().begin(), y.vertices().end(),
+                                      [&](glm::vec3 q) { return glm::length(p - q) < tolerance; });
+            return alone;
+        };
+        EXPECT_EQ(partnered(a, b), 0);
+        EXPECT_EQ(partnered(b, a), 0);
+        for (int s = 0; s < a.subMeshCount(); ++s) {
+            const auto& ta = a.GetTriangles(s);
+            const auto& tb = b.GetTriangles(s);
+            ASSERT_EQ(tb.size(), ta.size());
+            int unmatched = 0;
+            for (size_t t = 0; t < ta.size(); t += 3) {
+                bool found = false;
+                for (size_t u = 0; u < tb.size() && !found; u += 3)
+                    for (size_t turn = 0; turn < 3 && !found; ++turn)
+                        found = near(ta[t], tb[u + turn]) &&
+                                near(ta[t + 1], tb[u + (turn + 1) % 3]) &&
+                                near(ta[t + 2], tb[u + (turn + 2) % 3]);
+                unmatched += !found;
+            }
+            EXPECT_EQ(unmatched, 0) << "submesh " << s;
+        }
+    }
+}
+
+// Compressed data that does not decode is refused with the mesh's name, and the model with it.
+TEST_F(ModelTest, BrokenCompressedDataNamesItsMesh) {
+    const std::vector<uint8_t> good = ReadBytes(DracoFixture());
+    ASSERT_FALSE(good.empty());
+    struct Case {
+        const char* name;
+        std::function<void(Glb&)> edit;
+        const char* message;
+    } cases[] = {
+        {"scrambled bytes",
+         [](Glb& g) {
+             const Json& v =
+                 g.json["bufferViews"][g.json["meshes"][0]["primitives"][0]["extensions"]
+                                             ["KHR_draco_mesh_compression"]["bufferView"]
+                                                 .get<size_t>()];
+             const size_t at = v.value("byteOffset", size_t{0});
+             for (size_t i = 0; i < v["byteLength"].get<size_t>(); ++i)
+                 g.bin[at + i] = static_cast<uint8_t>(i * 37 + 11);
+         },
+         "cannot be decoded"},
+        {"cut short",
+         [](Glb& g) {
+             g.json["bufferViews"][g.json["meshes"][0]["primitives"][0]["extensions"]
+                                         ["KHR_draco_mesh_compression"]["bufferView"]
+                                             .get<size_t>()]["byteLength"] = 12;
+         },
+         "cannot be decoded"},
+        {"a view past the binary chunk",
+         [](Glb& g) {
+             g.json["bufferViews"][g.json["meshes"][0]["primitives"][0]["extensions"]
+                                         ["KHR_draco_mesh_compression"]["bufferView"]
+                                             .get<size_t>()]["byteOffset"] = 1 << 30;
+         },
+         "lies outside the file's binary chunk"},
+        {"an attribute it does not hold",
+         [](Glb& g) {
+             g.json["meshes"][0]["primitives"][0]["extensions"]["KHR_draco_mesh_compression"]
+                   ["attributes"]["NORMAL"] = 77;
+         },
+         "NORMAL is missing from the compressed data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Glb glb(good);
+        c.edit(glb);
+        std::string error;
+        EXPECT_EQ(ModelAsset::Load(glb.Bytes(), "bad.glb", error), nullptr);
+        EXPECT_NE(error.find("model 'bad.glb': mesh 0 ('Step') primitive 0"), std::string::npos)
+            << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 TEST_F(ModelTest, DamagedBytesGiveAModelOrAMessageNeverACrash) {
-    for (const char* file : {"models/figure.glb", "models/props.glb"}) {
+    for (const char* file :
+         {"models/figure.glb", "models/props.glb", "../tests/fixtures/models/steps_draco.glb"}) {
         SCOPED_TRACE(file);
         const std::vector<uint8_t> good = ReadBytes(fs::path(KESTRANI_CONTENT_DIR) / file);
         uint32_t seed = 12345;
