@@ -3,13 +3,15 @@
 // tier's render size (0.6 of 540 x 1170) with its bloom and grain, with both passes and
 // without them, in one run.
 // Target: the two together at most a quarter of the frame. Each of the four frames (both
-// passes, each alone, neither) is timed in three rounds and its best median kept.
+// passes, each alone, neither) is timed in five rounds, the median over the rounds of each
+// round's median kept.
 // Run: build/bench/ar_passes_bench [--frames N] [--png FILE]
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/HeadlessScene.h"
 #include "platform/assets/AssetBundle.h"
@@ -100,15 +102,18 @@ int main(int argc, char** argv) {
         bench.Frame();
         return Percentile(bench.TimeFrames(args.frames).total, 0.5);
     };
-    // Rounds of the four frames in turn, the best median of each kept: a busy machine slows
-    // whichever frame it happens to meet.
-    double a = 1e9, occlusionOnly = 1e9, fogOnly = 1e9, b = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        a = std::min(a, measure(true, true));
-        occlusionOnly = std::min(occlusionOnly, measure(true, false));
-        fogOnly = std::min(fogOnly, measure(false, true));
-        b = std::min(b, measure(false, false));
+    // Rounds of the four frames in turn, the median of each over the rounds kept: a busy
+    // machine slows whichever frame it happens to meet.
+    constexpr int kRounds = 5;
+    std::vector<double> both, occlusionRounds, fogRounds, bare;
+    for (int round = 0; round < kRounds; ++round) {
+        both.push_back(measure(true, true));
+        occlusionRounds.push_back(measure(true, false));
+        fogRounds.push_back(measure(false, true));
+        bare.push_back(measure(false, false));
     }
+    const double a = Percentile(both, 0.5), occlusionOnly = Percentile(occlusionRounds, 0.5),
+                 fogOnly = Percentile(fogRounds, 0.5), b = Percentile(bare, 0.5);
     std::printf("occlusion alone %.2f ms, fog alone %.2f ms over the bare frame\n",
                 occlusionOnly - b, fogOnly - b);
     std::printf(
