@@ -155,6 +155,10 @@ void OcclusionImageEffect::PushConfig() {
     m.SetFloat("_TransitionSize", c->TransitionSize);
     m.SetFloat("_MaximumOcclusionDistance", c->MaximumOcclusionDistance);
     m.SetFloat("_MaximumOcclusionDistanceTransition", c->MaximumOcclusionDistanceTransition);
+    // For scene shaders that hide their own transparent things (snow) behind "_OcclusionMap".
+    Shader::SetGlobalVector(OcclusionParamsPropertyName,
+                            {c->OcclusionOffset, c->TransitionSize, c->MaximumOcclusionDistance,
+                             c->MaximumOcclusionDistanceTransition});
 }
 
 namespace {

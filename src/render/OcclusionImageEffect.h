@@ -25,6 +25,9 @@ class OcclusionImageEffect : public Behaviour {
 public:
     static constexpr const char* DepthTexturePropertyName = "_CurrentDepthTexture";
     static constexpr const char* BackgroundTexturePropertyName = "_BackgroundTexture";
+    // Global: (offset, transition size, maximum distance, its transition) of the configuration
+    // in force, for scene shaders that compare their own depth with "_OcclusionMap".
+    static constexpr const char* OcclusionParamsPropertyName = "G_OcclusionParams";
 
     bool UseEditorBackground = true;
     std::shared_ptr<Texture2D> EditorBackgroundTextureTexture;

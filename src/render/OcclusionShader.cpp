@@ -31,11 +31,18 @@ void main() {
 @fragment
 uniform sampler2D _CurrentDepthTexture;
 uniform mat4 _DisplayRotationPerFrame;
+uniform float _OcclusionTransparency;
+uniform float _OcclusionDisabled;
 float Millimetres(ivec2 texel) {
     vec4 raw = texelFetch(_CurrentDepthTexture, texel, 0);
     return floor(raw.r * 255.0 + 0.5) * 256.0 + floor(raw.g * 255.0 + 0.5);
 }
 void main() {
+    // Off, the map says nothing was measured: nothing that reads it hides anything.
+    if (_OcclusionDisabled > 0.5) {
+        k_Target = vec4(0.0);
+        return;
+    }
     // The display rotation takes a row vector (u, v, 1) with V running down the screen, and
     // flips it for the depth texture's rows; the screen's V here runs up.
     vec2 uv = (vec4(v_UV.x, 1.0 - v_UV.y, 1.0, 0.0) * _DisplayRotationPerFrame).xy;
@@ -58,9 +65,11 @@ void main() {
         k_Target = vec4(0.0);
         return;
     }
-    // Weighted by alpha (1 measured, 0 a hole), so that the composite's bilinear read of this
-    // small map averages measured depths only: divided by alpha again, unless holes outweigh.
-    k_Target = vec4(mm / 8000.0, texture(_CurrentDepthTexture, uv).b, 0.0, 1.0);
+    // Green: how much a measurement this sure hides. Weighted by alpha (1 measured, 0 a hole),
+    // so that a bilinear read of this small map averages measured samples only: divided by
+    // alpha again, unless holes outweigh.
+    float confidence = texture(_CurrentDepthTexture, uv).b;
+    k_Target = vec4(mm / 8000.0, clamp(confidence * 4.0, 0.0, 1.0) * _OcclusionTransparency, 0.0, 1.0);
 }
 @pass Composite
 @blend alpha
@@ -83,14 +92,13 @@ void main() {
     vec4 real = texture(_OcclusionMap, v_UV);
     if (real.a < 0.5) discard;  // the device measured nothing: a hole hides nothing
     float d = texelFetch(_CameraDepthTexture, ivec2(gl_FragCoord.xy), 0).r;
-    float n = k_ProjectionParams.x, f = k_ProjectionParams.y;
-    float virtualDepth = 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
+    float virtualDepth = k_LinearEyeDepth(d);
     float realDepth = real.r / real.a * 8.0;
     float t = max(_TransitionSize, 1e-3);
     float hidden = smoothstep(-t, t, virtualDepth - realDepth - _OcclusionOffsetMeters);
     hidden *= 1.0 - smoothstep(_MaximumOcclusionDistance - _MaximumOcclusionDistanceTransition,
                                _MaximumOcclusionDistance, realDepth);
-    hidden *= clamp(real.g / real.a * 4.0, 0.0, 1.0) * _OcclusionTransparency;
+    hidden *= real.g / real.a;
     if (hidden <= 0.0) discard;
     vec2 bgUV = _CorrectUV > 0.5 ? vec2(v_UV.x, 1.0 - v_UV.y) : v_UV;
     k_Target = vec4(texture(_BackgroundTexture, bgUV).rgb, hidden);
