@@ -188,6 +188,8 @@ TEST_F(OcclusionTest, TheChairHidesTheScenesSnowWhereItIsNearer) {
     RunFrames(1);
     const Tally off = Classify(Picture());
     EXPECT_LT(off.realShown, off.realNearer / 10) << "with occlusion off the snow is all there";
+    for (const char* name : {"G_Hologram_Alpha", "G_Hologram_Intensity", "G_Terrain_Mask_Position"})
+        Shader::Globals().Remove(ShaderProperties::PropertyToID(name));
 }
 
 }  // namespace
