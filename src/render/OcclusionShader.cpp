@@ -78,7 +78,6 @@ void main() {
 uniform sampler2D _BackgroundTexture;
 uniform sampler2D _OcclusionMap;
 uniform sampler2D _CameraDepthTexture;
-uniform float _OcclusionTransparency;
 uniform float _OcclusionOffsetMeters;
 uniform float _TransitionSize;
 uniform float _MaximumOcclusionDistance;
