@@ -2,14 +2,16 @@
 // the living room behind the chair, drawn off-screen on the software renderer at the medium
 // tier's render size (0.6 of 540 x 1170) with its bloom and grain, with both passes and
 // without them, in one run.
-// Target: the two together at most a quarter of the frame. Each of the four frames (both
-// passes, each alone, neither) is timed in three rounds and its best median kept.
+// Target: the two together at most a quarter of the frame. The four frames (both passes, each
+// alone, neither) are timed in turn in fifteen short rounds; each figure is the median over the
+// rounds of what the round measured.
 // Run: build/bench/ar_passes_bench [--frames N] [--png FILE]
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/HeadlessScene.h"
 #include "platform/assets/AssetBundle.h"
@@ -34,7 +36,7 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    const DrawArgs args = ParseDrawArgs(argc, argv, 30);
+    const DrawArgs args = ParseDrawArgs(argc, argv, 10);
     HeadlessScene bench("ar_passes_bench", 324, 702);
     RegisterAppTypes();
     Vexo::Util::LocalClock::now = [] {
@@ -100,21 +102,28 @@ int main(int argc, char** argv) {
         bench.Frame();
         return Percentile(bench.TimeFrames(args.frames).total, 0.5);
     };
-    // Rounds of the four frames in turn, the best median of each kept: a busy machine slows
-    // whichever frame it happens to meet.
-    double a = 1e9, occlusionOnly = 1e9, fogOnly = 1e9, b = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        a = std::min(a, measure(true, true));
-        occlusionOnly = std::min(occlusionOnly, measure(true, false));
-        fogOnly = std::min(fogOnly, measure(false, true));
-        b = std::min(b, measure(false, false));
+    // Many short rounds of the four frames in turn, each round's differences taken within the
+    // round and their medians kept: a busy machine slows whichever frames it happens to meet,
+    // and a round is over before the load changes much.
+    constexpr int kRounds = 15;
+    std::vector<double> both, bare, occlusionOver, fogOver, passes, share;
+    for (int round = 0; round < kRounds; ++round) {
+        const double a = measure(true, true), o = measure(true, false), f = measure(false, true),
+                     b = measure(false, false);
+        both.push_back(a);
+        bare.push_back(b);
+        occlusionOver.push_back(o - b);
+        fogOver.push_back(f - b);
+        passes.push_back(a - b);
+        share.push_back(100 * (a - b) / a);
     }
     std::printf("occlusion alone %.2f ms, fog alone %.2f ms over the bare frame\n",
-                occlusionOnly - b, fogOnly - b);
+                Percentile(occlusionOver, 0.5), Percentile(fogOver, 0.5));
     std::printf(
         "AR camera at %dx%d: with occlusion and fog %.2f ms, without %.2f ms: the passes "
-        "%.2f ms, %.0f%% of the frame (target at most 25%%)\n",
-        bench.width, bench.height, a, b, a - b, 100 * (a - b) / a);
+        "%.2f ms, %.0f%% of the frame (target at most 25%%); medians of %d rounds\n",
+        bench.width, bench.height, Percentile(both, 0.5), Percentile(bare, 0.5),
+        Percentile(passes, 0.5), Percentile(share, 0.5), kRounds);
     std::printf("on %s, %d frames each\n", bench.device->description().c_str(), args.frames);
     XRRuntime::SetProvider(nullptr);
     fs::remove_all(cache);

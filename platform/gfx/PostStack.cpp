@@ -47,6 +47,12 @@ void Renderer::Impl::RunPostStack(const RenderFrame& frame, std::shared_ptr<Rend
     const int w = scene->width(), h = scene->height();
     for (const ImageEffect& fx : frame.imageEffects) {
         if (!fx.material || fx.pass < 0 || fx.pass >= fx.material->shader()->passCount()) continue;
+        // A blending pass draws over the image so far where it stands, with no copy of the
+        // frame; while that image is the scene's own it also tests against the scene's depth.
+        if (fx.material->shader()->passes()[fx.pass].state.blend != BlendMode::Off) {
+            FullscreenPass(nullptr, Whole(*current), fx.material, fx.pass);
+            continue;
+        }
         auto dst = pool.Get(w, h, 0);
         FullscreenPass(current, Whole(*dst), fx.material, fx.pass);
         current = dst;

@@ -84,7 +84,9 @@ public:
     // Full-screen passes of a material inside the camera's own frame, after its transparent
     // queue and before the post effects: they see the frame's textures ("_CameraDepthTexture"
     // and what its command buffers published), which passes added above do not. They run by
-    // `order`, lower first, then in the order they were added.
+    // `order`, lower first, then in the order they were added. A pass that blends draws over
+    // the image in place (not reading "_MainTex"), depth-tested against the scene while no
+    // copying pass ran before it.
     struct MaterialEffect {
         std::shared_ptr<Material> material;
         int pass = 0;

@@ -12,20 +12,20 @@ namespace {
 // floor fades it between RadiusFadeMin and RadiusFadeMax of Radius; noise, when used, scrolls
 // two layers of the texture across the floor.
 constexpr std::string_view kHeightFog = R"(@shader Hidden/Vexo/HeightFog
-@ztest always
 @zwrite off
 @cull off
-@property _MainTex texture black
+@blend alpha
+@ztest greater
 @property uEffectTexture texture grey
 @common
 VARYING vec2 v_UV;
 @vertex
 void main() {
     v_UV = a_UV;
-    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+    // On the far plane: the depth test passes only where something virtual stands.
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
 }
 @fragment
-uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D uEffectTexture;
 uniform vec4 uFogColorHigh;
@@ -47,15 +47,12 @@ uniform float uFogOcclusionFadeMax;
 uniform float uFogOcclusionNoise;
 uniform vec4 uScreenOffset;
 uniform vec4 uFogPosition;
+// Drawn over the scene's image in place, the fog's amount as alpha. The camera's own picture
+// (nothing virtual drawn there) keeps its look: the fog belongs to the scene, and a real thing
+// in front of it must not be fogged.
 void main() {
-    vec4 scene = texture(_MainTex, v_UV);
-    float d = texture(_CameraDepthTexture, v_UV).r;
-    // The camera's own picture (nothing virtual drawn there) keeps its look: the fog belongs to
-    // the scene, and a real thing in front of it must not be fogged.
-    if (d >= 0.99999) {
-        k_Target = scene;
-        return;
-    }
+    float d = texelFetch(_CameraDepthTexture, ivec2(gl_FragCoord.xy), 0).r;
+    if (d >= 0.99999) discard;
     vec4 world = k_MatrixInvVP * vec4(v_UV * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
     vec3 p = world.xyz / world.w;
     vec2 along = p.xz - uFogPosition.xz;
@@ -73,7 +70,9 @@ void main() {
     float amount = clamp(uFogDensity * height * radial, 0.0, 1.0);
     float mixHigh = clamp(h / max(uFogHeight, 1e-3) + uFogColorBlend, 0.0, 1.0);
     vec4 fog = mix(uFogColorLow, uFogColorHigh, mixHigh);
-    k_Target = vec4(mix(scene.rgb, fog.rgb, amount * fog.a), 1.0);
+    float alpha = amount * fog.a;
+    if (alpha <= 0.0) discard;
+    k_Target = vec4(fog.rgb, alpha);
 }
 )";
 

@@ -82,6 +82,12 @@ void LightingManager::Update() {
         if (!frameEventSet) Subscribe();
     }
     if (forceUpdate || (currentConfig_ && currentConfig_->RealTimeUpdate)) UpdateAll();
+    // The testers' lighting panel shows the estimate while it is open; closed, nothing is built.
+    if (Text* label = frameInfo.get(); label && label->isActiveAndEnabled()) {
+        stringBuilder.str({});
+        BuildTextureInfo(stringBuilder);
+        LogText(stringBuilder.str());
+    }
 }
 
 void LightingManager::OnFrameReceived(const ARCameraFrameEventArgs& args) {

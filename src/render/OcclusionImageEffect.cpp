@@ -1,6 +1,7 @@
 #include "src/render/OcclusionImageEffect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Device.h"
@@ -43,6 +44,7 @@ void OcclusionImageEffect::Record() {
     if (!camera || !_occlusionMaterial || !_commandBuffer) return;
     _commandBuffer->Clear();
     const glm::ivec2 size(std::max(1, camera->pixelWidth()), std::max(1, camera->pixelHeight()));
+    recordedScreen_ = size;
     auto target = [&](std::shared_ptr<RenderTexture>& t, const char* name) {
         if (!t || t->width() != size.x || t->height() != size.y) {
             t = std::make_shared<RenderTexture>(size.x, size.y, 0);
@@ -63,9 +65,29 @@ void OcclusionImageEffect::Record() {
         _commandBuffer->Blit(recordedImage_, backgroundTarget_, m, 0,
                              BackgroundTexturePropertyName);
     }
-    target(occlusionTarget_, "_OcclusionMap");
-    _commandBuffer->Blit(nullptr, occlusionTarget_, _occlusionMaterial, 0, "_OcclusionMap");
+    // The map needs no more detail than the depth image has: about two texels a depth sample
+    // across the screen, read back bilinearly by the composite (floats: filtered depths mean
+    // something).
+    const glm::ivec2 mapSize = OcclusionMapSize(size);
+    if (!occlusionTarget_ || occlusionTarget_->width() != mapSize.x ||
+        occlusionTarget_->height() != mapSize.y) {
+        occlusionTarget_ =
+            std::make_shared<RenderTexture>(mapSize.x, mapSize.y, 0, RenderTextureFormat::ARGBHalf);
+        occlusionTarget_->filterMode = FilterMode::Bilinear;
+        occlusionTarget_->name = "_OcclusionMap";
+    }
+    // Pass 0 reads only the depth image: any source spares the renderer a copy of the frame.
+    _commandBuffer->Blit(recordedImage_ ? recordedImage_ : depthTexture_, occlusionTarget_,
+                         _occlusionMaterial, 0, "_OcclusionMap");
     Attach(isActiveAndEnabled());
+}
+
+glm::ivec2 OcclusionImageEffect::OcclusionMapSize(glm::ivec2 screen) const {
+    if (!depthTexture_) return glm::max(glm::ivec2(1), screen / 4);
+    const float samples = static_cast<float>(depthTexture_->width()) * depthTexture_->height();
+    const float scale =
+        std::min(1.0f, 2.0f * std::sqrt(samples / (static_cast<float>(screen.x) * screen.y)));
+    return glm::max(glm::ivec2(1), glm::ivec2(glm::ceil(glm::vec2(screen) * scale)));
 }
 
 void OcclusionImageEffect::Attach(bool on) {
@@ -95,17 +117,22 @@ void OcclusionImageEffect::Update() {
     if (!_occlusionMaterial) return;
     AROcclusionManager* depth = occlusionManager.get();
     if (!depth) depth = GetComponent<AROcclusionManager>();
-    _occlusionMaterial->SetTexture(DepthTexturePropertyName,
-                                   depth ? depth->environmentDepthTexture() : nullptr);
+    std::shared_ptr<Texture> depthTexture = depth ? depth->environmentDepthTexture() : nullptr;
+    _occlusionMaterial->SetTexture(DepthTexturePropertyName, depthTexture);
     // The camera image changes only with the camera configuration, the screen with the
-    // resolution: record again then.
-    if (Camera* camera = _camera.get(); camera && background_ && !Application::isEditor()) {
+    // resolution, the depth image with the depth configuration: record again then.
+    if (Camera* camera = _camera.get(); camera && background_) {
         std::shared_ptr<Material> m = background_->material();
-        const bool imageChanged = m && m->GetTexture("_MainTex") != recordedImage_;
-        const bool resized =
-            occlusionTarget_ && (occlusionTarget_->width() != camera->pixelWidth() ||
-                                 occlusionTarget_->height() != camera->pixelHeight());
-        if (imageChanged || resized) Record();
+        const bool imageChanged =
+            !Application::isEditor() && m && m->GetTexture("_MainTex") != recordedImage_;
+        const bool depthChanged =
+            depthTexture && (!depthTexture_ || depthTexture->width() != depthTexture_->width() ||
+                             depthTexture->height() != depthTexture_->height());
+        if (depthTexture) depthTexture_ = depthTexture;
+        const glm::ivec2 screen(std::max(1, camera->pixelWidth()),
+                                std::max(1, camera->pixelHeight()));
+        const bool resized = screen != recordedScreen_;
+        if (imageChanged || depthChanged || resized) Record();
     }
 }
 
@@ -128,6 +155,10 @@ void OcclusionImageEffect::PushConfig() {
     m.SetFloat("_TransitionSize", c->TransitionSize);
     m.SetFloat("_MaximumOcclusionDistance", c->MaximumOcclusionDistance);
     m.SetFloat("_MaximumOcclusionDistanceTransition", c->MaximumOcclusionDistanceTransition);
+    // For scene shaders that hide their own transparent things (snow) behind "_OcclusionMap".
+    Shader::SetGlobalVector(OcclusionParamsPropertyName,
+                            {c->OcclusionOffset, c->TransitionSize, c->MaximumOcclusionDistance,
+                             c->MaximumOcclusionDistanceTransition});
 }
 
 namespace {

@@ -2,8 +2,9 @@
 // The occlusion pass on the AR camera: real surfaces nearer than the virtual scene hide it.
 // Recorded once on the first frame into the camera's "Camera texture" buffer (before the opaque
 // queue): the camera image copied into "_BackgroundTexture" and the device's depth turned into
-// "_OcclusionMap" (pass 0); after the scene is drawn, pass 1 composites the camera image back
-// over what lies behind real surfaces (or passes the image through while occlusion is off).
+// "_OcclusionMap" (pass 0, at about the depth image's own detail); after the scene is drawn,
+// pass 1 blends the camera image back over what lies behind real surfaces (and leaves the image
+// as it is while occlusion is off).
 // Each frame hands the shader the latest depth texture. Main thread only.
 #include <memory>
 
@@ -24,6 +25,9 @@ class OcclusionImageEffect : public Behaviour {
 public:
     static constexpr const char* DepthTexturePropertyName = "_CurrentDepthTexture";
     static constexpr const char* BackgroundTexturePropertyName = "_BackgroundTexture";
+    // Global: (offset, transition size, maximum distance, its transition) of the configuration
+    // in force, for scene shaders that compare their own depth with "_OcclusionMap".
+    static constexpr const char* OcclusionParamsPropertyName = "G_OcclusionParams";
 
     bool UseEditorBackground = true;
     std::shared_ptr<Texture2D> EditorBackgroundTextureTexture;
@@ -73,6 +77,7 @@ private:
     void PushConfig();
     void Record();
     void Attach(bool on);
+    glm::ivec2 OcclusionMapSize(glm::ivec2 screen) const;
 
     Ref<Camera> _camera;
     std::shared_ptr<Material> _occlusionMaterial;
@@ -81,7 +86,8 @@ private:
     Ref<OcclusionImageConfig> _defaultConfig;
     bool isEnabled = true;
     Ref<ARCameraBackground> background_;
-    std::shared_ptr<Texture> recordedImage_;
+    std::shared_ptr<Texture> recordedImage_, depthTexture_;
+    glm::ivec2 recordedScreen_{0};
     std::shared_ptr<RenderTexture> backgroundTarget_, occlusionTarget_;
     bool attached_ = false;
 };

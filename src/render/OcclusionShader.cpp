@@ -11,7 +11,6 @@ constexpr std::string_view kOcclusion = R"(@shader Hidden/Vexo/Occlusion
 @ztest always
 @zwrite off
 @cull off
-@property _MainTex texture black
 @property _CurrentDepthTexture texture black
 @property _OcclusionTransparency float 1
 @property _OcclusionOffsetMeters float 0.08
@@ -25,17 +24,25 @@ VARYING vec2 v_UV;
 @vertex
 void main() {
     v_UV = a_UV;
-    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+    // On the far plane: the composite's depth test passes only where something virtual stands.
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
 }
 @pass OcclusionMap
 @fragment
 uniform sampler2D _CurrentDepthTexture;
 uniform mat4 _DisplayRotationPerFrame;
+uniform float _OcclusionTransparency;
+uniform float _OcclusionDisabled;
 float Millimetres(ivec2 texel) {
     vec4 raw = texelFetch(_CurrentDepthTexture, texel, 0);
     return floor(raw.r * 255.0 + 0.5) * 256.0 + floor(raw.g * 255.0 + 0.5);
 }
 void main() {
+    // Off, the map says nothing was measured: nothing that reads it hides anything.
+    if (_OcclusionDisabled > 0.5) {
+        k_Target = vec4(0.0);
+        return;
+    }
     // The display rotation takes a row vector (u, v, 1) with V running down the screen, and
     // flips it for the depth texture's rows; the screen's V here runs up.
     vec2 uv = (vec4(v_UV.x, 1.0 - v_UV.y, 1.0, 0.0) * _DisplayRotationPerFrame).xy;
@@ -58,41 +65,42 @@ void main() {
         k_Target = vec4(0.0);
         return;
     }
+    // Green: how much a measurement this sure hides. Weighted by alpha (1 measured, 0 a hole),
+    // so that a bilinear read of this small map averages measured samples only: divided by
+    // alpha again, unless holes outweigh.
     float confidence = texture(_CurrentDepthTexture, uv).b;
-    float code = floor(clamp(mm / 8000.0, 0.0, 1.0) * 65535.0 + 0.5);
-    k_Target = vec4(floor(code / 256.0) / 255.0, mod(code, 256.0) / 255.0, confidence, 1.0);
+    k_Target = vec4(mm / 8000.0, clamp(confidence * 4.0, 0.0, 1.0) * _OcclusionTransparency, 0.0, 1.0);
 }
 @pass Composite
+@blend alpha
+@ztest greater
 @fragment
-uniform sampler2D _MainTex;
 uniform sampler2D _BackgroundTexture;
 uniform sampler2D _OcclusionMap;
 uniform sampler2D _CameraDepthTexture;
-uniform float _OcclusionTransparency;
 uniform float _OcclusionOffsetMeters;
 uniform float _TransitionSize;
 uniform float _MaximumOcclusionDistance;
 uniform float _MaximumOcclusionDistanceTransition;
 uniform float _OcclusionDisabled;
 uniform float _CorrectUV;
+// Drawn over the scene's image in place: the camera's picture with the share hidden as alpha;
+// everything not hidden is left as it is.
 void main() {
-    vec4 scene = texture(_MainTex, v_UV);
-    k_Target = scene;
-    if (_OcclusionDisabled > 0.5) return;
-    float d = texture(_CameraDepthTexture, v_UV).r;
-    if (d >= 0.99999) return;  // nothing virtual here
+    if (_OcclusionDisabled > 0.5) discard;
     vec4 real = texture(_OcclusionMap, v_UV);
-    if (real.a < 0.5) return;  // the device measured nothing: a hole hides nothing
-    float n = k_ProjectionParams.x, f = k_ProjectionParams.y;
-    float virtualDepth = 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
-    float realDepth = (floor(real.r * 255.0 + 0.5) * 256.0 + floor(real.g * 255.0 + 0.5)) / 65535.0 * 8.0;
+    if (real.a < 0.5) discard;  // the device measured nothing: a hole hides nothing
+    float d = texelFetch(_CameraDepthTexture, ivec2(gl_FragCoord.xy), 0).r;
+    float virtualDepth = k_LinearEyeDepth(d);
+    float realDepth = real.r / real.a * 8.0;
     float t = max(_TransitionSize, 1e-3);
     float hidden = smoothstep(-t, t, virtualDepth - realDepth - _OcclusionOffsetMeters);
     hidden *= 1.0 - smoothstep(_MaximumOcclusionDistance - _MaximumOcclusionDistanceTransition,
                                _MaximumOcclusionDistance, realDepth);
-    hidden *= clamp(real.b * 4.0, 0.0, 1.0) * _OcclusionTransparency;
+    hidden *= real.g / real.a;
+    if (hidden <= 0.0) discard;
     vec2 bgUV = _CorrectUV > 0.5 ? vec2(v_UV.x, 1.0 - v_UV.y) : v_UV;
-    k_Target = vec4(mix(scene.rgb, texture(_BackgroundTexture, bgUV).rgb, hidden), 1.0);
+    k_Target = vec4(texture(_BackgroundTexture, bgUV).rgb, hidden);
 }
 )";
 

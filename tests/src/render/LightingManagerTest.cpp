@@ -306,6 +306,13 @@ TEST_F(LightingManagerTest, DebugTextListsTheEstimateAndGoesToTheLabelOrTheLog) 
     lighting->frameInfo = GameObject::Create("Label")->AddComponent<Text>();
     lighting->LogText("on screen");
     EXPECT_EQ(lighting->frameInfo->text, "on screen");
+    // Each frame puts the estimate on the label while it shows, and leaves a hidden one alone.
+    RunFrames(1);
+    EXPECT_EQ(lighting->frameInfo->text, lines);
+    lighting->frameInfo->text = "hidden";
+    lighting->frameInfo->gameObject()->SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(lighting->frameInfo->text, "hidden");
 }
 
 }  // namespace

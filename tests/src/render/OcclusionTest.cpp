@@ -1,4 +1,5 @@
-// Real furniture in front of a virtual object hides it; the device's depth holes never do.
+// Real furniture in front of a virtual object hides it; the device's depth holes never do, and
+// scene 1's snow (drawn see-through, over the camera's picture) is hidden like the rest.
 // Each pixel of the AR camera's picture is classified against the known depths: the room's
 // (a ray through the simulated room) and the virtual box's (a ray against the box). Where the
 // real surface is clearly nearer the camera's own pixel must show (as a picture without the
@@ -6,6 +7,8 @@
 // per 16 sensor pixels, about five picture pixels here) and its transitions soft, so pixels within
 // 15 cm of a tie, or within a depth sample of an edge of the room's depth, are not judged; nine in
 // ten of the others must be right.
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/gfx/Material.h"
@@ -26,7 +29,8 @@ constexpr glm::vec3 kPhone{0.75f, 0.75f, -1.5f};
 
 class OcclusionTest : public SimRoomFixture {
 protected:
-    void Open(bool featurelessChair) {
+    // `look`: the box's material, an opaque red one when none.
+    void Open(bool featurelessChair, std::shared_ptr<Material> look = nullptr) {
         OpenRoom("living", [&](SimRoomDefinition& room) {
             // A chair without texture gives the device nothing to measure: holes in its depth.
             if (featurelessChair)
@@ -44,10 +48,13 @@ protected:
         box->transform()->SetPosition(kBoxCentre);
         box->transform()->SetLocalScale(kBoxHalf * 2.0f);
         box->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
-        auto material = std::make_shared<Material>(Shader::Find("Unlit/Color"));
-        material->SetColor("_Color", {1, 0, 0, 1});
+        redBox = !look;
+        if (!look) {
+            look = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+            look->SetColor("_Color", {1, 0, 0, 1});
+        }
         boxRenderer = box->AddComponent<MeshRenderer>();
-        boxRenderer->SetSharedMaterial(material);
+        boxRenderer->SetSharedMaterial(look);
         Stand(kPhone, kBoxCentre + glm::vec3(0, 0.1f, 0));
         Settle();
         // The camera's own picture there, for what hidden pixels must show.
@@ -107,10 +114,13 @@ protected:
                 const float r = real[j * kCols + i], b = box[j * kCols + i];
                 if (r <= 0 || b <= 0 || nearEdge(i, j)) continue;
                 const glm::ivec4 p(shot.GetPixel32(i * kStep, j * kStep));
-                const bool red = p.x > 200 && p.y < 60 && p.z < 60;
                 // The camera's pixel, give or take its sensor noise.
                 const glm::ivec4 q(room.GetPixel32(i * kStep, j * kStep));
                 const bool camera = glm::all(glm::lessThanEqual(glm::abs(p - q), glm::ivec4(12)));
+                // A box of another look shows as plainly not the camera's pixel.
+                const bool red = redBox
+                                     ? p.x > 200 && p.y < 60 && p.z < 60
+                                     : glm::any(glm::greaterThan(glm::abs(p - q), glm::ivec4(40)));
                 if (r < b - 0.15f) {
                     ++t.realNearer;
                     t.realShown += camera;
@@ -127,6 +137,7 @@ protected:
     static constexpr int kEdge = 3;
     OcclusionImageEffect* effect = nullptr;
     MeshRenderer* boxRenderer = nullptr;
+    bool redBox = true;
     Texture2D room{1, 1, TextureFormat::RGB24};
 };
 
@@ -150,6 +161,35 @@ TEST_F(OcclusionTest, HolesInTheDepthNeverHideTheBox) {
     ASSERT_GT(t.realNearer, 50);
     EXPECT_LT(t.realShown, t.realNearer / 10) << "the unmeasured chair hides nothing";
     EXPECT_GT(t.boxShown, t.boxNearer * 9 / 10);
+}
+
+// The scene's snow, see-through with no depth of its own and nothing virtual behind it, is still
+// hidden where the chair stands nearer: here a whole box of it, as solid as the scene.
+TEST_F(OcclusionTest, TheChairHidesTheScenesSnowWhereItIsNearer) {
+    std::ifstream file(KESTRANI_CONTENT_DIR "/packs/scene1/shaders/snowflake.shader");
+    std::stringstream source;
+    source << file.rdbuf();
+    std::string error;
+    auto snow = Shader::Parse(source.str(), &error);
+    ASSERT_TRUE(snow) << error;
+    auto material = std::make_shared<Material>(snow);
+    material->SetFloat("_Radius", 10);
+    Shader::SetGlobalFloat("G_Hologram_Alpha", 1);
+    Shader::SetGlobalFloat("G_Hologram_Intensity", 0);
+    Shader::SetGlobalVector("G_Terrain_Mask_Position", glm::vec4(kBoxCentre, 0));
+    Open(false, material);
+    const Tally t = Classify(Picture());
+    ASSERT_GT(t.realNearer, 50);
+    ASSERT_GT(t.boxNearer, 50);
+    EXPECT_GT(t.realShown, t.realNearer * 9 / 10);
+    EXPECT_GT(t.boxShown, t.boxNearer * 9 / 10);
+
+    effect->SetOcclusionEnabled(false);
+    RunFrames(1);
+    const Tally off = Classify(Picture());
+    EXPECT_LT(off.realShown, off.realNearer / 10) << "with occlusion off the snow is all there";
+    for (const char* name : {"G_Hologram_Alpha", "G_Hologram_Intensity", "G_Terrain_Mask_Position"})
+        Shader::Globals().Remove(ShaderProperties::PropertyToID(name));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // it (the host's --debug-panel), its labels reporting the live services, the error-message
 // switch, the lighting panel tuning the lighting service, and the camera configuration label
 // over a device's configurations.
+#include <sstream>
+
 #include "platform/render/RenderEnvironment.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -142,6 +144,17 @@ TEST_F(DebugPanel, LightingPanelTunesTheServiceLiveAndHandsBackItsForceUpdate) {
     Tap("Menu/debugPanelToggle");
     EXPECT_FALSE(Open());
     EXPECT_FALSE(lighting->forceUpdate);
+}
+
+// The lighting service's frame report reaches the lighting panel's label while it is open.
+TEST_F(DebugPanel, LightingPanelShowsTheLightingServicesFrameReport) {
+    OpenPanel();
+    Tap("DebugPanel/LightingSettingsToggle");
+    RunFrames(1);
+    std::ostringstream report;
+    Vexo::Lighting::LightingManager::Instance()->BuildTextureInfo(report);
+    EXPECT_EQ(Label("LightingFrameInfo"), report.str());
+    EXPECT_NE(report.str().find("brightness : "), std::string::npos);
 }
 
 TEST_F(DebugPanel, DepthOcclusionLabelFollowsTheOcclusionComponent) {
