@@ -282,7 +282,10 @@ void main() { k_Target = texture(_BackgroundTexture, gl_FragCoord.xy * k_ScreenP
     auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
     auto target = Target();
     RenderFrame f = OrthoFrame(target);
-    f.beforeOpaque.push_back({image, background, nullptr, 0, "_BackgroundTexture"});
+    BlitCommand& copy = f.beforeOpaque.emplace_back();
+    copy.source = image;
+    copy.destination = background;
+    copy.globalTextureName = "_BackgroundTexture";
     f.items.push_back({quad.get(), 0, &show, glm::mat4(1)});
     Gfx().renderer->Render(f);
     Texture2D px = Read(target);
