@@ -1,8 +1,7 @@
 #include "platform/l10n/StringTable.h"
+#include "platform/engine/FileRead.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 StringTable::StringTable(StringTable&&) noexcept = default;
@@ -10,22 +9,15 @@ StringTable& StringTable::operator=(StringTable&&) noexcept = default;
 StringTable::~StringTable() = default;
 
 StringTable StringTable::Load(std::string localeCode, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    Result<std::string> text = ReadWholeFile<std::string>(file, kMaxWholeFileBytes);
+    if (!text) {
         StringTable table;
         table.localeCode_ = std::move(localeCode);
-        table.error_ = "cannot open " + file.string();
+        table.error_ =
+            (std::filesystem::exists(file) ? "cannot read " : "cannot open ") + file.string();
         return table;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        StringTable table;
-        table.localeCode_ = std::move(localeCode);
-        table.error_ = "cannot read " + file.string();
-        return table;
-    }
-    return Parse(std::move(localeCode), text.str(), file.string());
+    return Parse(std::move(localeCode), *text, file.string());
 }
 
 StringTable StringTable::Parse(std::string localeCode, std::string_view jsonText,
