@@ -19,6 +19,64 @@ std::shared_ptr<Asset> FieldContext::ReadAsset(const std::string& path, std::typ
     return nullptr;
 }
 
+namespace detail {
+
+bool ReadInteger(const Json& j, int64_t min, uint64_t max, std::string& error) {
+    if (!j.is_number_integer()) return false;
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= max
+                                             : j.get<int64_t>() >= min &&
+                                                   (j.get<int64_t>() <= 0 ||
+                                                    static_cast<uint64_t>(j.get<int64_t>()) <= max);
+    if (!fits) error = "number out of range";
+    return fits;
+}
+
+bool ReadFloats(const Json& j, float* out, int count, std::string& error) {
+    std::array<float, 4> read{};
+    std::copy(out, out + count, read.begin());
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size() && i < static_cast<size_t>(count); ++i)
+            if (!ReadFloat(j[i], read[i], error)) return false;
+    } else if (j.is_object()) {
+        const char* names[] = {"x", "y", "z", "w"};
+        for (int i = 0; i < count; ++i) {
+            auto it = j.find(names[i]);
+            if (it == j.end()) continue;
+            if (!ReadFloat(*it, read[static_cast<size_t>(i)], error)) return false;
+        }
+    } else {
+        return false;
+    }
+    std::copy(read.begin(), read.begin() + count, out);
+    return true;
+}
+
+bool ReadObject(const Json& j, FieldContext* ctx, Object*& out, std::string& error) {
+    out = nullptr;
+    if (j.is_null()) return true;
+    if (!ctx) {
+        error = "references need a scene";
+        return false;
+    }
+    out = ctx->ReadRef(j, error);
+    return error.empty();
+}
+
+bool ReadAsset(const Json& j, FieldContext* ctx, std::type_index type, std::shared_ptr<Asset>& out,
+               std::string& error) {
+    out = nullptr;
+    if (j.is_null()) return true;
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) return false;
+    if (!ctx) {
+        error = "assets need a pack";
+        return false;
+    }
+    out = ctx->ReadAsset(j["asset"].get<std::string>(), type, error);
+    return error.empty();
+}
+
+}  // namespace detail
+
 std::string JsonErrorText(const std::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> keep the useful
     // part
