@@ -39,9 +39,9 @@ void RegisterAppTypes() {
     RegisterEngineTypes();
     RegisterAnimTypes();
     RegisterAudioTypes();
-    // Sound files in packs are clips, so an animation event's {"asset": "audio/x.wav"} reaches
+    // Sound files in packs are clips, so an animation event's {"asset": "audio/x.ogg"} reaches
     // a method that takes a clip.
-    PackAssetTypes::Register<AudioClip>({".wav"});
+    PackAssetTypes::Register<AudioClip>({".ogg", ".wav"});
     RegisterStorageTypes();
     RegisterLocalizationTypes();
     RegisterNetTypes();
