@@ -107,8 +107,8 @@ void WaitForNextFrame(const Clock& clock, double& nextFrameAt, int targetFps) {
 // are fine, else the exit code.
 int CheckStartFiles(const HostOptions& o, Script& script) {
     if (!o.script.empty()) {
-        if (std::string error; !script.LoadFile(o.script, error)) {
-            std::fputs(BadOption("--script: " + error).c_str(), stderr);
+        if (Result<void> loaded = script.LoadFile(o.script); !loaded) {
+            std::fputs(BadOption("--script: " + loaded.error()).c_str(), stderr);
             return 2;
         }
     }
@@ -334,34 +334,31 @@ struct AudioTrace {
 // device, the pause, and the system's dialog, settings page and share sheet.
 ScriptHooks MakeScriptHooks(HostDisplay& display, HostXR& xr, Engine& engine, glm::vec2& heldAt) {
     ScriptHooks hooks;
-    hooks.tap = [&display](const std::string& path, std::string& error) {
+    hooks.tap = [&display](const std::string& path) -> Result<void> {
         GameObject* target = UiTestDriver::Find(path);
         glm::vec2 point(0);
-        if (!target)
-            error = "no active UI element at '" + path + "'";
-        else
-            error = UiTestDriver::ScreenCentre(target) ? UiTestDriver::TapPoint(target, point)
-                                                       : WorldTapPoint(*target, point);
-        if (!error.empty()) return false;
+        if (!target) return Error{"no active UI element at '" + path + "'"};
+        const std::string error = UiTestDriver::ScreenCentre(target)
+                                      ? UiTestDriver::TapPoint(target, point)
+                                      : WorldTapPoint(*target, point);
+        if (!error.empty()) return Error{error};
         // In a window the tap is a click of its mouse, the way a person plays.
         if (!display.Click(point)) {
             UiTestDriver::Press(point);
             UiTestDriver::Release(point);
         }
-        return true;
+        return {};
     };
     hooks.currentSection = [] {
         if (!Vexo::UXManager::IsInstantiated()) return std::string();
         return Vexo::ToString(Vexo::UXManager::Instance()->CurrentSection());
     };
     if (display.rendering())
-        hooks.screenshot = [&display, &xr](const std::string& file, std::string& error) {
+        hooks.screenshot = [&display, &xr](const std::string& file) {
             xr.CatchUpImage();
-            return display.Screenshot(file, error);
+            return display.Screenshot(file);
         };
-    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) {
-        return xr.Command(words, error);
-    };
+    hooks.device = [&xr](const std::vector<std::string>& words) { return xr.Command(words); };
     hooks.deviceBusy = [&xr] { return xr.busy(); };
     hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
@@ -373,13 +370,13 @@ ScriptHooks MakeScriptHooks(HostDisplay& display, HostXR& xr, Engine& engine, gl
     hooks.settingsOpen = [] { return CameraPermission::SettingsPageOpen(); };
     hooks.setSettingsCamera = [](bool on) { CameraPermission::SetSettingsSwitch(on); };
     hooks.closeSettings = [] { CameraPermission::CloseSettingsPage(); };
-    hooks.press = [&heldAt](const std::string& path, std::string& error) {
+    hooks.press = [&heldAt](const std::string& path) -> Result<void> {
         GameObject* target = UiTestDriver::Find(path);
-        error = target ? UiTestDriver::TapPoint(target, heldAt)
-                       : "no active UI element at '" + path + "'";
-        if (!error.empty()) return false;
+        if (!target) return Error{"no active UI element at '" + path + "'"};
+        if (std::string error = UiTestDriver::TapPoint(target, heldAt); !error.empty())
+            return Error{error};
         UiTestDriver::Press(heldAt);
-        return true;
+        return {};
     };
     hooks.release = [&heldAt] { UiTestDriver::Release(heldAt); };
     hooks.shareSheetShowing = [] { return ShareSheet::Showing(); };
