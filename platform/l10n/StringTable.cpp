@@ -60,13 +60,13 @@ const std::string* StringTable::FindPattern(std::string_view key) const {
     return found == patterns_.end() ? nullptr : &found->second;
 }
 
-const MessageFormatter* StringTable::Formatter(std::string_view key, std::string& error) const {
-    error.clear();
+Result<const MessageFormatter*> StringTable::Formatter(std::string_view key) const {
     auto cached = compiled_.find(key);
     if (cached != compiled_.end()) return cached->second.get();
     const std::string* pattern = FindPattern(key);
-    if (pattern == nullptr) return nullptr;
-    auto formatter = MessageFormatter::Compile(*pattern, localeCode_, error);
-    if (!formatter) return nullptr;  // not cached: the error is reported again on the next call
-    return compiled_.emplace(std::string(key), std::move(formatter)).first->second.get();
+    if (pattern == nullptr) return static_cast<const MessageFormatter*>(nullptr);
+    auto formatter = MessageFormatter::Compile(*pattern, localeCode_);
+    if (!formatter) return ::Error{formatter.error()};  // not cached: reported again next time
+    return static_cast<const MessageFormatter*>(
+        compiled_.emplace(std::string(key), std::move(*formatter)).first->second.get());
 }
