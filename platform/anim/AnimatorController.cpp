@@ -106,13 +106,12 @@ std::string AnimatorController::Validate() {
     return {};
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
-                                                              const std::string& path,
-                                                              std::string& error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AnimatorController> {
-        error = "animator controller '" + path + "': " + why;
-        return nullptr;
+Result<std::shared_ptr<AnimatorController>> AnimatorController::Parse(std::string_view text,
+                                                                      const std::string& path) {
+    auto fail = [&](const std::string& why) {
+        return Error{"animator controller '" + path + "': " + why};
     };
+    std::string error;
     Json j = ParseJson(std::string(text), error);
     if (!error.empty()) return fail(error);
     auto controller = std::make_shared<AnimatorController>();

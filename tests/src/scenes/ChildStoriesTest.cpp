@@ -67,9 +67,9 @@ const char* kAuxJson = R"({"parameters": [{"name": "StartLoop", "type": "Trigger
   "layers": [{"name": "Base", "defaultState": "Idle", "states": [{"name": "Idle", "loop": true}]}]})";
 
 std::shared_ptr<AnimatorController> Parsed(const std::string& text) {
-    std::string error;
-    auto controller = AnimatorController::Parse(text, "stand-in.controller.json", error);
-    EXPECT_EQ(error, "");
+    auto parsed = AnimatorController::Parse(text, "stand-in.controller.json");
+    EXPECT_EQ(parsed.error(), "");
+    auto controller = *parsed;
     for (auto& s : controller->layers[0].states) s.clip = story::Hold(s.name, 1);
     return controller;
 }
