@@ -41,11 +41,9 @@ void BlendInto(float* into, const float* from, int width, AnimatedProperty prope
 class EventArgument final : public FieldContext {
 public:
     explicit EventArgument(std::shared_ptr<Asset> asset) : asset_(std::move(asset)) {}
-    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index,
-                                     std::string& error) override {
+    Result<std::shared_ptr<Asset>> ReadAsset(const std::string& path, std::type_index) override {
         if (asset_) return asset_;
-        error = "asset '" + path + "' was not found when the controller was read";
-        return nullptr;
+        return Error{"asset '" + path + "' was not found when the controller was read"};
     }
 
 private:

@@ -8,15 +8,25 @@ Json FieldContext::WriteAsset(const std::shared_ptr<const Asset>& asset) {
     return Json{{"asset", asset->path}};
 }
 
-Object* FieldContext::ReadRef(const Json&, std::string& error) {
-    error = "references are not available here";
-    return nullptr;
+Result<Object*> FieldContext::ReadRef(const Json&) {
+    return Error{"references are not available here"};
 }
 
-std::shared_ptr<Asset> FieldContext::ReadAsset(const std::string& path, std::type_index,
-                                               std::string& error) {
-    error = "no pack to load asset '" + path + "' from";
-    return nullptr;
+Result<std::shared_ptr<Asset>> FieldContext::ReadAsset(const std::string& path, std::type_index) {
+    return Error{"no pack to load asset '" + path + "' from"};
+}
+
+std::function<std::shared_ptr<Asset>(const std::string&, std::type_index, std::string&)> ResolverOf(
+    FieldContext& ctx) {
+    return [&ctx](const std::string& path, std::type_index type,
+                  std::string& error) -> std::shared_ptr<Asset> {
+        auto asset = ctx.ReadAsset(path, type);
+        if (!asset) {
+            error = asset.error();
+            return nullptr;
+        }
+        return std::move(*asset);
+    };
 }
 
 namespace detail {
@@ -58,8 +68,13 @@ bool ReadObject(const Json& j, FieldContext* ctx, Object*& out, std::string& err
         error = "references need a scene";
         return false;
     }
-    out = ctx->ReadRef(j, error);
-    return error.empty();
+    Result<Object*> read = ctx->ReadRef(j);
+    if (!read) {
+        error = read.error();
+        return false;
+    }
+    out = *read;
+    return true;
 }
 
 bool ReadAsset(const Json& j, FieldContext* ctx, std::type_index type, std::shared_ptr<Asset>& out,
@@ -71,8 +86,13 @@ bool ReadAsset(const Json& j, FieldContext* ctx, std::type_index type, std::shar
         error = "assets need a pack";
         return false;
     }
-    out = ctx->ReadAsset(j["asset"].get<std::string>(), type, error);
-    return error.empty();
+    auto read = ctx->ReadAsset(j["asset"].get<std::string>(), type);
+    if (!read) {
+        error = read.error();
+        return false;
+    }
+    out = std::move(*read);
+    return true;
 }
 
 }  // namespace detail

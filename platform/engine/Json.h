@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -24,6 +25,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Result.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -35,10 +37,15 @@ public:
     virtual Json WriteRef(const Object* object);
     // Writes {"asset": path}; cloning also remembers the asset itself.
     virtual Json WriteAsset(const std::shared_ptr<const Asset>& asset);
-    virtual Object* ReadRef(const Json& value, std::string& error);
-    virtual std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type,
-                                             std::string& error);
+    // The object or asset a field names; an error says why it cannot be had.
+    virtual Result<Object*> ReadRef(const Json& value);
+    virtual Result<std::shared_ptr<Asset>> ReadAsset(const std::string& path, std::type_index type);
 };
+
+// The context's asset reads in the (path, type, error text) form the asset resolvers of
+// controllers and materials take.
+std::function<std::shared_ptr<Asset>(const std::string&, std::type_index, std::string&)> ResolverOf(
+    FieldContext& ctx);
 
 template <class T>
 concept HasFields = requires(T& t) {

@@ -16,50 +16,40 @@ public:
     std::map<int64_t, GameObject*> objects;
     const PrefabLoadOptions* options = nullptr;
 
-    Object* ReadRef(const Json& v, std::string& error) override {
-        if (!v.is_object()) {
-            error = "a reference must be an object like {\"object\": 3}";
-            return nullptr;
-        }
+    Result<Object*> ReadRef(const Json& v) override {
+        if (!v.is_object()) return Error{"a reference must be an object like {\"object\": 3}"};
         if (auto inst = v.find("instance"); inst != v.end() && inst->is_number_integer()) {
             return Object::FindByInstanceID(inst->get<int>());
         }
         auto id = v.find("object");
-        if (id == v.end() || !id->is_number_integer()) {
-            error = "a reference needs an \"object\" id";
-            return nullptr;
-        }
+        if (id == v.end() || !id->is_number_integer())
+            return Error{"a reference needs an \"object\" id"};
         auto it = objects.find(id->get<int64_t>());
-        if (it == objects.end()) {
-            error = "no object with id " + std::to_string(id->get<int64_t>());
-            return nullptr;
-        }
+        if (it == objects.end())
+            return Error{"no object with id " + std::to_string(id->get<int64_t>())};
         GameObject* go = it->second;
         auto type = v.find("type");
-        if (type == v.end()) return go;
-        if (!type->is_string()) {
-            error = "a reference's \"type\" must be a text";
-            return nullptr;
-        }
-        if (*type == "Transform") return go->transform();
+        if (type == v.end()) return static_cast<Object*>(go);
+        if (!type->is_string()) return Error{"a reference's \"type\" must be a text"};
+        if (*type == "Transform") return static_cast<Object*>(go->transform());
         const ComponentType* t = TypeRegistry::Instance().Find(type->get<std::string>());
-        if (!t) {
-            error = "unknown component type '" + type->get<std::string>() + "'";
-            return nullptr;
-        }
+        if (!t) return Error{"unknown component type '" + type->get<std::string>() + "'"};
         int index = v.value("index", 0);
         for (auto& c : go->components()) {
             const Component& component = *c;  // typeid of a plain reference evaluates nothing
-            if (std::type_index(typeid(component)) == t->type && index-- == 0) return c.get();
+            if (std::type_index(typeid(component)) == t->type && index-- == 0)
+                return static_cast<Object*>(c.get());
         }
-        error = "object " + std::to_string(it->first) + " has no " + t->name;
-        return nullptr;
+        return Error{"object " + std::to_string(it->first) + " has no " + t->name};
     }
 
-    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type,
-                                     std::string& error) override {
-        if (!options->assets) return FieldContext::ReadAsset(path, type, error);
-        return options->assets(path, type, error);
+    Result<std::shared_ptr<Asset>> ReadAsset(const std::string& path,
+                                             std::type_index type) override {
+        if (!options->assets) return FieldContext::ReadAsset(path, type);
+        std::string error;
+        std::shared_ptr<Asset> asset = options->assets(path, type, error);
+        if (!error.empty()) return Error{error};
+        return asset;
     }
 };
 
