@@ -95,10 +95,10 @@ void RegisterAudioTypes() {
         AudioClipResult r =
             AudioClip::LoadBytes(bytes, std::filesystem::path(path).stem().string());
         if (!r) {
-            error = r.error;
+            error = r.error();
             return nullptr;
         }
-        return std::const_pointer_cast<AudioClip>(r.clip);
+        return std::const_pointer_cast<AudioClip>(*r);
     });
     AssetLoaders::RegisterScheme("mixer",
                                  [](const std::string& name, std::type_index type,

@@ -82,7 +82,7 @@ protected:
     }
 
     static std::shared_ptr<const AudioClip> Tone(const std::string& name) {
-        return AudioClip::Create(name, 1, 8000, std::vector<float>(8000, 0.1f)).clip;
+        return AudioClip::Create(name, 1, 8000, std::vector<float>(8000, 0.1f)).value();
     }
 
     void Build(const StoryScene& s) {

@@ -75,7 +75,7 @@ std::shared_ptr<AnimatorController> Parsed(const std::string& text) {
 }
 
 std::shared_ptr<const AudioClip> Tone(const char* name) {
-    return AudioClip::Create(name, 1, 1000, std::vector<float>(2000, 0.5f)).clip;
+    return AudioClip::Create(name, 1, 1000, std::vector<float>(2000, 0.5f)).value();
 }
 
 class ChildStories : public story::StoryFixture {
