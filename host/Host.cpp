@@ -287,9 +287,9 @@ void ChooseSoundOutput(bool windowed) {
     }
     SdlAudioOpenResult sound = SdlAudioOutput::Open();
     if (sound)
-        AudioRuntime::UseOutput(sound.output);
+        AudioRuntime::UseOutput(*sound);
     else
-        std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error.c_str());
+        std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error().c_str());
 }
 
 // The section flow exists once the main scene is in; it is followed from its first frame on.
