@@ -103,18 +103,15 @@ void WaitForNextFrame(const Clock& clock, double& nextFrameAt, int targetFps) {
     if (nextFrameAt > now)
         std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
 }
-}  // namespace
-
-int RunHost(const HostOptions& o) {
-    // A script that cannot be read or parsed is a bad option value: nothing starts.
-    Script script;
+// A script or pose file that cannot be read is a bad option value: nothing starts. 0 when both
+// are fine, else the exit code.
+int CheckStartFiles(const HostOptions& o, Script& script) {
     if (!o.script.empty()) {
-        if (std::string error; !script.LoadFile(o.script, error)) {
-            std::fputs(BadOption("--script: " + error).c_str(), stderr);
+        if (Result<void> loaded = script.LoadFile(o.script); !loaded) {
+            std::fputs(BadOption("--script: " + loaded.error()).c_str(), stderr);
             return 2;
         }
     }
-
     // The pose file is read like data.json: a FIFO or a device must not hang the start (a
     // missing one is reported by the phone that reads it).
     if (std::error_code ec;
@@ -126,84 +123,84 @@ int RunHost(const HostOptions& o) {
             return 2;
         }
     }
+    return 0;
+}
 
-    std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-    if (std::string error = PrepareDataDir(dataDir); !error.empty()) {
-        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
-        return 1;
+// Every logged line is kept for the script's `expect log` and written to the log file; the
+// console shows warnings and errors, or everything with --verbose (and always when there is no
+// log file). The console's own sink comes back when the run ends.
+class HostLog {
+public:
+    HostLog(const HostOptions& o) : o_(o) {}
+    ~HostLog() {
+        if (attached_) Debug::SetSink(std::move(printer_));
     }
-    if (std::string moved = CheckOsState(dataDir); !moved.empty())
-        std::fprintf(stderr, "kestrani: %s\n", moved.c_str());
+    HostLog(const HostLog&) = delete;
+    HostLog& operator=(const HostLog&) = delete;
 
-    // The whole log goes to a file (in the data folder unless --log names one).
-    LogFile logFile;
-    const std::string logPath =
-        o.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o.logFile;
-    if (std::string error = logFile.Open(logPath); !error.empty()) {
-        if (!o.logFile.empty()) {
-            std::fputs(BadOption("--log: " + error).c_str(), stderr);
-            return 2;
+    // The whole log goes to a file (in the data folder unless --log names one). 0, or the exit
+    // code when the file --log names cannot be written.
+    int Open(const std::string& dataDir) {
+        const std::string logPath =
+            o_.logFile.empty() ? (fs::path(dataDir) / "kestrani.log").string() : o_.logFile;
+        if (std::string error = file_.Open(logPath); !error.empty()) {
+            if (!o_.logFile.empty()) {
+                std::fputs(BadOption("--log: " + error).c_str(), stderr);
+                return 2;
+            }
+            std::fprintf(stderr, "kestrani: %s; the log is shown on the console only\n",
+                         error.c_str());
         }
-        std::fprintf(stderr, "kestrani: %s; the log is shown on the console only\n", error.c_str());
+        printer_ = Debug::SetSink([this](const LogLine& line) { Take(line); });
+        attached_ = true;
+        return 0;
     }
+    const std::vector<std::string>& lines() const { return logged_; }
 
-    // Every logged line is kept for the script's `expect log` and written to the log file; the
-    // console shows warnings and errors, or everything with --verbose (and always when there
-    // is no log file).
-    std::vector<std::string> logged;
-    Debug::Sink printer = Debug::SetSink(nullptr);
-    // A server that cannot be reached is told once, with the network's own reason, whatever
-    // the console shows otherwise; the app goes on retrying.
-    bool serverUnreachableTold = false;
-    std::string previousLine;
-    Debug::SetSink([&](const LogLine& line) {
-        if (!serverUnreachableTold &&
+private:
+    void Take(const LogLine& line) {
+        // A server that cannot be reached is told once, with the network's own reason,
+        // whatever the console shows otherwise; the app goes on retrying.
+        if (!serverUnreachableTold_ &&
             line.text.rfind("[ServerConfigManager] Failed to download config.", 0) == 0) {
-            serverUnreachableTold = true;
-            const std::string where = o.server.empty() ? "built in" : "at " + o.server;
+            serverUnreachableTold_ = true;
+            const std::string where = o_.server.empty() ? "built in" : "at " + o_.server;
             std::fprintf(stderr,
                          "kestrani: cannot reach the content server %s (%s); the app keeps "
                          "trying\n",
-                         where.c_str(), previousLine.c_str());
+                         where.c_str(), previousLine_.c_str());
         }
-        previousLine = line.text;
-        if (!o.script.empty()) logged.push_back(line.text);
-        logFile.Write(line);
-        if (printer && (ShownOnConsole(line, o.verbose) || logFile.path().empty())) printer(line);
-    });
-    struct RestoreSink {
-        Debug::Sink& printer;
-        ~RestoreSink() { Debug::SetSink(std::move(printer)); }
-    } restoreSink{printer};
+        previousLine_ = line.text;
+        if (!o_.script.empty()) logged_.push_back(line.text);
+        file_.Write(line);
+        if (printer_ && (ShownOnConsole(line, o_.verbose) || file_.path().empty())) printer_(line);
+    }
 
-    // The off-screen device's driver loads on a worker beside the rest of start-up, until the
-    // main scene is in.
-    GraphicsDevice::Pending offscreen = StartOffscreenDevice(o);
+    const HostOptions& o_;
+    LogFile file_;
+    std::vector<std::string> logged_;
+    Debug::Sink printer_;
+    bool attached_ = false;
+    bool serverUnreachableTold_ = false;
+    std::string previousLine_;
+};
 
+// The app's types and scene list, and the run's overrides of its configuration; an error text.
+std::string RegisterApp(const HostOptions& o) {
     RegisterAppTypes();
     // UI graphics drawn over every rendered frame, and labels measured with the real fonts.
     UiDraw::Attach();
-    if (std::string error = RegisterAppScenes(InstallPaths::ContentDir().string());
-        !error.empty()) {
-        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
-        return 1;
-    }
+    if (std::string error = RegisterAppScenes(InstallPaths::ContentDir().string()); !error.empty())
+        return error;
     if (o.debugPanel) Vexo::Data::AppConfigManager::debugPanelEnabledOverride = true;
     if (!o.environment.empty())
         Vexo::Data::AppConfigManager::environmentOverride =
             Vexo::Data::AppConfigManager::ParseEnvironment(o.environment);
+    return {};
+}
 
-    // Made before the engine so it outlives every request the app sends.
-    ContentServer contentServer;
-    if (std::string error = contentServer.Open(o.server); !error.empty()) {
-        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
-        return 1;
-    }
-
-    RealClock realClock;
-    ManualClock manualClock;
-    Clock& clock = o.fast ? static_cast<Clock&>(manualClock) : realClock;
-    Engine engine(clock);
+// What the phone tells the app about itself, and the simulated OS's starting state.
+void SetUpPhone(const HostOptions& o, Engine& engine, const std::string& dataDir) {
     engine.facts().deviceModel = o.deviceModel;
     engine.facts().operatingSystem = o.os;
     engine.facts().systemLanguage = o.language;
@@ -212,13 +209,6 @@ int RunHost(const HostOptions& o) {
         std::fprintf(stderr, "kestrani: %s\n", note.c_str());
     engine.facts().persistentDataPath = dataDir;
     if (o.seed) Random::InitState(*o.seed);
-    // Photos still being written are finished while the world that asked for them lives.
-    struct FinishPhotos {
-        ~FinishPhotos() {
-            ScreenCapture::FinishPhotos();
-            OsTasks::Finish();
-        }
-    } finishPhotos;
     // The simulated phone OS keeps its state in the data folder, beside the app's.
     CameraPermission::Forget();
     ShareSheet::Forget();
@@ -226,35 +216,40 @@ int RunHost(const HostOptions& o) {
         CameraPermission::SetStatus(*ParsePermissionStatus(*o.cameraPermission));
     FreeSpace::SetOverride(o.freeSpaceMb ? std::optional<int64_t>(*o.freeSpaceMb) : std::nullopt);
     SystemScreens::Attach();
-    // --clock pins the phone's time of day; the date stays today's.
-    struct PinnedClock {
-        explicit PinnedClock(std::optional<std::chrono::minutes> at) {
-            if (!at) return;
-            const auto today = std::chrono::floor<std::chrono::days>(Vexo::Util::LocalClock::Now());
-            Vexo::Util::LocalClock::now = [t = today + *at] { return t; };
-        }
-        ~PinnedClock() { Vexo::Util::LocalClock::now = nullptr; }
-    } pinnedClock(o.clock);
+}
 
-    // The simulated phone the AR platform runs on.
-    HostXR xr;
-    if (std::string error = xr.Start(o); !error.empty()) {
-        std::fputs(BadOption(error).c_str(), stderr);
-        return 2;
+// Photos still being written are finished while the world that asked for them lives.
+struct FinishPhotos {
+    ~FinishPhotos() {
+        ScreenCapture::FinishPhotos();
+        OsTasks::Finish();
     }
+};
 
-    // Window or off-screen screen; sets the screen size before the first scene wakes.
-    HostDisplay display(o);
-    if (std::string error = display.Start(engine, std::move(offscreen)); !error.empty()) {
-        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
-        return 1;
+// --clock pins the phone's time of day; the date stays today's.
+struct PinnedClock {
+    explicit PinnedClock(std::optional<std::chrono::minutes> at) {
+        if (!at) return;
+        const auto today = std::chrono::floor<std::chrono::days>(Vexo::Util::LocalClock::Now());
+        Vexo::Util::LocalClock::now = [t = today + *at] { return t; };
     }
+    ~PinnedClock() { Vexo::Util::LocalClock::now = nullptr; }
+};
 
-    // The film: the main camera drawn once more after each frame, its picture the next frame
-    // of the video whatever the clock says, so a fast run films the same frames every time.
-    VideoRecorder film;
-    std::unique_ptr<CameraInput> filmInput;
-    if (!o.film.empty()) {
+// The film: the main camera drawn once more after each frame, its picture the next frame of
+// the video whatever the clock says, so a fast run films the same frames every time. Finished
+// when the run ends.
+class Film {
+public:
+    ~Film() {
+        input_.reset();
+        if (!recorder_.isRecording()) return;
+        if (VideoStatus status = recorder_.Finish(); !status)
+            std::fprintf(stderr, "kestrani: --record: %s\n", status.error.c_str());
+    }
+    // 0, or the exit code when --record cannot start.
+    int Start(const HostOptions& o, HostDisplay& display) {
+        if (o.film.empty()) return 0;
         if (!display.rendering()) {
             std::fprintf(stderr, "kestrani: --record needs rendering: --render or a window\n%s",
                          Usage().c_str());
@@ -265,92 +260,105 @@ int RunHost(const HostOptions& o) {
         settings.height = 1280;
         settings.frameRate = 30;
         settings.rowsBottomUp = true;
-        if (VideoStatus status = film.Start(o.film, settings); !status) {
+        if (VideoStatus status = recorder_.Start(o.film, settings); !status) {
             std::fprintf(stderr, "kestrani: --record: %s\n%s", status.error.c_str(),
                          Usage().c_str());
             return 2;
         }
         if (!o.seed) Random::InitState(1);  // the same particles each run
         auto frames = std::make_shared<int64_t>(0);
-        filmInput = std::make_unique<CameraInput>(
-            film, nullptr, [frames] { return static_cast<double>((*frames)++) / 30; });
+        input_ = std::make_unique<CameraInput>(
+            recorder_, nullptr, [frames] { return static_cast<double>((*frames)++) / 30; });
         // The film starts with the first frame, so the device cannot wait for it to end.
         display.FinishStart();
+        return 0;
     }
-    struct EndFilm {
-        VideoRecorder& film;
-        std::unique_ptr<CameraInput>& input;
-        ~EndFilm() {
-            input.reset();
-            if (!film.isRecording()) return;
-            if (VideoStatus status = film.Finish(); !status)
-                std::fprintf(stderr, "kestrani: --record: %s\n", status.error.c_str());
-        }
-    } endFilm{film, filmInput};
 
-    // A window gets the sound card; headless runs keep the silent output tests can read.
-    if (display.windowed()) {
-        SdlAudioOpenResult sound = SdlAudioOutput::Open();
-        if (sound)
-            AudioRuntime::UseOutput(sound.output);
-        else
-            std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error.c_str());
-    } else {
+private:
+    VideoRecorder recorder_;
+    std::unique_ptr<CameraInput> input_;
+};
+
+// A window gets the sound card; headless runs keep the silent output tests can read.
+void ChooseSoundOutput(bool windowed) {
+    if (!windowed) {
         AudioRuntime::UseOutput(std::make_shared<NullAudioOutput>());
+        return;
+    }
+    SdlAudioOpenResult sound = SdlAudioOutput::Open();
+    if (sound)
+        AudioRuntime::UseOutput(*sound);
+    else
+        std::fprintf(stderr, "kestrani: no sound: %s\n", sound.error().c_str());
+}
+
+// The section flow exists once the main scene is in; it is followed from its first frame on.
+class SectionTrace {
+public:
+    explicit SectionTrace(bool print)
+        : handler_([print](Vexo::SectionType section) {
+              if (print)
+                  std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(),
+                              Vexo::ToString(section).c_str());
+              std::fflush(stdout);
+          }) {}
+    void Follow() {
+        if (!Vexo::UXManager::IsInstantiated()) return;
+        Vexo::UXManager* current = Vexo::UXManager::Instance();
+        if (current == followed_.get()) return;
+        connection_ = current->SectionChanged.Connect(handler_);
+        followed_ = current;
     }
 
-    std::signal(SIGINT, [](int) { interrupted = 1; });
-    std::signal(SIGTERM, [](int) { interrupted = 1; });
+private:
+    Delegate<Vexo::SectionType> handler_;
+    Ref<Vexo::UXManager> followed_;
+    Connection connection_;
+};
 
-    // The section flow exists once the main scene is in; it is followed from its first frame on.
-    Delegate<Vexo::SectionType> traceHandler([&](Vexo::SectionType section) {
-        if (o.trace)
-            std::printf("[trace] t=%.3f section=%s\n", Time::timeAsDouble(),
-                        Vexo::ToString(section).c_str());
-        std::fflush(stdout);
-    });
-    struct SectionTrace {
-        Delegate<Vexo::SectionType>& handler;
-        Ref<Vexo::UXManager> followed;
-        Connection connection;
-        void Follow() {
-            if (!Vexo::UXManager::IsInstantiated()) return;
-            Vexo::UXManager* current = Vexo::UXManager::Instance();
-            if (current == followed.get()) return;
-            connection = current->SectionChanged.Connect(handler);
-            followed = current;
-        }
-    } sectionTrace{traceHandler, {}, {}};
+// What starts sounding, for traces of silent runs: one line per clip played.
+struct AudioTrace {
+    size_t seen = 0;
+    void Print() {
+        auto silent = std::dynamic_pointer_cast<NullAudioOutput>(AudioRuntime::Output());
+        if (!silent) return;
+        const std::vector<AudioEvent>& events = silent->Events();
+        if (seen > events.size()) seen = 0;  // cleared meanwhile
+        for (; seen < events.size(); ++seen)
+            if (events[seen].type == AudioEventType::Play)
+                std::printf("[audio] %s\n", ToString(events[seen]).c_str());
+    }
+};
 
+// A script's hands on the phone: taps and presses by element name, screenshots, the simulated
+// device, the pause, and the system's dialog, settings page and share sheet.
+ScriptHooks MakeScriptHooks(HostDisplay& display, HostXR& xr, Engine& engine, glm::vec2& heldAt) {
     ScriptHooks hooks;
-    hooks.tap = [&display](const std::string& path, std::string& error) {
+    hooks.tap = [&display](const std::string& path) -> Result<void> {
         GameObject* target = UiTestDriver::Find(path);
         glm::vec2 point(0);
-        if (!target)
-            error = "no active UI element at '" + path + "'";
-        else
-            error = UiTestDriver::ScreenCentre(target) ? UiTestDriver::TapPoint(target, point)
-                                                       : WorldTapPoint(*target, point);
-        if (!error.empty()) return false;
+        if (!target) return Error{"no active UI element at '" + path + "'"};
+        const std::string error = UiTestDriver::ScreenCentre(target)
+                                      ? UiTestDriver::TapPoint(target, point)
+                                      : WorldTapPoint(*target, point);
+        if (!error.empty()) return Error{error};
         // In a window the tap is a click of its mouse, the way a person plays.
         if (!display.Click(point)) {
             UiTestDriver::Press(point);
             UiTestDriver::Release(point);
         }
-        return true;
+        return {};
     };
     hooks.currentSection = [] {
         if (!Vexo::UXManager::IsInstantiated()) return std::string();
         return Vexo::ToString(Vexo::UXManager::Instance()->CurrentSection());
     };
     if (display.rendering())
-        hooks.screenshot = [&display, &xr](const std::string& file, std::string& error) {
+        hooks.screenshot = [&display, &xr](const std::string& file) {
             xr.CatchUpImage();
-            return display.Screenshot(file, error);
+            return display.Screenshot(file);
         };
-    hooks.device = [&xr](const std::vector<std::string>& words, std::string& error) {
-        return xr.Command(words, error);
-    };
+    hooks.device = [&xr](const std::vector<std::string>& words) { return xr.Command(words); };
     hooks.deviceBusy = [&xr] { return xr.busy(); };
     hooks.trackingState = [&xr] { return xr.trackingState(); };
     hooks.setPaused = [&engine](bool paused) {
@@ -362,36 +370,170 @@ int RunHost(const HostOptions& o) {
     hooks.settingsOpen = [] { return CameraPermission::SettingsPageOpen(); };
     hooks.setSettingsCamera = [](bool on) { CameraPermission::SetSettingsSwitch(on); };
     hooks.closeSettings = [] { CameraPermission::CloseSettingsPage(); };
-    glm::vec2 heldAt(0);
-    hooks.press = [&heldAt](const std::string& path, std::string& error) {
+    hooks.press = [&heldAt](const std::string& path) -> Result<void> {
         GameObject* target = UiTestDriver::Find(path);
-        error = target ? UiTestDriver::TapPoint(target, heldAt)
-                       : "no active UI element at '" + path + "'";
-        if (!error.empty()) return false;
+        if (!target) return Error{"no active UI element at '" + path + "'"};
+        if (std::string error = UiTestDriver::TapPoint(target, heldAt); !error.empty())
+            return Error{error};
         UiTestDriver::Press(heldAt);
-        return true;
+        return {};
     };
     hooks.release = [&heldAt] { UiTestDriver::Release(heldAt); };
     hooks.shareSheetShowing = [] { return ShareSheet::Showing(); };
     hooks.pickShareTarget = [](const std::string& target) { ShareSheet::Pick(target); };
     hooks.cancelShareSheet = [] { ShareSheet::Cancel(); };
+    return hooks;
+}
 
+// The preview pack or the boot scene; 0, or the exit code.
+int LoadFirstScene(const HostOptions& o) {
+    if (o.preview.empty()) return SceneLoader::LoadSceneNow("Boot") ? 0 : 1;
+    if (std::string error = StartPreview(o.preview, InstallPaths::PacksDir().string());
+        !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+// The frame loop: frames until the app quits, the window closes, the user interrupts, the
+// script ends or fails, or --seconds (or the demo's length) has passed.
+struct FrameLoop {
+    const HostOptions& o;
+    Engine& engine;
+    HostDisplay& display;
+    HostXR& xr;
+    RealClock& realClock;
+    ManualClock& manualClock;
+    Clock& clock;
+    Script& script;
+    const HostLog& log;
+    ScriptHooks& hooks;
+    std::ofstream& frameTimes;
+
+    int Run() {
+        SectionTrace sectionTrace(o.trace);
+        AudioTrace audioTrace;
+        std::optional<double> runFor = o.seconds;
+        if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
+        double nextFrameAt = clock.Now();
+        double fastWallAt = realClock.Now();
+        double nextDrawAt = realClock.Now();
+        while (!engine.quitRequested() && !interrupted) {
+            if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
+            // A fast run races through app time: its window draws what a person could see (a
+            // frame a sixtieth of a real second after the last one was drawn), not each of the
+            // frames it skips through.
+            const bool draw = !o.fast || !display.windowed() || realClock.Now() >= nextDrawAt;
+            display.SetDrawing(draw);
+            xr.SetDrawing(draw);
+            sectionTrace.Follow();
+            const double frameStart = realClock.Now();
+            engine.Frame();
+            // The boot scene's frame only loads the main scene: nothing to draw before it.
+            display.FinishStart();
+            if (o.trace) audioTrace.Print();
+            if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
+            xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
+                          display.TakeTurnDelta());
+            if (frameTimes)
+                frameTimes << (hooks.currentSection().empty() ? "-" : hooks.currentSection()) << ' '
+                           << (realClock.Now() - frameStart) * 1000 << '\n';
+            if (!o.script.empty()) {
+                Script::State state = script.Step(Time::timeAsDouble(), log.lines(), hooks);
+                if (state == Script::State::Failed) {
+                    std::fprintf(stderr, "kestrani: %s\n", script.failure().c_str());
+                    return 1;
+                }
+                if (state == Script::State::Finished) break;
+            }
+            if (runFor && Time::timeAsDouble() >= *runFor - 1e-9) break;
+            NextFrame(nextFrameAt, fastWallAt);
+        }
+        return engine.quitRequested() ? engine.exitCode() : 0;
+    }
+
+    void NextFrame(double& nextFrameAt, double& fastWallAt) {
+        if (!o.fast) {
+            WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);
+            return;
+        }
+        const double step = 1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60);
+        // Fast runs skip idle time, but a download in flight takes real time: app time must not
+        // outrun it, or a script's time-out ends before the server could answer.
+        if (WebRequestSystem::ActiveCount() > 0)
+            WaitForNextFrame(realClock, fastWallAt, engine.targetFrameRate);
+        else
+            fastWallAt = realClock.Now();
+        manualClock.Advance(step);
+    }
+};
+}  // namespace
+
+int RunHost(const HostOptions& o) {
+    Script script;
+    if (int code = CheckStartFiles(o, script)) return code;
+
+    std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    if (std::string error = PrepareDataDir(dataDir); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+    if (std::string moved = CheckOsState(dataDir); !moved.empty())
+        std::fprintf(stderr, "kestrani: %s\n", moved.c_str());
+    HostLog log(o);
+    if (int code = log.Open(dataDir)) return code;
+
+    // The off-screen device's driver loads on a worker beside the rest of start-up, until the
+    // main scene is in.
+    GraphicsDevice::Pending offscreen = StartOffscreenDevice(o);
+    if (std::string error = RegisterApp(o); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+    // Made before the engine so it outlives every request the app sends.
+    ContentServer contentServer;
+    if (std::string error = contentServer.Open(o.server); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+
+    RealClock realClock;
+    ManualClock manualClock;
+    Clock& clock = o.fast ? static_cast<Clock&>(manualClock) : realClock;
+    Engine engine(clock);
+    FinishPhotos finishPhotos;
+    SetUpPhone(o, engine, dataDir);
+    PinnedClock pinnedClock(o.clock);
+
+    // The simulated phone the AR platform runs on.
+    HostXR xr;
+    if (std::string error = xr.Start(o); !error.empty()) {
+        std::fputs(BadOption(error).c_str(), stderr);
+        return 2;
+    }
+    // Window or off-screen screen; sets the screen size before the first scene wakes.
+    HostDisplay display(o);
+    if (std::string error = display.Start(engine, std::move(offscreen)); !error.empty()) {
+        std::fprintf(stderr, "kestrani: %s\n", error.c_str());
+        return 1;
+    }
+    Film film;
+    if (int code = film.Start(o, display)) return code;
+    ChooseSoundOutput(display.windowed());
+
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    std::signal(SIGTERM, [](int) { interrupted = 1; });
+
+    glm::vec2 heldAt(0);
+    ScriptHooks hooks = MakeScriptHooks(display, xr, engine, heldAt);
     // Without a window nobody can see a browser open: log the page instead of launching one.
     if (!display.windowed())
         OS::SetUrlOpener([](const std::string& url) {
             Debug::Log("Would open " + url + " in the browser");
             return true;
         });
-
-    if (!o.preview.empty()) {
-        if (std::string error = StartPreview(o.preview, InstallPaths::PacksDir().string());
-            !error.empty()) {
-            std::fprintf(stderr, "kestrani: %s\n", error.c_str());
-            return 2;
-        }
-    } else if (!SceneLoader::LoadSceneNow("Boot")) {
-        return 1;
-    }
+    if (int code = LoadFirstScene(o)) return code;
 
     std::ofstream frameTimes;
     if (!o.frameTimes.empty()) {
@@ -401,65 +543,7 @@ int RunHost(const HostOptions& o) {
             return 2;
         }
     }
-
-    std::optional<double> runFor = o.seconds;
-    if (!runFor && !display.windowed() && o.script.empty()) runFor = HostOptions::kDemoSeconds;
-    // What starts sounding, for traces of silent runs: one line per clip played.
-    struct AudioTrace {
-        size_t seen = 0;
-        void Print() {
-            auto silent = std::dynamic_pointer_cast<NullAudioOutput>(AudioRuntime::Output());
-            if (!silent) return;
-            const std::vector<AudioEvent>& events = silent->Events();
-            if (seen > events.size()) seen = 0;  // cleared meanwhile
-            for (; seen < events.size(); ++seen)
-                if (events[seen].type == AudioEventType::Play)
-                    std::printf("[audio] %s\n", ToString(events[seen]).c_str());
-        }
-    } audioTrace;
-    double nextFrameAt = clock.Now();
-    double fastWallAt = realClock.Now();
-    double nextDrawAt = realClock.Now();
-    while (!engine.quitRequested() && !interrupted) {
-        if (!display.PumpEvents(engine)) break;  // the window was closed: a clean end
-        // A fast run races through app time: its window draws what a person could see (a
-        // frame a sixtieth of a real second after the last one was drawn), not each of the
-        // frames it skips through.
-        const bool draw = !o.fast || !display.windowed() || realClock.Now() >= nextDrawAt;
-        display.SetDrawing(draw);
-        xr.SetDrawing(draw);
-        sectionTrace.Follow();
-        const double frameStart = realClock.Now();
-        engine.Frame();
-        // The boot scene's frame only loads the main scene: nothing to draw before it.
-        display.FinishStart();
-        if (o.trace) audioTrace.Print();
-        if (draw) nextDrawAt = realClock.Now() + 1.0 / 60;
-        xr.AfterFrame(Time::timeAsDouble(), Time::deltaTime(), display.windowed(),
-                      display.TakeTurnDelta());
-        if (frameTimes)
-            frameTimes << (hooks.currentSection().empty() ? "-" : hooks.currentSection()) << ' '
-                       << (realClock.Now() - frameStart) * 1000 << '\n';
-        if (!o.script.empty()) {
-            Script::State state = script.Step(Time::timeAsDouble(), logged, hooks);
-            if (state == Script::State::Failed) {
-                std::fprintf(stderr, "kestrani: %s\n", script.failure().c_str());
-                return 1;
-            }
-            if (state == Script::State::Finished) break;
-        }
-        if (runFor && Time::timeAsDouble() >= *runFor - 1e-9) break;
-        if (o.fast) {
-            const double step = 1.0 / (engine.targetFrameRate > 0 ? engine.targetFrameRate : 60);
-            // Fast runs skip idle time, but a download in flight takes real time: app time
-            // must not outrun it, or a script's time-out ends before the server could answer.
-            if (WebRequestSystem::ActiveCount() > 0)
-                WaitForNextFrame(realClock, fastWallAt, engine.targetFrameRate);
-            else
-                fastWallAt = realClock.Now();
-            manualClock.Advance(step);
-        } else
-            WaitForNextFrame(clock, nextFrameAt, engine.targetFrameRate);
-    }
-    return engine.quitRequested() ? engine.exitCode() : 0;
+    FrameLoop loop{o,     engine, display, xr,    realClock, manualClock,
+                   clock, script, log,     hooks, frameTimes};
+    return loop.Run();
 }

@@ -305,12 +305,9 @@ bool HostDisplay::PumpEvents(Engine& engine) {
     return open;
 }
 
-bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
+Result<void> HostDisplay::Screenshot(const std::string& path) {
     FinishStart();
-    if (!renderer_) {
-        error = "screenshots need rendering: run with --render or in a window";
-        return false;
-    }
+    if (!renderer_) return Error{"screenshots need rendering: run with --render or in a window"};
     // What the app rendered: at Screen's size, before any stretching over the window. A target
     // aimed only now holds no frame yet.
     if (window_) {
@@ -322,5 +319,6 @@ bool HostDisplay::Screenshot(const std::string& path, std::string& error) {
                                glm::ivec2(frame_->width(), frame_->height()) != beforeSize);
         if (aimedNow || !lastFrameDrawn_) renderer_->RenderAll(false);
     }
-    return ScreenCapture::CaptureScreenshot(path, &error);
+    if (std::string error; !ScreenCapture::CaptureScreenshot(path, &error)) return Error{error};
+    return {};
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/Options.h"
+#include "platform/engine/Result.h"
 #include "platform/gfx/GraphicsDevice.h"
 
 class Engine;
@@ -82,8 +83,8 @@ public:
     // could see); a screenshot draws the frame it takes.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
 
-    // PNG of the current frame (rendered now); false with a reason.
-    bool Screenshot(const std::string& path, std::string& error);
+    // PNG of the current frame (rendered now).
+    Result<void> Screenshot(const std::string& path);
 
 private:
     void RenderWindowFrame();

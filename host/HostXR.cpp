@@ -140,7 +140,7 @@ std::string HostXR::trackingState() const {
     return Vexo::AR::ToString(Vexo::AR::TrackingManager::Instance()->GetTrackingState());
 }
 
-bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
+Result<void> HostXR::Command(const std::vector<std::string>& w) {
     const std::string& c = w[0];
     double n[5];
     SimMotion& m = device_->motion();
@@ -158,18 +158,15 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
     } else if (c == "light" && Nums(w, 1, 1, n)) {
         device_->SetLightLevel(static_cast<float>(n[0]));
     } else if (c == "lamp" && w.size() == 3) {
-        if (!device_->SetLampOn(w[1], w[2] == "on")) {
-            error = "the room has no light named '" + w[1] + "'";
-            return false;
-        }
+        if (!device_->SetLampOn(w[1], w[2] == "on"))
+            return Error{"the room has no light named '" + w[1] + "'"};
     } else if (c == "force" && w.size() == 2) {
         for (size_t i = 0; i < kNotTrackingReasonNames.size(); ++i)
             if (w[1] == kNotTrackingReasonNames[i]) {
                 device_->ForceNotTrackingReason(static_cast<NotTrackingReason>(i));
-                return true;
+                return {};
             }
-        error = "unknown not-tracking reason '" + w[1] + "'";
-        return false;
+        return Error{"unknown not-tracking reason '" + w[1] + "'"};
     } else if (c == "clear" && w.size() == 1) {
         device_->ClearForcedReason();
     } else if (c == "drag" && Nums(w, 1, 5, n)) {
@@ -179,15 +176,14 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
     } else if (c == "arview" && w.size() == 2) {
         // The AR camera's picture alone (camera image, planes, scene), without the UI on top.
         Camera* camera = Camera::main();
-        if (!camera) {
-            error = "there is no AR camera";
-            return false;
-        }
+        if (!camera) return Error{"there is no AR camera"};
         CatchUpImage();
         Texture2D picture(Screen::width(), Screen::height(), TextureFormat::RGB24);
-        return ScreenCapture::CaptureCamera(*camera, Screen::width(), Screen::height(), picture,
-                                            &error) &&
-               ScreenCapture::WritePng(picture, w[1], &error);
+        std::string error;
+        if (!ScreenCapture::CaptureCamera(*camera, Screen::width(), Screen::height(), picture,
+                                          &error) ||
+            !ScreenCapture::WritePng(picture, w[1], &error))
+            return Error{error};
     } else if (c == "session" && w.size() == 2 &&
                (w[1] == "on" || w[1] == "off" || w[1] == "reset")) {
         auto* toggle = Vexo::AR::ARSessionToggle::Instance();
@@ -196,8 +192,7 @@ bool HostXR::Command(const std::vector<std::string>& w, std::string& error) {
         else
             toggle->Toggle(w[1] == "on");
     } else {
-        error = "bad arguments";
-        return false;
+        return Error{"bad arguments"};
     }
-    return true;
+    return {};
 }

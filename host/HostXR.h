@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "host/Options.h"
+#include "platform/engine/Result.h"
 
 class Engine;
 class SimDevice;
@@ -28,7 +29,7 @@ public:
     void AfterFrame(double time, double deltaTime, bool windowed, glm::vec2 turnPixels);
 
     // Script commands: move, walk, turn, look, shake, light, force, clear, drag, session.
-    bool Command(const std::vector<std::string>& words, std::string& error);
+    Result<void> Command(const std::vector<std::string>& words);
     bool busy() const;
     // Whether this frame is drawn: the camera images are rendered only for drawn frames (and
     // caught up on demand, for a screenshot of a frame that was not drawn).

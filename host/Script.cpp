@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/engine/FileRead.h"
 #include "platform/os/ShareSheet.h"
 #include "src/app/SectionType.h"
 
@@ -90,7 +91,8 @@ std::string SectionNames() {
 }
 }  // namespace
 
-bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+Result<std::vector<ScriptLine>> Script::Parse(const std::string& text) {
+    std::vector<ScriptLine> lines;
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -104,8 +106,7 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
         words >> l.command;
         // The line is echoed once, after the reason, which therefore repeats none of it.
         auto bad = [&](const std::string& why) {
-            error = "script line " + std::to_string(number) + ": " + why + ": " + Echo(line);
-            return false;
+            return Error{"script line " + std::to_string(number) + ": " + why + ": " + Echo(line)};
         };
         if (l.command == "until" && (line == "until log" || line.rfind("until log ", 0) == 0)) {
             std::string what, rest;
@@ -200,46 +201,32 @@ bool Script::Parse(const std::string& text, std::vector<ScriptLine>& lines, std:
         }
         lines.push_back(std::move(l));
     }
-    return true;
+    return lines;
 }
 
-bool Script::LoadText(const std::string& text, std::string& error) {
+Result<void> Script::LoadText(const std::string& text) {
     *this = Script{};
-    return Parse(text, lines_, error);
+    auto lines = Parse(text);
+    if (!lines) return Error{lines.error()};
+    lines_ = std::move(*lines);
+    return {};
 }
 
-bool Script::LoadFile(const std::string& path, std::string& error) {
+Result<void> Script::LoadFile(const std::string& path) {
     // Only a regular file: a folder would read as an empty script, a FIFO would block the start.
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "the script " + path +
-                (std::filesystem::is_directory(status) ? " is a folder" : " is not a regular file");
-        return false;
-    }
-    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
-        error = "the script " + path + " is " + std::to_string(size) +
-                " bytes, more than the limit of " + std::to_string(kMaxScriptBytes);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    std::string text(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) {
-        error = "the script " + path + " grew past the limit of " +
-                std::to_string(kMaxScriptBytes) + " bytes";
-        return false;
-    }
-    return LoadText(text, error);
+    if (ec || !std::filesystem::exists(status)) return Error{"cannot read the script " + path};
+    if (!std::filesystem::is_regular_file(status))
+        return Error{
+            "the script " + path +
+            (std::filesystem::is_directory(status) ? " is a folder" : " is not a regular file")};
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes)
+        return Error{"the script " + path + " is " + std::to_string(size) +
+                     " bytes, more than the limit of " + std::to_string(kMaxScriptBytes)};
+    Result<std::string> text = ReadWholeFile<std::string>(path, kMaxScriptBytes);
+    if (!text) return Error{"cannot read the script " + path};
+    return LoadText(*text);
 }
 
 Script::State Script::Fail(const ScriptLine& line, const std::string& why) {
@@ -285,8 +272,7 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log,
             if (!deviceStarted_) {
                 std::vector<std::string> words{l.command};
                 words.insert(words.end(), l.args.begin(), l.args.end());
-                std::string error;
-                if (!hooks.device(words, error)) return Fail(l, error);
+                if (Result<void> done = hooks.device(words); !done) return Fail(l, done.error());
                 deviceStarted_ = true;
                 // A motion the phone never carries out (no session to move) must not hang.
                 if (motion) waitUntil_ = appTime + seconds + kMotionGrace;
@@ -325,9 +311,8 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log,
             if (!dialog && hooks.setSettingsCamera) hooks.setSettingsCamera(l.args[1] == "on");
         } else if (l.command == "hold") {
             if (!holding_) {
-                std::string error;
                 if (!hooks.press) return Fail(l, "holding is not available");
-                if (!hooks.press(l.args[0], error)) return Fail(l, error);
+                if (Result<void> done = hooks.press(l.args[0]); !done) return Fail(l, done.error());
                 double s = 0;
                 Number(l.args[1], s);
                 waitUntil_ = appTime + s;
@@ -376,13 +361,12 @@ Script::State Script::Step(double appTime, const std::vector<std::string>& log,
             for (const auto& line : log) found = found || line.find(l.args[0]) != std::string::npos;
             if (!found) return Fail(l, "no log line contains '" + l.args[0] + "'");
         } else if (l.command == "tap") {
-            std::string error;
             if (!hooks.tap) return Fail(l, "tapping is not available");
-            if (!hooks.tap(l.args[0], error)) return Fail(l, error);
+            if (Result<void> done = hooks.tap(l.args[0]); !done) return Fail(l, done.error());
         } else if (l.command == "screenshot") {
-            std::string error;
             if (!hooks.screenshot) return Fail(l, "screenshots need --render or a window");
-            if (!hooks.screenshot(l.args[0], error)) return Fail(l, error);
+            if (Result<void> done = hooks.screenshot(l.args[0]); !done)
+                return Fail(l, done.error());
         } else if (l.command == "pause" || l.command == "resume") {
             if (hooks.setPaused) hooks.setPaused(l.command == "pause");
             ++next_;

@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Result.h"
+
 struct ScriptLine {
     int number = 0;
     std::string command;
@@ -52,13 +54,13 @@ struct ScriptLine {
 };
 
 struct ScriptHooks {
-    std::function<bool(const std::string& path, std::string& error)> tap;
+    std::function<Result<void>(const std::string& path)> tap;
     std::function<std::string()> currentSection;
-    std::function<bool(const std::string& file, std::string& error)> screenshot;
+    std::function<Result<void>(const std::string& file)> screenshot;
     std::function<void(bool paused)> setPaused;
-    // The simulated phone's commands (false with a reason), whether one is still running, and
-    // the app's tracking state.
-    std::function<bool(const std::vector<std::string>& words, std::string& error)> device;
+    // The simulated phone's commands (an error with the reason), whether one is still running,
+    // and the app's tracking state.
+    std::function<Result<void>(const std::vector<std::string>& words)> device;
     std::function<bool()> deviceBusy;
     std::function<std::string()> trackingState;
     // The simulated phone OS: its permission dialog and the app's settings page.
@@ -67,8 +69,8 @@ struct ScriptHooks {
     std::function<bool()> settingsOpen;
     std::function<void(bool on)> setSettingsCamera;
     std::function<void()> closeSettings;
-    // A finger held on a UI element (false with a reason), and lifted again.
-    std::function<bool(const std::string& path, std::string& error)> press;
+    // A finger held on a UI element (an error with the reason), and lifted again.
+    std::function<Result<void>(const std::string& path)> press;
     std::function<void()> release;
     // The system's share sheet.
     std::function<bool()> shareSheetShowing;
@@ -85,9 +87,9 @@ public:
 
     // Parses the whole file first, so a typo (a misspelt section too) fails before anything
     // runs. A bad line's error names it once, cut short.
-    static bool Parse(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
-    bool LoadText(const std::string& text, std::string& error);
-    bool LoadFile(const std::string& path, std::string& error);
+    static Result<std::vector<ScriptLine>> Parse(const std::string& text);
+    Result<void> LoadText(const std::string& text);
+    Result<void> LoadFile(const std::string& path);
 
     enum class State { Running, Finished, Failed };
     // Call once per frame after the frame ran, with the frame's app time and the lines

@@ -41,11 +41,9 @@ void BlendInto(float* into, const float* from, int width, AnimatedProperty prope
 class EventArgument final : public FieldContext {
 public:
     explicit EventArgument(std::shared_ptr<Asset> asset) : asset_(std::move(asset)) {}
-    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index,
-                                     std::string& error) override {
+    Result<std::shared_ptr<Asset>> ReadAsset(const std::string& path, std::type_index) override {
         if (asset_) return asset_;
-        error = "asset '" + path + "' was not found when the controller was read";
-        return nullptr;
+        return Error{"asset '" + path + "' was not found when the controller was read"};
     }
 
 private:
@@ -163,13 +161,12 @@ void Animator::Initialize() {
         r.states.resize(layer.states.size());
         for (size_t s = 0; s < layer.states.size(); ++s)
             for (const StateBehaviourEntry& entry : layer.states[s].behaviours) {
-                std::string error;
-                auto b = StateMachineBehaviours::Create(entry.type, entry.fields, error);
+                auto b = StateMachineBehaviours::Create(entry.type, entry.fields);
                 if (b)
-                    r.states[s].behaviours.push_back(std::move(b));
+                    r.states[s].behaviours.push_back(std::move(*b));
                 else
                     Debug::LogError("Animator on '" + gameObject()->name() + "' state '" +
-                                    layer.states[s].name + "': " + error);
+                                    layer.states[s].name + "': " + b.error());
             }
         layers_.push_back(std::move(r));
     }
@@ -676,9 +673,11 @@ void RegisterAnimTypes() {
     TypeRegistry::Instance().RegisterMethod<Animator, const std::string&>("SetTrigger",
                                                                           &Animator::SetTrigger);
     AssetLoaders::Register<AnimatorController>(
-        [](std::span<const uint8_t> bytes, const std::string& path, std::string& error) {
-            return AnimatorController::Parse(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path,
-                error);
+        [](std::span<const uint8_t> bytes, const std::string& path,
+           std::string& error) -> std::shared_ptr<AnimatorController> {
+            auto controller = AnimatorController::Parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+            if (!controller) error = controller.error();
+            return controller ? *controller : nullptr;
         });
 }

@@ -106,13 +106,12 @@ std::string AnimatorController::Validate() {
     return {};
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
-                                                              const std::string& path,
-                                                              std::string& error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AnimatorController> {
-        error = "animator controller '" + path + "': " + why;
-        return nullptr;
+Result<std::shared_ptr<AnimatorController>> AnimatorController::Parse(std::string_view text,
+                                                                      const std::string& path) {
+    auto fail = [&](const std::string& why) {
+        return Error{"animator controller '" + path + "': " + why};
     };
+    std::string error;
     Json j = ParseJson(std::string(text), error);
     if (!error.empty()) return fail(error);
     auto controller = std::make_shared<AnimatorController>();
@@ -187,16 +186,17 @@ bool JsonIO<std::shared_ptr<AnimatorController>>::Read(const Json& j,
         return false;
     }
     const std::string path = j["asset"].get<std::string>();
-    auto asset = ctx->ReadAsset(path, typeid(AnimatorController), error);
-    if (!error.empty()) return false;
-    auto controller = std::dynamic_pointer_cast<AnimatorController>(asset);
+    auto asset = ctx->ReadAsset(path, typeid(AnimatorController));
+    if (!asset) {
+        error = asset.error();
+        return false;
+    }
+    auto controller = std::dynamic_pointer_cast<AnimatorController>(*asset);
     if (!controller) {
         error = "asset '" + path + "' is not an animator controller";
         return false;
     }
-    error = controller->Resolve([ctx](const std::string& p, std::type_index t, std::string& e) {
-        return ctx->ReadAsset(p, t, e);
-    });
+    error = controller->Resolve(ResolverOf(*ctx));
     if (!error.empty()) return false;
     v = std::move(controller);
     return true;

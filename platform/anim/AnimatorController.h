@@ -29,6 +29,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Json.h"
+#include "platform/engine/Result.h"
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger, Count };
 inline constexpr std::array<std::string_view, 4> kAnimatorParameterTypeNames = {"Float", "Int",
@@ -165,9 +166,9 @@ public:
         v("layers", layers);
     }
 
-    // Reads the JSON form and checks names; null with a message naming the problem.
-    static std::shared_ptr<AnimatorController> Parse(std::string_view text, const std::string& path,
-                                                     std::string& error);
+    // Reads the JSON form and checks names; an error naming the problem.
+    static Result<std::shared_ptr<AnimatorController>> Parse(std::string_view text,
+                                                             const std::string& path);
     // Checks state and parameter names and fills the indices; error text or empty.
     std::string Validate();
     // Looks the clips up (once). Error text or empty.

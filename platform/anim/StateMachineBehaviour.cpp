@@ -11,15 +11,11 @@ void StateMachineBehaviours::Add(const std::string& name, Factory factory) {
     Table()[name] = std::move(factory);
 }
 
-std::unique_ptr<StateMachineBehaviour> StateMachineBehaviours::Create(const std::string& name,
-                                                                      const Json& fields,
-                                                                      std::string& error) {
+Result<std::unique_ptr<StateMachineBehaviour>> StateMachineBehaviours::Create(
+    const std::string& name, const Json& fields) {
     auto it = Table().find(name);
-    if (it == Table().end()) {
-        error = "no state behaviour type '" + name + "'";
-        return nullptr;
-    }
-    auto made = it->second(fields, error);
-    if (!error.empty()) error = "state behaviour '" + name + "': " + error;
+    if (it == Table().end()) return Error{"no state behaviour type '" + name + "'"};
+    auto made = it->second(fields);
+    if (!made) return Error{"state behaviour '" + name + "': " + made.error()};
     return made;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/engine/Json.h"
+#include "platform/engine/Result.h"
 
 class Animator;
 
@@ -36,22 +37,23 @@ public:
 
 class StateMachineBehaviours {
 public:
-    using Factory = std::function<std::unique_ptr<StateMachineBehaviour>(const Json& fields,
-                                                                         std::string& error)>;
+    using Factory =
+        std::function<Result<std::unique_ptr<StateMachineBehaviour>>(const Json& fields)>;
 
     template <class T>
     static void Register(const std::string& name) {
-        Add(name,
-            [](const Json& fields, std::string& error) -> std::unique_ptr<StateMachineBehaviour> {
-                auto b = std::make_unique<T>();
-                if constexpr (HasFields<T>) {
-                    if (!fields.is_null()) error = FromJson(fields, *b);
-                }
-                return error.empty() ? std::move(b) : nullptr;
-            });
+        Add(name, [](const Json& fields) -> Result<std::unique_ptr<StateMachineBehaviour>> {
+            auto b = std::make_unique<T>();
+            if constexpr (HasFields<T>) {
+                if (!fields.is_null())
+                    if (std::string error = FromJson(fields, *b); !error.empty())
+                        return Error{error};
+            }
+            return std::unique_ptr<StateMachineBehaviour>(std::move(b));
+        });
     }
     static void Add(const std::string& name, Factory factory);
-    // None with an error when the type is unknown or its fields are bad.
-    static std::unique_ptr<StateMachineBehaviour> Create(const std::string& name,
-                                                         const Json& fields, std::string& error);
+    // An error when the type is unknown or its fields are bad.
+    static Result<std::unique_ptr<StateMachineBehaviour>> Create(const std::string& name,
+                                                                 const Json& fields);
 };

@@ -1,53 +1,8 @@
 #pragma once
+// Pack, manifest and cache calls use the engine's result type; the texts name the pack and the
+// entry involved.
+#include "platform/engine/Result.h"
 
-#include <string>
-#include <utility>
-#include <variant>
-
-// Failure of a pack, manifest or cache operation; the text names the pack and the entry involved.
-struct AssetError {
-    std::string message;
-};
-
-// A value or an AssetError. Pack and cache calls report failures this way, never by throwing.
+using AssetError = Error;
 template <class T>
-class [[nodiscard]] AssetResult {
-public:
-    AssetResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    AssetResult(AssetError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-
-    // Empty when the call succeeded.
-    const std::string& error() const {
-        static const std::string none;
-        return ok() ? none : std::get<1>(state_).message;
-    }
-
-private:
-    std::variant<T, AssetError> state_;
-};
-
-template <>
-class [[nodiscard]] AssetResult<void> {
-public:
-    AssetResult() = default;
-    AssetResult(AssetError error) : error_(std::move(error.message)), failed_(true) {}
-
-    bool ok() const { return !failed_; }
-    explicit operator bool() const { return ok(); }
-    const std::string& error() const { return error_; }
-
-private:
-    std::string error_;
-    bool failed_ = false;
-};
+using AssetResult = Result<T>;

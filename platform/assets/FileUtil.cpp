@@ -26,31 +26,6 @@ struct Fd {
 
 }  // namespace
 
-AssetResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
-                                                     std::uint64_t maxSize) {
-    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) return AssetError{"cannot open '" + file.string() + "': " + ErrnoText()};
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return AssetError{"cannot read '" + file.string() + "': not a regular file"};
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > maxSize) {
-        return AssetError{"'" + file.string() + "' is " + std::to_string(size) +
-                          " bytes, more than the limit of " + std::to_string(maxSize)};
-    }
-    std::vector<std::uint8_t> bytes(size);
-    std::uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(in.fd, bytes.data() + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return AssetError{"cannot read '" + file.string() + "': " + ErrnoText()};
-        if (n == 0) return AssetError{"'" + file.string() + "' shrank while being read"};
-        done += static_cast<std::uint64_t>(n);
-    }
-    return bytes;
-}
-
 AssetResult<void> WriteFileAtomically(const std::filesystem::path& file,
                                       const std::vector<std::uint8_t>& bytes) {
     static std::atomic<unsigned> counter{0};

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "platform/assets/AssetResult.h"
+#include "platform/engine/FileRead.h"
 
 namespace detail {
 
-// Reads a whole file, refusing before allocation when it is larger than maxSize.
-AssetResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
-                                                     std::uint64_t maxSize);
+// The engine's whole-file read, as bytes.
+inline AssetResult<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                            std::uint64_t maxSize) {
+    return ::ReadWholeFile<std::vector<std::uint8_t>>(file, maxSize);
+}
 
 // Writes next to the target and renames over it, so readers see the old or the new bytes only.
 AssetResult<void> WriteFileAtomically(const std::filesystem::path& file,

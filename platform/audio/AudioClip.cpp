@@ -63,11 +63,9 @@ AudioClipResult Decode(SNDFILE* file, const SF_INFO& info, const std::string& na
     } closer{file};
 
     if (info.channels < 1 || info.channels > kMaxChannels)
-        return {nullptr,
-                Prefix(name) + "unsupported channel count " + std::to_string(info.channels)};
+        return Error{Prefix(name) + "unsupported channel count " + std::to_string(info.channels)};
     if (info.samplerate < 1 || info.samplerate > kMaxFrequency)
-        return {nullptr,
-                Prefix(name) + "unsupported sample rate " + std::to_string(info.samplerate)};
+        return Error{Prefix(name) + "unsupported sample rate " + std::to_string(info.samplerate)};
 
     std::vector<float> data;
     constexpr sf_count_t kChunkFrames = 4096;
@@ -77,11 +75,11 @@ AudioClipResult Decode(SNDFILE* file, const SF_INFO& info, const std::string& na
         if (got <= 0) break;
         const auto count = static_cast<size_t>(got * info.channels);
         if (static_cast<std::int64_t>(data.size() + count) > AudioClip::kMaxSamples)
-            return {nullptr, Prefix(name) + "too long to decode"};
+            return Error{Prefix(name) + "too long to decode"};
         data.insert(data.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
     }
     if (sf_error(file) != SF_ERR_NO_ERROR)
-        return {nullptr, Prefix(name) + "decode failed: " + sf_strerror(file)};
+        return Error{Prefix(name) + "decode failed: " + sf_strerror(file)};
     return AudioClip::Create(name, info.channels, info.samplerate, std::move(data));
 }
 
@@ -100,18 +98,17 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
 AudioClipResult AudioClip::Create(std::string name, int channels, int frequency,
                                   std::vector<float> samples) {
     if (channels < 1 || channels > detail::kMaxChannels)
-        return {nullptr, detail::Prefix(name) + "channel count must be 1.." +
-                             std::to_string(detail::kMaxChannels)};
+        return Error{detail::Prefix(name) + "channel count must be 1.." +
+                     std::to_string(detail::kMaxChannels)};
     if (frequency < 1 || frequency > detail::kMaxFrequency)
-        return {nullptr, detail::Prefix(name) + "frequency must be 1.." +
-                             std::to_string(detail::kMaxFrequency)};
+        return Error{detail::Prefix(name) + "frequency must be 1.." +
+                     std::to_string(detail::kMaxFrequency)};
     if (samples.size() % static_cast<size_t>(channels) != 0)
-        return {nullptr, detail::Prefix(name) + "sample count is not a whole number of frames"};
+        return Error{detail::Prefix(name) + "sample count is not a whole number of frames"};
     // Decoders may hand back slightly out-of-range floats; keep mixing inputs bounded.
     for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    return {std::shared_ptr<const AudioClip>(
-                new AudioClip(std::move(name), channels, frequency, std::move(samples))),
-            {}};
+    return std::shared_ptr<const AudioClip>(
+        new AudioClip(std::move(name), channels, frequency, std::move(samples)));
 }
 
 AudioClipResult AudioClip::LoadFile(const std::filesystem::path& path, std::string name) {
@@ -119,19 +116,18 @@ AudioClipResult AudioClip::LoadFile(const std::filesystem::path& path, std::stri
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
-        return {nullptr, detail::Prefix(name) + "cannot read '" + path.string() +
-                             "': " + sf_strerror(nullptr)};
+        return Error{detail::Prefix(name) + "cannot read '" + path.string() +
+                     "': " + sf_strerror(nullptr)};
     return detail::Decode(file, info, name);
 }
 
 AudioClipResult AudioClip::LoadBytes(std::span<const std::uint8_t> bytes, std::string name) {
-    if (bytes.empty()) return {nullptr, detail::Prefix(name) + "no data"};
+    if (bytes.empty()) return Error{detail::Prefix(name) + "no data"};
     SF_VIRTUAL_IO io{&detail::ByteLength, &detail::ByteSeek, &detail::ByteRead, &detail::ByteWrite,
                      &detail::ByteTell};
     detail::ByteReader reader{bytes};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
-    if (!file)
-        return {nullptr, detail::Prefix(name) + "not a readable sound: " + sf_strerror(nullptr)};
+    if (!file) return Error{detail::Prefix(name) + "not a readable sound: " + sf_strerror(nullptr)};
     return detail::Decode(file, info, name);
 }

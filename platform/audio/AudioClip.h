@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/Result.h"
 
 class AudioClip;
 
 // A decoded clip, or the reason there is none.
-struct AudioClipResult {
-    std::shared_ptr<const AudioClip> clip;
-    std::string error;
-
-    explicit operator bool() const { return clip != nullptr; }
-};
+using AudioClipResult = Result<std::shared_ptr<const AudioClip>>;
 
 // Decoded PCM: interleaved floats in -1..1, immutable once made, so voices on the
 // device thread can read it while the main thread holds the same clip.

@@ -1,12 +1,11 @@
 #include "platform/audio/AudioRuntime.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -56,12 +55,10 @@ std::shared_ptr<AudioMixerGroup> AudioRuntime::Group(const std::string& name) {
 }
 
 std::string AudioRuntime::LoadMixer(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return "cannot read the mixer file " + path;
-    std::stringstream text;
-    text << in.rdbuf();
+    Result<std::string> text = ReadWholeFile<std::string>(path, kMaxWholeFileBytes);
+    if (!text) return "cannot read the mixer file " + path;
     std::string error;
-    Json doc = ParseJson(text.str(), error);
+    Json doc = ParseJson(*text, error);
     if (!error.empty()) return path + ": " + error;
     if (!doc.contains("groups") || !doc["groups"].is_array())
         return path + ": expected {\"groups\": [...]}";
@@ -98,10 +95,10 @@ void RegisterAudioTypes() {
         AudioClipResult r =
             AudioClip::LoadBytes(bytes, std::filesystem::path(path).stem().string());
         if (!r) {
-            error = r.error;
+            error = r.error();
             return nullptr;
         }
-        return std::const_pointer_cast<AudioClip>(r.clip);
+        return std::const_pointer_cast<AudioClip>(*r);
     });
     AssetLoaders::RegisterScheme("mixer",
                                  [](const std::string& name, std::type_index type,

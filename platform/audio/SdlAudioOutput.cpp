@@ -19,16 +19,14 @@ SdlAudioOutput::SdlAudioOutput(std::string driver) : driver_(std::move(driver)) 
 SdlAudioOpenResult SdlAudioOutput::Open(const SdlAudioOptions& options) {
     if (!options.driver.empty()) {
         if (SDL_WasInit(SDL_INIT_AUDIO))
-            return {nullptr,
-                    "audio device: SDL audio is already running, cannot switch to "
-                    "driver '" +
-                        options.driver + "'"};
+            return Error{"audio device: SDL audio is already running, cannot switch to driver '" +
+                         options.driver + "'"};
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, options.driver.c_str(), SDL_HINT_OVERRIDE);
     }
     const int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (!options.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (initialised != 0)
-        return {nullptr, std::string("audio device: no SDL audio driver: ") + SDL_GetError()};
+        return Error{std::string("audio device: no SDL audio driver: ") + SDL_GetError()};
 
     const char* driver = SDL_GetCurrentAudioDriver();
     std::shared_ptr<SdlAudioOutput> output(new SdlAudioOutput(driver ? driver : ""));
@@ -48,13 +46,13 @@ SdlAudioOpenResult SdlAudioOutput::Open(const SdlAudioOptions& options) {
         std::string error = std::string("audio device: cannot open an output on driver '") +
                             output->driver_ + "': " + SDL_GetError();
         output.reset();
-        return {nullptr, error};
+        return Error{error};
     }
     // The device starts paused, so the callback cannot run before the format is set.
     output->device_ = device;
     output->mixer_.SetFormat({have.freq, have.channels});
     SDL_PauseAudioDevice(device, 0);
-    return {output, {}};
+    return output;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {

@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DeviceMixer.h"
+#include "platform/engine/Result.h"
 
 struct SdlAudioOptions {
     int sampleRate = 48000;
@@ -17,13 +18,8 @@ struct SdlAudioOptions {
 };
 
 class SdlAudioOutput;
-
-struct SdlAudioOpenResult {
-    std::shared_ptr<SdlAudioOutput> output;
-    std::string error;
-
-    explicit operator bool() const { return output != nullptr; }
-};
+// The opened output, or why there is none.
+using SdlAudioOpenResult = Result<std::shared_ptr<SdlAudioOutput>>;
 
 // The sound card through SDL2. SDL's audio thread pulls mixed buffers from a
 // detail::DeviceMixer; everything public here runs on the main thread. Voices

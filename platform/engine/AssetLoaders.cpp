@@ -1,9 +1,9 @@
 #include "platform/engine/AssetLoaders.h"
 
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Json.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -82,14 +82,12 @@ std::shared_ptr<Asset> AssetLoaders::LoadFile(const std::string& root, const std
     }
     auto key = std::make_pair(path, type);
     if (auto it = FileCache().find(key); it != FileCache().end()) return it->second;
-    std::ifstream in(fs::path(root) / rel, std::ios::binary);
-    if (!in) {
+    auto bytes = ReadWholeFile<std::vector<uint8_t>>(fs::path(root) / rel, kMaxWholeFileBytes);
+    if (!bytes) {
         error = "asset '" + path + "' cannot be read";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    auto asset = Load(type, bytes, path, error);
+    auto asset = Load(type, *bytes, path, error);
     if (asset) FileCache()[key] = asset;
     return asset;
 }

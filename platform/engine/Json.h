@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -24,6 +25,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Result.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -35,10 +37,15 @@ public:
     virtual Json WriteRef(const Object* object);
     // Writes {"asset": path}; cloning also remembers the asset itself.
     virtual Json WriteAsset(const std::shared_ptr<const Asset>& asset);
-    virtual Object* ReadRef(const Json& value, std::string& error);
-    virtual std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type,
-                                             std::string& error);
+    // The object or asset a field names; an error says why it cannot be had.
+    virtual Result<Object*> ReadRef(const Json& value);
+    virtual Result<std::shared_ptr<Asset>> ReadAsset(const std::string& path, std::type_index type);
 };
+
+// The context's asset reads in the (path, type, error text) form the asset resolvers of
+// controllers and materials take.
+std::function<std::shared_ptr<Asset>(const std::string&, std::type_index, std::string&)> ResolverOf(
+    FieldContext& ctx);
 
 template <class T>
 concept HasFields = requires(T& t) {
@@ -121,6 +128,18 @@ bool ReadFloat(const Json& j, F& v, std::string& error) {
 }
 template <class T>
 T* CastRef(Object* o);
+
+// The type-independent halves of ReadValue, in Json.cpp. Each returns false with an empty
+// error for a value of the wrong type, and sets the error for one that is wrong otherwise.
+// An integer within [min, max].
+bool ReadInteger(const Json& j, int64_t min, uint64_t max, std::string& error);
+// `count` floats from [x, y, ...] or {"x": .., "y": ..}, all or none (missing keys keep theirs).
+bool ReadFloats(const Json& j, float* out, int count, std::string& error);
+// The object a reference names (null for a null reference), through the context.
+bool ReadObject(const Json& j, FieldContext* ctx, Object*& out, std::string& error);
+// The asset {"asset": path} names (null for null), through the context.
+bool ReadAsset(const Json& j, FieldContext* ctx, std::type_index type, std::shared_ptr<Asset>& out,
+               std::string& error);
 }  // namespace detail
 
 template <class T>
@@ -212,24 +231,12 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         v = j.get<bool>();
         return true;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-        if (!j.is_number_integer()) return false;
         using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
                                               std::type_identity<T>>::type;
         // Out-of-range numbers are an error, not a wrapped value.
-        if (j.is_number_unsigned()) {
-            if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<I>::max())) {
-                error = "number out of range";
-                return false;
-            }
-        } else {
-            int64_t n = j.get<int64_t>();
-            if (n < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-                (n > 0 &&
-                 static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
-                error = "number out of range";
-                return false;
-            }
-        }
+        if (!detail::ReadInteger(j, static_cast<int64_t>(std::numeric_limits<I>::min()),
+                                 static_cast<uint64_t>(std::numeric_limits<I>::max()), error))
+            return false;
         v = static_cast<T>(j.get<I>());
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -272,35 +279,14 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                          std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>) {
-        // All components or none.
         T read = v;
-        if (j.is_array()) {
-            for (size_t i = 0; i < j.size() && i < static_cast<size_t>(T::length()); ++i)
-                if (!detail::ReadFloat(j[i], read[static_cast<int>(i)], error)) return false;
-            v = read;
-            return true;
-        }
-        if (!j.is_object()) return false;
-        const char* names[] = {"x", "y", "z", "w"};
-        for (int i = 0; i < T::length(); ++i) {
-            auto it = j.find(names[i]);
-            if (it == j.end()) continue;
-            if (!detail::ReadFloat(*it, read[i], error)) return false;
-        }
+        if (!detail::ReadFloats(j, &read[0], T::length(), error)) return false;
         v = read;
         return true;
     } else if constexpr (IsRef<T>::value) {
         using Target = std::remove_pointer_t<decltype(v.get())>;
-        if (j.is_null()) {
-            v = nullptr;
-            return true;
-        }
-        if (!ctx) {
-            error = "references need a scene";
-            return false;
-        }
-        Object* o = ctx->ReadRef(j, error);
-        if (!error.empty()) return false;
+        Object* o = nullptr;
+        if (!detail::ReadObject(j, ctx, o, error)) return false;
         Target* t = detail::CastRef<Target>(o);
         if (o && !t) {
             error = "reference is not a " + std::string(typeid(Target).name());
@@ -310,18 +296,8 @@ bool ReadValue(const Json& j, T& v, FieldContext* ctx, std::string& error) {
         return true;
     } else if constexpr (IsSharedPtr<T>::value) {
         using A = typename T::element_type;
-        if (j.is_null()) {
-            v = nullptr;
-            return true;
-        }
-        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) return false;
-        if (!ctx) {
-            error = "assets need a pack";
-            return false;
-        }
-        auto asset =
-            ctx->ReadAsset(j["asset"].get<std::string>(), std::type_index(typeid(A)), error);
-        if (!error.empty()) return false;
+        std::shared_ptr<Asset> asset;
+        if (!detail::ReadAsset(j, ctx, std::type_index(typeid(A)), asset, error)) return false;
         v = std::dynamic_pointer_cast<A>(asset);
         if (asset && !v) {
             error = "asset '" + j["asset"].get<std::string>() + "' has another type";

@@ -16,50 +16,40 @@ public:
     std::map<int64_t, GameObject*> objects;
     const PrefabLoadOptions* options = nullptr;
 
-    Object* ReadRef(const Json& v, std::string& error) override {
-        if (!v.is_object()) {
-            error = "a reference must be an object like {\"object\": 3}";
-            return nullptr;
-        }
+    Result<Object*> ReadRef(const Json& v) override {
+        if (!v.is_object()) return Error{"a reference must be an object like {\"object\": 3}"};
         if (auto inst = v.find("instance"); inst != v.end() && inst->is_number_integer()) {
             return Object::FindByInstanceID(inst->get<int>());
         }
         auto id = v.find("object");
-        if (id == v.end() || !id->is_number_integer()) {
-            error = "a reference needs an \"object\" id";
-            return nullptr;
-        }
+        if (id == v.end() || !id->is_number_integer())
+            return Error{"a reference needs an \"object\" id"};
         auto it = objects.find(id->get<int64_t>());
-        if (it == objects.end()) {
-            error = "no object with id " + std::to_string(id->get<int64_t>());
-            return nullptr;
-        }
+        if (it == objects.end())
+            return Error{"no object with id " + std::to_string(id->get<int64_t>())};
         GameObject* go = it->second;
         auto type = v.find("type");
-        if (type == v.end()) return go;
-        if (!type->is_string()) {
-            error = "a reference's \"type\" must be a text";
-            return nullptr;
-        }
-        if (*type == "Transform") return go->transform();
+        if (type == v.end()) return static_cast<Object*>(go);
+        if (!type->is_string()) return Error{"a reference's \"type\" must be a text"};
+        if (*type == "Transform") return static_cast<Object*>(go->transform());
         const ComponentType* t = TypeRegistry::Instance().Find(type->get<std::string>());
-        if (!t) {
-            error = "unknown component type '" + type->get<std::string>() + "'";
-            return nullptr;
-        }
+        if (!t) return Error{"unknown component type '" + type->get<std::string>() + "'"};
         int index = v.value("index", 0);
         for (auto& c : go->components()) {
             const Component& component = *c;  // typeid of a plain reference evaluates nothing
-            if (std::type_index(typeid(component)) == t->type && index-- == 0) return c.get();
+            if (std::type_index(typeid(component)) == t->type && index-- == 0)
+                return static_cast<Object*>(c.get());
         }
-        error = "object " + std::to_string(it->first) + " has no " + t->name;
-        return nullptr;
+        return Error{"object " + std::to_string(it->first) + " has no " + t->name};
     }
 
-    std::shared_ptr<Asset> ReadAsset(const std::string& path, std::type_index type,
-                                     std::string& error) override {
-        if (!options->assets) return FieldContext::ReadAsset(path, type, error);
-        return options->assets(path, type, error);
+    Result<std::shared_ptr<Asset>> ReadAsset(const std::string& path,
+                                             std::type_index type) override {
+        if (!options->assets) return FieldContext::ReadAsset(path, type);
+        std::string error;
+        std::shared_ptr<Asset> asset = options->assets(path, type, error);
+        if (!error.empty()) return Error{error};
+        return asset;
     }
 };
 
@@ -177,84 +167,87 @@ void SetPrefabModelBuilder(PrefabModelBuilder builder) {
 }
 
 namespace {
-PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOptions& options,
-                                      std::vector<GameObject*>& created) {
-    PrefabLoadResult result;
-    auto fail = [&](std::string message) {
-        result.error = options.label + ": " + message;
-        return result;
-    };
-    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
-        return fail("expected {\"objects\": [...]}");
-    if (document["objects"].size() > LoadBudget::kMaxObjects)
-        return fail("it has " + std::to_string(document["objects"].size()) +
-                    " objects, more than the limit of " + std::to_string(LoadBudget::kMaxObjects));
-    if (std::string why = CheckDepths(document["objects"]); !why.empty()) return fail(why);
+// Builds a document's tree in steps; each step stops at the first fault with its message, and
+// the caller then takes down everything made so far.
+class TreeBuilder {
+public:
+    TreeBuilder(const Json& document, const PrefabLoadOptions& options,
+                std::vector<GameObject*>& created)
+        : objects_(document["objects"]), options_(options), created_(created) {
+        ctx_.options = &options;
+    }
 
-    LoadContext ctx;
-    ctx.options = &options;
+    Result<void> CreateObjects();
+    Result<void> BuildModels();
+    Result<void> FindNodes();
+    Result<void> LinkAndAddComponents();
+    Result<void> ReadFields();
+    std::vector<GameObject*> Wake();
+
+private:
     struct Pending {
         Component* component;
         const Json* fields;
         std::string where;
     };
-    std::vector<Pending> pending;
-    auto cleanup = [&] {
-        for (auto it = created.rbegin(); it != created.rend(); ++it) {
-            (*it)->transform()->SetParent(nullptr, false);
-        }
-        for (GameObject* go : created) DestroyImmediate(go);
-        created.clear();
-        result.roots.clear();
-    };
+    void Place(GameObject* go, const Json& e);
+    void Adopt(size_t entry, Transform* found);
 
+    const Json& objects_;
+    const PrefabLoadOptions& options_;
+    std::vector<GameObject*>& created_;
+    LoadContext ctx_;
     // Per entry, the object it stands for (its own, or a model node found below).
-    std::vector<GameObject*> entryObjects;
-    std::vector<size_t> nodeEntries;
-    for (const Json& e : document["objects"]) {
-        if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) {
-            cleanup();
-            return fail("every object needs an integer \"id\"");
-        }
+    std::vector<GameObject*> entryObjects_;
+    std::vector<size_t> nodeEntries_;
+    std::vector<Pending> pending_;
+};
+
+Result<void> TreeBuilder::CreateObjects() {
+    for (const Json& e : objects_) {
+        if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer())
+            return Error{"every object needs an integer \"id\""};
         int64_t id = e["id"].get<int64_t>();
         std::string name = e.value("name", std::string("GameObject"));
-        if (ctx.objects.count(id)) {
-            cleanup();
-            return fail("object id " + std::to_string(id) + " is used twice");
-        }
+        if (ctx_.objects.count(id))
+            return Error{"object id " + std::to_string(id) + " is used twice"};
         if (e.contains("node")) {
-            if (!e["node"].is_string() || e.value("parent", int64_t{0}) == 0) {
-                cleanup();
-                return fail("object id " + std::to_string(id) +
-                            ": \"node\" needs a path text and a \"parent\"");
-            }
-            ctx.objects[id] = nullptr;  // found once the models are built
-            nodeEntries.push_back(entryObjects.size());
-            entryObjects.push_back(nullptr);
+            if (!e["node"].is_string() || e.value("parent", int64_t{0}) == 0)
+                return Error{"object id " + std::to_string(id) +
+                             ": \"node\" needs a path text and a \"parent\""};
+            ctx_.objects[id] = nullptr;  // found once the models are built
+            nodeEntries_.push_back(entryObjects_.size());
+            entryObjects_.push_back(nullptr);
             continue;
         }
         GameObject* go = GameObject::Create(name);
         detail::ObjectLoading::Building(go);
-        created.push_back(go);
-        entryObjects.push_back(go);
-        ctx.objects[id] = go;
-        go->SetActive(e.value("active", true));
-        go->SetTag(e.value("tag", std::string("Untagged")));
-        go->SetLayer(e.value("layer", 0));
-        Transform* t = go->transform();
-        t->SetLocalPosition(ReadVec3(e, "position", glm::vec3(0)));
-        t->SetLocalScale(ReadVec3(e, "scale", glm::vec3(1)));
-        if (auto r = e.find("rotation"); r != e.end() && r->is_array() && r->size() == 4)
-            t->SetLocalRotation(glm::quat((*r)[3].get<float>(), (*r)[0].get<float>(),
-                                          (*r)[1].get<float>(), (*r)[2].get<float>()));
-        else if (auto eu = e.find("euler"); eu != e.end())
-            t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+        created_.push_back(go);
+        entryObjects_.push_back(go);
+        ctx_.objects[id] = go;
+        Place(go, e);
     }
+    return {};
+}
 
-    // Models, then the nodes that entries name inside them (a node may sit below another node).
-    size_t at = 0, objectCount = created.size();
-    for (const Json& e : document["objects"]) {
-        GameObject* go = entryObjects[at++];
+void TreeBuilder::Place(GameObject* go, const Json& e) {
+    go->SetActive(e.value("active", true));
+    go->SetTag(e.value("tag", std::string("Untagged")));
+    go->SetLayer(e.value("layer", 0));
+    Transform* t = go->transform();
+    t->SetLocalPosition(ReadVec3(e, "position", glm::vec3(0)));
+    t->SetLocalScale(ReadVec3(e, "scale", glm::vec3(1)));
+    if (auto r = e.find("rotation"); r != e.end() && r->is_array() && r->size() == 4)
+        t->SetLocalRotation(glm::quat((*r)[3].get<float>(), (*r)[0].get<float>(),
+                                      (*r)[1].get<float>(), (*r)[2].get<float>()));
+    else if (auto eu = e.find("euler"); eu != e.end())
+        t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+}
+
+Result<void> TreeBuilder::BuildModels() {
+    size_t at = 0, objectCount = created_.size();
+    for (const Json& e : objects_) {
+        GameObject* go = entryObjects_[at++];
         auto model = e.find("model");
         if (!go || model == e.end()) continue;
         const bool named =
@@ -262,117 +255,151 @@ PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOpti
         std::string error =
             !named            ? "\"model\" must be {\"asset\": \"path\"}"
             : !ModelBuilder() ? "models cannot be placed here (no model library)"
-                              : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options);
+                              : ModelBuilder()(*go, (*model)["asset"].get<std::string>(), options_);
         if (error.empty() && (objectCount += CountTree(go) - 1) > LoadBudget::kMaxObjects)
             error = "its models make more than " + std::to_string(LoadBudget::kMaxObjects) +
                     " objects, the limit";
-        if (!error.empty()) {
-            std::string message = "object '" + go->name() + "': " + error;
-            cleanup();
-            return fail(message);
-        }
+        if (!error.empty()) return Error{"object '" + go->name() + "': " + error};
     }
+    return {};
+}
+
+// The nodes that entries name inside the models (a node may sit below another node).
+Result<void> TreeBuilder::FindNodes() {
     for (bool progress = true; progress;) {
         progress = false;
-        for (size_t i : nodeEntries) {
-            const Json& e = document["objects"][i];
-            if (entryObjects[i]) continue;
-            auto parent = ctx.objects.find(e["parent"].get<int64_t>());
-            if (parent == ctx.objects.end() || !parent->second) continue;
+        for (size_t i : nodeEntries_) {
+            const Json& e = objects_[i];
+            if (entryObjects_[i]) continue;
+            auto parent = ctx_.objects.find(e["parent"].get<int64_t>());
+            if (parent == ctx_.objects.end() || !parent->second) continue;
             Transform* found = parent->second->transform()->Find(e["node"].get<std::string>());
-            if (!found) {
-                std::string message = "object id " + std::to_string(e["id"].get<int64_t>()) +
-                                      ": no node '" + e["node"].get<std::string>() + "' below '" +
-                                      parent->second->name() + "'";
-                cleanup();  // the parent named above goes with it
-                return fail(message);
-            }
-            GameObject* go = found->gameObject();
-            entryObjects[i] = ctx.objects[e["id"].get<int64_t>()] = go;
-            if (e.contains("name")) go->SetName(e.value("name", go->name()));
-            if (e.contains("active")) go->SetActive(e.value("active", true));
-            if (e.contains("tag")) go->SetTag(e.value("tag", go->tag()));
-            if (e.contains("layer")) go->SetLayer(e.value("layer", 0));
-            Transform* t = found;
-            if (e.contains("position"))
-                t->SetLocalPosition(ReadVec3(e, "position", t->localPosition()));
-            if (e.contains("scale")) t->SetLocalScale(ReadVec3(e, "scale", t->localScale()));
-            if (auto eu = e.find("euler"); eu != e.end())
-                t->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+            if (!found)  // the parent named here goes with the rest
+                return Error{"object id " + std::to_string(e["id"].get<int64_t>()) + ": no node '" +
+                             e["node"].get<std::string>() + "' below '" + parent->second->name() +
+                             "'"};
+            Adopt(i, found);
             progress = true;
         }
     }
-    for (size_t i : nodeEntries)
-        if (!entryObjects[i]) {
-            const Json& e = document["objects"][i];
-            cleanup();
-            return fail("object id " + std::to_string(e["id"].get<int64_t>()) + ": node '" +
-                        e["node"].get<std::string>() + "' has no parent with a model");
+    for (size_t i : nodeEntries_)
+        if (!entryObjects_[i]) {
+            const Json& e = objects_[i];
+            return Error{"object id " + std::to_string(e["id"].get<int64_t>()) + ": node '" +
+                         e["node"].get<std::string>() + "' has no parent with a model"};
         }
+    return {};
+}
 
-    // Parents and components once every object exists.
+// A node entry changes only what it gives.
+void TreeBuilder::Adopt(size_t entry, Transform* found) {
+    const Json& e = objects_[entry];
+    GameObject* go = found->gameObject();
+    entryObjects_[entry] = ctx_.objects[e["id"].get<int64_t>()] = go;
+    if (e.contains("name")) go->SetName(e.value("name", go->name()));
+    if (e.contains("active")) go->SetActive(e.value("active", true));
+    if (e.contains("tag")) go->SetTag(e.value("tag", go->tag()));
+    if (e.contains("layer")) go->SetLayer(e.value("layer", 0));
+    if (e.contains("position"))
+        found->SetLocalPosition(ReadVec3(e, "position", found->localPosition()));
+    if (e.contains("scale")) found->SetLocalScale(ReadVec3(e, "scale", found->localScale()));
+    if (auto eu = e.find("euler"); eu != e.end())
+        found->SetLocalEulerAngles(ReadVec3(e, "euler", glm::vec3(0)));
+}
+
+// Parents and components once every object exists; fields are read after every component.
+Result<void> TreeBuilder::LinkAndAddComponents() {
     size_t index = 0;
-    for (const Json& e : document["objects"]) {
-        GameObject* go = entryObjects[index++];
+    for (const Json& e : objects_) {
+        GameObject* go = entryObjects_[index++];
         std::string where = "object '" + go->name() + "'";
         int64_t parent = e.value("parent", int64_t{0});
         if (parent != 0 && !e.contains("node")) {
-            auto it = ctx.objects.find(parent);
-            if (it == ctx.objects.end()) {
-                cleanup();
-                return fail(where + ": no parent with id " + std::to_string(parent));
-            }
-            if (it->second->transform()->IsChildOf(go->transform())) {
-                cleanup();
-                return fail(where + ": parent links form a loop");
-            }
+            auto it = ctx_.objects.find(parent);
+            if (it == ctx_.objects.end())
+                return Error{where + ": no parent with id " + std::to_string(parent)};
+            if (it->second->transform()->IsChildOf(go->transform()))
+                return Error{where + ": parent links form a loop"};
             go->transform()->SetParent(it->second->transform(), false);
         }
         auto comps = e.find("components");
         if (comps == e.end()) continue;
-        if (!comps->is_array()) {
-            cleanup();
-            return fail(where + ": \"components\" must be an array");
-        }
+        if (!comps->is_array()) return Error{where + ": \"components\" must be an array"};
         for (const Json& c : *comps) {
             std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
             const ComponentType* t = TypeRegistry::Instance().Find(type);
-            if (!t) {
-                cleanup();
-                return fail(where + ": unknown component type '" + type + "'");
-            }
+            if (!t) return Error{where + ": unknown component type '" + type + "'"};
             Component* component = t->add(*go);
             if (auto* b = dynamic_cast<Behaviour*>(component))
                 b->SetEnabled(c.value("enabled", true));
             if (auto f = c.find("fields"); f != c.end())
-                pending.push_back({component, &*f, where + " component " + type});
+                pending_.push_back({component, &*f, where + " component " + type});
         }
     }
-    for (auto& p : pending) {
+    return {};
+}
+
+Result<void> TreeBuilder::ReadFields() {
+    for (auto& p : pending_) {
         const ComponentType* t =
             TypeRegistry::Instance().Find(std::type_index(typeid(*p.component)));
-        std::string error = t->read(*p.component, *p.fields, ctx);
-        if (!error.empty()) {
-            cleanup();
-            return fail(p.where + ": " + error);
-        }
+        std::string error = t->read(*p.component, *p.fields, ctx_);
+        if (!error.empty()) return Error{p.where + ": " + error};
     }
+    return {};
+}
 
-    for (GameObject* go : created)
+// The roots, placed under the caller's parent, woken unless the caller keeps them asleep.
+std::vector<GameObject*> TreeBuilder::Wake() {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : created_)
         if (!go->transform()->parent()) {
-            if (options.parent) go->transform()->SetParent(options.parent, false);
-            result.roots.push_back(go);
+            if (options_.parent) go->transform()->SetParent(options_.parent, false);
+            roots.push_back(go);
         }
-    for (GameObject* go : created) detail::ObjectLoading::Built(go);
-    if (!options.keepInactive) {
+    for (GameObject* go : created_) detail::ObjectLoading::Built(go);
+    if (!options_.keepInactive) {
         // Top-level objects wake one at a time; until its turn each one is pending, so a
         // service on it can be woken early when another object reaches for it.
-        for (GameObject* root : result.roots)
+        for (GameObject* root : roots)
             if (root) detail::ObjectLoading::SetWakePending(root);
-        for (GameObject* root : result.roots)
+        for (GameObject* root : roots)
             if (root) root->WakeNow();
     }
-    return result;
+    return roots;
+}
+
+// Takes down a tree that failed part-way: children are let go first so each object goes alone.
+void DestroyCreated(std::vector<GameObject*>& created) {
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        (*it)->transform()->SetParent(nullptr, false);
+    for (GameObject* go : created) DestroyImmediate(go);
+    created.clear();
+}
+
+Result<void> CheckDocument(const Json& document) {
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+        return Error{"expected {\"objects\": [...]}"};
+    if (document["objects"].size() > LoadBudget::kMaxObjects)
+        return Error{"it has " + std::to_string(document["objects"].size()) +
+                     " objects, more than the limit of " + std::to_string(LoadBudget::kMaxObjects)};
+    if (std::string why = CheckDepths(document["objects"]); !why.empty()) return Error{why};
+    return {};
+}
+
+PrefabLoadResult LoadObjectsUnchecked(const Json& document, const PrefabLoadOptions& options,
+                                      std::vector<GameObject*>& created) {
+    auto fail = [&](const std::string& message) {
+        DestroyCreated(created);
+        return PrefabLoadResult{{}, options.label + ": " + message};
+    };
+    if (Result<void> checked = CheckDocument(document); !checked) return fail(checked.error());
+    TreeBuilder tree(document, options, created);
+    for (Result<void> (TreeBuilder::*step)() :
+         {&TreeBuilder::CreateObjects, &TreeBuilder::BuildModels, &TreeBuilder::FindNodes,
+          &TreeBuilder::LinkAndAddComponents, &TreeBuilder::ReadFields})
+        if (Result<void> done = (tree.*step)(); !done) return fail(done.error());
+    return PrefabLoadResult{tree.Wake(), {}};
 }
 }  // namespace
 
@@ -382,9 +409,7 @@ PrefabLoadResult LoadObjects(const Json& document, const PrefabLoadOptions& opti
         return LoadObjectsUnchecked(document, options, created);
     } catch (const Json::exception& e) {
         // A value of a type the document does not allow ("name": 5): nothing of the tree stays.
-        for (auto it = created.rbegin(); it != created.rend(); ++it)
-            (*it)->transform()->SetParent(nullptr, false);
-        for (GameObject* go : created) DestroyImmediate(go);
+        DestroyCreated(created);
         return PrefabLoadResult{{}, options.label + ": " + JsonErrorText(e)};
     }
 }

@@ -1,11 +1,9 @@
 #include "platform/engine/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Prefab.h"
 
 namespace {
@@ -39,15 +37,13 @@ const Definition* FindByName(const std::string& name) {
 }
 
 bool BuildFromFile(const Definition& d) {
-    std::ifstream in(d.path);
-    if (!in) {
+    Result<std::string> text = ReadWholeFile<std::string>(d.path, kMaxWholeFileBytes);
+    if (!text) {
         Debug::LogError("Scene '" + d.name + "' cannot be read from " + d.path);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    Json doc = ParseJson(text.str(), error);
+    Json doc = ParseJson(*text, error);
     if (!error.empty()) {
         Debug::LogError("Scene '" + d.name + "' (" + d.path + "): " + error);
         return false;

@@ -25,16 +25,39 @@ const ComponentType* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : &types_[it->second];
 }
 
+namespace {
+// The argument as the log shows it, cut short so a large one does not flood the line.
+std::string ArgumentText(const Json& argument) {
+    constexpr size_t kShown = 60;
+    std::string text = argument.dump();
+    if (text.size() > kShown) {
+        text.resize(kShown);
+        text += "...";
+    }
+    return text;
+}
+}  // namespace
+
 bool TypeRegistry::Invoke(Object* target, const std::string& method, const Json& argument,
                           FieldContext* context) const {
     auto it = methods_.find(method);
     if (!target || it == methods_.end()) return false;
-    for (auto& call : it->second)
-        if (call(target, argument, context)) return true;
+    auto callOn = [&](Object* o) {
+        for (auto& call : it->second) {
+            Result<bool> r = call(o, argument, context);
+            if (!r.ok()) {
+                Debug::LogError("object '" + target->name() + "': method '" + method +
+                                "': argument " + ArgumentText(argument) + ": " + r.error());
+                return true;
+            }
+            if (*r) return true;
+        }
+        return false;
+    };
+    if (callOn(target)) return true;
     if (auto* go = dynamic_cast<GameObject*>(target))
         for (auto& c : go->components())
-            for (auto& call : it->second)
-                if (call(c.get(), argument, context)) return true;
+            if (callOn(c.get())) return true;
     return false;
 }
 

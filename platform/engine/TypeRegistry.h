@@ -11,6 +11,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Json.h"
+#include "platform/engine/Result.h"
 #include "platform/engine/TypeName.h"
 
 struct ComponentType {
@@ -51,7 +52,7 @@ public:
     // A method scene data can call: void() or void(Arg) with Arg read from JSON.
     template <class T>
     void RegisterMethod(const std::string& name, void (T::*method)()) {
-        methods_[name].push_back([method](Object* o, const Json&, FieldContext*) {
+        methods_[name].push_back([method](Object* o, const Json&, FieldContext*) -> Result<bool> {
             auto* t = dynamic_cast<T*>(o);
             if (!t) return false;
             (t->*method)();
@@ -60,12 +61,18 @@ public:
     }
     template <class T, class A>
     void RegisterMethod(const std::string& name, void (T::*method)(A)) {
-        methods_[name].push_back([method](Object* o, const Json& arg, FieldContext* context) {
+        methods_[name].push_back([method](Object* o, const Json& arg,
+                                          FieldContext* context) -> Result<bool> {
             auto* t = dynamic_cast<T*>(o);
             if (!t) return false;
             std::decay_t<A> value{};
-            std::string error;
-            if (!arg.is_null()) ReadValue(arg, value, context, error);
+            // Without a context an asset argument reads as empty rather than failing.
+            const bool unread = arg.is_null() || (IsSharedPtr<std::decay_t<A>>::value && !context);
+            if (!unread) {
+                std::string error;
+                if (!ReadValue(arg, value, context, error))
+                    return Error{error.empty() ? "wrong type" : error};
+            }
             (t->*method)(value);
             return true;
         });
@@ -73,7 +80,9 @@ public:
 
     // Calls `method` on target (or on a component of a target object). False when nothing
     // of that name is registered for the target's type. An argument naming an asset is read
-    // through `context` (none: it reads as empty).
+    // through `context` (none: it reads as empty). An argument that does not read as the
+    // method's parameter is logged with the object and method named, and the method is not
+    // called (true: the name was found).
     bool Invoke(Object* target, const std::string& method, const Json& argument,
                 FieldContext* context = nullptr) const;
 
@@ -82,8 +91,10 @@ private:
     std::vector<ComponentType> types_;
     std::map<std::string, size_t> byName_;
     std::map<std::type_index, size_t> byType_;
-    std::map<std::string, std::vector<std::function<bool(Object*, const Json&, FieldContext*)>>>
-        methods_;
+    // Per name, one entry per registering type: false when the object is not of that type,
+    // an error when the argument does not read.
+    using MethodCall = std::function<Result<bool>(Object*, const Json&, FieldContext*)>;
+    std::map<std::string, std::vector<MethodCall>> methods_;
 };
 
 // Scene-data callback list (a button's click list, an interaction's tap list): calls by target

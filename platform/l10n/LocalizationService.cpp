@@ -174,12 +174,11 @@ std::string LocalizationService::Resolve(const Request& request) {
         tables_[static_cast<std::size_t>(position - availableLocales_.begin())];
     const std::string& code = locale->Identifier().Code;
 
-    std::string error;
-    const MessageFormatter* formatter = table.Formatter(key, error);
-    if (formatter == nullptr) {
-        if (!error.empty()) {
+    Result<const MessageFormatter*> formatter = table.Formatter(key);
+    if (!formatter || *formatter == nullptr) {
+        if (!formatter) {
             WarnOnce(key, "[Localization] The \"" + code + "\" text of \"" + key +
-                              "\" is not a valid message pattern (" + error +
+                              "\" is not a valid message pattern (" + formatter.error() +
                               "); showing the key.");
         } else if (!table.IsLoaded()) {
             WarnOnce(key, "[Localization] No \"" + code + "\" table is loaded for \"" + key +
@@ -190,13 +189,13 @@ std::string LocalizationService::Resolve(const Request& request) {
         }
         return key;
     }
-    std::string text = formatter->Format(request.arguments, error);
-    if (!error.empty()) {
+    Result<std::string> text = (*formatter)->Format(request.arguments);
+    if (!text) {
         WarnOnce(key, "[Localization] The arguments do not fit the \"" + code + "\" text of \"" +
-                          key + "\" (" + error + "); showing the key.");
+                          key + "\" (" + text.error() + "); showing the key.");
         return key;
     }
-    return text;
+    return std::move(*text);
 }
 
 void LocalizationService::WarnOnce(const std::string& key, const std::string& message) {

@@ -37,27 +37,22 @@ MessageFormatter::MessageFormatter(std::unique_ptr<Impl> impl) : impl_(std::move
 
 MessageFormatter::~MessageFormatter() = default;
 
-std::unique_ptr<MessageFormatter> MessageFormatter::Compile(std::string_view pattern,
-                                                            const std::string& localeCode,
-                                                            std::string& error) {
-    error.clear();
+Result<std::unique_ptr<MessageFormatter>> MessageFormatter::Compile(std::string_view pattern,
+                                                                    const std::string& localeCode) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     auto format = std::make_unique<icu::MessageFormat>(
         icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
         icu::Locale(localeCode.c_str()), parseError, status);
-    if (U_FAILURE(status)) {
-        error =
-            std::string(u_errorName(status)) + " at offset " + std::to_string(parseError.offset);
-        return nullptr;
-    }
+    if (U_FAILURE(status))
+        return Error{std::string(u_errorName(status)) + " at offset " +
+                     std::to_string(parseError.offset)};
     auto impl = std::make_unique<Impl>();
     impl->format = std::move(format);
     return std::unique_ptr<MessageFormatter>(new MessageFormatter(std::move(impl)));
 }
 
-std::string MessageFormatter::Format(const MessageArguments& arguments, std::string& error) const {
-    error.clear();
+Result<std::string> MessageFormatter::Format(const MessageArguments& arguments) const {
     std::vector<icu::UnicodeString> names;
     std::vector<icu::Formattable> values;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -76,10 +71,7 @@ std::string MessageFormatter::Format(const MessageArguments& arguments, std::str
     icu::UnicodeString out;
     impl_->format->format(names.data(), values.data(), static_cast<int32_t>(names.size()), out,
                           status);
-    if (U_FAILURE(status)) {
-        error = u_errorName(status);
-        return {};
-    }
+    if (U_FAILURE(status)) return Error{u_errorName(status)};
     std::string text;
     out.toUTF8String(text);
     return text;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Result.h"
 #include "platform/l10n/MessageArgument.h"
 
 // One compiled ICU message pattern for one locale. Placeholders name positional arguments
@@ -12,15 +13,13 @@
 // Apostrophes follow ICU: "''" is one apostrophe, and a lone one before "{" starts quoted text.
 class MessageFormatter {
 public:
-    // Empty on a pattern that does not parse; `error` then says where and why.
-    static std::unique_ptr<MessageFormatter> Compile(std::string_view pattern,
-                                                     const std::string& localeCode,
-                                                     std::string& error);
+    // An error saying where and why on a pattern that does not parse.
+    static Result<std::unique_ptr<MessageFormatter>> Compile(std::string_view pattern,
+                                                             const std::string& localeCode);
     ~MessageFormatter();
 
-    // Empty `error` on success. On failure (an argument of the wrong kind, such as a text given
-    // to a plural) the result is empty and `error` says why.
-    std::string Format(const MessageArguments& arguments, std::string& error) const;
+    // An error saying why on an argument of the wrong kind, such as a text given to a plural.
+    Result<std::string> Format(const MessageArguments& arguments) const;
 
 private:
     struct Impl;

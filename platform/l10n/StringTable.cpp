@@ -1,8 +1,7 @@
 #include "platform/l10n/StringTable.h"
+#include "platform/engine/FileRead.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 StringTable::StringTable(StringTable&&) noexcept = default;
@@ -10,22 +9,15 @@ StringTable& StringTable::operator=(StringTable&&) noexcept = default;
 StringTable::~StringTable() = default;
 
 StringTable StringTable::Load(std::string localeCode, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    Result<std::string> text = ReadWholeFile<std::string>(file, kMaxWholeFileBytes);
+    if (!text) {
         StringTable table;
         table.localeCode_ = std::move(localeCode);
-        table.error_ = "cannot open " + file.string();
+        table.error_ =
+            (std::filesystem::exists(file) ? "cannot read " : "cannot open ") + file.string();
         return table;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        StringTable table;
-        table.localeCode_ = std::move(localeCode);
-        table.error_ = "cannot read " + file.string();
-        return table;
-    }
-    return Parse(std::move(localeCode), text.str(), file.string());
+    return Parse(std::move(localeCode), *text, file.string());
 }
 
 StringTable StringTable::Parse(std::string localeCode, std::string_view jsonText,
@@ -68,13 +60,13 @@ const std::string* StringTable::FindPattern(std::string_view key) const {
     return found == patterns_.end() ? nullptr : &found->second;
 }
 
-const MessageFormatter* StringTable::Formatter(std::string_view key, std::string& error) const {
-    error.clear();
+Result<const MessageFormatter*> StringTable::Formatter(std::string_view key) const {
     auto cached = compiled_.find(key);
     if (cached != compiled_.end()) return cached->second.get();
     const std::string* pattern = FindPattern(key);
-    if (pattern == nullptr) return nullptr;
-    auto formatter = MessageFormatter::Compile(*pattern, localeCode_, error);
-    if (!formatter) return nullptr;  // not cached: the error is reported again on the next call
-    return compiled_.emplace(std::string(key), std::move(formatter)).first->second.get();
+    if (pattern == nullptr) return static_cast<const MessageFormatter*>(nullptr);
+    auto formatter = MessageFormatter::Compile(*pattern, localeCode_);
+    if (!formatter) return ::Error{formatter.error()};  // not cached: reported again next time
+    return static_cast<const MessageFormatter*>(
+        compiled_.emplace(std::string(key), std::move(*formatter)).first->second.get());
 }

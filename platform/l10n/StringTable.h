@@ -31,9 +31,9 @@ public:
     std::vector<std::string> Keys() const;  // sorted
     const std::string* FindPattern(std::string_view key) const;
 
-    // The compiled pattern of `key`, compiled on first use and kept. Null when the key is missing
-    // (empty `error`) or its pattern does not parse (`error` says why).
-    const MessageFormatter* Formatter(std::string_view key, std::string& error) const;
+    // The compiled pattern of `key`, compiled on first use and kept. Null when the key is
+    // missing; an error saying why when its pattern does not parse.
+    Result<const MessageFormatter*> Formatter(std::string_view key) const;
 
 private:
     std::string localeCode_;

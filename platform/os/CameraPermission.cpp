@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Json.h"
 #include "platform/os/OsTasks.h"
 
@@ -33,11 +33,9 @@ void Load() {
     s.loadedFrom = file;
     s.status = PermissionStatus::NotAsked;
     s.dialog = s.settingsPage = false;
-    std::ifstream in(file);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
+    Result<std::string> text = ReadWholeFile<std::string>(file, kMaxWholeFileBytes);
+    if (!text) return;
+    Json doc = Json::parse(*text, nullptr, false);
     std::optional<PermissionStatus> status;
     if (doc.is_object() && doc.contains("camera") && doc["camera"].is_string())
         status = ParsePermissionStatus(doc["camera"].get<std::string>());

@@ -86,15 +86,14 @@ std::shared_ptr<void> FindLiveResource(const Json& value, std::type_index type) 
 
 std::shared_ptr<void> LoadResource(std::type_index type, const std::string& path, FieldContext& ctx,
                                    std::string& error) {
-    auto read = [&](std::type_index assetType) { return ctx.ReadAsset(path, assetType, error); };
+    const auto resolve = ResolverOf(ctx);
+    auto read = [&](std::type_index assetType) { return resolve(path, assetType, error); };
     std::shared_ptr<void> out;
     std::shared_ptr<Asset> a;
     if (type == typeid(Material)) {
         a = read(typeid(MaterialAsset));
         if (auto* m = As<MaterialAsset>(a)) {
-            error = m->Resolve([&ctx](const std::string& p, std::type_index t, std::string& e) {
-                return ctx.ReadAsset(p, t, e);
-            });
+            error = m->Resolve(resolve);
             if (!error.empty()) return nullptr;
             out = m->material;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/engine/TypeRegistry.h"
+#include "src/audio/SceneAudioController.h"
 #include "src/experience/CharacterAnimationController.h"
 #include "src/experience/EasterEggAnimationController.h"
 #include "src/experience/ExperienceSectionController.h"
@@ -11,6 +12,10 @@
 #include "src/experience/Scene3Controllers.h"
 #include "src/experience/SceneFlowManagerSC1.h"
 #include "src/experience/TerrainAnimationController.h"
+#include "src/render/GraphicsConfig.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightingConfig.h"
+#include "src/render/OcclusionImageConfig.h"
 
 void RegisterExperienceTypes() {
     using namespace Vexo::Kestrani;

@@ -3,9 +3,18 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TypeRegistry.h"
+#include "src/audio/SceneAudioController.h"
+#include "src/experience/CharacterAnimationController.h"
+#include "src/experience/EasterEggAnimationController.h"
+#include "src/experience/InteractionController.h"
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/SceneFlowManagerSC2.h"
 #include "src/experience/StoryHelpers.h"
+#include "src/experience/TerrainAnimationController.h"
+#include "src/render/GraphicsConfig.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightingConfig.h"
+#include "src/render/OcclusionImageConfig.h"
 
 namespace Vexo::Kestrani {
 

@@ -4,12 +4,21 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/TypeRegistry.h"
+#include "src/audio/SceneAudioController.h"
+#include "src/experience/CharacterAnimationController.h"
+#include "src/experience/EasterEggAnimationController.h"
 #include "src/experience/IKCharacterController.h"
+#include "src/experience/InteractionController.h"
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/RendererMaterialSlot.h"
 #include "src/experience/Scene2Controllers.h"
 #include "src/experience/SceneFlowManagerSC3.h"
 #include "src/experience/StoryHelpers.h"
+#include "src/experience/TerrainAnimationController.h"
+#include "src/render/GraphicsConfig.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightingConfig.h"
+#include "src/render/OcclusionImageConfig.h"
 
 namespace Vexo::Kestrani {
 

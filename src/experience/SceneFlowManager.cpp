@@ -6,10 +6,17 @@
 #include "src/experience/EasterEggAnimationController.h"
 #include "src/experience/InteractionController.h"
 #include "src/experience/TerrainAnimationController.h"
+#include "src/localization/LocalizedString.h"
+#include "src/menu/SceneManager.h"
 #include "src/net/ServerConfigManager.h"
 #include "src/render/EffectsManager.h"
+#include "src/render/GraphicsConfig.h"
 #include "src/render/GraphicsManager.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightingConfig.h"
 #include "src/render/LightingManager.h"
+#include "src/render/OcclusionImageConfig.h"
+#include "src/storage/LocalStorageManager.h"
 
 namespace Vexo::Kestrani {
 
@@ -205,6 +212,37 @@ void SceneFlowManager::ResetAllAnimationControllers() {
 void SceneFlowManager::ResetAllEasterEggControllers() {
     for (auto& c : EasterEggControllers)
         if (c) c->Reset();
+}
+
+void SceneFlowManager::CompleteAction(Storage::ExperienceBase& experienceData,
+                                      Storage::ExperienceAction* action,
+                                      const std::string& messageKey, bool experienceComplete,
+                                      bool isSecret) {
+    if (action) {
+        action->HasCompleted = true;
+        // A scene completed once stays completed: a secret found after the ending must not
+        // take the completion away again.
+        experienceData.isComplete = experienceData.isComplete || experienceComplete;
+        Storage::LocalStorageManager::Instance()->Save();
+        MessageArguments arguments;
+        // "Next part" is said only while a story action follows; the last one is followed by
+        // the completion.
+        bool show = isSecret || messageKey != "experience.nextUnlocked" || !IsLastStoryAction();
+        if (isSecret) {
+            show = currentEasterEgg < totalEasterEggs;
+            if (show) {
+                currentEasterEgg += 1;
+                arguments.push_back(
+                    {MessageProperty{"secrets", static_cast<double>(currentEasterEgg)},
+                     MessageProperty{"secretsTotal", static_cast<double>(totalEasterEggs)}});
+            }
+        }
+        Log("OnActionComplete:: " + messageKey +
+            " :: " + std::to_string(static_cast<int>(currentEasterEgg)) +
+            " :: " + std::to_string(static_cast<int>(totalEasterEggs)));
+        if (show) Announce(messageKey, std::move(arguments), *action, experienceData);
+    }
+    OnActionCompleted.Invoke(messageKey, experienceComplete);
 }
 
 void SceneFlowManager::Announce(const std::string& messageKey, MessageArguments arguments,

@@ -9,20 +9,23 @@
 #include "platform/engine/Event.h"
 #include "platform/l10n/MessageArgument.h"
 #include "src/app/Singleton.h"
-#include "src/audio/SceneAudioController.h"
-#include "src/experience/CharacterAnimationController.h"
-#include "src/experience/EasterEggAnimationController.h"
-#include "src/experience/InteractionController.h"
-#include "src/experience/StoryTypes.h"
-#include "src/experience/TerrainAnimationController.h"
-#include "src/localization/LocalizedString.h"
-#include "src/menu/SceneManager.h"
-#include "src/render/GraphicsConfig.h"
-#include "src/render/HologramEffectController.h"
-#include "src/render/LightingConfig.h"
-#include "src/render/OcclusionImageConfig.h"
+#include "src/menu/PlacedSceneOffset.h"
+#include "src/render/TimeOfDay.h"
 #include "src/storage/ExperienceBase.h"
-#include "src/storage/LocalStorageManager.h"
+
+class GraphicsConfig;
+class HologramEffectController;
+class LightingConfig;
+class OcclusionImageConfig;
+namespace Vexo::Kestrani {
+namespace Controllers {
+class SceneAudioController;
+}
+class CharacterAnimationController;
+class EasterEggAnimationController;
+class InteractionController;
+class TerrainAnimationController;
+}  // namespace Vexo::Kestrani
 
 namespace Vexo::Kestrani {
 
@@ -72,9 +75,14 @@ public:
     void ResumeAllHints();
     void SetShowMessages(bool value) { showMessages = value; }
 
+    // Marks the action done and saves, then announces it (or the secret found) and raises
+    // OnActionCompleted; with messages off only the event is raised.
     template <class TAction>
     void OnActionComplete(Storage::ExperienceBase& experienceData, TAction actionId,
-                          const std::string& messageKey, bool experienceComplete, bool isSecret);
+                          const std::string& messageKey, bool experienceComplete, bool isSecret) {
+        CompleteAction(experienceData, showMessages ? &experienceData.GetAction(actionId) : nullptr,
+                       messageKey, experienceComplete, isSecret);
+    }
     void OnGenericMessaging(const std::string& messageKey, bool isPrompt,
                             MessageArguments arguments);
 
@@ -128,40 +136,11 @@ protected:
     }
 
 private:
+    // `action` is null when messages are off.
+    void CompleteAction(Storage::ExperienceBase& experienceData, Storage::ExperienceAction* action,
+                        const std::string& messageKey, bool experienceComplete, bool isSecret);
     void Announce(const std::string& messageKey, MessageArguments arguments,
                   Storage::ExperienceAction action, Storage::ExperienceBase& experienceData);
 };
-
-template <class TAction>
-void SceneFlowManager::OnActionComplete(Storage::ExperienceBase& experienceData, TAction actionId,
-                                        const std::string& messageKey, bool experienceComplete,
-                                        bool isSecret) {
-    if (showMessages) {
-        Storage::ExperienceAction& action = experienceData.GetAction(actionId);
-        action.HasCompleted = true;
-        // A scene completed once stays completed: a secret found after the ending must not
-        // take the completion away again.
-        experienceData.isComplete = experienceData.isComplete || experienceComplete;
-        Storage::LocalStorageManager::Instance()->Save();
-        MessageArguments arguments;
-        // "Next part" is said only while a story action follows; the last one is followed by
-        // the completion.
-        bool show = isSecret || messageKey != "experience.nextUnlocked" || !IsLastStoryAction();
-        if (isSecret) {
-            show = currentEasterEgg < totalEasterEggs;
-            if (show) {
-                currentEasterEgg += 1;
-                arguments.push_back(
-                    {MessageProperty{"secrets", static_cast<double>(currentEasterEgg)},
-                     MessageProperty{"secretsTotal", static_cast<double>(totalEasterEggs)}});
-            }
-        }
-        Log("OnActionComplete:: " + messageKey +
-            " :: " + std::to_string(static_cast<int>(currentEasterEgg)) +
-            " :: " + std::to_string(static_cast<int>(totalEasterEggs)));
-        if (show) Announce(messageKey, std::move(arguments), action, experienceData);
-    }
-    OnActionCompleted.Invoke(messageKey, experienceComplete);
-}
 
 }  // namespace Vexo::Kestrani

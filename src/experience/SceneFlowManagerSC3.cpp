@@ -1,6 +1,7 @@
 #include "src/experience/SceneFlowManagerSC3.h"
 
 #include "platform/engine/GameObject.h"
+#include "src/audio/SceneAudioController.h"
 #include "src/experience/SwarmParticleController.h"
 
 namespace Vexo::Kestrani {

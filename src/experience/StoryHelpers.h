@@ -10,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "src/experience/SceneFlowManager.h"
+#include "src/storage/LocalStorageManager.h"
 
 namespace Vexo::Kestrani::detail {
 

@@ -124,7 +124,7 @@ void SwarmParticleController::LateUpdate() {
             particle.velocity = glm::vec3(0);
             particle.position = p + (goal - p) * Clamp01(lerpPosition * dt);
             particle.SetRotation(
-                LerpAngle(particle.rotation(), angle * -57.29578f, lerpAngle * dt));
+                LerpAngle(particle.rotation(), -glm::degrees(angle), lerpAngle * dt));
         }
         swarm->SetParticles(std::span<const Particle>(particlesArray.data(), count),
                             static_cast<int>(count));

@@ -1,9 +1,8 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/SceneLoader.h"
 #include "src/main/AppTypes.h"
@@ -11,12 +10,10 @@
 std::string RegisterAppScenes(const std::string& contentDir) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(contentDir) / "scenes";
-    std::ifstream in(dir / "build.json");
-    if (!in) return "cannot read " + (dir / "build.json").string();
-    std::stringstream text;
-    text << in.rdbuf();
+    Result<std::string> text = ReadWholeFile<std::string>(dir / "build.json", kMaxWholeFileBytes);
+    if (!text) return "cannot read " + (dir / "build.json").string();
     std::string error;
-    Json list = ParseJson(text.str(), error);
+    Json list = ParseJson(*text, error);
     if (!error.empty()) return (dir / "build.json").string() + ": " + error;
     if (!list.contains("scenes") || !list["scenes"].is_array())
         return (dir / "build.json").string() + ": expected {\"scenes\": [names...]}";

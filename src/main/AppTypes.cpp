@@ -1,6 +1,8 @@
 #include "src/main/AppTypes.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/assets/PackAssetTypes.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioRuntime.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/model/ModelAsset.h"
@@ -37,6 +39,9 @@ void RegisterAppTypes() {
     RegisterEngineTypes();
     RegisterAnimTypes();
     RegisterAudioTypes();
+    // Sound files in packs are clips, so an animation event's {"asset": "audio/x.ogg"} reaches
+    // a method that takes a clip.
+    PackAssetTypes::Register<AudioClip>({".ogg", ".wav"});
     RegisterStorageTypes();
     RegisterLocalizationTypes();
     RegisterNetTypes();

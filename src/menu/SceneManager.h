@@ -13,6 +13,7 @@
 #include "platform/engine/Event.h"
 #include "platform/render/Camera.h"
 #include "src/app/Singleton.h"
+#include "src/menu/PlacedSceneOffset.h"
 
 class ARAnchor;
 #include "src/storage/ExperienceAction.h"
@@ -20,16 +21,6 @@ class ARAnchor;
 #include "src/storage/ExperienceTypes.h"
 
 namespace Vexo::Kestrani {
-
-// What a built scene tells the scene manager about where it stands: how far along the camera's
-// forward the placed scene sits. The scene's flow manager answers; a scene without one sits at 0.
-class PlacedSceneOffset {
-public:
-    virtual float PlacedDistanceOffset() const = 0;
-
-protected:
-    ~PlacedSceneOffset() = default;
-};
 
 class SceneManager : public Util::Singleton<SceneManager> {
 public:

@@ -1,6 +1,7 @@
 #include "src/scenes/ChildStory.h"
 
 #include "platform/engine/Debug.h"
+#include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 #include "src/experience/PuckAnimation.h"
 #include "src/experience/SceneFlowManager.h"

@@ -1,6 +1,7 @@
 #include "src/scenes/SceneFlowManagerSC45.h"
 
 #include "platform/engine/Transform.h"
+#include "src/audio/SceneAudioController.h"
 #include "src/experience/SceneFlowManagerSC1.h"
 
 namespace Vexo::Kestrani {

@@ -1,10 +1,8 @@
 #include "src/ui/DebugLabels.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/InstallPaths.h"
 #include "src/app/AppConfigManager.h"
 #include "src/ar/CameraConfigManager.h"
@@ -101,11 +99,9 @@ void AppConfigUILabel::Start() {
 namespace Vexo::Util {
 
 void VersionLabel::Start() {
-    std::ifstream in(InstallPaths::ContentDir() / "version.txt", std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!text.str().empty()) SetText(text.str());
+    Result<std::string> text =
+        ReadWholeFile<std::string>(InstallPaths::ContentDir() / "version.txt", kMaxWholeFileBytes);
+    if (text && !text->empty()) SetText(*text);
 }
 
 }  // namespace Vexo::Util

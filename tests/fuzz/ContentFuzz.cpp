@@ -165,10 +165,10 @@ int FuzzStringTable(const std::uint8_t* data, std::size_t size) {
     }
     // Every message compiles or says why, and formats without arguments or says why.
     for (const std::string& key : table.Keys()) {
-        std::string error;
-        const MessageFormatter* formatter = table.Formatter(key, error);
-        FuzzCheck(formatter || !error.empty(), "'" + key + "' neither compiles nor says why");
-        if (formatter) (void)formatter->Format({}, error);
+        auto formatter = table.Formatter(key);
+        FuzzCheck(formatter ? *formatter != nullptr : !formatter.error().empty(),
+                  "'" + key + "' neither compiles nor says why");
+        if (formatter && *formatter) (void)(*formatter)->Format({});
     }
     return 0;
 }

@@ -7,21 +7,14 @@
 int FuzzScript(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Script script;
-    std::string error;
-    if (!script.LoadText(text, error)) {
-        FuzzCheck(!error.empty(), "a refused script must say why");
+    if (Result<void> loaded = script.LoadText(text); !loaded) {
+        FuzzCheck(!loaded.error().empty(), "a refused script must say why");
         return 0;
     }
     ScriptHooks hooks;
-    hooks.tap = [](const std::string&, std::string& why) {
-        why = "no such element";
-        return false;
-    };
+    hooks.tap = [](const std::string&) -> Result<void> { return Error{"no such element"}; };
     hooks.currentSection = [] { return std::string("Loading"); };
-    hooks.screenshot = [](const std::string&, std::string& why) {
-        why = "no rendering";
-        return false;
-    };
+    hooks.screenshot = [](const std::string&) -> Result<void> { return Error{"no rendering"}; };
     hooks.setPaused = [](bool) {};
     const std::vector<std::string> log = {"a logged line"};
     double time = 0;

@@ -97,9 +97,9 @@ TEST(HostDisplay, HeadlessWithoutRenderingSetsTheScreenButTakesNoScreenshots) {
     EXPECT_EQ(DisplaySettings::safeArea(), (Rect{0, 10, 90, 170}));
     EXPECT_EQ(DisplaySettings::nativeSize(), glm::ivec2(90, 195));
     EXPECT_TRUE(display.PumpEvents(engine));
-    std::string error;
-    EXPECT_FALSE(display.Screenshot("unused.png", error));
-    EXPECT_NE(error.find("--render"), std::string::npos) << error;
+    Result<void> shot = display.Screenshot("unused.png");
+    EXPECT_FALSE(shot);
+    EXPECT_NE(shot.error().find("--render"), std::string::npos) << shot.error();
     DisplaySettings::ResetSafeArea();
     DisplaySettings::ResetNativeSize();
 }
@@ -116,8 +116,9 @@ void ExpectOrangeScreenshot(Engine& engine, ManualClock& clock, HostDisplay& dis
         std::filesystem::temp_directory_path() / ("kestrani-display-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "frame.png").string();
+    Result<void> shot = display.Screenshot(path);
+    ASSERT_TRUE(shot) << shot.error();
     std::string error;
-    ASSERT_TRUE(display.Screenshot(path, error)) << error;
     auto png = Texture2D::LoadFromFile(path, &error);
     ASSERT_NE(png, nullptr) << error;
     EXPECT_EQ(png->width(), Screen::width());

@@ -83,9 +83,8 @@ TEST(HostXR, PhoneCommandsAreCheckedBeforeTheRun) {
         {"lamp lamp dim", false},
     };
     for (const Case& c : cases) {
-        std::vector<ScriptLine> lines;
-        std::string error;
-        EXPECT_EQ(Script::Parse(c.line, lines, error), c.ok) << c.line << ": " << error;
+        auto lines = Script::Parse(c.line);
+        EXPECT_EQ(lines.ok(), c.ok) << c.line << ": " << lines.error();
     }
 }
 
@@ -93,14 +92,13 @@ TEST(HostXR, MotionsHoldTheScriptUntilTheyEnd) {
     std::vector<std::string> said;
     bool busy = true;
     ScriptHooks hooks;
-    hooks.device = [&](const std::vector<std::string>& w, std::string&) {
+    hooks.device = [&](const std::vector<std::string>& w) -> Result<void> {
         said.push_back(w[0]);
-        return true;
+        return {};
     };
     hooks.deviceBusy = [&] { return busy; };
     Script script;
-    std::string error;
-    ASSERT_TRUE(script.LoadText("turn 10 0 1\nlight 0.5\n", error));
+    ASSERT_TRUE(script.LoadText("turn 10 0 1\nlight 0.5\n"));
     EXPECT_EQ(script.Step(0.0, {}, hooks), Script::State::Running);
     EXPECT_EQ(script.Step(0.5, {}, hooks), Script::State::Running);
     EXPECT_EQ(said, (std::vector<std::string>{"turn"}));  // started once, still turning
@@ -121,15 +119,17 @@ TEST(HostXR, LampsSwitchByTheirNames) {
     const SimRoom& room = xr.device()->room();
     const glm::vec3 nearLamp(1.4f, 0.5f, 1.2f);
     const float lit = SimLuminance(room.Irradiance(nearLamp, {0, 1, 0}));
-    std::string error;
-    ASSERT_TRUE(xr.Command({"lamp", "lamp", "off"}, error)) << error;
+    Result<void> done = xr.Command({"lamp", "lamp", "off"});
+    ASSERT_TRUE(done) << done.error();
     EXPECT_LT(SimLuminance(room.Irradiance(nearLamp, {0, 1, 0})), lit - 0.05f);
     for (const SimSurface& s : room.surfaces())
         if (s.name.rfind("lamp shade", 0) == 0) {
             EXPECT_EQ(s.look.emission, 0) << s.name;
         }
-    ASSERT_TRUE(xr.Command({"lamp", "lamp", "on"}, error)) << error;
+    done = xr.Command({"lamp", "lamp", "on"});
+    ASSERT_TRUE(done) << done.error();
     EXPECT_FLOAT_EQ(SimLuminance(room.Irradiance(nearLamp, {0, 1, 0})), lit);
-    EXPECT_FALSE(xr.Command({"lamp", "chandelier", "off"}, error));
-    EXPECT_NE(error.find("no light named 'chandelier'"), std::string::npos) << error;
+    done = xr.Command({"lamp", "chandelier", "off"});
+    EXPECT_FALSE(done);
+    EXPECT_NE(done.error().find("no light named 'chandelier'"), std::string::npos) << done.error();
 }

@@ -20,21 +20,18 @@ struct Harness {
     std::string section = "Loading";
     std::vector<std::string> log, taps, events;
     ScriptHooks hooks{
-        [this](const std::string& p, std::string& e) {
-            if (p == "missing") {
-                e = "no UI element at 'missing'";
-                return false;
-            }
+        [this](const std::string& p) -> Result<void> {
+            if (p == "missing") return Error{"no UI element at 'missing'"};
             taps.push_back(p);
-            return true;
+            return {};
         },
         [this] { return section; },
         nullptr,
         [this](bool paused) { events.push_back(paused ? "pause" : "resume"); },
     };
     Script::State Run(const std::string& text, Script& s, double& t, int maxFrames = 1000) {
-        std::string error;
-        EXPECT_TRUE(s.LoadText(text, error)) << error;
+        Result<void> loaded = s.LoadText(text);
+        EXPECT_TRUE(loaded) << loaded.error();
         Script::State st = Script::State::Running;
         for (int i = 0; i < maxFrames && st == Script::State::Running; ++i, t += 0.1) {
             if (t >= 2.0) section = "Start";
@@ -46,10 +43,9 @@ struct Harness {
 }  // namespace
 
 TEST_P(ScriptParseErrors, NameLineAndProblem) {
-    std::vector<ScriptLine> lines;
-    std::string error;
-    EXPECT_FALSE(Script::Parse(GetParam().text, lines, error));
-    EXPECT_NE(error.find(GetParam().fragment), std::string::npos) << error;
+    auto lines = Script::Parse(GetParam().text);
+    ASSERT_FALSE(lines);
+    EXPECT_NE(lines.error().find(GetParam().fragment), std::string::npos) << lines.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,14 +110,16 @@ TEST(ScriptRun, QuitStopsTheRest) {
 // A bad line shows once in the error, cut short, with control bytes made visible.
 TEST(ScriptParse, ABadLineIsEchoedOnceAndCutShort) {
     const std::string line = "frobnicate " + std::string(5000, 'x') + "\x01";
-    std::vector<ScriptLine> lines;
-    std::string error;
-    ASSERT_FALSE(Script::Parse(line, lines, error));
+    auto lines = Script::Parse(line);
+    ASSERT_FALSE(lines);
+    std::string error = lines.error();
     EXPECT_LT(error.size(), 200u) << error;
     EXPECT_EQ(error.find("frobnicate"), error.rfind("frobnicate")) << error;
     EXPECT_NE(error.find("5012 characters"), std::string::npos) << error;
 
-    ASSERT_FALSE(Script::Parse("quit \x1b[2J", lines, error));
+    auto control = Script::Parse("quit \x1b[2J");
+    ASSERT_FALSE(control);
+    error = control.error();
     EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
 }
 
@@ -131,14 +129,15 @@ TEST(ScriptParse, LoadFileTakesOnlyARegularFileOfASaneSize) {
         std::filesystem::temp_directory_path() / ("kestrani-scripts-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Script script;
-    std::string error;
-    EXPECT_FALSE(script.LoadFile(dir.string(), error));
-    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    Result<void> loaded = script.LoadFile(dir.string());
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find("is a folder"), std::string::npos) << loaded.error();
 
     const std::filesystem::path fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(script.LoadFile(fifo.string(), error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    loaded = script.LoadFile(fifo.string());
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find("not a regular file"), std::string::npos) << loaded.error();
 
     const std::filesystem::path huge = dir / "huge.txt";
     {
@@ -146,12 +145,14 @@ TEST(ScriptParse, LoadFileTakesOnlyARegularFileOfASaneSize) {
         const std::string comment = "# " + std::string(1000, 'c') + "\n";
         for (size_t n = 0; n <= Script::kMaxScriptBytes / comment.size(); ++n) out << comment;
     }
-    EXPECT_FALSE(script.LoadFile(huge.string(), error));
-    EXPECT_NE(error.find("more than the limit"), std::string::npos) << error;
+    loaded = script.LoadFile(huge.string());
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find("more than the limit"), std::string::npos) << loaded.error();
 
     const std::filesystem::path good = dir / "good.txt";
     std::ofstream(good) << "wait 1\nuntil section Menu\nquit\n";
-    EXPECT_TRUE(script.LoadFile(good.string(), error)) << error;
+    loaded = script.LoadFile(good.string());
+    EXPECT_TRUE(loaded) << loaded.error();
     std::filesystem::remove_all(dir);
 }
 
@@ -175,11 +176,9 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
     };
     h.log = {"[OS] Camera permission dialog: Allow / Don't allow"};
     Script s;
-    std::string error;
-    ASSERT_TRUE(s.LoadText(
-        "until log Camera permission dialog\ndialog deny 5\nsettings camera on\nsettings close\n",
-        error))
-        << error;
+    Result<void> loaded = s.LoadText(
+        "until log Camera permission dialog\ndialog deny 5\nsettings camera on\nsettings close\n");
+    ASSERT_TRUE(loaded) << loaded.error();
     Script::State st = Script::State::Running;
     double t = 0;
     for (int i = 0; i < 100 && st == Script::State::Running; ++i, t += 0.1) {
@@ -191,7 +190,7 @@ TEST(ScriptRun, AnswersTheSystemDialogAndFlipsTheSettingsSwitch) {
     EXPECT_GT(t, 1.0);
 
     Script none;
-    ASSERT_TRUE(none.LoadText("dialog allow 1\n", error));
+    ASSERT_TRUE(none.LoadText("dialog allow 1\n"));
     for (t = 0; t < 2 && st != Script::State::Failed; t += 0.1) st = none.Step(t, h.log, h.hooks);
     EXPECT_NE(none.failure().find("no permission dialog within"), std::string::npos)
         << none.failure();
@@ -215,11 +214,11 @@ TEST(ScriptRun, APhoneMotionThatNeverEndsFailsAfterItsSecondsAndTheGraceWithItsL
         SCOPED_TRACE(c.text);
         Harness h;
         double t = 0, failedAt = -1;
-        h.hooks.device = [](const std::vector<std::string>&, std::string&) { return true; };
+        h.hooks.device = [](const std::vector<std::string>&) -> Result<void> { return {}; };
         h.hooks.deviceBusy = [&] { return t < c.busyUntil; };
         Script s;
-        std::string error;
-        ASSERT_TRUE(s.LoadText(c.text, error)) << error;
+        Result<void> loaded = s.LoadText(c.text);
+        ASSERT_TRUE(loaded) << loaded.error();
         Script::State st = Script::State::Running;
         for (int i = 0; i < 1000 && st == Script::State::Running; ++i, t += 0.1) {
             if (t >= 2.0) h.section = "Start";
@@ -241,13 +240,10 @@ TEST(ScriptRun, HoldsAFingerForItsTimeAndAnswersTheShareSheet) {
     Harness h;
     bool sheet = false;
     double t = 0;
-    h.hooks.press = [&](const std::string& path, std::string& e) {
-        if (path == "missing") {
-            e = "no active UI element at 'missing'";
-            return false;
-        }
+    h.hooks.press = [&](const std::string& path) -> Result<void> {
+        if (path == "missing") return Error{"no active UI element at 'missing'"};
         h.events.push_back("press " + path + " at " + std::to_string(static_cast<int>(t * 10)));
-        return true;
+        return {};
     };
     h.hooks.release = [&] {
         h.events.push_back("release at " + std::to_string(static_cast<int>(t * 10 + 0.5)));

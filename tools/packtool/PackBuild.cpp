@@ -134,26 +134,27 @@ public:
     // After every file is read, so clips may come from files listed later.
     void CheckControllers(const std::set<std::string, std::less<>>& entries, Problems& problems) {
         for (const auto& [source, bytes] : controllers_) {
-            std::string error;
-            auto controller = AnimatorController::Parse(
+            auto parsed = AnimatorController::Parse(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                source.entry, error);
-            if (!controller) {
-                problems.Add(source.file.string() + ": " + error);
+                source.entry);
+            if (!parsed) {
+                problems.Add(source.file.string() + ": " + parsed.error());
                 continue;
             }
-            error = controller->Resolve([&](const std::string& path, std::type_index type,
-                                            std::string& e) -> std::shared_ptr<Asset> {
-                auto it = models_.find(path);
-                if (it != models_.end()) return it->second;
-                // Event arguments may name any entry; only its presence is checked here.
-                if (type == typeid(Asset) && entries.contains(path))
-                    return std::make_shared<Asset>();
-                e = "'" + path +
-                    (type == typeid(Asset) ? "' is not in the pack"
-                                           : "' is not a model in the pack");
-                return nullptr;
-            });
+            std::shared_ptr<AnimatorController> controller = *parsed;
+            std::string error =
+                controller->Resolve([&](const std::string& path, std::type_index type,
+                                        std::string& e) -> std::shared_ptr<Asset> {
+                    auto it = models_.find(path);
+                    if (it != models_.end()) return it->second;
+                    // Event arguments may name any entry; only its presence is checked here.
+                    if (type == typeid(Asset) && entries.contains(path))
+                        return std::make_shared<Asset>();
+                    e = "'" + path +
+                        (type == typeid(Asset) ? "' is not in the pack"
+                                               : "' is not a model in the pack");
+                    return nullptr;
+                });
             if (!error.empty()) problems.Add(source.file.string() + ": " + error);
         }
     }

@@ -22,9 +22,10 @@ public:
     void Add(Collider* c);
     void Remove(Collider* c);
     void BodiesChanged() { membersChanged_ = true; }
-    // Takes a listed collider's object out of the Bullet scene and puts it back (a new shape
-    // or filter); its trigger overlaps are kept.
+    // Takes a listed collider's object out of the Bullet scene while its shape or filter
+    // changes; its trigger overlaps are kept.
     void Withdraw(Collider* c);
+    // Puts a withdrawn collider's object back with its new shape or filter.
     void Insert(Collider* c);
 
     // Poses (and, when `full`, sizes, layers and body status) into the collision scene.

@@ -105,9 +105,9 @@ protected:
         }();
         (void)once;
         Log().clear();
-        std::string error;
-        controller = AnimatorController::Parse(kController, "test.controller.json", error);
-        EXPECT_EQ(error, "");
+        auto parsed = AnimatorController::Parse(kController, "test.controller.json");
+        EXPECT_EQ(parsed.error(), "");
+        controller = *parsed;
         auto& states = controller->layers[0].states;
         states[0].clip = Slide("Idle", 0, 0, 1);
         states[1].clip = Slide("Walk", 0, 1, 1);
@@ -297,8 +297,7 @@ TEST_F(AnimatorTest, IKPassBendsTheLimbAndTurnsTheHead) {
 }
 
 TEST_F(AnimatorTest, LayersOverrideByWeightAndLoopingExitTimesComeEachLoop) {
-    std::string error;
-    auto layered = AnimatorController::Parse(R"({
+    auto parsed = AnimatorController::Parse(R"({
       "parameters": [{"name": "Leave", "type": "Bool"}],
       "layers": [
         {"name": "Base", "states": [
@@ -306,8 +305,9 @@ TEST_F(AnimatorTest, LayersOverrideByWeightAndLoopingExitTimesComeEachLoop) {
            "transitions": [{"to": "Out", "hasExitTime": true, "exitTime": 0.5, "conditions": [{"parameter": "Leave"}]}]},
           {"name": "Out"}]},
         {"name": "Top", "weight": 0.5, "states": [{"name": "Lift"}]}]})",
-                                             "layered.controller.json", error);
-    ASSERT_EQ(error, "");
+                                            "layered.controller.json");
+    ASSERT_EQ(parsed.error(), "");
+    auto layered = *parsed;
     layered->layers[0].states[0].clip = Slide("Loop", 0, 0, 1);
     layered->layers[0].states[1].clip = Slide("Out", 0, 0, 1);
     layered->layers[1].states[0].clip = Slide("Lift", 4, 4, 1);
@@ -339,11 +339,10 @@ public:
 };
 
 std::shared_ptr<AnimatorController> OneLoopingState(std::shared_ptr<AnimationClip> clip) {
-    std::string error;
-    auto c =
-        AnimatorController::Parse(R"({"layers": [{"states": [{"name": "Pose", "loop": true}]}]})",
-                                  "pose.controller.json", error);
-    EXPECT_EQ(error, "");
+    auto parsed = AnimatorController::Parse(
+        R"({"layers": [{"states": [{"name": "Pose", "loop": true}]}]})", "pose.controller.json");
+    EXPECT_EQ(parsed.error(), "");
+    auto c = *parsed;
     c->layers[0].states[0].clip = std::move(clip);
     return c;
 }
@@ -434,9 +433,9 @@ TEST(AnimatorControllerTest, BadControllersNameTheirFault) {
          "no default state 'Z'"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(AnimatorController::Parse(c.text, "bad.controller.json", error), nullptr)
-            << c.text;
+        auto parsed = AnimatorController::Parse(c.text, "bad.controller.json");
+        EXPECT_FALSE(parsed) << c.text;
+        const std::string& error = parsed.error();
         EXPECT_NE(error.find("animator controller 'bad.controller.json'"), std::string::npos)
             << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;

@@ -130,8 +130,8 @@ TEST(AudioClip, DecodesWavExactly) {
         SCOPED_TRACE(c.what);
         AudioClipResult loaded =
             AudioClip::LoadBytes(Wav(c.format, c.channels, c.rate, c.samples), "tone");
-        ASSERT_TRUE(loaded) << loaded.error;
-        const AudioClip& clip = *loaded.clip;
+        ASSERT_TRUE(loaded) << loaded.error();
+        const AudioClip& clip = **loaded;
         EXPECT_EQ(clip.Name(), "tone");
         EXPECT_EQ(clip.Channels(), c.channels);
         EXPECT_EQ(clip.Frequency(), c.rate);
@@ -146,9 +146,9 @@ TEST(AudioClip, DecodesWavExactly) {
 TEST_F(AudioClipFiles, FileNameBecomesTheClipName) {
     const auto path = Write("click.wav", Wav(1, 1, 22050, {0.1f, 0.2f}));
     AudioClipResult loaded = AudioClip::LoadFile(path);
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(loaded.clip->Name(), "click");
-    EXPECT_EQ(AudioClip::LoadFile(path, "other").clip->Name(), "other");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ((*loaded)->Name(), "click");
+    EXPECT_EQ((*AudioClip::LoadFile(path, "other"))->Name(), "other");
 }
 
 TEST_F(AudioClipFiles, DecodesOggVorbisFromFileAndBytes) {
@@ -158,8 +158,8 @@ TEST_F(AudioClipFiles, DecodesOggVorbisFromFileAndBytes) {
 
     for (const AudioClipResult& loaded :
          {AudioClip::LoadFile(path), AudioClip::LoadBytes(Read(path), "tone")}) {
-        ASSERT_TRUE(loaded) << loaded.error;
-        const AudioClip& clip = *loaded.clip;
+        ASSERT_TRUE(loaded) << loaded.error();
+        const AudioClip& clip = **loaded;
         EXPECT_EQ(clip.Name(), "tone");
         EXPECT_EQ(clip.Channels(), 1);
         EXPECT_EQ(clip.Frequency(), rate);
@@ -199,21 +199,21 @@ TEST_F(AudioClipFiles, BadInputGivesAnErrorNamingTheClip) {
         SCOPED_TRACE(c.what);
         AudioClipResult loaded = AudioClip::LoadBytes(c.bytes, "broken");
         EXPECT_FALSE(loaded);
-        EXPECT_EQ(loaded.clip, nullptr);
-        EXPECT_NE(loaded.error.find("audio clip 'broken'"), std::string::npos) << loaded.error;
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.error().find("audio clip 'broken'"), std::string::npos) << loaded.error();
     }
 
     AudioClipResult missing = AudioClip::LoadFile(dir_ / "nowhere.wav");
     EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("nowhere.wav"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.error().find("nowhere.wav"), std::string::npos) << missing.error();
 }
 
 TEST(AudioClip, HeaderThatOverstatesItsLengthDecodesWhatIsThere) {
     // Claims about 2 GB of data; decoding must not trust it.
     AudioClipResult loaded =
         AudioClip::LoadBytes(Wav(1, 1, 22050, {0.5f, -0.5f, 0.25f}, 0x7ffffff0), "liar");
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(loaded.clip->Samples(), 3);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ((*loaded)->Samples(), 3);
 }
 
 TEST(AudioClip, CreateChecksItsShape) {
@@ -221,8 +221,8 @@ TEST(AudioClip, CreateChecksItsShape) {
     EXPECT_FALSE(AudioClip::Create("c", 1, 0, {}));
     EXPECT_FALSE(AudioClip::Create("c", 2, 22050, {0.1f, 0.2f, 0.3f}));
     AudioClipResult made = AudioClip::Create("c", 1, 22050, {2.0f, -3.0f, NAN});
-    ASSERT_TRUE(made) << made.error;
-    EXPECT_EQ(std::vector<float>(made.clip->Data().begin(), made.clip->Data().end()),
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(std::vector<float>((*made)->Data().begin(), (*made)->Data().end()),
               (std::vector<float>{1.0f, -1.0f, 0.0f}));
 }
 
@@ -244,8 +244,8 @@ TEST(AudioClip, ShippedContentDecodes) {
         SCOPED_TRACE(c.file);
         AudioClipResult loaded =
             AudioClip::LoadFile(std::filesystem::path(KESTRANI_CONTENT_DIR) / "audio" / c.file);
-        ASSERT_TRUE(loaded) << loaded.error;
-        const AudioClip& clip = *loaded.clip;
+        ASSERT_TRUE(loaded) << loaded.error();
+        const AudioClip& clip = **loaded;
         EXPECT_EQ(clip.Channels(), 1);
         EXPECT_EQ(clip.Frequency(), 22050);
         EXPECT_GE(clip.Length(), c.minSeconds);

@@ -23,7 +23,7 @@ protected:
     std::shared_ptr<const AudioClip> Tone(float seconds) {
         return AudioClip::Create("tone", 1, 1000,
                                  std::vector<float>(static_cast<size_t>(seconds * 1000), 0.5f))
-            .clip;
+            .value();
     }
     std::shared_ptr<NullAudioOutput> output;
 };
@@ -66,7 +66,7 @@ TEST_F(AudioSources, SceneDataNamesClipsAndMixerGroups) {
         << R"({"groups":[{"name":"Master"},{"name":"Buttons","parent":"Master","volume":0.5}]})";
     ASSERT_EQ(AudioRuntime::LoadMixer((dataDir() / "mixer.json").string()), "");
     std::vector<float> pcm(200, 0.1f);
-    auto clip = AudioClip::Create("beep", 1, 1000, pcm).clip;
+    auto clip = AudioClip::Create("beep", 1, 1000, pcm).value();
     PrefabLoadOptions o;
     o.assets = [&](const std::string& path, std::type_index type,
                    std::string& error) -> std::shared_ptr<Asset> {

@@ -13,8 +13,8 @@ inline std::shared_ptr<const AudioClip> MakeClip(std::string name, int channels,
                                                  std::vector<float> samples) {
     AudioClipResult made =
         AudioClip::Create(std::move(name), channels, frequency, std::move(samples));
-    EXPECT_TRUE(made) << made.error;
-    return made.clip;
+    EXPECT_TRUE(made) << made.error();
+    return made ? *made : nullptr;
 }
 
 // `seconds` of a constant level at `frequency`, mono.

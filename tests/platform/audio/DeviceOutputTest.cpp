@@ -92,12 +92,12 @@ TEST_F(DeviceOutputTest, MainThreadSeeksAndStopsWinOverTheDevice) {
 // SDL's dummy driver runs a real audio thread without a sound card.
 TEST(SdlAudioOutput, OpensOnTheDummyDriverAndServesASystem) {
     SdlAudioOpenResult opened = SdlAudioOutput::Open({.sampleRate = 22050, .driver = "dummy"});
-    ASSERT_TRUE(opened) << opened.error;
-    EXPECT_EQ(opened.output->DriverName(), "dummy");
-    EXPECT_GT(opened.output->Format().sampleRate, 0);
-    EXPECT_GT(opened.output->Format().channels, 0);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ((*opened)->DriverName(), "dummy");
+    EXPECT_GT((*opened)->Format().sampleRate, 0);
+    EXPECT_GT((*opened)->Format().channels, 0);
 
-    AudioSystem audio(opened.output);
+    AudioSystem audio(*opened);
     AudioVoice voice = audio.CreateVoice("v");
     voice.SetClip(Level("clip", 0.5, 0.5f));
     voice.SetLoop(true);
@@ -109,11 +109,11 @@ TEST(SdlAudioOutput, OpensOnTheDummyDriverAndServesASystem) {
 TEST(SdlAudioOutput, ReportsAMissingDriverClearly) {
     SdlAudioOpenResult opened = SdlAudioOutput::Open({.driver = "no-such-driver"});
     EXPECT_FALSE(opened);
-    EXPECT_NE(opened.error.find("audio device"), std::string::npos) << opened.error;
-    EXPECT_NE(opened.error.find("no-such-driver"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error().find("audio device"), std::string::npos) << opened.error();
+    EXPECT_NE(opened.error().find("no-such-driver"), std::string::npos) << opened.error();
 
     // The fallback the host uses.
-    AudioSystem audio(opened ? opened.output : nullptr);
+    AudioSystem audio(opened ? *opened : nullptr);
     EXPECT_STREQ(audio.Output().Name(), "null");
 }
 

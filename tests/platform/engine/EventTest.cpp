@@ -96,6 +96,69 @@ TEST_F(CallbackLists, CallMethodsByNameAndSkipDestroyedTargets) {
 }
 
 namespace {
+struct Dial : Behaviour {
+    int calls = 0;
+    void SetAmount(float) { ++calls; }
+    void SetCount(int) { ++calls; }
+    void SetLabel(std::string) { ++calls; }
+    void SetOffset(glm::vec3) { ++calls; }
+    void SetFlag(bool) { ++calls; }
+    void SetTarget(Ref<GameObject>) { ++calls; }
+};
+}  // namespace
+
+TEST_F(CallbackLists, ABadArgumentIsReportedWithObjectAndMethodAndNothingIsCalled) {
+    auto& types = TypeRegistry::Instance();
+    types.RegisterMethod("SetAmount", &Dial::SetAmount);
+    types.RegisterMethod("SetCount", &Dial::SetCount);
+    types.RegisterMethod("SetLabel", &Dial::SetLabel);
+    types.RegisterMethod("SetOffset", &Dial::SetOffset);
+    types.RegisterMethod("SetFlag", &Dial::SetFlag);
+    types.RegisterMethod("SetTarget", &Dial::SetTarget);
+    struct Case {
+        const char* method;
+        Json argument;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"SetAmount", "wide", "method 'SetAmount': argument \"wide\": wrong type"},
+        {"SetAmount", 1e39, "method 'SetAmount': argument 1e+39: number out of range"},
+        {"SetCount", 2.5, "method 'SetCount': argument 2.5: wrong type"},
+        {"SetCount", 10000000000LL, "method 'SetCount': argument 10000000000: number out of range"},
+        {"SetLabel", 5, "method 'SetLabel': argument 5: wrong type"},
+        {"SetOffset", Json{{"x", "left"}},
+         "method 'SetOffset': argument {\"x\":\"left\"}: wrong type"},
+        {"SetFlag", Json::array({1}), "method 'SetFlag': argument [1]: wrong type"},
+        {"SetTarget", Json{{"object", 1}}, "references need a scene"},
+        {"SetCount", std::string(200, 'a'),
+         "argument \"" + std::string(59, 'a') + "...: wrong type"},
+    };
+    GameObject* go = GameObject::Create("Dial");
+    Dial* dial = go->AddComponent<Dial>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.argument.dump());
+        log.Clear();
+        CallbackList list;
+        list.calls.push_back({go, c.method, c.argument});  // reached through the object
+        list.Invoke();
+        EXPECT_EQ(dial->calls, 0);
+        EXPECT_TRUE(log.Contains("object 'Dial': method '" + std::string(c.method) + "'"));
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_FALSE(log.Contains("No method"));
+    }
+    // The same methods with arguments that read are called, and an absent one is the default.
+    CallbackList good;
+    good.calls = {{dial, "SetAmount", 0.5},   {dial, "SetCount", 3},
+                  {dial, "SetLabel", "x"},    {dial, "SetOffset", Json::array({1, 2, 3})},
+                  {dial, "SetFlag", true},    {dial, "SetTarget", nullptr},
+                  {dial, "SetCount", nullptr}};
+    log.Clear();
+    good.Invoke();
+    EXPECT_EQ(dial->calls, 7);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+namespace {
 // Keeps its subscription as a component does: the connection is a member.
 struct Subscriber {
     std::vector<int>* got = nullptr;

@@ -15,13 +15,12 @@ struct FormatCase {
 };
 
 std::string Render(const FormatCase& row) {
-    std::string error;
-    auto formatter = MessageFormatter::Compile(row.pattern, row.locale, error);
-    EXPECT_NE(formatter, nullptr) << row.name << ": " << error;
+    auto formatter = MessageFormatter::Compile(row.pattern, row.locale);
+    EXPECT_TRUE(formatter) << row.name << ": " << formatter.error();
     if (!formatter) return {};
-    std::string text = formatter->Format(row.arguments, error);
-    EXPECT_EQ(error, "") << row.name;
-    return text;
+    auto text = (*formatter)->Format(row.arguments);
+    EXPECT_EQ(text.error(), "") << row.name;
+    return text ? *text : std::string();
 }
 
 TEST(MessageFormatterTest, FormatsArgumentsByNamePositionAndPluralRules) {
@@ -91,18 +90,19 @@ TEST(MessageFormatterTest, FormatsArgumentsByNamePositionAndPluralRules) {
 
 TEST(MessageFormatterTest, PatternsThatDoNotParseSayWhere) {
     for (const char* pattern : {"Hello {name", "{n, plural, one {x}}", "{n, nonsense}"}) {
-        std::string error;
-        EXPECT_EQ(MessageFormatter::Compile(pattern, "en", error), nullptr) << pattern;
-        EXPECT_NE(error.find("offset"), std::string::npos) << pattern << ": " << error;
+        auto formatter = MessageFormatter::Compile(pattern, "en");
+        EXPECT_FALSE(formatter) << pattern;
+        EXPECT_NE(formatter.error().find("offset"), std::string::npos)
+            << pattern << ": " << formatter.error();
     }
 }
 
 TEST(MessageFormatterTest, ArgumentsOfTheWrongKindAreAnError) {
-    std::string error;
-    auto formatter = MessageFormatter::Compile("{n, plural, other {#}}", "en", error);
-    ASSERT_NE(formatter, nullptr);
-    EXPECT_EQ(formatter->Format({MessageArgument::Named("n", "many")}, error), "");
-    EXPECT_NE(error, "");
+    auto formatter = MessageFormatter::Compile("{n, plural, other {#}}", "en");
+    ASSERT_TRUE(formatter);
+    auto text = (*formatter)->Format({MessageArgument::Named("n", "many")});
+    EXPECT_FALSE(text);
+    EXPECT_NE(text.error(), "");
 }
 
 }  // namespace

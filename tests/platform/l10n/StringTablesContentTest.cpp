@@ -135,11 +135,11 @@ TEST(StringTablesContentTest, EveryPatternParsesAndRendersCleanly) {
         const StringTable table = LoadTable(code);
         for (const std::string& key : table.Keys()) {
             const std::string& pattern = *table.FindPattern(key);
-            std::string error;
-            const MessageFormatter* formatter = table.Formatter(key, error);
-            ASSERT_NE(formatter, nullptr) << code << " " << key << ": " << error;
-            const std::string text = formatter->Format(sample, error);
-            EXPECT_EQ(error, "") << code << " " << key;
+            auto formatter = table.Formatter(key);
+            ASSERT_TRUE(formatter && *formatter) << code << " " << key << ": " << formatter.error();
+            auto formatted = (*formatter)->Format(sample);
+            EXPECT_EQ(formatted.error(), "") << code << " " << key;
+            const std::string text = formatted ? *formatted : std::string();
             EXPECT_FALSE(text.empty()) << code << " " << key;
             EXPECT_EQ(text.find_first_of("{}"), std::string::npos)
                 << code << " " << key << ": " << text;
@@ -147,9 +147,10 @@ TEST(StringTablesContentTest, EveryPatternParsesAndRendersCleanly) {
                 << code << " " << key << ": " << text;
         }
         const MessageArguments counted{{{"secrets", 2.0}, {"secretsTotal", 5.0}}};
-        std::string error;
-        const std::string found =
-            table.Formatter("experience.secretFound", error)->Format(counted, error);
+        auto formatter = table.Formatter("experience.secretFound");
+        ASSERT_TRUE(formatter && *formatter) << code << ": " << formatter.error();
+        auto formatted = (*formatter)->Format(counted);
+        const std::string found = formatted ? *formatted : formatted.error();
         EXPECT_NE(found.find('2'), std::string::npos) << code << ": " << found;
         EXPECT_NE(found.find('5'), std::string::npos) << code << ": " << found;
     }

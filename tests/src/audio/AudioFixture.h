@@ -25,7 +25,7 @@ protected:
     static std::shared_ptr<const AudioClip> Tone(const std::string& name, double seconds) {
         return AudioClip::Create(name, 1, 1000,
                                  std::vector<float>(static_cast<size_t>(seconds * 1000), 0.5f))
-            .clip;
+            .value();
     }
 
     // The events of one kind, as "voice clip group" lines.

@@ -5,6 +5,7 @@
 
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "src/audio/SceneAudioController.h"
 #include "src/experience/RendererMaterialSlot.h"
 #include "tests/src/experience/StoryScenesFixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(Pond, TheSwarmWandersInsideItsVolumeAndTurnsToWhereItGoes) {
     for (size_t i = 0; i < before.size(); ++i) {
         const glm::vec3 step = Particles(swarm)[i].position - before[i].position;
         if (glm::length(glm::vec2(step.x, step.z)) < 1e-5f) continue;
-        const float heading = -std::atan2(-step.z, -step.x) * 57.29578f;
+        const float heading = -glm::degrees(std::atan2(-step.z, -step.x));
         float off = std::fmod(std::abs(heading - Particles(swarm)[i].rotation()), 360.0f);
         facing += std::min(off, 360 - off) < 20;
     }

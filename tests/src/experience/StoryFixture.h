@@ -133,10 +133,9 @@ protected:
 
     // Builds the scene; `tune` may change the flow manager and the interactions before wake.
     void BuildScene(const std::function<void()>& tune = {}) {
-        std::string error;
-        auto controller =
-            AnimatorController::Parse(kScene1Controller, "scene1.controller.json", error);
-        ASSERT_EQ(error, "");
+        auto parsed = AnimatorController::Parse(kScene1Controller, "scene1.controller.json");
+        ASSERT_EQ(parsed.error(), "");
+        auto controller = *parsed;
         const char* names[] = {"StartLoop",    "PreScan",   "ScanLoop", "Scan",
                                "ArmDownToEnd", "FinalLoop", "Reset"};
         for (size_t i = 0; i < 7; ++i) controller->layers[0].states[i].clip = Hold(names[i], 1);

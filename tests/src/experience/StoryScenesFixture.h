@@ -74,15 +74,15 @@ protected:
                     Json::array({{{"to", "Reset"},
                                   {"canTransitionToSelf", false},
                                   {"conditions", Json::array({{{"parameter", "Reset"}}})}}})}}})}};
-        std::string error;
-        auto controller = AnimatorController::Parse(doc.dump(), "story.controller.json", error);
-        EXPECT_EQ(error, "");
+        auto parsed = AnimatorController::Parse(doc.dump(), "story.controller.json");
+        EXPECT_EQ(parsed.error(), "");
+        auto controller = *parsed;
         for (AnimatorState& state : controller->layers[0].states) state.clip = Hold(state.name, 1);
         return controller;
     }
 
     static std::shared_ptr<const AudioClip> Tone(const std::string& name) {
-        return AudioClip::Create(name, 1, 8000, std::vector<float>(8000, 0.1f)).clip;
+        return AudioClip::Create(name, 1, 8000, std::vector<float>(8000, 0.1f)).value();
     }
 
     void Build(const StoryScene& s) {

@@ -6,6 +6,15 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenRunner.h"
+#include "src/audio/SceneAudioController.h"
+#include "src/experience/CharacterAnimationController.h"
+#include "src/experience/EasterEggAnimationController.h"
+#include "src/experience/InteractionController.h"
+#include "src/experience/TerrainAnimationController.h"
+#include "src/render/GraphicsConfig.h"
+#include "src/render/HologramEffectController.h"
+#include "src/render/LightingConfig.h"
+#include "src/render/OcclusionImageConfig.h"
 #include "src/scenes/SceneFlowManagerSC45.h"
 #include "src/scenes/sc4/CampfireStory.h"
 #include "src/scenes/sc5/FirstFlightStory.h"
@@ -58,15 +67,15 @@ const char* kAuxJson = R"({"parameters": [{"name": "StartLoop", "type": "Trigger
   "layers": [{"name": "Base", "defaultState": "Idle", "states": [{"name": "Idle", "loop": true}]}]})";
 
 std::shared_ptr<AnimatorController> Parsed(const std::string& text) {
-    std::string error;
-    auto controller = AnimatorController::Parse(text, "stand-in.controller.json", error);
-    EXPECT_EQ(error, "");
+    auto parsed = AnimatorController::Parse(text, "stand-in.controller.json");
+    EXPECT_EQ(parsed.error(), "");
+    auto controller = *parsed;
     for (auto& s : controller->layers[0].states) s.clip = story::Hold(s.name, 1);
     return controller;
 }
 
 std::shared_ptr<const AudioClip> Tone(const char* name) {
-    return AudioClip::Create(name, 1, 1000, std::vector<float>(2000, 0.5f)).clip;
+    return AudioClip::Create(name, 1, 1000, std::vector<float>(2000, 0.5f)).value();
 }
 
 class ChildStories : public story::StoryFixture {
