@@ -119,10 +119,17 @@ void BindTexture(int unit, bool cube, const Texture* preferred, const Texture* f
     glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, id);
 }
 
+uint64_t programsBuilt = 0;
+
 }  // namespace
 
-std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
-                                              const ShaderPass& pass) {
+uint64_t ProgramsBuilt() {
+    return programsBuilt;
+}
+
+std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName, const ShaderPass& pass,
+                                              ShaderVariant variant) {
+    ++programsBuilt;
     auto p = std::make_unique<GpuProgram>();
     p->generation_ = GlGeneration();
     const std::string where =
@@ -132,14 +139,15 @@ std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
         return p;
     }
     std::string log;
-    GlObject vs = Compile(GL_VERTEX_SHADER,
-                          ShaderPrelude(true) + pass.common + "#line 1\n" + pass.vertex, log);
+    GlObject vs =
+        Compile(GL_VERTEX_SHADER,
+                ShaderPrelude(true, {}, variant) + pass.common + "#line 1\n" + pass.vertex, log);
     if (!vs.valid()) {
         p->error_ = where + ", vertex stage: " + log;
         return p;
     }
     GlObject fs = Compile(GL_FRAGMENT_SHADER,
-                          ShaderPrelude(false, pass.common + pass.fragment) + pass.common +
+                          ShaderPrelude(false, pass.common + pass.fragment, variant) + pass.common +
                               "#line 1\n" + pass.fragment,
                           log);
     if (!fs.valid()) {

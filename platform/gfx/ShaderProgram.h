@@ -104,7 +104,8 @@ struct DefaultTextures {
 
 class GpuProgram {
 public:
-    static std::unique_ptr<GpuProgram> Build(const std::string& shaderName, const ShaderPass& pass);
+    static std::unique_ptr<GpuProgram> Build(const std::string& shaderName, const ShaderPass& pass,
+                                             ShaderVariant variant = {});
 
     bool ok() const { return program_.valid(); }
     bool UpToDate() const {
@@ -136,8 +137,14 @@ private:
     std::vector<Uniform> uniforms_;
 };
 
+// Programs built (compiled and linked, failures included) since the program started: lets tests
+// and benchmarks see that nothing is compiled while frames are drawn.
+uint64_t ProgramsBuilt();
+
 // The source text every stage starts with; the helpers that a stage's code calls by name
-// (k_Hologram, k_TerrainMask) come with their values.
-std::string ShaderPrelude(bool vertexStage, const std::string& stageCode = {});
+// (k_Hologram, k_TerrainMask) come with their values, the lighting helpers do what the
+// variant asks.
+std::string ShaderPrelude(bool vertexStage, const std::string& stageCode = {},
+                          ShaderVariant variant = {});
 
 }  // namespace detail
