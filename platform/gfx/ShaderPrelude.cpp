@@ -7,6 +7,7 @@
 #include "platform/gfx/ShaderProgram.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace detail {
 namespace {
@@ -353,7 +354,42 @@ void k_TerrainMask(vec3 worldPos, float radius) {
 }
 )";
 
+// Stages several shaders share, taken in whole by a line #include "Name".
+struct SharedStage {
+    const char* name;
+    const char* code;
+};
+// The overlay's vertex stage: pixel-space corners through k_MatrixVP; uv and colour (tint and
+// group alpha) passed on in v_UV and v_Color, which the shader's @common declares.
+const SharedStage kSharedStages[] = {
+    {"UiVertex", R"(void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+)"},
+};
+
 }  // namespace
+
+bool IncludeSharedStages(std::string& code, std::string& error) {
+    size_t at = 0;
+    while ((at = code.find("#include", at)) != std::string::npos) {
+        const size_t end = std::min(code.find('\n', at), code.size());
+        const size_t open = code.find('"', at), close = code.find('"', open + 1);
+        const SharedStage* found = nullptr;
+        if (open < end && close < end)
+            for (const SharedStage& stage : kSharedStages)
+                if (code.compare(open + 1, close - open - 1, stage.name) == 0) found = &stage;
+        if (!found) {
+            error = "unknown include: " + code.substr(at, end - at);
+            return false;
+        }
+        code.replace(at, end - at, found->code);
+        at += std::strlen(found->code);
+    }
+    return true;
+}
 
 std::string ShaderPrelude(bool vertexStage, const std::string& fragmentCode,
                           ShaderVariant variant) {
