@@ -289,23 +289,28 @@ int main() {
     const fs::path work =
         fs::temp_directory_path() / ("kestrani-scene1-frames-" + std::to_string(::getpid()));
     fs::create_directories(work);
+    // The reference runs before and after the app, so a machine that gets busier or quieter
+    // meanwhile moves both sides of the ratio alike.
+    const double before = ReferenceFrame(324, 702, 120);
     const std::vector<double> medium = PlayScene1(app, work, true, 1);
     const std::vector<double> high = PlayScene1(app, work, true, 2);
     const std::vector<double> undrawn = PlayScene1(app, work, false, 1);
+    const double after = ReferenceFrame(324, 702, 120);
     fs::remove_all(work);
     if (medium.empty() || high.empty() || undrawn.empty()) {
         std::fprintf(stderr, "scene 1's road failed (run it with --verbose to see why)\n");
         return 1;
     }
-    const double reference = ReferenceFrame(324, 702, 120);
-    if (reference <= 0) return 1;
+    if (before <= 0 || after <= 0) return 1;
+    const double reference = (before + after) / 2;
     std::printf("scene 1 playing, 540x1170, whole frame on the main thread:\n");
     Report("medium tier, 324x702 (llvmpipe)", medium);
     Report("high tier, 405x877 (llvmpipe)", high);
     Report("nothing drawn", undrawn);
     std::printf(
-        "plain GL ES reference, 324x702, %d draws, %d triangles, %d layers: median %.2f ms\n",
-        kDraws, kTriangles, kLayers, reference);
+        "plain GL ES reference, 324x702, %d draws, %d triangles, %d layers: median %.2f ms "
+        "(%.2f before, %.2f after)\n",
+        kDraws, kTriangles, kLayers, reference, before, after);
     std::printf("medium tier / reference  %.2fx  (target at most 1.5x)\n",
                 Median(medium) / reference);
     std::printf("high tier / reference    %.2fx\n", Median(high) / reference);
