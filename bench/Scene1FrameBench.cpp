@@ -6,22 +6,24 @@
 // scene placed, its story, secrets, ending and replay). The app logic alone is story_bench's
 // figure.
 //
-// Beside them, in the same run, a plain GL ES program draws what scene 1's frame draws at the
-// medium tier's size: as many triangles in as many draws, two layers deep (the camera image
-// under the scene), with one texture fetch, one directional light, a four-tap shadow lookup and
-// an ambient term. The tiers' frames are given as multiples of it.
-// Run: build/bench/scene1_frame_bench (pin it with taskset -c 0,1 to see two cores).
+// Beside them, in the same run and while each road plays, a plain GL ES program draws what
+// scene 1's frame draws at the medium tier's size: as many triangles in as many draws, two layers
+// deep (the camera image under the scene), with one texture fetch, one directional light, a
+// four-tap shadow lookup and an ambient term. The tiers' frames are given as multiples of it. Run:
+// build/bench/scene1_frame_bench (pin it with taskset -c 0,1 to see two cores).
 #include <GLES3/gl3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/GraphicsDevice.h"
@@ -137,9 +139,10 @@ GLuint Stage(GLenum kind, const char* source) {
     return s;
 }
 
-// Medians of the plain program's frames at width x height (clear, the draws, wait for the
-// rasteriser), or a negative number without a graphics device.
-double ReferenceFrame(int width, int height, int frames) {
+// The median of the plain program's frames at width x height (clear, the draws, wait for the
+// rasteriser), drawn in short bursts for as long as `running` says, or a negative number
+// without a graphics device.
+double ReferenceFrame(int width, int height, const std::atomic<bool>& running) {
     HeadlessOptions options;
     options.width = width;
     options.height = height;
@@ -265,7 +268,9 @@ double ReferenceFrame(int width, int height, int frames) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     std::vector<double> ms;
-    for (int f = 0; f < frames + 5; ++f) {
+    for (int f = 0; running || ms.size() < 20; ++f) {
+        // Four frames in each quarter of a second: beside the app, without crowding it out.
+        if (f % 4 == 0 && f > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const auto t0 = std::chrono::steady_clock::now();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
@@ -289,30 +294,38 @@ int main() {
     const fs::path work =
         fs::temp_directory_path() / ("kestrani-scene1-frames-" + std::to_string(::getpid()));
     fs::create_directories(work);
-    // The reference runs before and after the app, so a machine that gets busier or quieter
-    // meanwhile moves both sides of the ratio alike.
-    const double before = ReferenceFrame(324, 702, 120);
-    const std::vector<double> medium = PlayScene1(app, work, true, 1);
-    const std::vector<double> high = PlayScene1(app, work, true, 2);
+    // The reference draws while each tier's road plays, so both sides of the ratio see the same
+    // machine, however busy it gets.
+    auto beside = [&](int quality, std::vector<double>& frames) {
+        std::atomic<bool> running = true;
+        std::thread road([&] {
+            frames = PlayScene1(app, work, true, quality);
+            running = false;
+        });
+        const double reference = ReferenceFrame(324, 702, running);
+        road.join();
+        return reference;
+    };
+    std::vector<double> medium, high;
+    const double referenceMedium = beside(1, medium);
+    const double referenceHigh = beside(2, high);
     const std::vector<double> undrawn = PlayScene1(app, work, false, 1);
-    const double after = ReferenceFrame(324, 702, 120);
     fs::remove_all(work);
     if (medium.empty() || high.empty() || undrawn.empty()) {
         std::fprintf(stderr, "scene 1's road failed (run it with --verbose to see why)\n");
         return 1;
     }
-    if (before <= 0 || after <= 0) return 1;
-    const double reference = (before + after) / 2;
+    if (referenceMedium <= 0 || referenceHigh <= 0) return 1;
     std::printf("scene 1 playing, 540x1170, whole frame on the main thread:\n");
     Report("medium tier, 324x702 (llvmpipe)", medium);
     Report("high tier, 405x877 (llvmpipe)", high);
     Report("nothing drawn", undrawn);
     std::printf(
-        "plain GL ES reference, 324x702, %d draws, %d triangles, %d layers: median %.2f ms "
-        "(%.2f before, %.2f after)\n",
-        kDraws, kTriangles, kLayers, reference, before, after);
+        "plain GL ES reference, 324x702, %d draws, %d triangles, %d layers: median %.2f ms beside "
+        "the medium tier, %.2f beside the high tier\n",
+        kDraws, kTriangles, kLayers, referenceMedium, referenceHigh);
     std::printf("medium tier / reference  %.2fx  (target at most 1.5x)\n",
-                Median(medium) / reference);
-    std::printf("high tier / reference    %.2fx\n", Median(high) / reference);
+                Median(medium) / referenceMedium);
+    std::printf("high tier / reference    %.2fx\n", Median(high) / referenceHigh);
     return 0;
 }

@@ -17,11 +17,11 @@
 // Every stage gets a prelude: #version 300 es, precision, the attributes a_Position,
 // a_Normal, a_UV, a_Color, a_Tangent, a_Joints and a_Weights, the built-in k_ uniforms and
 // helpers (see ShaderPrelude.cpp: k_LightSurfacePBR, k_MainLightShadow, k_ApplyFog, ...),
-// VARYING (out in the vertex stage, in in the fragment stage) and the output k_Target. A line
-// #include "UiVertex" in a stage's code takes in the overlay's shared vertex stage (it writes
-// v_UV and v_Color, which @common declares). A vertex
+// VARYING (out in the vertex stage, in in the fragment stage) and the output k_Target. A vertex
 // stage that places its vertices through k_ObjectToWorld (or k_ObjectToClip and friends) is
-// instanced and skinned by the renderer without further ado.
+// instanced and skinned by the renderer without further ado. A line #include "UiVertex" in a
+// stage's code takes in the overlay's shared vertex stage (it writes v_UV and v_Color, which
+// @common declares).
 #include <cstdint>
 #include <memory>
 #include <string>
