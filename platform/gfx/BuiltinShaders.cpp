@@ -286,11 +286,7 @@ constexpr std::string_view kUiDefault = R"(@shader UI/Default
 VARYING vec2 v_UV;
 VARYING vec4 v_Color;
 @vertex
-void main() {
-    v_UV = a_UV;
-    v_Color = a_Color;
-    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
-}
+#include "UiVertex"
 @fragment
 uniform sampler2D _MainTex;
 void main() { k_Target = texture(_MainTex, v_UV) * v_Color; }
@@ -308,11 +304,7 @@ constexpr std::string_view kUiText = R"(@shader UI/Text
 VARYING vec2 v_UV;
 VARYING vec4 v_Color;
 @vertex
-void main() {
-    v_UV = a_UV;
-    v_Color = a_Color;
-    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
-}
+#include "UiVertex"
 @fragment
 uniform sampler2D _MainTex;
 void main() { k_Target = vec4(v_Color.rgb, v_Color.a * texture(_MainTex, v_UV).a); }

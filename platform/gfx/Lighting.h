@@ -9,6 +9,11 @@ class Cubemap;
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 
+// How much of the lighting work the lit shaders do. Low: one filtered shadow tap; Medium: four
+// over the blur radius; both without environment reflections. High: the nine-tap tent and
+// reflections.
+enum class ShadingTier { Low = 0, Medium = 1, High = 2 };
+
 struct LightData {
     LightType type = LightType::Directional;
     glm::vec4 color{1};

@@ -104,6 +104,11 @@ struct RenderFrame {
     ShadowSettings shadows;
     // Off: every item draws on its own (for comparisons and debugging).
     bool instancing = true;
+    // The lighting work the lit shaders do (the app's graphics tier).
+    ShadingTier shading = ShadingTier::High;
+    // Off: lit passes run their full program (every tier's work and four secondary lights)
+    // instead of the variant of the tier and the lights that are on (for comparisons).
+    bool shaderVariants = true;
     PostProcessSettings postProcess;
     std::vector<BlitCommand> beforeOpaque;
     std::vector<ImageEffect> imageEffects;

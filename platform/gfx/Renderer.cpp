@@ -250,9 +250,7 @@ void Renderer::Finish() {
 }
 
 bool Renderer::PrepareShader(const Shader& shader, std::string* error) {
-    for (int p = 0; p < shader.passCount(); ++p)
-        if (!shader.Program(p, error)) return false;
-    return true;
+    return shader.BuildAllVariants(error);
 }
 
 bool Renderer::Impl::OnOwnerThread() {

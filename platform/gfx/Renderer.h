@@ -53,7 +53,8 @@ public:
     // An RGB24 texture gets alpha 255.
     bool ReadPixels(const RenderTexture* source, Texture2D& into, std::string* error = nullptr);
 
-    // Compiles every pass now, so a bad pack shader is reported where it is loaded.
+    // Compiles every pass now, every variant of every tier included, so a bad pack shader is
+    // reported where it is loaded and no frame compiles it.
     bool PrepareShader(const Shader& shader, std::string* error = nullptr);
 
     // Of the last Render call.

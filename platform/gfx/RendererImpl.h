@@ -81,7 +81,8 @@ struct Renderer::Impl {
     // Draws batches with their own shaders (or `shaderOverride`, e.g. the shadow caster).
     void DrawBatches(const RenderFrame& frame, const std::vector<detail::DrawBatch>& batches,
                      const Shader* shaderOverride = nullptr, bool shadowPass = false);
-    void SetSecondaryLights(const RenderFrame& frame, const Bounds& at, int layer);
+    // Fills the secondary lights that reach `at`, strongest first; gives how many are on.
+    int SetSecondaryLights(const RenderFrame& frame, const Bounds& at, int layer);
     void SetReflection(const RenderFrame& frame, int probe);
     // Renders the main light's shadow map for what the plan draws; sets the shadow builtins.
     void RenderShadowMap(const RenderFrame& frame, const detail::DrawPlan& plan);

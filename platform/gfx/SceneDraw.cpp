@@ -37,7 +37,7 @@ void UnbindInstanceColumns() {
 
 }  // namespace
 
-void Renderer::Impl::SetSecondaryLights(const RenderFrame& frame, const Bounds& at, int layer) {
+int Renderer::Impl::SetSecondaryLights(const RenderFrame& frame, const Bounds& at, int layer) {
     // The main light is not counted again among the secondary lights.
     const int mainIndex = builtins.mainLightDirection.w > 0.5f ? MainLightIndex(frame) : -1;
     const LightData* mainLight = mainIndex >= 0 ? &frame.lights[mainIndex] : nullptr;
@@ -74,6 +74,7 @@ void Renderer::Impl::SetSecondaryLights(const RenderFrame& frame, const Bounds& 
         float inner = std::min(l.innerSpotAngle, l.spotAngle * 0.999f);
         b.lightParams[i] = glm::vec4(l.range, std::cos(glm::radians(inner * 0.5f)), 0, 0);
     }
+    return std::min(static_cast<int>(candidates.size()), detail::kMaxSecondaryLights);
 }
 
 void Renderer::Impl::SetReflection(const RenderFrame& frame, int probe) {
@@ -112,8 +113,11 @@ void Renderer::Impl::DrawBatches(const RenderFrame& frame,
                   count = item.mesh->IndexCount(item.submesh);
         if (count == 0) continue;
 
+        // Lit passes run the tier's program for the lights that reach this batch.
+        ShaderVariant variant;
         if (!shadowPass) {
-            SetSecondaryLights(frame, batch.bounds, item.layer);
+            const int lights = SetSecondaryLights(frame, batch.bounds, item.layer);
+            if (frame.shaderVariants) variant = {frame.shading, lights};
             SetReflection(frame, batch.probe);
             b.shadowParams = item.receiveShadows ? shadowParams : glm::vec4(0);
         }
@@ -145,7 +149,7 @@ void Renderer::Impl::DrawBatches(const RenderFrame& frame,
         src.shader = &shader;
         for (int p = 0; p < shader.passCount(); ++p) {
             std::string error;
-            detail::GpuProgram* program = shader.Program(p, &error);
+            detail::GpuProgram* program = shader.Program(p, variant, &error);
             if (!program) {
                 Report(error);
                 continue;

@@ -1,6 +1,7 @@
 #include "platform/gfx/Shader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -164,6 +165,20 @@ Registry& Shaders() {
 
 }  // namespace
 
+struct Shader::PassPrograms {
+    bool tiered = false;  // calls the shadow, reflection or surface lighting helpers
+    bool lit = false;     // adds up the secondary lights
+    // By tier, then by the count of secondary lights.
+    std::array<std::unique_ptr<detail::GpuProgram>, 3 * (detail::kMaxSecondaryLights + 1)> slots;
+
+    int Index(ShaderVariant v) const {
+        const int tier = tiered ? std::clamp(static_cast<int>(v.tier), 0, 2) : 2;
+        const int lights = lit ? std::clamp(v.lights, 0, detail::kMaxSecondaryLights)
+                               : detail::kMaxSecondaryLights;
+        return tier * (detail::kMaxSecondaryLights + 1) + lights;
+    }
+};
+
 Shader::Shader(std::string name, std::vector<ShaderPass> passes, int renderQueue,
                std::vector<ShaderPropertyInfo> properties)
     : name_(std::move(name)),
@@ -172,6 +187,15 @@ Shader::Shader(std::string name, std::vector<ShaderPass> passes, int renderQueue
       properties_(std::move(properties)) {
     for (auto& p : properties_) p.id = PropertyToID(p.name);
     programs_.resize(passes_.size());
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        const std::string code = passes_[i].common + passes_[i].fragment;
+        auto uses = [&](const char* name) { return code.find(name) != std::string::npos; };
+        programs_[i].lit =
+            uses("k_LightSurface") || uses("k_SecondaryLight") || uses("KESTRANI_SECONDARY_LIGHTS");
+        programs_[i].tiered = programs_[i].lit || uses("k_MainLightShadow") ||
+                              uses("k_Environment") || uses("KESTRANI_SHADOW_TAPS") ||
+                              uses("KESTRANI_REFLECTIONS");
+    }
 }
 
 Shader::~Shader() = default;
@@ -282,17 +306,48 @@ const ShaderPropertyInfo* Shader::FindProperty(int id) const {
 }
 
 detail::GpuProgram* Shader::Program(int pass, std::string* error) const {
+    return Program(pass, ShaderVariant{}, error);
+}
+
+detail::GpuProgram* Shader::Program(int pass, ShaderVariant variant, std::string* error) const {
     if (pass < 0 || pass >= passCount()) {
         if (error) *error = "shader " + name_ + " has no pass " + std::to_string(pass);
         return nullptr;
     }
-    auto& slot = programs_[pass];
-    if (!slot || !slot->UpToDate()) slot = detail::GpuProgram::Build(name_, passes_[pass]);
+    PassPrograms& programs = programs_[pass];
+    auto& slot = programs.slots[programs.Index(variant)];
+    if (!slot || !slot->UpToDate()) BuildTier(pass, static_cast<int>(variant.tier), nullptr);
     if (!slot->ok()) {
         if (error) *error = slot->error();
         return nullptr;
     }
     return slot.get();
+}
+
+bool Shader::BuildTier(int pass, int tier, std::string* error) const {
+    constexpr int kCounts = detail::kMaxSecondaryLights + 1;
+    PassPrograms& programs = programs_[pass];
+    bool ok = true;
+    for (int lights = 0; lights < kCounts; ++lights) {
+        // Passes without lights or tiers share their slots, so each is built once.
+        const int index = programs.Index({static_cast<ShadingTier>(tier), lights});
+        auto& slot = programs.slots[index];
+        if (!slot || !slot->UpToDate())
+            slot = detail::GpuProgram::Build(
+                name_, passes_[pass], {static_cast<ShadingTier>(index / kCounts), index % kCounts});
+        if (!slot->ok() && ok) {
+            if (error) *error = slot->error();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Shader::BuildAllVariants(std::string* error) const {
+    for (int p = 0; p < passCount(); ++p)
+        for (int tier = 0; tier < 3; ++tier)
+            if (!BuildTier(p, tier, error)) return false;
+    return true;
 }
 
 ShaderProperties& Shader::Globals() {

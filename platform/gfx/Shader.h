@@ -19,13 +19,16 @@
 // helpers (see ShaderPrelude.cpp: k_LightSurfacePBR, k_MainLightShadow, k_ApplyFog, ...),
 // VARYING (out in the vertex stage, in in the fragment stage) and the output k_Target. A vertex
 // stage that places its vertices through k_ObjectToWorld (or k_ObjectToClip and friends) is
-// instanced and skinned by the renderer without further ado.
+// instanced and skinned by the renderer without further ado. A line #include "UiVertex" in a
+// stage's code takes in the overlay's shared vertex stage (it writes v_UV and v_Color, which
+// @common declares).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/Lighting.h"
 #include "platform/gfx/ShaderProperties.h"
 
 namespace detail {
@@ -60,6 +63,14 @@ struct RenderState {
     bool zWrite = true;
     CompareFunction zTest = CompareFunction::LessEqual;
     CullMode cull = CullMode::Back;
+};
+
+// The program a lit pass runs: the tier's shadow and reflection work, and a loop over just the
+// secondary lights that are on. The default is the full program. Passes that call none of the
+// lighting helpers have one program for every variant.
+struct ShaderVariant {
+    ShadingTier tier = ShadingTier::High;
+    int lights = 4;  // 0 to 4
 };
 
 struct ShaderPass {
@@ -121,12 +132,21 @@ public:
     const ShaderPropertyInfo* FindProperty(int id) const;
 
     // Backend: the compiled program of a pass (compiled on first use; null after an error).
+    // Asking for one variant builds every light count of its tier, so a light that comes on
+    // later finds its program ready.
     detail::GpuProgram* Program(int pass, std::string* error = nullptr) const;
+    detail::GpuProgram* Program(int pass, ShaderVariant variant,
+                                std::string* error = nullptr) const;
+    // Builds every variant of every pass now; false with the first error.
+    bool BuildAllVariants(std::string* error = nullptr) const;
 
 private:
+    struct PassPrograms;
+    bool BuildTier(int pass, int tier, std::string* error) const;
+
     std::string name_;
     std::vector<ShaderPass> passes_;
     int renderQueue_;
     std::vector<ShaderPropertyInfo> properties_;
-    mutable std::vector<std::unique_ptr<detail::GpuProgram>> programs_;
+    mutable std::vector<PassPrograms> programs_;
 };

@@ -6,6 +6,9 @@
 // when the mesh is skinned, so any shader written against them batches and skins.
 #include "platform/gfx/ShaderProgram.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace detail {
 namespace {
 
@@ -125,13 +128,23 @@ vec3 k_ShadeSH(vec3 n) {
     return max(r, vec3(0.0));
 }
 
-// How much of the main light reaches the point: 1 lit, 0 in full shadow. Nine filtered taps
-// over a tent of the blur radius give soft edges; five of them settle it away from edges.
+// How much of the main light reaches the point: 1 lit, 0 in full shadow. The tier decides the
+// filter: one filtered tap (hard edges), four over the blur radius, or nine over a tent of it
+// (five of which settle it away from edges).
 float k_MainLightShadow(vec3 worldPos, vec3 n) {
     if (k_ShadowParams.x <= 0.0) return 1.0;
     vec3 p = (k_ShadowMatrix * vec4(worldPos + n * k_ShadowParams.z, 1.0)).xyz;
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
     float r = k_ShadowParams.y * max(k_ShadowParams.w, 0.0);
+#if KESTRANI_SHADOW_TAPS == 1
+    return mix(1.0, texture(k_ShadowMap, p), k_ShadowParams.x);
+#elif KESTRANI_SHADOW_TAPS == 4
+    // A box half the tent's width weighs the texels about as the tent does.
+    float h = r * 0.5;
+    float lit = texture(k_ShadowMap, p + vec3(-h, -h, 0.0)) + texture(k_ShadowMap, p + vec3(h, -h, 0.0)) +
+                texture(k_ShadowMap, p + vec3(-h, h, 0.0)) + texture(k_ShadowMap, p + vec3(h, h, 0.0));
+    return mix(1.0, lit * 0.25, k_ShadowParams.x);
+#else
     float centre = texture(k_ShadowMap, p);
     float corners = texture(k_ShadowMap, p + vec3(-r, -r, 0.0)) + texture(k_ShadowMap, p + vec3(r, -r, 0.0)) +
                     texture(k_ShadowMap, p + vec3(-r, r, 0.0)) + texture(k_ShadowMap, p + vec3(r, r, 0.0));
@@ -142,6 +155,7 @@ float k_MainLightShadow(vec3 worldPos, vec3 n) {
                   texture(k_ShadowMap, p + vec3(0.0, -r, 0.0)) + texture(k_ShadowMap, p + vec3(0.0, r, 0.0));
     float lit = centre * 4.0 + edges * 2.0 + corners;
     return mix(1.0, lit / 16.0, k_ShadowParams.x);
+#endif
 }
 
 // Light arriving at a point from secondary light i, with its direction in l.
@@ -208,8 +222,8 @@ vec3 k_Environment(vec3 worldPos, vec3 r, float roughness) {
     return textureLod(k_ReflectionCube, r, roughness * k_ReflectionParams.z).rgb;
 }
 
-// Ambient, the main light (with its shadow), the secondary lights and reflections on a
-// surface; emission is the caller's. roughness is perceptual (1 - smoothness).
+// Ambient, the main light (with its shadow), the secondary lights and (when the tier shows them)
+// reflections on a surface; emission is the caller's. roughness is perceptual (1 - smoothness).
 vec3 k_LightSurfacePBR(vec3 worldPos, vec3 n, vec3 albedo, float metallic, float roughness,
                        float occlusion) {
     vec3 v = normalize(k_CameraPosition.xyz - worldPos);
@@ -224,14 +238,17 @@ vec3 k_LightSurfacePBR(vec3 worldPos, vec3 n, vec3 albedo, float metallic, float
         float shadow = dot(n, l) > 0.0 ? k_MainLightShadow(worldPos, n) : 1.0;
         color += k_DirectLight(n, v, l, k_MainLightColor.rgb * shadow, diffColor, f0, a);
     }
-    for (int i = 0; i < 4; ++i) {
+    // The renderer packs the lights that are on first, and the variant loops over only those.
+    for (int i = 0; i < KESTRANI_SECONDARY_LIGHTS; ++i) {
         if (k_LightPosition[i].w < 0.5) continue;
         vec3 l;
         vec3 c = k_SecondaryLight(i, worldPos, l);
         color += k_DirectLight(n, v, l, c, diffColor, f0, a);
     }
+#if KESTRANI_REFLECTIONS
     vec3 env = k_Environment(worldPos, reflect(-v, n), roughness);
     color += env * k_EnvironmentBRDF(f0, roughness, ndv) * k_ReflectionParams.x * occlusion;
+#endif
     return color;
 }
 
@@ -338,13 +355,57 @@ void k_TerrainMask(vec3 worldPos, float radius) {
 }
 )";
 
+// Stages several shaders share, taken in whole by a line #include "Name".
+struct SharedStage {
+    const char* name;
+    const char* code;
+};
+// The overlay's vertex stage: pixel-space corners through k_MatrixVP; uv and colour (tint and
+// group alpha) passed on in v_UV and v_Color, which the shader's @common declares.
+const SharedStage kSharedStages[] = {
+    {"UiVertex", R"(void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
+}
+)"},
+};
+
 }  // namespace
 
-std::string ShaderPrelude(bool vertexStage, const std::string& fragmentCode) {
+bool IncludeSharedStages(std::string& code, std::string& error) {
+    size_t at = 0;
+    while ((at = code.find("#include", at)) != std::string::npos) {
+        const size_t end = std::min(code.find('\n', at), code.size());
+        const size_t open = code.find('"', at), close = code.find('"', open + 1);
+        const SharedStage* found = nullptr;
+        if (open < end && close < end)
+            for (const SharedStage& stage : kSharedStages)
+                if (code.compare(open + 1, close - open - 1, stage.name) == 0) found = &stage;
+        if (!found) {
+            error = "unknown include: " + code.substr(at, end - at);
+            return false;
+        }
+        code.replace(at, end - at, found->code);
+        at += std::strlen(found->code);
+    }
+    return true;
+}
+
+std::string ShaderPrelude(bool vertexStage, const std::string& fragmentCode,
+                          ShaderVariant variant) {
     const bool hologram = fragmentCode.find("k_Hologram") != std::string::npos;
     const bool terrain = fragmentCode.find("k_TerrainMask") != std::string::npos;
+    const int taps = variant.tier == ShadingTier::Low      ? 1
+                     : variant.tier == ShadingTier::Medium ? 4
+                                                           : 9;
     std::string s = "#version 300 es\n";
     s += vertexStage ? "#define KESTRANI_VERTEX 1\n" : "#define KESTRANI_FRAGMENT 1\n";
+    s += "#define KESTRANI_SHADOW_TAPS " + std::to_string(taps) + "\n";
+    s += std::string("#define KESTRANI_REFLECTIONS ") +
+         (variant.tier == ShadingTier::High ? "1\n" : "0\n");
+    s += "#define KESTRANI_SECONDARY_LIGHTS " +
+         std::to_string(std::clamp(variant.lights, 0, kMaxSecondaryLights)) + "\n";
     s += kCommon;
     s += vertexStage ? kVertex : kFragment;
     if (hologram && !vertexStage) s += kHologram;

@@ -119,10 +119,17 @@ void BindTexture(int unit, bool cube, const Texture* preferred, const Texture* f
     glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, id);
 }
 
+uint64_t programsBuilt = 0;
+
 }  // namespace
 
-std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
-                                              const ShaderPass& pass) {
+uint64_t ProgramsBuilt() {
+    return programsBuilt;
+}
+
+std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName, const ShaderPass& pass,
+                                              ShaderVariant variant) {
+    ++programsBuilt;
     auto p = std::make_unique<GpuProgram>();
     p->generation_ = GlGeneration();
     const std::string where =
@@ -131,15 +138,20 @@ std::unique_ptr<GpuProgram> GpuProgram::Build(const std::string& shaderName,
         p->error_ = where + ": no graphics device";
         return p;
     }
-    std::string log;
-    GlObject vs = Compile(GL_VERTEX_SHADER,
-                          ShaderPrelude(true) + pass.common + "#line 1\n" + pass.vertex, log);
+    std::string log, vertex = pass.vertex;
+    if (!IncludeSharedStages(vertex, log)) {
+        p->error_ = where + ", vertex stage: " + log;
+        return p;
+    }
+    GlObject vs =
+        Compile(GL_VERTEX_SHADER,
+                ShaderPrelude(true, {}, variant) + pass.common + "#line 1\n" + vertex, log);
     if (!vs.valid()) {
         p->error_ = where + ", vertex stage: " + log;
         return p;
     }
     GlObject fs = Compile(GL_FRAGMENT_SHADER,
-                          ShaderPrelude(false, pass.common + pass.fragment) + pass.common +
+                          ShaderPrelude(false, pass.common + pass.fragment, variant) + pass.common +
                               "#line 1\n" + pass.fragment,
                           log);
     if (!fs.valid()) {
@@ -210,180 +222,188 @@ void GpuProgram::Use() const {
     glUseProgram(program_.id());
 }
 
+namespace {
+
+// The builtins that are one matrix or one vector, or null.
+const glm::mat4* MatrixOf(Builtin id, const BuiltinValues& b) {
+    switch (id) {
+        case Builtin::ObjectToWorld:
+            return &b.objectToWorld;
+        case Builtin::WorldToObject:
+            return &b.worldToObject;
+        case Builtin::MatrixV:
+            return &b.view;
+        case Builtin::MatrixP:
+            return &b.proj;
+        case Builtin::MatrixVP:
+            return &b.viewProj;
+        case Builtin::MatrixInvVP:
+            return &b.invViewProj;
+        case Builtin::CameraToWorld:
+            return &b.cameraToWorld;
+        case Builtin::ShadowMatrix:
+            return &b.shadowMatrix;
+        default:
+            return nullptr;
+    }
+}
+
+const glm::vec4* VectorOf(Builtin id, const BuiltinValues& b) {
+    switch (id) {
+        case Builtin::CameraPosition:
+            return &b.cameraPosition;
+        case Builtin::Time:
+            return &b.time;
+        case Builtin::ScreenParams:
+            return &b.screenParams;
+        case Builtin::ProjectionParams:
+            return &b.projectionParams;
+        case Builtin::MainLightDirection:
+            return &b.mainLightDirection;
+        case Builtin::MainLightColor:
+            return &b.mainLightColor;
+        case Builtin::ReflectionParams:
+            return &b.reflectionParams;
+        case Builtin::ReflectionBoxMin:
+            return &b.reflectionBoxMin;
+        case Builtin::ReflectionBoxMax:
+            return &b.reflectionBoxMax;
+        case Builtin::ReflectionProbePosition:
+            return &b.reflectionProbePosition;
+        case Builtin::FogColor:
+            return &b.fogColor;
+        case Builtin::FogParams:
+            return &b.fogParams;
+        case Builtin::ShadowParams:
+            return &b.shadowParams;
+        case Builtin::Instancing:
+            return &b.instancing;
+        case Builtin::SkinParams:
+            return &b.skinParams;
+        default:
+            return nullptr;
+    }
+}
+
+// The secondary lights' arrays, or null.
+const std::array<glm::vec4, kMaxSecondaryLights>* LightArrayOf(Builtin id, const BuiltinValues& b) {
+    switch (id) {
+        case Builtin::LightPosition:
+            return &b.lightPosition;
+        case Builtin::LightColor:
+            return &b.lightColor;
+        case Builtin::LightSpotDirection:
+            return &b.lightSpotDirection;
+        case Builtin::LightParams:
+            return &b.lightParams;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 void GpuProgram::Apply(const UniformSources& src, const BuiltinValues& b,
                        const DefaultTextures& defaults) const {
     for (const Uniform& u : uniforms_) {
-        const GLint loc = u.location;
-        if (u.builtin != Builtin::None) {
-            switch (u.builtin) {
-                case Builtin::ObjectToWorld:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.objectToWorld));
-                    break;
-                case Builtin::WorldToObject:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.worldToObject));
-                    break;
-                case Builtin::MatrixV:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.view));
-                    break;
-                case Builtin::MatrixP:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.proj));
-                    break;
-                case Builtin::MatrixVP:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.viewProj));
-                    break;
-                case Builtin::MatrixInvVP:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.invViewProj));
-                    break;
-                case Builtin::CameraToWorld:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.cameraToWorld));
-                    break;
-                case Builtin::CameraPosition:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.cameraPosition));
-                    break;
-                case Builtin::Time:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.time));
-                    break;
-                case Builtin::ScreenParams:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.screenParams));
-                    break;
-                case Builtin::ProjectionParams:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.projectionParams));
-                    break;
-                case Builtin::MainLightDirection:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.mainLightDirection));
-                    break;
-                case Builtin::MainLightColor:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.mainLightColor));
-                    break;
-                case Builtin::LightPosition:
-                    glUniform4fv(loc, std::min(u.count, kMaxSecondaryLights),
-                                 glm::value_ptr(b.lightPosition[0]));
-                    break;
-                case Builtin::LightColor:
-                    glUniform4fv(loc, std::min(u.count, kMaxSecondaryLights),
-                                 glm::value_ptr(b.lightColor[0]));
-                    break;
-                case Builtin::LightSpotDirection:
-                    glUniform4fv(loc, std::min(u.count, kMaxSecondaryLights),
-                                 glm::value_ptr(b.lightSpotDirection[0]));
-                    break;
-                case Builtin::LightParams:
-                    glUniform4fv(loc, std::min(u.count, kMaxSecondaryLights),
-                                 glm::value_ptr(b.lightParams[0]));
-                    break;
-                case Builtin::AmbientSH:
-                    glUniform3fv(loc, std::min(u.count, 9), glm::value_ptr(b.ambientSH[0]));
-                    break;
-                case Builtin::ReflectionParams:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionParams));
-                    break;
-                case Builtin::ReflectionCube:
-                    BindTexture(u.unit, true, b.reflectionCube, defaults.cube);
-                    break;
-                case Builtin::ReflectionBoxMin:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionBoxMin));
-                    break;
-                case Builtin::ReflectionBoxMax:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionBoxMax));
-                    break;
-                case Builtin::ReflectionProbePosition:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.reflectionProbePosition));
-                    break;
-                case Builtin::FogColor:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.fogColor));
-                    break;
-                case Builtin::FogParams:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.fogParams));
-                    break;
-                case Builtin::ShadowMatrix:
-                    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(b.shadowMatrix));
-                    break;
-                case Builtin::ShadowParams:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.shadowParams));
-                    break;
-                case Builtin::ShadowMap:
-                    glActiveTexture(GL_TEXTURE0 + u.unit);
-                    glBindTexture(GL_TEXTURE_2D, b.shadowMap ? b.shadowMap : defaults.shadowMap);
-                    break;
-                case Builtin::Instancing:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.instancing));
-                    break;
-                case Builtin::SkinParams:
-                    glUniform4fv(loc, 1, glm::value_ptr(b.skinParams));
-                    break;
-                case Builtin::None:
-                    break;
-            }
-            continue;
-        }
+        if (u.builtin != Builtin::None)
+            ApplyBuiltin(u, b, defaults);
+        else if (IsSampler(u.type))
+            ApplyTexture(u, src, defaults);
+        else
+            ApplyValue(u, src);
+    }
+}
 
-        const ShaderPropertyInfo* info = src.shader ? src.shader->FindProperty(u.id) : nullptr;
-        const ShaderProperties::Value* v = Lookup(src, u.id);
-        if (IsSampler(u.type)) {
-            const Texture* tex = nullptr;
-            if (v)
-                if (const auto* t = std::get_if<ShaderProperties::TexturePtr>(v)) tex = t->get();
-            const bool cube = u.type == GL_SAMPLER_CUBE;
-            BindTexture(u.unit, cube, tex, DefaultFor(info, cube, defaults));
-            continue;
+void GpuProgram::ApplyBuiltin(const Uniform& u, const BuiltinValues& b,
+                              const DefaultTextures& defaults) {
+    if (const glm::mat4* m = MatrixOf(u.builtin, b)) {
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(*m));
+    } else if (const glm::vec4* v = VectorOf(u.builtin, b)) {
+        glUniform4fv(u.location, 1, glm::value_ptr(*v));
+    } else if (const auto* lights = LightArrayOf(u.builtin, b)) {
+        glUniform4fv(u.location, std::min(u.count, kMaxSecondaryLights),
+                     glm::value_ptr((*lights)[0]));
+    } else if (u.builtin == Builtin::AmbientSH) {
+        glUniform3fv(u.location, std::min(u.count, 9), glm::value_ptr(b.ambientSH[0]));
+    } else if (u.builtin == Builtin::ReflectionCube) {
+        BindTexture(u.unit, true, b.reflectionCube, defaults.cube);
+    } else if (u.builtin == Builtin::ShadowMap) {
+        glActiveTexture(GL_TEXTURE0 + u.unit);
+        glBindTexture(GL_TEXTURE_2D, b.shadowMap ? b.shadowMap : defaults.shadowMap);
+    }
+}
+
+void GpuProgram::ApplyTexture(const Uniform& u, const UniformSources& src,
+                              const DefaultTextures& defaults) {
+    const ShaderPropertyInfo* info = src.shader ? src.shader->FindProperty(u.id) : nullptr;
+    const Texture* tex = nullptr;
+    if (const ShaderProperties::Value* v = Lookup(src, u.id))
+        if (const auto* t = std::get_if<ShaderProperties::TexturePtr>(v)) tex = t->get();
+    const bool cube = u.type == GL_SAMPLER_CUBE;
+    BindTexture(u.unit, cube, tex, DefaultFor(info, cube, defaults));
+}
+
+void GpuProgram::ApplyValue(const Uniform& u, const UniformSources& src) {
+    const ShaderPropertyInfo* info = src.shader ? src.shader->FindProperty(u.id) : nullptr;
+    const ShaderProperties::Value* v = Lookup(src, u.id);
+    const GLint loc = u.location;
+    glm::vec4 fallback = info ? info->defaultValue : glm::vec4(0);
+    if (!v && u.special == Special::ScaleOffset) fallback = glm::vec4(1, 1, 0, 0);
+    if (!v && u.special == Special::TexelSize) {
+        fallback = glm::vec4(1);
+        if (const auto* tv = Lookup(src, u.baseId))
+            if (const auto* t = std::get_if<ShaderProperties::TexturePtr>(tv))
+                if (*t) fallback = (*t)->texelSize();
+    }
+    switch (u.type) {
+        case GL_FLOAT:
+            if (u.count > 1 && v && std::holds_alternative<std::vector<float>>(*v)) {
+                const auto& a = std::get<std::vector<float>>(*v);
+                glUniform1fv(loc, std::min<int>(u.count, static_cast<int>(a.size())), a.data());
+            } else {
+                glUniform1f(loc, AsFloat(v, fallback.x));
+            }
+            break;
+        case GL_INT:
+        case GL_BOOL:
+            glUniform1i(loc, static_cast<int>(AsFloat(v, fallback.x)));
+            break;
+        case GL_FLOAT_VEC2: {
+            glm::vec4 x = AsVector(v, fallback);
+            glUniform2f(loc, x.x, x.y);
+            break;
         }
-        glm::vec4 fallback = info ? info->defaultValue : glm::vec4(0);
-        if (!v && u.special == Special::ScaleOffset) fallback = glm::vec4(1, 1, 0, 0);
-        if (!v && u.special == Special::TexelSize) {
-            fallback = glm::vec4(1);
-            if (const auto* tv = Lookup(src, u.baseId))
-                if (const auto* t = std::get_if<ShaderProperties::TexturePtr>(tv))
-                    if (*t) fallback = (*t)->texelSize();
+        case GL_FLOAT_VEC3: {
+            glm::vec4 x = AsVector(v, fallback);
+            glUniform3f(loc, x.x, x.y, x.z);
+            break;
         }
-        switch (u.type) {
-            case GL_FLOAT:
-                if (u.count > 1 && v && std::holds_alternative<std::vector<float>>(*v)) {
-                    const auto& a = std::get<std::vector<float>>(*v);
-                    glUniform1fv(loc, std::min<int>(u.count, static_cast<int>(a.size())), a.data());
-                } else {
-                    glUniform1f(loc, AsFloat(v, fallback.x));
-                }
-                break;
-            case GL_INT:
-            case GL_BOOL:
-                glUniform1i(loc, static_cast<int>(AsFloat(v, fallback.x)));
-                break;
-            case GL_FLOAT_VEC2: {
+        case GL_FLOAT_VEC4:
+            if (u.count > 1 && v && std::holds_alternative<std::vector<glm::vec4>>(*v)) {
+                const auto& a = std::get<std::vector<glm::vec4>>(*v);
+                if (!a.empty())
+                    glUniform4fv(loc, std::min<int>(u.count, static_cast<int>(a.size())),
+                                 glm::value_ptr(a[0]));
+            } else {
                 glm::vec4 x = AsVector(v, fallback);
-                glUniform2f(loc, x.x, x.y);
-                break;
+                glUniform4fv(loc, 1, glm::value_ptr(x));
             }
-            case GL_FLOAT_VEC3: {
-                glm::vec4 x = AsVector(v, fallback);
-                glUniform3f(loc, x.x, x.y, x.z);
-                break;
-            }
-            case GL_FLOAT_VEC4:
-                if (u.count > 1 && v && std::holds_alternative<std::vector<glm::vec4>>(*v)) {
-                    const auto& a = std::get<std::vector<glm::vec4>>(*v);
-                    if (!a.empty())
-                        glUniform4fv(loc, std::min<int>(u.count, static_cast<int>(a.size())),
-                                     glm::value_ptr(a[0]));
-                } else {
-                    glm::vec4 x = AsVector(v, fallback);
-                    glUniform4fv(loc, 1, glm::value_ptr(x));
-                }
-                break;
-            case GL_FLOAT_MAT4: {
-                const glm::mat4* m = v ? std::get_if<glm::mat4>(v) : nullptr;
-                glm::mat4 x = m ? *m : glm::mat4(1);
-                glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(x));
-                break;
-            }
-            case GL_FLOAT_MAT3: {
-                const glm::mat4* m = v ? std::get_if<glm::mat4>(v) : nullptr;
-                glm::mat3 x = m ? glm::mat3(*m) : glm::mat3(1);
-                glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(x));
-                break;
-            }
-            default:
-                break;
+            break;
+        case GL_FLOAT_MAT4: {
+            const glm::mat4* m = v ? std::get_if<glm::mat4>(v) : nullptr;
+            glm::mat4 x = m ? *m : glm::mat4(1);
+            glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(x));
+            break;
         }
+        case GL_FLOAT_MAT3: {
+            const glm::mat4* m = v ? std::get_if<glm::mat4>(v) : nullptr;
+            glm::mat3 x = m ? glm::mat3(*m) : glm::mat3(1);
+            glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(x));
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -104,7 +104,8 @@ struct DefaultTextures {
 
 class GpuProgram {
 public:
-    static std::unique_ptr<GpuProgram> Build(const std::string& shaderName, const ShaderPass& pass);
+    static std::unique_ptr<GpuProgram> Build(const std::string& shaderName, const ShaderPass& pass,
+                                             ShaderVariant variant = {});
 
     bool ok() const { return program_.valid(); }
     bool UpToDate() const {
@@ -130,14 +131,31 @@ private:
         int unit = -1;
     };
 
+    // The steps of Apply: a built-in value, a texture property, any other property.
+    static void ApplyBuiltin(const Uniform& u, const BuiltinValues& builtins,
+                             const DefaultTextures& defaults);
+    static void ApplyTexture(const Uniform& u, const UniformSources& sources,
+                             const DefaultTextures& defaults);
+    static void ApplyValue(const Uniform& u, const UniformSources& sources);
+
     GlObject program_;
     std::string error_;
     uint64_t generation_ = 0;
     std::vector<Uniform> uniforms_;
 };
 
+// Replaces each line #include "Name" of a stage's code with the shared stage of that name
+// ("UiVertex": the overlay's vertex stage); false with a message naming an unknown one.
+bool IncludeSharedStages(std::string& code, std::string& error);
+
+// Programs built (compiled and linked, failures included) since the program started: lets tests
+// and benchmarks see that nothing is compiled while frames are drawn.
+uint64_t ProgramsBuilt();
+
 // The source text every stage starts with; the helpers that a stage's code calls by name
-// (k_Hologram, k_TerrainMask) come with their values.
-std::string ShaderPrelude(bool vertexStage, const std::string& stageCode = {});
+// (k_Hologram, k_TerrainMask) come with their values, the lighting helpers do what the
+// variant asks.
+std::string ShaderPrelude(bool vertexStage, const std::string& stageCode = {},
+                          ShaderVariant variant = {});
 
 }  // namespace detail

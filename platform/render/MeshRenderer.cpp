@@ -26,23 +26,6 @@ Bounds MeshRenderer::localBounds() const {
 }
 
 void MeshRenderer::CollectDrawItems(std::vector<DrawItem>& out) const {
-    auto* filter = GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshCount() == 0) return;
-    const Mesh* mesh = filter->sharedMesh.get();
-    const glm::mat4 world = transform()->localToWorldMatrix();
-    const auto& list = sharedMaterials();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        DrawItem item;
-        item.mesh = mesh;
-        item.submesh = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
-        item.material = list[i].get();
-        item.localToWorld = world;
-        item.layer = gameObject()->layer();
-        item.sortingOrder = sortingOrder;
-        item.properties = HasPropertyBlock() ? &propertyBlock() : nullptr;
-        item.castShadows = shadowCastingMode != ShadowCastingMode::Off;
-        item.receiveShadows = receiveShadows;
-        out.push_back(item);
-    }
+    if (auto* filter = GetComponent<MeshFilter>(); filter && filter->sharedMesh)
+        CollectMeshItems(*filter->sharedMesh, out);
 }

@@ -11,6 +11,7 @@ struct State {
     ShadowQuality shadows = ShadowQuality::All;
     int shadowResolution = 1024;
     float shadowDistance = 20;
+    ShadingTier shading = ShadingTier::High;
 };
 State& Storage() {
     static State s;
@@ -65,6 +66,14 @@ float QualitySettings::shadowDistance() {
 
 void QualitySettings::SetShadowDistance(float metres) {
     if (metres > 0) Get().shadowDistance = metres;
+}
+
+ShadingTier QualitySettings::shading() {
+    return Get().shading;
+}
+
+void QualitySettings::SetShading(ShadingTier tier) {
+    Get().shading = tier;
 }
 
 void QualitySettings::Reset() {

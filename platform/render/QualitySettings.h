@@ -2,6 +2,8 @@
 // Quality switches the app sets per tier. Carried as state: the desktop window keeps its own
 // vertical sync, and multisampling applies only to render textures that ask for it.
 // Main thread only; back to defaults when the world ends.
+#include "platform/gfx/Lighting.h"
+
 enum class ShadowQuality { Disable = 0, HardOnly = 1, All = 2 };
 
 class QualitySettings {
@@ -18,5 +20,8 @@ public:
     static void SetShadowResolution(int texels);  // 256 to 4096
     static float shadowDistance();
     static void SetShadowDistance(float metres);
+    // The lighting work of the lit shaders (shadow filter, reflections); High by default.
+    static ShadingTier shading();
+    static void SetShading(ShadingTier tier);
     static void Reset();
 };

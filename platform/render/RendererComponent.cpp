@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Transform.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/render/SceneRenderer.h"
 
 namespace {
@@ -53,6 +54,27 @@ const std::vector<std::shared_ptr<Material>>& RendererComponent::materials() {
 void RendererComponent::SetMaterials(std::vector<std::shared_ptr<Material>> list) {
     materials_ = std::move(list);
     own_.assign(materials_.size(), true);
+}
+
+size_t RendererComponent::CollectMeshItems(const Mesh& mesh, std::vector<DrawItem>& out) const {
+    const size_t first = out.size();
+    if (mesh.subMeshCount() == 0) return first;
+    const glm::mat4 world = transform()->localToWorldMatrix();
+    for (size_t i = 0; i < materials_.size(); ++i) {
+        if (!materials_[i]) continue;
+        DrawItem item;
+        item.mesh = &mesh;
+        item.submesh = std::min(static_cast<int>(i), mesh.subMeshCount() - 1);
+        item.material = materials_[i].get();
+        item.localToWorld = world;
+        item.layer = gameObject()->layer();
+        item.sortingOrder = sortingOrder;
+        item.properties = HasPropertyBlock() ? &block_ : nullptr;
+        item.castShadows = shadowCastingMode != ShadowCastingMode::Off;
+        item.receiveShadows = receiveShadows;
+        out.push_back(item);
+    }
+    return first;
 }
 
 void RendererComponent::SetPropertyBlock(const ShaderProperties& block) {

@@ -65,6 +65,11 @@ public:
         v("receiveShadows", receiveShadows);
     }
 
+protected:
+    // Appends one item of `mesh` per material slot (extra slots draw the last submesh again),
+    // with what every renderer gives them; returns the index of the first.
+    size_t CollectMeshItems(const Mesh& mesh, std::vector<DrawItem>& out) const;
+
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_;  // per slot: the material is this renderer's instance

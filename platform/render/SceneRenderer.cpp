@@ -68,6 +68,7 @@ void SceneRenderer::Collect() {
     scene_.shadows.enabled = shadows != ShadowQuality::Disable;
     scene_.shadows.resolution = QualitySettings::shadowResolution();
     scene_.shadows.distance = QualitySettings::shadowDistance();
+    scene_.shading = QualitySettings::shading();
     if (shadows == ShadowQuality::HardOnly)
         for (LightData& l : scene_.lights)
             if (l.shadows == LightShadows::Soft) l.shadows = LightShadows::Hard;

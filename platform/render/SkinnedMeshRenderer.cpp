@@ -201,22 +201,9 @@ void SkinnedMeshRenderer::CollectDrawItems(std::vector<DrawItem>& out) const {
     const Mesh* mesh = DrawnMesh();
     if (!mesh || mesh->subMeshCount() == 0) return;
     const auto joints = UpdateJointMatrices();
-    const glm::mat4 world = transform()->localToWorldMatrix();
-    const auto& list = sharedMaterials();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        DrawItem item;
-        item.mesh = mesh;
-        item.submesh = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
-        item.material = list[i].get();
-        item.localToWorld = world;
-        item.layer = gameObject()->layer();
-        item.sortingOrder = sortingOrder;
-        item.properties = HasPropertyBlock() ? &propertyBlock() : nullptr;
-        item.jointMatrices = joints;
-        item.castShadows = shadowCastingMode != ShadowCastingMode::Off;
-        item.receiveShadows = receiveShadows;
-        item.localBounds = localBounds();
-        out.push_back(item);
+    const Bounds box = localBounds();
+    for (size_t i = CollectMeshItems(*mesh, out); i < out.size(); ++i) {
+        out[i].jointMatrices = joints;
+        out[i].localBounds = box;
     }
 }

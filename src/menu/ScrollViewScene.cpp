@@ -46,11 +46,7 @@ constexpr std::string_view kCardShaderSource = R"(@shader Kestrani/SceneCard
 VARYING vec2 v_UV;
 VARYING vec4 v_Color;
 @vertex
-void main() {
-    v_UV = a_UV;
-    v_Color = a_Color;
-    gl_Position = k_MatrixVP * vec4(a_Position.xy, 0.0, 1.0);
-}
+#include "UiVertex"
 @fragment
 uniform sampler2D _MainTex;
 uniform sampler2D _SecondaryTex;

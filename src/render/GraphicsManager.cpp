@@ -42,6 +42,12 @@ const Data::QualitySettingsConfig& ActiveTier() {
     return Data::ServerConfigManager::Instance()->ActiveConfig().QualitySettingsConfig(quality);
 }
 
+// The lit shaders' work follows the stored tier, as the tier's settings do.
+ShadingTier ShadingFor(Storage::ARQuality quality) {
+    if (quality == Storage::ARQuality::HIGH) return ShadingTier::High;
+    return quality == Storage::ARQuality::MEDIUM ? ShadingTier::Medium : ShadingTier::Low;
+}
+
 }  // namespace
 
 bool GraphicsManager::RenderingNotched() {
@@ -104,6 +110,8 @@ void GraphicsManager::ApplyConfig() {
     // lights cast them.
     QualitySettings::SetShadows(ActiveTier().realTimeShadow ? ShadowQuality::All
                                                             : ShadowQuality::Disable);
+    QualitySettings::SetShading(ShadingFor(
+        Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality));
     configset = true;
 }
 

@@ -1,5 +1,6 @@
 // Lighting the scene: the main light's shadow, fog, reflections, the lit material's maps, the
-// hologram values and the terrain mask.
+// hologram values, the terrain mask, and the programs each tier runs.
+#include <algorithm>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -7,6 +8,7 @@
 
 #include "platform/gfx/Cubemap.h"
 #include "platform/gfx/Shader.h"
+#include "platform/gfx/ShaderProgram.h"
 #include "tests/platform/gfx/GfxFixture.h"
 #include "tests/platform/gfx/ShadowScene.h"
 
@@ -290,3 +292,105 @@ TEST(SceneDraw, TheTerrainMaskShowsGroundOnlyInsideItsCircle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The largest difference of any channel of any pixel.
+int MaxDifference(const Texture2D& a, const Texture2D& b) {
+    int worst = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const glm::ivec4 d = glm::abs(Px(a, x, y) - Px(b, x, y));
+            worst = std::max({worst, d.x, d.y, d.z});
+        }
+    return worst;
+}
+
+// A fob and a fire near the floor of the shadow scene, off until switched on.
+void AddSecondaryLights(ShadowScene& s) {
+    LightData fob;
+    fob.type = LightType::Point;
+    fob.position = {-1, 0.5f, 0.5f};
+    fob.range = 2;
+    fob.color = {0.2f, 0.4f, 1, 1};
+    fob.intensity = 0;
+    LightData fire = fob;
+    fire.type = LightType::Spot;
+    fire.position = {1, 1, -0.5f};
+    fire.direction = {0, -1, 0};
+    fire.spotAngle = 80;
+    fire.color = {1, 0.5f, 0.1f, 1};
+    s.frame.lights.push_back(fob);
+    s.frame.lights.push_back(fire);
+}
+
+}  // namespace
+
+TEST(ShaderVariants, ALightComingOnMidSceneFindsItsProgramBuilt) {
+    REQUIRE_GFX();
+    ShadowScene s;
+    AddSecondaryLights(s);
+    for (ShadingTier tier : {ShadingTier::Medium, ShadingTier::High}) {
+        s.frame.shading = tier;
+        s.At(0);  // the first frame of the tier builds what it needs
+        const uint64_t built = detail::ProgramsBuilt();
+        const float dark = s.At(-1.0f);
+        s.frame.lights[1].intensity = 1;  // the fob
+        const float fob = s.At(-1.0f);
+        s.frame.lights[2].intensity = 2;  // then the fire
+        s.At(1.0f);
+        s.frame.lights[1].intensity = s.frame.lights[2].intensity = 0;
+        EXPECT_GT(fob, dark + 10) << "the fob's variant lights the floor";
+        EXPECT_EQ(detail::ProgramsBuilt(), built) << "no program was compiled for the lights";
+    }
+    // Shaders prepared at load have every tier ready as well.
+    std::string error;
+    ASSERT_TRUE(Gfx().renderer->PrepareShader(*Shader::Find("Lit"), &error)) << error;
+    const uint64_t built = detail::ProgramsBuilt();
+    s.frame.shading = ShadingTier::Low;
+    s.frame.lights[1].intensity = 1;
+    s.At(0);
+    EXPECT_EQ(detail::ProgramsBuilt(), built);
+}
+
+// Each variant gives the full program's picture where the work it leaves out adds nothing:
+// lights that are off, reflections of intensity 0, a scene without shadows.
+TEST(ShaderVariants, AVariantMatchesTheFullProgramWhereItsCutsAddNothing) {
+    REQUIRE_GFX();
+    struct Case {
+        const char* what;
+        ShadingTier tier;
+        int lightsOn;  // of the fob and the fire
+        bool reflections, shadows;
+    };
+    const Case cases[] = {
+        {"high tier, no secondary light", ShadingTier::High, 0, true, true},
+        {"high tier, one secondary light", ShadingTier::High, 1, true, true},
+        {"high tier, both", ShadingTier::High, 2, true, true},
+        {"medium tier without reflections or shadows", ShadingTier::Medium, 1, false, false},
+        {"low tier without reflections or shadows", ShadingTier::Low, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShadowScene s;
+        AddSecondaryLights(s);
+        s.floor.SetFloat("_Glossiness", 0.6f);
+        for (int i = 0; i < c.lightsOn; ++i) s.frame.lights[1 + i].intensity = 1.5f;
+        s.frame.renderSettings.reflectionIntensity = c.reflections ? 1.0f : 0.0f;
+        s.frame.shadows.enabled = c.shadows;
+        s.frame.shading = c.tier;
+        s.frame.shaderVariants = false;
+        Gfx().renderer->Render(s.frame);
+        const Texture2D full = Read(s.target);
+        s.frame.shaderVariants = true;
+        Gfx().renderer->Render(s.frame);
+        EXPECT_LE(MaxDifference(Read(s.target), full), 2);
+    }
+    // Where reflections do add light, the medium tier leaves them out.
+    ShadowScene s;
+    s.floor.SetFloat("_Metallic", 1);
+    s.frame.shading = ShadingTier::Medium;
+    const float without = s.At(1.0f);  // in the shadow, a metal shows only what it reflects
+    s.frame.shaderVariants = false;
+    EXPECT_GT(s.At(1.0f), without + 20) << "the full program adds the ambient reflection";
+}

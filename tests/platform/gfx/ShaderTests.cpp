@@ -1,6 +1,8 @@
 // Shader sources, registration, and where a uniform's value comes from.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/Shader.h"
 #include "tests/platform/gfx/GfxFixture.h"
 
@@ -102,15 +104,25 @@ TEST(ShaderSource, EveryBuiltInCompiles) {
 
 TEST(ShaderSource, GlslErrorsComeBackWithTheShaderName) {
     REQUIRE_GFX();
-    std::string error;
-    auto shader = Shader::Parse(
-        "@shader Test/Broken\n@vertex\nvoid main() { gl_Position = vec4(0.0); }\n"
-        "@fragment\nvoid main() { k_Target = undefinedThing; }\n",
-        &error);
-    ASSERT_NE(shader, nullptr) << error;
-    EXPECT_FALSE(Gfx().renderer->PrepareShader(*shader, &error));
-    EXPECT_NE(error.find("Test/Broken"), std::string::npos) << error;
-    EXPECT_NE(error.find("fragment"), std::string::npos) << error;
+    struct Case {
+        const char* source;
+        std::vector<const char*> told;  // what the message names
+    };
+    const Case cases[] = {
+        {"@shader Test/Broken\n@vertex\nvoid main() { gl_Position = vec4(0.0); }\n"
+         "@fragment\nvoid main() { k_Target = undefinedThing; }\n",
+         {"Test/Broken", "fragment"}},
+        {"@shader Test/BadInclude\n@vertex\n#include \"NoSuchStage\"\n"
+         "@fragment\nvoid main() { k_Target = vec4(1.0); }\n",
+         {"Test/BadInclude", "vertex", "unknown include: #include \"NoSuchStage\""}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto shader = Shader::Parse(c.source, &error);
+        ASSERT_NE(shader, nullptr) << error;
+        EXPECT_FALSE(Gfx().renderer->PrepareShader(*shader, &error));
+        for (const char* part : c.told) EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
 }
 
 TEST(MaterialValues, InstancesAreCopiesOfTheSharedMaterial) {

@@ -73,6 +73,12 @@ TEST_F(FixtureSceneTest, RendersLikeItsReferenceWithShadows) {
     QualitySettings::SetShadows(ShadowQuality::Disable);
     const Difference without = Compare(Capture(*scene.stage.camera), *reference);
     EXPECT_GT(without.outliers, 0.01);
+
+    // The tier reaches the lit shaders: the medium tier leaves the mirror ball's reflections out.
+    QualitySettings::SetShadows(ShadowQuality::All);
+    QualitySettings::SetShading(ShadingTier::Medium);
+    const Difference medium = Compare(Capture(*scene.stage.camera), *reference);
+    EXPECT_GT(medium.mean, d.mean + 0.1) << d.mean;
 }
 
 TEST_F(FixtureSceneTest, DrawsInAFewCallsAndCullsWhatIsBehindTheCamera) {

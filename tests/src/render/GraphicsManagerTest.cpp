@@ -97,6 +97,19 @@ TEST_F(GraphicsManagerTest, TheTierSwitchesRealTimeShadows) {
     }
 }
 
+TEST_F(GraphicsManagerTest, TheStoredQualityPicksTheLitShadersWork) {
+    const std::pair<ARQuality, ShadingTier> cases[] = {{ARQuality::LOW, ShadingTier::Low},
+                                                       {ARQuality::MEDIUM, ShadingTier::Medium},
+                                                       {ARQuality::HIGH, ShadingTier::High}};
+    for (const auto& [quality, tier] : cases) {
+        SCOPED_TRACE(static_cast<int>(quality));
+        Wake(Tiers(), quality);
+        RunFrames(1);
+        EXPECT_EQ(QualitySettings::shading(), tier);
+        FreshWorld();
+    }
+}
+
 TEST_F(GraphicsManagerTest, RenderResolutionIsTheFloorOfTheNativeSizeTimesTheRatio) {
     struct Row {
         int nativeWidth, nativeHeight;
