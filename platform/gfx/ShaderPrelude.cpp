@@ -401,11 +401,13 @@ std::string ShaderPrelude(bool vertexStage, const std::string& fragmentCode,
                                                            : 9;
     std::string s = "#version 300 es\n";
     s += vertexStage ? "#define KESTRANI_VERTEX 1\n" : "#define KESTRANI_FRAGMENT 1\n";
-    s += "#define KESTRANI_SHADOW_TAPS " + std::to_string(taps) + "\n";
-    s += std::string("#define KESTRANI_REFLECTIONS ") +
-         (variant.tier == ShadingTier::High ? "1\n" : "0\n");
-    s += "#define KESTRANI_SECONDARY_LIGHTS " +
-         std::to_string(std::clamp(variant.lights, 0, kMaxSecondaryLights)) + "\n";
+    s += "#define KESTRANI_SHADOW_TAPS ";
+    s += std::to_string(taps);
+    s += variant.tier == ShadingTier::High ? "\n#define KESTRANI_REFLECTIONS 1\n"
+                                           : "\n#define KESTRANI_REFLECTIONS 0\n";
+    s += "#define KESTRANI_SECONDARY_LIGHTS ";
+    s += std::to_string(std::clamp(variant.lights, 0, kMaxSecondaryLights));
+    s += "\n";
     s += kCommon;
     s += vertexStage ? kVertex : kFragment;
     if (hologram && !vertexStage) s += kHologram;
