@@ -29,9 +29,9 @@ struct FileCloser {
 };
 
 // Threads kept for the life of the process: photos and their bands run on them, so no photo
-// pays for starting threads. Whoever waits for tasks runs queued ones meanwhile, so a task
-// waiting for others never stalls the pool. Their memory is kept as well: big buffers that are
-// freed go back to the kernel, and fresh ones cost its page zeroing on every photo.
+// pays for starting threads. Whoever waits for bands runs queued ones meanwhile, so a photo
+// waiting for its bands never stalls the pool. Their memory is kept as well: big buffers that
+// are freed go back to the kernel, and fresh ones cost its page zeroing on every photo.
 class Workers {
 public:
     static Workers& Get() {
@@ -39,23 +39,27 @@ public:
         return *workers;
     }
 
-    void Post(std::function<void()> task) {
+    // `band`: a share of a picture someone waits for, which a waiting thread may run itself
+    // (a whole photo it never takes on).
+    void Post(std::function<void()> task, bool band) {
         {
             std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
+            tasks_.push_back({band, std::move(task)});
         }
         changed_.notify_all();
     }
 
-    // Runs queued tasks here until `done` answers true (checked under the pool's lock).
+    // Runs queued bands here until `done` answers true (checked under the pool's lock).
     void HelpUntil(const std::function<bool()>& done) {
         std::unique_lock lock(mutex_);
         while (!done()) {
-            if (tasks_.empty()) {
+            auto band =
+                std::find_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return t.first; });
+            if (band == tasks_.end()) {
                 changed_.wait(lock);
                 continue;
             }
-            RunOne(lock);
+            RunOne(lock, band);
         }
     }
 
@@ -87,9 +91,11 @@ private:
         for (int i = 0; i < n; ++i) std::thread([this] { Run(); }).detach();
     }
 
-    void RunOne(std::unique_lock<std::mutex>& lock) {
-        std::function<void()> task = std::move(tasks_.front());
-        tasks_.pop_front();
+    using Task = std::pair<bool, std::function<void()>>;
+
+    void RunOne(std::unique_lock<std::mutex>& lock, std::deque<Task>::iterator which) {
+        std::function<void()> task = std::move(which->second);
+        tasks_.erase(which);
         lock.unlock();
         task();
         lock.lock();
@@ -100,13 +106,13 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [this] { return !tasks_.empty(); });
-            RunOne(lock);
+            RunOne(lock, tasks_.begin());
         }
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::function<void()>> tasks_;
+    std::deque<Task> tasks_;
     std::vector<std::vector<uint8_t>> buffers_;
 };
 
@@ -199,10 +205,12 @@ bool Encode(std::FILE* f, const uint8_t* rgba, int width, int height, const PngF
     std::atomic<int> left = threads - 1;
     Workers& workers = Workers::Get();
     for (size_t i = 1; i < bands.size(); ++i)
-        workers.Post([&, i] {
-            CompressBand(rgba, width, height, o, bands[i]);
-            left.fetch_sub(1);
-        });
+        workers.Post(
+            [&, i] {
+                CompressBand(rgba, width, height, o, bands[i]);
+                left.fetch_sub(1);
+            },
+            true);
     CompressBand(rgba, width, height, o, bands[0]);
     workers.HelpUntil([&] { return left.load() == 0; });
 
@@ -296,6 +304,6 @@ std::future<std::string> WritePngFileOnWorker(std::string path, const uint8_t* r
             return why;
         });
     std::future<std::string> result = task->get_future();
-    Workers::Get().Post([task] { (*task)(); });
+    Workers::Get().Post([task] { (*task)(); }, false);
     return result;
 }
