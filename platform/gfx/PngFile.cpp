@@ -1,5 +1,6 @@
 #include "platform/gfx/PngFile.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,6 +24,14 @@ constexpr int kMaxThreads = 4;
 constexpr int kRowsPerBandAtLeast = 64;
 constexpr int kRowsPerChunk = 16;  // filtered a few rows at a time, so they stay in the cache
 constexpr uint8_t kFilterSub = 1;
+
+// The cores this process may run on (fewer than the machine's when it is pinned): more bands
+// than that only take turns.
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -86,8 +95,7 @@ public:
 
 private:
     Workers() {
-        const int n =
-            std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, kMaxThreads);
+        const int n = std::clamp(UsableCores(), 2, kMaxThreads);
         for (int i = 0; i < n; ++i) std::thread([this] { Run(); }).detach();
     }
 
@@ -190,9 +198,7 @@ bool WriteChunk(std::FILE* f, const char type[4], const uint8_t* data, size_t si
 
 bool Encode(std::FILE* f, const uint8_t* rgba, int width, int height, const PngFileOptions& o,
             std::string& why) {
-    int threads = o.threads > 0 ? o.threads
-                                : std::clamp(static_cast<int>(std::thread::hardware_concurrency()),
-                                             1, kMaxThreads);
+    int threads = o.threads > 0 ? o.threads : std::clamp(UsableCores(), 1, kMaxThreads);
     threads = std::clamp(std::min(threads, height / kRowsPerBandAtLeast), 1, kMaxThreads);
     std::vector<Band> bands(static_cast<size_t>(threads));
     const int rowsEach = (height + threads - 1) / threads;
