@@ -15,13 +15,14 @@ bool Fail(std::string* error, std::string why) {
 }
 }  // namespace
 
-bool ReadFrameRows(const GraphicsDevice& device, const RenderTexture* source, FrameRows& out,
-                   std::string* error) {
+namespace {
+// The framebuffer and size a read of `source` (none: the screen) takes.
+bool ReadSource(const GraphicsDevice& device, const RenderTexture* source, unsigned& fbo, int& w,
+                int& h, std::string* error) {
     if (!device.OnOwnerThread())
         return Fail(error, "frames can only be read on the graphics thread");
     const RenderTexture* src = source ? source : device.headlessScreen();
-    unsigned fbo = 0;
-    int w = 0, h = 0;
+    fbo = 0;
     if (src) {
         if (src->isFloat()) return Fail(error, "a floating-point target is not a picture");
         fbo = src->NativeResolvedFramebuffer();
@@ -35,15 +36,28 @@ bool ReadFrameRows(const GraphicsDevice& device, const RenderTexture* source, Fr
         h = s.y;
     }
     if (w < 1 || h < 1) return Fail(error, "nothing has been drawn");
-    out.width = w;
-    out.height = h;
-    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    return true;
+}
+
+bool ReadInto(unsigned fbo, int w, int h, uint8_t* into, std::string* error) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, into);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (!detail::GlCheck("ReadFrameRows")) return Fail(error, "reading pixels failed");
     return true;
+}
+}  // namespace
+
+bool ReadFrameRows(const GraphicsDevice& device, const RenderTexture* source, FrameRows& out,
+                   std::string* error) {
+    unsigned fbo = 0;
+    int w = 0, h = 0;
+    if (!ReadSource(device, source, fbo, w, h, error)) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    return ReadInto(fbo, w, h, out.rgba.data(), error);
 }
 
 FrameReadbackQueue::FrameReadbackQueue(size_t depth) : slots_(std::max<size_t>(depth, 1)) {}
@@ -100,10 +114,16 @@ bool FrameReadbackQueue::Collect(const GraphicsDevice& device, size_t keep, cons
         --inFlight_;
         // The read waits for what is left of the drawing, if anything.
         if (!alive) continue;
-        if (ReadFrameRows(device, slot.target.get(), rows_, error))
-            take(rows_.rgba.data(), rows_.width, rows_.height, slot.stamp);
-        else
+        unsigned fbo = 0;
+        int w = 0, h = 0;
+        if (!ReadSource(device, slot.target.get(), fbo, w, h, error)) {
             ok = false;
+            continue;
+        }
+        bool read = true;
+        take(w, h, slot.stamp,
+             [&](uint8_t* into) { return read = ReadInto(fbo, w, h, into, error); });
+        ok = ok && read;
     }
     return ok;
 }

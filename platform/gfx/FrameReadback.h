@@ -34,9 +34,11 @@ public:
     FrameReadbackQueue(const FrameReadbackQueue&) = delete;
     FrameReadbackQueue& operator=(const FrameReadbackQueue&) = delete;
 
-    // Pixels of one finished picture: width * height * 4 bytes, bottom row first; valid only
-    // during the call. `stamp` is what Submit was given.
-    using Take = std::function<void(const uint8_t* rgba, int width, int height, double stamp)>;
+    // One finished picture: `read` copies its width * height * 4 bytes (bottom row first) into
+    // the memory given, false when reading failed; callable during the call only, and a picture
+    // not wanted need not be read at all. `stamp` is what Submit was given.
+    using Reader = std::function<bool(uint8_t* into)>;
+    using Take = std::function<void(int width, int height, double stamp, const Reader& read)>;
 
     // The target to draw the next picture into (RGBA8 with 24-bit depth, made or resized to
     // the size). When all are in flight the oldest is collected first, waiting for it.
@@ -63,5 +65,4 @@ private:
     std::vector<Slot> slots_;
     size_t oldest_ = 0;  // the next slot to collect
     size_t inFlight_ = 0;
-    FrameRows rows_;
 };

@@ -16,7 +16,9 @@ CameraInput::CameraInput(VideoRecorder& recorder, Camera* camera, std::function<
     if (!clock_) clock_ = [] { return Engine::Current().clock().Now(); };
     if (Engine* engine = Engine::CurrentOrNull())
         hook_ = engine->AddHook(FramePhase::PostFrame, [this] { Capture(); });
-    take_ = [this](const uint8_t* rgba, int, int, double time) { Deliver(rgba, time); };
+    take_ = [this](int, int, double time, const FrameReadbackQueue::Reader& read) {
+        Deliver(time, read);
+    };
 }
 
 CameraInput::~CameraInput() {
@@ -25,9 +27,10 @@ CameraInput::~CameraInput() {
     Collect(0);
 }
 
-void CameraInput::Deliver(const uint8_t* rgba, double time) {
+void CameraInput::Deliver(double time, const FrameReadbackQueue::Reader& read) {
     if (!recorder_.isRecording()) return;
-    if (VideoStatus status = recorder_.PushFrame(rgba, time); !status)
+    // Read straight into the recorder's own buffer.
+    if (VideoStatus status = recorder_.PushFrame(time, read); !status)
         error_ = status.error;
     else
         ++captured_;

@@ -42,7 +42,7 @@ public:
 private:
     // Hands finished reads to the recorder, waiting until at most `keep` are in flight.
     void Collect(size_t keep);
-    void Deliver(const uint8_t* rgba, double time);
+    void Deliver(double time, const FrameReadbackQueue::Reader& read);
 
     VideoRecorder& recorder_;
     Ref<Camera> camera_;

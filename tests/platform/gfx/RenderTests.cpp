@@ -264,7 +264,13 @@ TEST(Render, QueuedReadsComeBackInOrderOncePastTheRing) {
         glm::ivec4 corner;
     };
     std::vector<Got> got;
-    const FrameReadbackQueue::Take take = [&](const uint8_t* rgba, int w, int, double stamp) {
+    std::vector<uint8_t> rgba;
+    const FrameReadbackQueue::Take take = [&](int w, int h, double stamp,
+                                              const FrameReadbackQueue::Reader& read) {
+        // The second picture is not wanted: left unread, it costs nothing and breaks nothing.
+        if (stamp == 0.5) return got.push_back({stamp, w, glm::ivec4(-1)});
+        rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        ASSERT_TRUE(read(rgba.data()));
         got.push_back({stamp, w, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     };
     const glm::vec4 colours[] = {
@@ -286,7 +292,7 @@ TEST(Render, QueuedReadsComeBackInOrderOncePastTheRing) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(got[i].stamp, i * 0.5) << i;
         EXPECT_EQ(got[i].width, i < 3 ? 16 : 24) << i;
-        EXPECT_TRUE(Near(got[i].corner, glm::ivec4(colours[i] * 255.0f), 1)) << i;
+        if (i != 1) EXPECT_TRUE(Near(got[i].corner, glm::ivec4(colours[i] * 255.0f), 1)) << i;
     }
 }
 
