@@ -1,12 +1,13 @@
 // Recording while scene 1 plays, headless at 540 x 1170 on the software renderer (llvmpipe):
 //   1. the main thread's extra cost per frame while the recorder runs (the camera drawn once more
-//      at 720 x 1280 for each video slot, read back and handed to the encoder's worker), as the
-//      median and mean of whole frames with and without a recording;
+//      at 720 x 1280 for each video slot, read back and handed to the encoder's worker): whole
+//      frames with and without a recording, split into the main thread's own time and its waits
+//      for the rasteriser's threads to finish the frame (on a phone, the GPU's time);
 //   2. the encoder's throughput on the same 720 x 1280 frames (RGBA rows bottom-up, as read
 //      back), against ffmpeg's command line with libx264 at the recorder's preset (veryfast),
 //      bit rate, key-frame interval and thread count (libavcodec's default, 1).
 // Pin it to two cores to see a phone-sized share of the machine: taskset -c 0,1
-// build/bench/record_bench Run: build/bench/record_bench [FRAMES]
+// Run: build/bench/record_bench [FRAMES]
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,16 +47,25 @@ VideoRecorderSettings RecorderSettings() {
     return s;
 }
 
-// Whole frames (update, draw, and the recorder's share) until the rasteriser is done.
-std::vector<double> TimeFrames(HeadlessScene& bench, int frames) {
-    std::vector<double> ms;
+// Per frame: the whole of it, the main thread's waits for the rasteriser at the end of the draw
+// (the device's present), and the rest, the main thread's own time (update, draw calls, and the
+// recorder's share, blocking reads included).
+struct Frames {
+    std::vector<double> whole, wait, own;
+};
+
+Frames TimeFrames(HeadlessScene& bench, double& waited, int frames) {
+    Frames f;
     for (int i = 0; i < frames; ++i) {
+        waited = 0;
         const auto t0 = Wall::now();
         bench.Frame();
-        bench.scene->renderer().Finish();
-        ms.push_back(Ms(t0, Wall::now()));
+        const double whole = Ms(t0, Wall::now());
+        f.whole.push_back(whole);
+        f.wait.push_back(waited);
+        f.own.push_back(whole - waited);
     }
-    return ms;
+    return f;
 }
 
 double Mean(const std::vector<double>& v) {
@@ -70,7 +80,14 @@ int main(int argc, char** argv) {
     HeadlessScene bench("record_bench", kWidth, kHeight);
     RegisterAppTypes();
     if (!bench.Open()) return 1;
-    bench.scene->autoRender = true;
+    // The draw of each frame as the headless host presents it, its wait timed apart.
+    double waited = 0;
+    bench.engine.AddHook(FramePhase::Render, [&] {
+        bench.scene->RenderAll(false);
+        const auto t0 = Wall::now();
+        bench.scene->renderer().Finish();
+        waited += Ms(t0, Wall::now());
+    });
     const fs::path work =
         fs::temp_directory_path() / ("kestrani-record-" + std::to_string(::getpid()));
     fs::create_directories(work);
@@ -88,25 +105,33 @@ int main(int argc, char** argv) {
     if (auto* flow = Vexo::Kestrani::SceneFlowManager::Find()) flow->InitScene();
     for (int i = 0; i < 360; ++i) bench.Frame();  // the reveal is over; snow fills the air
 
-    const std::vector<double> plain = TimeFrames(bench, frames);
+    const Frames plain = TimeFrames(bench, waited, frames);
     VideoRecorder recorder;
     const std::string video = (work / "bench.mp4").string();
     if (auto status = recorder.Start(video, RecorderSettings()); !status)
         return bench.Fail(status.error);
-    std::vector<double> recording;
+    Frames recording;
     {
         CameraInput input(recorder, stage.camera);
-        recording = TimeFrames(bench, frames);
+        recording = TimeFrames(bench, waited, frames);
     }
     recorder.Finish();
     std::printf("scene 1 on %s, %dx%d, %d frames at 60 a second, recording 720x1280 at 30:\n",
                 bench.device->description().c_str(), kWidth, kHeight, frames);
-    std::printf("  frame without recording  median %7.2f ms  mean %7.2f ms\n",
-                Percentile(plain, 0.5), Mean(plain));
-    std::printf("  frame while recording    median %7.2f ms  mean %7.2f ms\n",
-                Percentile(recording, 0.5), Mean(recording));
-    std::printf("  main thread's extra cost per frame: mean %.2f ms (target 1 ms)\n",
-                Mean(recording) - Mean(plain));
+    const auto line = [](const char* what, const std::vector<double>& a,
+                         const std::vector<double>& b) {
+        std::printf("  %-34s median %6.2f -> %6.2f ms (%+6.2f)  mean %6.2f -> %6.2f ms (%+6.2f)\n",
+                    what, Percentile(a, 0.5), Percentile(b, 0.5),
+                    Percentile(b, 0.5) - Percentile(a, 0.5), Mean(a), Mean(b), Mean(b) - Mean(a));
+    };
+    std::printf("  without -> while recording:\n");
+    line("whole frame", plain.whole, recording.whole);
+    line("main thread's own time", plain.own, recording.own);
+    line("waiting for the rasteriser", plain.wait, recording.wait);
+    std::printf(
+        "  main thread's extra cost per frame: median %.2f ms, mean %.2f ms (target 1 ms)\n",
+        Percentile(recording.own, 0.5) - Percentile(plain.own, 0.5),
+        Mean(recording.own) - Mean(plain.own));
 
     // The encoder alone: the same pictures, pushed as fast as it takes them.
     const int encoded = 150;

@@ -3,8 +3,10 @@
 // zlib level 1 and the SUB filter, one compression pass over every byte. Large pictures are
 // cut into bands of rows compressed side by side on a few threads and joined into the one
 // zlib stream (each band ends on a byte boundary with a sync flush), so the picture costs a
-// fraction of one single-threaded pass. Safe on any thread.
+// fraction of one single-threaded pass. The bands run on threads kept for the process, with
+// buffers kept between pictures. Safe on any thread.
 #include <cstdint>
+#include <future>
 #include <string>
 
 struct PngFileOptions {
@@ -17,3 +19,8 @@ struct PngFileOptions {
 // (nor a "<path>.part").
 bool WritePngFile(const std::string& path, const uint8_t* rgba, int width, int height,
                   PngFileOptions options = {}, std::string* error = nullptr);
+
+// WritePngFile on one of those threads; the future answers the error, empty on success. `rgba`
+// must stay readable until then.
+std::future<std::string> WritePngFileOnWorker(std::string path, const uint8_t* rgba, int width,
+                                              int height, PngFileOptions options = {});

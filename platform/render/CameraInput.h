@@ -1,7 +1,10 @@
 #pragma once
 // Feeds a recorder with what a camera sees: after each frame is drawn, the camera renders once
 // more into an off-screen target of the recording's size (its own vertical field of view, the
-// recording's aspect) and the picture goes to the recorder with the time of a clock. With a
+// recording's aspect) and the picture goes to the recorder with the time of a clock. The picture
+// is not waited for: the driver's threads draw it while the next frame runs, and it is read and
+// reaches the recorder a frame or two later with its own time (the last ones when the input
+// ends). With a
 // real-time clock a slow frame rate gives a video of the right length whose slots repeat the
 // picture before them; frames landing on a slot already filled are not drawn at all.
 //
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "platform/engine/Object.h"
+#include "platform/gfx/FrameReadback.h"
 
 class Camera;
 class RenderTexture;
@@ -27,7 +31,8 @@ public:
     CameraInput(const CameraInput&) = delete;
     CameraInput& operator=(const CameraInput&) = delete;
 
-    // One picture now, if its slot is new (the per-frame hook calls this after drawing).
+    // One picture now, if its slot is new (the per-frame hook calls this after drawing); hands
+    // the pictures whose reads are done to the recorder.
     void Capture();
 
     int64_t framesCaptured() const { return captured_; }
@@ -35,11 +40,16 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Hands finished reads to the recorder, waiting until at most `keep` are in flight.
+    void Collect(size_t keep);
+    void Deliver(double time, const FrameReadbackQueue::Reader& read);
+
     VideoRecorder& recorder_;
     Ref<Camera> camera_;
     bool followMain_ = false;
     std::function<double()> clock_;
-    std::shared_ptr<RenderTexture> target_;
+    FrameReadbackQueue reads_{2};
+    FrameReadbackQueue::Take take_;
     int hook_ = 0;
     bool started_ = false;
     double firstTime_ = 0;

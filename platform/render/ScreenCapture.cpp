@@ -30,11 +30,27 @@ bool ReadDrawnFrame(SceneRenderer& r, FrameRows& rows, std::string* error) {
 struct Photo {
     std::future<std::string> writing;  // the error, empty on success
     ScreenCapture::PhotoDone done;
+    std::shared_ptr<FrameRows> rows;  // read by the writing until it ends
 };
 
 std::vector<Photo>& Photos() {
     static std::vector<Photo> photos;
     return photos;
+}
+
+// Pictures read before, kept for the next photos: a fresh buffer of a whole frame costs the
+// kernel's page zeroing every time.
+std::vector<std::shared_ptr<FrameRows>>& SpareRows() {
+    static std::vector<std::shared_ptr<FrameRows>> spare;
+    return spare;
+}
+
+std::shared_ptr<FrameRows> TakeRows() {
+    auto& spare = SpareRows();
+    if (spare.empty()) return std::make_shared<FrameRows>();
+    auto rows = std::move(spare.back());
+    spare.pop_back();
+    return rows;
 }
 
 void Deliver(bool wait) {
@@ -51,24 +67,22 @@ void Deliver(bool wait) {
     // Callbacks may take another photo.
     for (Photo& p : finished) {
         const std::string error = p.writing.get();
+        if (SpareRows().size() < 2) SpareRows().push_back(std::move(p.rows));
         if (p.done) p.done(error);
     }
 }
 
-// Encodes and writes the rows on a worker; `done` comes through the frame loop.
+// Encodes and writes the rows on a worker; `done` comes through the frame loop, at the end of
+// the frame the writing ends in (or the start of the next).
 void WriteOnWorker(const std::string& path, std::shared_ptr<FrameRows> rows,
                    ScreenCapture::PhotoDone done) {
-    Photos().push_back({std::async(std::launch::async,
-                                   [path, rows] {
-                                       std::string why;
-                                       WritePngFile(path, rows->rgba.data(), rows->width,
-                                                    rows->height, {.bottomUp = true}, &why);
-                                       return why;
-                                   }),
-                        std::move(done)});
+    std::future<std::string> writing = WritePngFileOnWorker(path, rows->rgba.data(), rows->width,
+                                                            rows->height, {.bottomUp = true});
+    Photos().push_back({std::move(writing), std::move(done), std::move(rows)});
     if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char key = 0;
-        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { Deliver(false); });
+        static const char start = 0, end = 0;
+        engine->EnsureHook(&start, FramePhase::PlatformEvents, [] { Deliver(false); });
+        engine->EnsureHook(&end, FramePhase::PostFrame, [] { Deliver(false); });
     }
 }
 
@@ -96,7 +110,7 @@ bool ScreenCapture::CaptureScreenshot(const std::string& path, std::string* erro
 bool ScreenCapture::CapturePhoto(const std::string& path, PhotoDone done, std::string* error) {
     SceneRenderer* r = SceneRenderer::Active();
     if (!r) return Fail(error, "nothing renders in this run (no graphics device)");
-    auto rows = std::make_shared<FrameRows>();
+    auto rows = TakeRows();
     if (!ReadDrawnFrame(*r, *rows, error)) return false;
     WriteOnWorker(path, std::move(rows), std::move(done));
     return true;
@@ -116,7 +130,7 @@ bool ScreenCapture::CaptureCameraPhoto(Camera& camera, int width, int height,
     const bool rendered = r->RenderCamera(camera);
     camera.targetTexture = std::move(previous);
     if (!rendered) return Fail(error, "the camera could not render");
-    auto rows = std::make_shared<FrameRows>();
+    auto rows = TakeRows();
     if (!ReadFrameRows(r->device(), target.get(), *rows, error)) return false;
     WriteOnWorker(path, std::move(rows), std::move(done));
     return true;

@@ -1,6 +1,7 @@
 #include "platform/video/VideoRecorder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/video/detail/EncodeWorker.h"
 #include "platform/video/detail/MediaEncoder.h"
@@ -46,8 +47,18 @@ VideoStatus VideoRecorder::Start(const std::string& path, const VideoRecorderSet
 }
 
 VideoStatus VideoRecorder::PushFrame(const uint8_t* rgba, double time) {
+    if (isRecording() && rgba == nullptr)
+        return VideoStatus::Fail("no pixels given to the recorder");
+    const size_t bytes =
+        static_cast<size_t>(settings_.width) * static_cast<size_t>(settings_.height) * 4;
+    return PushFrame(time, [rgba, bytes](uint8_t* into) {
+        std::memcpy(into, rgba, bytes);
+        return true;
+    });
+}
+
+VideoStatus VideoRecorder::PushFrame(double time, const std::function<bool(uint8_t*)>& fill) {
     if (!isRecording()) return VideoStatus::Fail("the recorder is not recording");
-    if (rgba == nullptr) return VideoStatus::Fail("no pixels given to the recorder");
     if (!std::isfinite(time)) return VideoStatus::Fail("frame time is not a number");
     if (!hasFirstTime_) {
         hasFirstTime_ = true;
@@ -59,9 +70,11 @@ VideoStatus VideoRecorder::PushFrame(const uint8_t* rgba, double time) {
         ++framesDropped_;
         return VideoStatus::Ok();
     }
-    lastFrameNumber_ = frameNumber;
-    ++framesPushed_;
-    std::string error = worker_->PushVideo(rgba, frameNumber);
+    std::string error = worker_->PushVideo(fill, frameNumber);
+    if (error.empty()) {
+        lastFrameNumber_ = frameNumber;
+        ++framesPushed_;
+    }
     return error.empty() ? VideoStatus::Ok() : VideoStatus::Fail(error);
 }
 

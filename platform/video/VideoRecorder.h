@@ -34,6 +34,9 @@ public:
     // `rgba` holds width * height * 4 bytes, rows top first unless rowsBottomUp is set.
     VideoStatus PushFrame(const uint8_t* rgba, double time);
     VideoStatus PushFrame(const std::vector<uint8_t>& rgba, double time);
+    // The same with the pixels written by `fill` straight into the recorder's buffer (width *
+    // height * 4 bytes; false fails the frame). A frame whose slot is filled is never asked for.
+    VideoStatus PushFrame(double time, const std::function<bool(uint8_t* rgba)>& fill);
     // Interleaved samples in [-1, 1], `sampleFrames` per channel; needs an audio track. Where
     // fewer samples come than the picture lasts, the track is filled with silence.
     VideoStatus PushAudio(const float* interleaved, size_t sampleFrames);

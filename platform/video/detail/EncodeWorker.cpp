@@ -15,7 +15,8 @@ EncodeWorker::~EncodeWorker() {
     Join();
 }
 
-std::string EncodeWorker::PushVideo(const uint8_t* rgba, int64_t frameNumber) {
+std::string EncodeWorker::PushVideo(const std::function<bool(uint8_t*)>& fill,
+                                    int64_t frameNumber) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queuedFrames_ < kMaxQueuedFrames || done_; });
     if (!error_.empty() || ended_) return error_;
@@ -30,8 +31,12 @@ std::string EncodeWorker::PushVideo(const uint8_t* rgba, int64_t frameNumber) {
     // The copy happens outside the lock so the encoder keeps going meanwhile. The slack at the
     // end is for swscale, which reads a little past the last row.
     item.pixels.resize(frameBytes_ + kReadSlack);
-    std::memcpy(item.pixels.data(), rgba, frameBytes_);
+    const bool filled = fill(item.pixels.data());
     lock.lock();
+    if (!filled) {
+        freeBuffers_.push_back(std::move(item.pixels));
+        return "the frame's pixels could not be read";
+    }
     queue_.push_back(std::move(item));
     ++queuedFrames_;
     changed_.notify_all();

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,7 +25,8 @@ public:
     EncodeWorker& operator=(const EncodeWorker&) = delete;
 
     // Both answer the first encoding error seen so far, empty while all is well.
-    std::string PushVideo(const uint8_t* rgba, int64_t frameNumber);
+    // `fill` writes the frame into the queued buffer; false drops it as a failed read.
+    std::string PushVideo(const std::function<bool(uint8_t*)>& fill, int64_t frameNumber);
     std::string PushAudio(const float* interleaved, size_t sampleCount);
 
     // Queues the end of the recording; the worker then finishes the file.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/engine/LoadBudget.h"
 #include "platform/gfx/ImageCodec.h"
@@ -265,6 +266,43 @@ TEST(PngFile, BandsCompressedSideBySideMakeOnePictureInEveryLayout) {
     std::string error;
     EXPECT_FALSE(WritePngFile((dir / "missing" / "p.png").string(), rgba.data(), w, h, {}, &error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// The workers are shared: photos written at once, some waiting for bands while others run,
+// each come out whole, every pixel in place, whatever buffers the earlier ones left behind.
+TEST(PngFile, PhotosWrittenAtOnceOnTheWorkersEachComeOutWhole) {
+    const int w = 257, h = 531;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kestrani-pngworkers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::vector<uint8_t>> pictures(5);
+    std::vector<std::future<std::string>> writing;
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        auto& rgba = pictures[n];
+        rgba.resize(static_cast<size_t>(w) * h * 4);
+        uint32_t seed = static_cast<uint32_t>(n) + 1;
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            rgba[i] = static_cast<uint8_t>(i / 97 + (seed >> 29));
+        }
+        writing.push_back(WritePngFileOnWorker((dir / (std::to_string(n) + ".png")).string(),
+                                               rgba.data(), w, h, {.bottomUp = n % 2 == 1}));
+    }
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        EXPECT_EQ(writing[n].get(), "") << n;
+        std::string error;
+        auto png = Texture2D::LoadFromFile((dir / (std::to_string(n) + ".png")).string(), &error);
+        ASSERT_NE(png, nullptr) << error;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int row = n % 2 == 1 ? h - 1 - y : y;
+                const uint8_t* p = &pictures[n][(static_cast<size_t>(row) * w + x) * 4];
+                wrong += png->GetPixel32(x, y) != glm::u8vec4(p[0], p[1], p[2], 255);
+            }
+        EXPECT_EQ(wrong, 0) << "picture " << n;
+    }
     std::filesystem::remove_all(dir);
 }
 

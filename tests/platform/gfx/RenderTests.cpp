@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/gfx/Cubemap.h"
+#include "platform/gfx/FrameReadback.h"
 #include "platform/gfx/GraphicsLog.h"
 #include "platform/gfx/Shader.h"
 #include "tests/platform/gfx/GfxFixture.h"
@@ -248,6 +249,50 @@ TEST(Render, RenderTexturesReadBackWhateverTheirSettings) {
         EXPECT_EQ(rgb.width(), c.size) << c.name;
         EXPECT_TRUE(Near(Px(rgb, c.size / 2, c.size / 2), {255, 255, 255, 255}, 1)) << c.name;
         EXPECT_TRUE(Near(Px(rgb, 0, 0), {0, 0, 255, 255}, 1)) << c.name;
+    }
+}
+
+// Pictures drawn into the queue's ring come back in order with their stamps and their own
+// pixels, never more in flight than the ring holds, across a change of size, the last ones
+// when everything is collected.
+TEST(Render, QueuedReadsComeBackInOrderOncePastTheRing) {
+    REQUIRE_GFX();
+    FrameReadbackQueue reads(2);
+    struct Got {
+        double stamp;
+        int width;
+        glm::ivec4 corner;
+    };
+    std::vector<Got> got;
+    std::vector<uint8_t> rgba;
+    const FrameReadbackQueue::Take take = [&](int w, int h, double stamp,
+                                              const FrameReadbackQueue::Reader& read) {
+        // The second picture is not wanted: left unread, it costs nothing and breaks nothing.
+        if (stamp == 0.5) return got.push_back({stamp, w, glm::ivec4(-1)});
+        rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        ASSERT_TRUE(read(rgba.data()));
+        got.push_back({stamp, w, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    };
+    const glm::vec4 colours[] = {
+        {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}};
+    for (int i = 0; i < 5; ++i) {
+        const int size = i < 3 ? 16 : 24;
+        RenderTexture* target = reads.NextTarget(*Gfx().device, size, size, take);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(target->width(), size);
+        Gfx().renderer->Render(
+            OrthoFrame(std::shared_ptr<RenderTexture>(target, [](RenderTexture*) {}), colours[i]));
+        reads.Submit(i * 0.5);
+        EXPECT_LE(reads.inFlight(), 2u);
+        ASSERT_TRUE(reads.Collect(*Gfx().device, reads.depth(), take));
+    }
+    ASSERT_TRUE(reads.Collect(*Gfx().device, 0, take));
+    EXPECT_EQ(reads.inFlight(), 0u);
+    ASSERT_EQ(got.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(got[i].stamp, i * 0.5) << i;
+        EXPECT_EQ(got[i].width, i < 3 ? 16 : 24) << i;
+        if (i != 1) EXPECT_TRUE(Near(got[i].corner, glm::ivec4(colours[i] * 255.0f), 1)) << i;
     }
 }
 
