@@ -292,7 +292,9 @@ TEST(Render, QueuedReadsComeBackInOrderOncePastTheRing) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(got[i].stamp, i * 0.5) << i;
         EXPECT_EQ(got[i].width, i < 3 ? 16 : 24) << i;
-        if (i != 1) EXPECT_TRUE(Near(got[i].corner, glm::ivec4(colours[i] * 255.0f), 1)) << i;
+        if (i != 1) {
+            EXPECT_TRUE(Near(got[i].corner, glm::ivec4(colours[i] * 255.0f), 1)) << i;
+        }
     }
 }
 
