@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -52,6 +53,7 @@ Engine::~Engine() {
     }
     for (auto* q : {&frameWaits_, &fixedWaits_, &endOfFrameWaits_}) q->clear();
     RunHooks(FramePhase::Shutdown);
+    DestroySubsystems();
     current = previous_;
 }
 
@@ -134,10 +136,42 @@ int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
     return nextHookId_++;
 }
 
-void Engine::EnsureHook(const void* key, FramePhase phase, std::function<void()> fn) {
-    if (std::find(hookKeys_.begin(), hookKeys_.end(), key) != hookKeys_.end()) return;
-    hookKeys_.push_back(key);
-    AddHook(phase, std::move(fn));
+// ---- subsystems ----
+
+namespace detail {
+std::size_t NextSubsystemIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
+EngineSubsystem& Engine::MakeSubsystem(std::size_t index, SubsystemMaker make) {
+    if (std::find(makingSubsystems_.begin(), makingSubsystems_.end(), index) !=
+        makingSubsystems_.end()) {
+        std::fprintf(stderr,
+                     "Engine::Subsystem: a subsystem asked for itself while it was being made; "
+                     "take what it needs from its constructor's arguments instead\n");
+        std::abort();
+    }
+    makingSubsystems_.push_back(index);
+    std::unique_ptr<EngineSubsystem> made = make(*this);
+    makingSubsystems_.pop_back();
+    // Those it made while being made are already in the table, ahead of it.
+    if (index >= subsystems_.size()) subsystems_.resize(index + 1, nullptr);
+    subsystems_[index] = made.get();
+    madeSubsystems_.emplace_back(index, std::move(made));
+    return *subsystems_[index];
+}
+
+void Engine::DestroySubsystems() {
+    // Newest first: one made while another was being made (which uses it) outlives it. A
+    // subsystem asked for during this (from a destructor) is made afresh and taken next.
+    while (!madeSubsystems_.empty()) {
+        auto [index, dying] = std::move(madeSubsystems_.back());
+        madeSubsystems_.pop_back();
+        dying.reset();  // still in the table while its destructor runs
+        subsystems_[index] = nullptr;
+    }
 }
 
 void Engine::RemoveHook(int id) {

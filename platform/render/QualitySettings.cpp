@@ -12,14 +12,8 @@ struct State {
     int shadowResolution = 1024;
     float shadowDistance = 20;
 };
-State& Storage() {
-    static State s;
-    return s;
-}
 State& Get() {
-    static const char key = 0;
-    detail::ResetWhenWorldEnds(&key, &QualitySettings::Reset);
-    return Storage();
+    return detail::WorldState<State>();
 }
 }  // namespace
 
@@ -68,5 +62,5 @@ void QualitySettings::SetShadowDistance(float metres) {
 }
 
 void QualitySettings::Reset() {
-    Storage() = State{};
+    Get() = State{};
 }

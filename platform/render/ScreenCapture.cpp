@@ -55,6 +55,10 @@ void Deliver(bool wait) {
     }
 }
 
+void DeliverFinished() {
+    Deliver(false);
+}
+
 // Encodes and writes the rows on a worker; `done` comes through the frame loop.
 void WriteOnWorker(const std::string& path, std::shared_ptr<FrameRows> rows,
                    ScreenCapture::PhotoDone done) {
@@ -66,10 +70,7 @@ void WriteOnWorker(const std::string& path, std::shared_ptr<FrameRows> rows,
                                        return why;
                                    }),
                         std::move(done)});
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char key = 0;
-        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { Deliver(false); });
-    }
+    if (Engine* engine = Engine::CurrentOrNull()) EnsurePump<&DeliverFinished>(*engine);
 }
 
 }  // namespace
