@@ -11,7 +11,7 @@
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
-constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchAhead = 24;
 
 // The hook each frame slot calls, in the order of detail::Slot.
 constexpr void (Behaviour::*kSlotHooks[])() = {
@@ -260,8 +260,13 @@ void Engine::RunList(Slot slot) {
     ++iterating_[index];
     // Behaviours enabled during the pass wait for the next frame.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        // Behaviours live apart in memory: fetch one a few steps ahead while this one runs.
-        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
+        // Behaviours live apart in memory (hundreds of bytes between two), so fetch far enough
+        // ahead to cover a miss to memory, and both lines a small behaviour spans.
+        if (i + kPrefetchAhead < n) {
+            const char* soon = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
+            __builtin_prefetch(soon);
+            __builtin_prefetch(soon + 64);
+        }
         Behaviour* b = list[i];
         if (!b || !b->lifecycle().started) continue;
         listRunner_ = b;
@@ -573,13 +578,18 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
     due.swap(queue);
     const double now = time_.time + kTimeEpsilon;
     for (size_t i = 0, n = due.size(); i < n; ++i) {
-        // Tasks and their frames lie apart in memory: fetch the task eight waits ahead, and
-        // what it points to (its stack, its owner) four ahead, once the task is in.
-        if (i + 8 < n) __builtin_prefetch(due[i + 8].task.get());
-        if (i + 4 < n) {
-            const detail::Task* soon = due[i + 4].task.get();
+        // Tasks and their frames lie apart in memory: fetch in three hops, each once the one
+        // before is in: the task, then what it points to (its stack, its owner), then the
+        // innermost routine's frame.
+        if (i + 12 < n) __builtin_prefetch(due[i + 12].task.get());
+        if (i + 6 < n) {
+            const detail::Task* soon = due[i + 6].task.get();
             __builtin_prefetch(soon->stack.data());
             __builtin_prefetch(soon->owner);
+        }
+        if (i + 3 < n) {
+            const detail::Task* next = due[i + 3].task.get();
+            if (!next->stack.empty()) __builtin_prefetch(next->stack.back().address());
         }
         Wait& w = due[i];
         detail::Task* t = w.task.get();
@@ -591,9 +601,12 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
                 ready = clock_->Now() + kTimeEpsilon >= w.target;
             if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
         }
-        if (ready)
+        if (ready) {
+            // Let go of the wait's reference now, while the task is in cache, not in a second
+            // pass over every task when the list is cleared.
+            detail::TaskRef running = std::move(w.task);
             Resume(t);
-        else if (!t->done)
+        } else if (!t->done)
             kept.push_back(std::move(w));
     }
     for (Wait& w : queue) kept.push_back(std::move(w));  // scheduled during the pass

@@ -26,8 +26,9 @@ struct Ticks final : EngineSubsystem {
     }
     ~Ticks() override {
         // Made after the Counter it uses, so gone before it.
-        Log().push_back(Engine::Current().FindSubsystem<Counter>() == &counter ? "~Ticks, counter alive"
-                                                                             : "~Ticks, counter gone");
+        Log().push_back(Engine::Current().FindSubsystem<Counter>() == &counter
+                            ? "~Ticks, counter alive"
+                            : "~Ticks, counter gone");
     }
     Counter& counter;
 };
