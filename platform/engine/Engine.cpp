@@ -578,18 +578,14 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
     due.swap(queue);
     const double now = time_.time + kTimeEpsilon;
     for (size_t i = 0, n = due.size(); i < n; ++i) {
-        // Tasks and their frames lie apart in memory: fetch in three hops, each once the one
-        // before is in: the task, then what it points to (its stack, its owner), then the
-        // innermost routine's frame.
+        // Tasks lie apart in memory from their owners: fetch the task twelve waits ahead, and
+        // what it points to (its stack, which the pool keeps beside its frame, and its owner)
+        // six ahead, once the task is in.
         if (i + 12 < n) __builtin_prefetch(due[i + 12].task.get());
         if (i + 6 < n) {
             const detail::Task* soon = due[i + 6].task.get();
             __builtin_prefetch(soon->stack.data());
             __builtin_prefetch(soon->owner);
-        }
-        if (i + 3 < n) {
-            const detail::Task* next = due[i + 3].task.get();
-            if (!next->stack.empty()) __builtin_prefetch(next->stack.back().address());
         }
         Wait& w = due[i];
         detail::Task* t = w.task.get();
