@@ -11,7 +11,7 @@
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
-constexpr size_t kPrefetchAhead = 24;
+constexpr size_t kPrefetchAhead = 8;
 
 // The hook each frame slot calls, in the order of detail::Slot.
 constexpr void (Behaviour::*kSlotHooks[])() = {
@@ -260,13 +260,8 @@ void Engine::RunList(Slot slot) {
     ++iterating_[index];
     // Behaviours enabled during the pass wait for the next frame.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        // Behaviours live apart in memory (hundreds of bytes between two), so fetch far enough
-        // ahead to cover a miss to memory, and both lines a small behaviour spans.
-        if (i + kPrefetchAhead < n) {
-            const char* soon = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
-            __builtin_prefetch(soon);
-            __builtin_prefetch(soon + 64);
-        }
+        // Behaviours made apart in time lie apart in memory: fetch one a few steps ahead.
+        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
         Behaviour* b = list[i];
         if (!b || !b->lifecycle().started) continue;
         listRunner_ = b;
