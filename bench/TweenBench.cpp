@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 
 namespace {
 void BM_Tick1000Tweens(benchmark::State& state) {
-    TweenRunner::Reset();
+    ManualClock clock;
+    Engine engine(clock);  // the tweens' owner; its frames are not run
     std::vector<float> values(1000);
     Ease ease = static_cast<Ease>(state.range(0));
     for (float& v : values)

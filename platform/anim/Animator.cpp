@@ -15,10 +15,13 @@ namespace {
 
 constexpr int kDispatchRounds = 16;  // callbacks that keep causing callbacks stop here
 
-std::vector<Ref<Animator>>& Active() {
-    static std::vector<Ref<Animator>> active;
-    return active;
-}
+// The engine's enabled animators; made with the first, which adds the animator step.
+struct Animators final : EngineSubsystem {
+    explicit Animators(Engine& engine) {
+        engine.AddHook(FramePhase::Animators, [] { Animator::UpdateAll(Time::deltaTime()); });
+    }
+    std::vector<Ref<Animator>> active;
+};
 
 glm::quat ReadQuat(const float* v) {
     return glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
@@ -62,18 +65,21 @@ Animator::Animator() = default;
 Animator::~Animator() = default;
 
 void Animator::OnEnable() {
-    Active().emplace_back(this);
-    static const int key = 0;
-    Engine::Current().EnsureHook(&key, FramePhase::Animators, [] { UpdateAll(Time::deltaTime()); });
+    Engine::Current().Subsystem<Animators>().active.emplace_back(this);
 }
 
 void Animator::OnDisable() {
-    std::erase_if(Active(), [this](const Ref<Animator>& a) { return !a || a.get() == this; });
+    std::erase_if(Engine::Current().Subsystem<Animators>().active,
+                  [this](const Ref<Animator>& a) { return !a || a.get() == this; });
 }
 
 void Animator::UpdateAll(float deltaTime) {
-    std::erase_if(Active(), [](const Ref<Animator>& a) { return !a; });
-    const std::vector<Ref<Animator>> now = Active();  // callbacks may enable or disable others
+    Engine* engine = Engine::CurrentOrNull();
+    Animators* animators = engine ? engine->FindSubsystem<Animators>() : nullptr;
+    if (!animators) return;
+    std::erase_if(animators->active, [](const Ref<Animator>& a) { return !a; });
+    const std::vector<Ref<Animator>> now =
+        animators->active;  // callbacks may enable or disable others
     for (const Ref<Animator>& a : now)
         if (a && a->isActiveAndEnabled()) a->Evaluate(deltaTime);
 }

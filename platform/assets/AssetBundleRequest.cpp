@@ -30,10 +30,7 @@ int CurrentFrame() {
 namespace detail {
 
 void EnsureAssetLoadPump() {
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char key = 0;
-        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { AssetLoadSystem::Pump(); });
-    }
+    if (Engine* engine = Engine::CurrentOrNull()) EnsurePump<&AssetLoadSystem::Pump>(*engine);
 }
 
 void AddAssetPumpStep(const void* key, std::function<void()> step) {

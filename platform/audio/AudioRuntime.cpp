@@ -10,8 +10,8 @@
 #include "platform/engine/TypeRegistry.h"
 
 namespace {
+// What outlives an engine: the chosen output and the mixer groups read from content.
 struct Runtime {
-    std::unique_ptr<AudioSystem> system;
     std::shared_ptr<AudioOutput> output;
     std::map<std::string, std::shared_ptr<AudioMixerGroup>> groups;
 };
@@ -20,24 +20,29 @@ Runtime& State() {
     static Runtime r;
     return r;
 }
+
+// The engine's mixing system, made on first use on the output chosen then; its sources die
+// with the engine, and the next engine makes its own.
+struct AudioWorld final : EngineSubsystem {
+    explicit AudioWorld(Engine& engine) {
+        engine.AddHook(FramePhase::PlatformEvents, [this] {
+            if (system) system->Pump(Time::unscaledTime());
+        });
+    }
+    std::unique_ptr<AudioSystem> system;
+};
 }  // namespace
 
 AudioSystem& AudioRuntime::System() {
-    Runtime& r = State();
-    if (!r.system) r.system = std::make_unique<AudioSystem>(r.output);
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char pump = 0, shutdown = 0;
-        engine->EnsureHook(&pump, FramePhase::PlatformEvents,
-                           [] { State().system->Pump(Time::unscaledTime()); });
-        // Sources die with the world; the system (and its output) is made afresh for the next.
-        engine->EnsureHook(&shutdown, FramePhase::Shutdown, [] { State().system.reset(); });
-    }
-    return *r.system;
+    auto& system = Engine::Current().Subsystem<AudioWorld>().system;
+    if (!system) system = std::make_unique<AudioSystem>(State().output);
+    return *system;
 }
 
 void AudioRuntime::UseOutput(std::shared_ptr<AudioOutput> output) {
     State().output = std::move(output);
-    State().system.reset();
+    if (Engine* engine = Engine::CurrentOrNull())
+        if (auto* world = engine->FindSubsystem<AudioWorld>()) world->system.reset();
 }
 
 std::shared_ptr<AudioOutput> AudioRuntime::Output() {

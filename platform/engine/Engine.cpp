@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -52,6 +53,7 @@ Engine::~Engine() {
     }
     for (auto* q : {&frameWaits_, &fixedWaits_, &endOfFrameWaits_}) q->clear();
     RunHooks(FramePhase::Shutdown);
+    DestroySubsystems();
     current = previous_;
 }
 
@@ -134,10 +136,42 @@ int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
     return nextHookId_++;
 }
 
-void Engine::EnsureHook(const void* key, FramePhase phase, std::function<void()> fn) {
-    if (std::find(hookKeys_.begin(), hookKeys_.end(), key) != hookKeys_.end()) return;
-    hookKeys_.push_back(key);
-    AddHook(phase, std::move(fn));
+// ---- subsystems ----
+
+namespace detail {
+std::size_t NextSubsystemIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
+EngineSubsystem& Engine::MakeSubsystem(std::size_t index, SubsystemMaker make) {
+    if (std::find(makingSubsystems_.begin(), makingSubsystems_.end(), index) !=
+        makingSubsystems_.end()) {
+        std::fprintf(stderr,
+                     "Engine::Subsystem: a subsystem asked for itself while it was being made; "
+                     "take what it needs from its constructor's arguments instead\n");
+        std::abort();
+    }
+    makingSubsystems_.push_back(index);
+    std::unique_ptr<EngineSubsystem> made = make(*this);
+    makingSubsystems_.pop_back();
+    // Those it made while being made are already in the table, ahead of it.
+    if (index >= subsystems_.size()) subsystems_.resize(index + 1, nullptr);
+    subsystems_[index] = made.get();
+    madeSubsystems_.emplace_back(index, std::move(made));
+    return *subsystems_[index];
+}
+
+void Engine::DestroySubsystems() {
+    // Newest first: one made while another was being made (which uses it) outlives it. A
+    // subsystem asked for during this (from a destructor) is made afresh and taken next.
+    while (!madeSubsystems_.empty()) {
+        auto [index, dying] = std::move(madeSubsystems_.back());
+        madeSubsystems_.pop_back();
+        dying.reset();  // still in the table while its destructor runs
+        subsystems_[index] = nullptr;
+    }
 }
 
 void Engine::RemoveHook(int id) {
@@ -226,7 +260,7 @@ void Engine::RunList(Slot slot) {
     ++iterating_[index];
     // Behaviours enabled during the pass wait for the next frame.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        // Behaviours live apart in memory: fetch one a few steps ahead while this one runs.
+        // Behaviours made apart in time lie apart in memory: fetch one a few steps ahead.
         if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
         Behaviour* b = list[i];
         if (!b || !b->lifecycle().started) continue;
@@ -539,11 +573,12 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
     due.swap(queue);
     const double now = time_.time + kTimeEpsilon;
     for (size_t i = 0, n = due.size(); i < n; ++i) {
-        // Tasks and their frames lie apart in memory: fetch the task eight waits ahead, and
-        // what it points to (its stack, its owner) four ahead, once the task is in.
-        if (i + 8 < n) __builtin_prefetch(due[i + 8].task.get());
-        if (i + 4 < n) {
-            const detail::Task* soon = due[i + 4].task.get();
+        // Tasks lie apart in memory from their owners: fetch the task twelve waits ahead, and
+        // what it points to (its stack, which the pool keeps beside its frame, and its owner)
+        // six ahead, once the task is in.
+        if (i + 12 < n) __builtin_prefetch(due[i + 12].task.get());
+        if (i + 6 < n) {
+            const detail::Task* soon = due[i + 6].task.get();
             __builtin_prefetch(soon->stack.data());
             __builtin_prefetch(soon->owner);
         }
@@ -557,9 +592,12 @@ void Engine::ResumeWaits(std::vector<Wait>& queue, bool frameWaits) {
                 ready = clock_->Now() + kTimeEpsilon >= w.target;
             if (ready && w.kind == detail::WaitKind::Until) ready = (*w.until)();
         }
-        if (ready)
+        if (ready) {
+            // Let go of the wait's reference now, while the task is in cache, not in a second
+            // pass over every task when the list is cleared.
+            detail::TaskRef running = std::move(w.task);
             Resume(t);
-        else if (!t->done)
+        } else if (!t->done)
             kept.push_back(std::move(w));
     }
     for (Wait& w : queue) kept.push_back(std::move(w));  // scheduled during the pass

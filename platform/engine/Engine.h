@@ -12,11 +12,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Subsystem.h"
 #include "platform/engine/Time.h"
 
 // Where a platform library's hook runs in the frame (see the order above).
@@ -27,7 +30,8 @@ enum class FramePhase {
     Animators,
     Render,
     PostFrame,  // after the deferred destroys, before a pending scene load
-    Shutdown,   // once, when the engine is torn down, after every object is gone
+    Shutdown,   // once, when the engine is torn down, after every object is gone and before
+                // the subsystems are
     Count
 };
 
@@ -57,9 +61,21 @@ public:
     // Per-frame service for platform libraries. Hooks added during a phase run from the next one.
     int AddHook(FramePhase phase, std::function<void()> fn);
     void RemoveHook(int id);
-    // Adds the hook once per engine for `key` (a platform library's per-frame pump); later
-    // calls with the same key do nothing.
-    void EnsureHook(const void* key, FramePhase phase, std::function<void()> fn);
+
+    // This engine's T, made on first use (see Subsystem.h). An index, not a lookup by name: a
+    // per-object caller may still keep the reference, which lives as long as the engine.
+    template <class T>
+    T& Subsystem() {
+        const std::size_t i = detail::SubsystemIndex<T>();
+        if (i < subsystems_.size() && subsystems_[i]) return static_cast<T&>(*subsystems_[i]);
+        return static_cast<T&>(MakeSubsystem(i, &Make<T>));
+    }
+    // This engine's T if it has been made, else null.
+    template <class T>
+    T* FindSubsystem() const {
+        const std::size_t i = detail::SubsystemIndex<T>();
+        return i < subsystems_.size() ? static_cast<T*>(subsystems_[i]) : nullptr;
+    }
 
     // Application notices, delivered at the start of the next frame.
     void QueuePause(bool paused);
@@ -140,6 +156,19 @@ private:
     void DestroyComponentNow(Component* c);
     void Broadcast(const std::function<void(Behaviour*)>& fn);
 
+    using SubsystemMaker = std::unique_ptr<EngineSubsystem> (*)(Engine&);
+    template <class T>
+    static std::unique_ptr<EngineSubsystem> Make(Engine& engine) {
+        static_assert(std::is_base_of_v<EngineSubsystem, T>,
+                      "a subsystem derives from EngineSubsystem");
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            return std::make_unique<T>(engine);
+        else
+            return std::make_unique<T>();
+    }
+    EngineSubsystem& MakeSubsystem(std::size_t index, SubsystemMaker make);
+    void DestroySubsystems();
+
     Clock* clock_;
     Engine* previous_;
     detail::TimeState time_;
@@ -162,10 +191,24 @@ private:
     std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;
     std::vector<Wait> dueWaits_, keptWaits_;  // ResumeWaits' working lists, reused
     std::vector<Hook> hooks_;
-    std::vector<const void*> hookKeys_;
     int nextHookId_ = 1;
+    std::vector<EngineSubsystem*> subsystems_;  // by SubsystemIndex
+    // Owners in creation order (a subsystem counts as made when its constructor returns).
+    std::vector<std::pair<std::size_t, std::unique_ptr<EngineSubsystem>>> madeSubsystems_;
+    std::vector<std::size_t> makingSubsystems_;
     std::vector<std::pair<bool, bool>> notices_;  // (isPause, value)
 };
+
+// A platform library's per-frame pump as a subsystem: `EnsurePump<&Lib::Pump>(engine)` adds the
+// pump to `phase` the first time, once per engine.
+template <void (*Pump)(), FramePhase Phase>
+struct FramePump final : EngineSubsystem {
+    explicit FramePump(Engine& engine) { engine.AddHook(Phase, Pump); }
+};
+template <void (*Pump)(), FramePhase Phase = FramePhase::PlatformEvents>
+void EnsurePump(Engine& engine) {
+    engine.Subsystem<FramePump<Pump, Phase>>();
+}
 
 // Searches the world for an active (or any) component of type T, in creation order.
 template <class T>

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/SmallPool.h"
+
 class Behaviour;
 
 namespace detail {
@@ -65,6 +67,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames resumed each frame sit together in the small-object pool.
+        static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+        static void operator delete(void* p, std::size_t size) { detail::PoolFree(p, size); }
     };
 
     Routine() = default;
@@ -116,7 +121,8 @@ enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, EndOfFrame, FixedS
 
 struct Task {
     int refs = 0;
-    std::vector<std::coroutine_handle<>> stack;  // root first, innermost last
+    // Root first, innermost last.
+    std::vector<std::coroutine_handle<>, PoolAllocator<std::coroutine_handle<>>> stack;
     Behaviour* owner = nullptr;
     bool running = false;
     bool done = false;
@@ -124,6 +130,9 @@ struct Task {
     // The owner's list: each link holds the next task.
     Task* prevInOwner = nullptr;
     TaskRef nextInOwner;
+
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) { PoolFree(p, size); }
 };
 
 inline TaskRef::TaskRef(Task* t) : task_(t) {

@@ -119,10 +119,7 @@ void WebRequest::SetProgressCallback(ProgressCallback callback) {
 void WebRequest::Send() {
     if (!state_ || state_->sent) return;
     // Inside a running world the frame loop delivers progress and completion.
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char key = 0;
-        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { WebRequestSystem::Pump(); });
-    }
+    if (Engine* engine = Engine::CurrentOrNull()) EnsurePump<&WebRequestSystem::Pump>(*engine);
     detail::RequestRegistry::Instance().Send(state_);
 }
 

@@ -37,12 +37,13 @@ void Deliver(bool wait) {
     }
 }
 
+void DeliverFinished() {
+    Deliver(false);
+}
+
 void Queue(Task task) {
     Tasks().push_back(std::move(task));
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char key = 0;
-        engine->EnsureHook(&key, FramePhase::PlatformEvents, [] { Deliver(false); });
-    }
+    if (Engine* engine = Engine::CurrentOrNull()) EnsurePump<&DeliverFinished>(*engine);
 }
 
 }  // namespace

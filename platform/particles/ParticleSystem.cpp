@@ -9,25 +9,34 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/particles/WindZone.h"
+#include "platform/particles/detail/ParticleWorld.h"
 #include "platform/physics/Physics.h"
 
 namespace {
 constexpr glm::vec3 kGravity{0, -9.81f, 0};
 constexpr float kShortestCycle = 1e-4f;
 
-std::vector<ParticleSystem*>& ActiveList() {
-    static std::vector<ParticleSystem*> list;
-    return list;
-}
-
-void SimulateAll() {
-    std::vector<Ref<ParticleSystem>> systems(ActiveList().begin(), ActiveList().end());
-    const float dt = Time::deltaTime();
-    for (auto& s : systems)
-        if (s) s->Simulate(dt);
-}
-
 }  // namespace
+
+detail::ParticleWorld::ParticleWorld(Engine& engine) : engine_(engine) {}
+
+void detail::ParticleWorld::Enable(ParticleSystem* system) {
+    systems.push_back(system);
+    if (hooked_) return;
+    // From the first system on, so the phase keeps the order the libraries were first used in.
+    hooked_ = true;
+    engine_.AddHook(FramePhase::Animators, [this] {
+        // A system's messages may enable or destroy others: walk a copy, by handle.
+        std::vector<Ref<ParticleSystem>> live(systems.begin(), systems.end());
+        const float dt = Time::deltaTime();
+        for (auto& s : live)
+            if (s) s->Simulate(dt);
+    });
+}
+
+detail::ParticleWorld& detail::ParticleWorld::Get() {
+    return Engine::Current().Subsystem<ParticleWorld>();
+}
 
 uint32_t ParticleSystem::Rng::Next() {
     // PCG32: small, fast and good enough for looks.
@@ -39,7 +48,7 @@ uint32_t ParticleSystem::Rng::Next() {
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::active() {
-    return ActiveList();
+    return detail::ParticleWorld::Get().systems;
 }
 
 void ParticleSystem::Awake() {
@@ -47,13 +56,11 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    ActiveList().push_back(this);
-    static const char key = 0;
-    Engine::Current().EnsureHook(&key, FramePhase::Animators, SimulateAll);
+    detail::ParticleWorld::Get().Enable(this);
 }
 
 void ParticleSystem::OnDisable() {
-    std::erase(ActiveList(), this);
+    std::erase(detail::ParticleWorld::Get().systems, this);
 }
 
 void ParticleSystem::Seed() {

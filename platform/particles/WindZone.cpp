@@ -4,13 +4,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/engine/Transform.h"
-
-namespace {
-std::vector<WindZone*>& ActiveList() {
-    static std::vector<WindZone*> list;
-    return list;
-}
-}  // namespace
+#include "platform/particles/detail/ParticleWorld.h"
 
 detail::WindSample WindZone::Sample(float t) const {
     const float pulse =
@@ -37,11 +31,11 @@ glm::vec3 WindZone::ForceAt(glm::vec3 p, float t) const {
 }
 
 const std::vector<WindZone*>& WindZone::active() {
-    return ActiveList();
+    return detail::ParticleWorld::Get().winds;
 }
 void WindZone::OnEnable() {
-    ActiveList().push_back(this);
+    detail::ParticleWorld::Get().winds.push_back(this);
 }
 void WindZone::OnDisable() {
-    std::erase(ActiveList(), this);
+    std::erase(detail::ParticleWorld::Get().winds, this);
 }

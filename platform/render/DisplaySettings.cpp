@@ -10,17 +10,8 @@ struct State {
     std::optional<Rect> safeArea;
     std::optional<glm::ivec2> nativeSize;
 };
-State& Storage() {
-    static State s;
-    return s;
-}
-void Reset() {
-    Storage() = State{};
-}
 State& Get() {
-    static const char key = 0;
-    detail::ResetWhenWorldEnds(&key, &Reset);
-    return Storage();
+    return detail::WorldState<State>();
 }
 }  // namespace
 

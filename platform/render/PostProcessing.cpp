@@ -2,19 +2,10 @@
 
 #include "platform/render/detail/WorldState.h"
 
-namespace {
-PostProcessSettings& Storage() {
-    static PostProcessSettings s;
-    return s;
-}
-}  // namespace
-
 PostProcessSettings& PostProcessing::settings() {
-    static const char key = 0;
-    detail::ResetWhenWorldEnds(&key, &PostProcessing::Reset);
-    return Storage();
+    return detail::WorldState<PostProcessSettings>();
 }
 
 void PostProcessing::Reset() {
-    Storage() = PostProcessSettings{};
+    settings() = PostProcessSettings{};
 }

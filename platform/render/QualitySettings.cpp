@@ -13,14 +13,8 @@ struct State {
     float shadowDistance = 20;
     ShadingTier shading = ShadingTier::High;
 };
-State& Storage() {
-    static State s;
-    return s;
-}
 State& Get() {
-    static const char key = 0;
-    detail::ResetWhenWorldEnds(&key, &QualitySettings::Reset);
-    return Storage();
+    return detail::WorldState<State>();
 }
 }  // namespace
 
@@ -77,5 +71,5 @@ void QualitySettings::SetShading(ShadingTier tier) {
 }
 
 void QualitySettings::Reset() {
-    Storage() = State{};
+    Get() = State{};
 }

@@ -7,14 +7,8 @@ struct State {
     RenderSettings settings;
     FogSettings fog;
 };
-State& Storage() {
-    static State s;
-    return s;
-}
 State& Get() {
-    static const char key = 0;
-    detail::ResetWhenWorldEnds(&key, &RenderEnvironment::Reset);
-    return Storage();
+    return detail::WorldState<State>();
 }
 }  // namespace
 
@@ -27,5 +21,5 @@ FogSettings& RenderEnvironment::fog() {
 }
 
 void RenderEnvironment::Reset() {
-    Storage() = State{};
+    Get() = State{};
 }

@@ -39,12 +39,19 @@ SceneRenderer* SceneRenderer::Active() {
     return active;
 }
 
-void SceneRenderer::EnsureHooked() {
-    static const char key = 0;
-    if (Engine* engine = Engine::CurrentOrNull())
-        engine->EnsureHook(&key, FramePhase::Render, [] {
+namespace {
+// Draws the active renderer in the engine's render phase.
+struct RenderStep final : EngineSubsystem {
+    explicit RenderStep(Engine& engine) {
+        engine.AddHook(FramePhase::Render, [] {
             if (active && active->autoRender) active->RenderAll();
         });
+    }
+};
+}  // namespace
+
+void SceneRenderer::EnsureHooked() {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<RenderStep>();
 }
 
 Connection SceneRenderer::AddOverlay(OverlaySource source) {

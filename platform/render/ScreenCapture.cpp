@@ -72,6 +72,10 @@ void Deliver(bool wait) {
     }
 }
 
+void DeliverFinished() {
+    Deliver(false);
+}
+
 // Encodes and writes the rows on a worker; `done` comes through the frame loop, at the end of
 // the frame the writing ends in (or the start of the next).
 void WriteOnWorker(const std::string& path, std::shared_ptr<FrameRows> rows,
@@ -80,9 +84,8 @@ void WriteOnWorker(const std::string& path, std::shared_ptr<FrameRows> rows,
                                                             rows->height, {.bottomUp = true});
     Photos().push_back({std::move(writing), std::move(done), std::move(rows)});
     if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char start = 0, end = 0;
-        engine->EnsureHook(&start, FramePhase::PlatformEvents, [] { Deliver(false); });
-        engine->EnsureHook(&end, FramePhase::PostFrame, [] { Deliver(false); });
+        EnsurePump<&DeliverFinished>(*engine);
+        EnsurePump<&DeliverFinished, FramePhase::PostFrame>(*engine);
     }
 }
 

@@ -29,9 +29,6 @@ RuntimeState& S() {
     return state;
 }
 
-const int kPumpKey = 0;
-const int kShutdownKey = 0;
-
 bool AnySessionEnabled() {
     auto& s = S();
     std::erase_if(s.sessions, [](const Ref<ARSession>& r) { return !r; });
@@ -155,9 +152,16 @@ void XRRuntime::Shutdown() {
     s = RuntimeState{};
 }
 
+namespace {
+// Pumps the runtime in the engine's platform events; the runtime shuts down with the engine.
+struct XRPump final : EngineSubsystem {
+    explicit XRPump(Engine& engine) {
+        engine.AddHook(FramePhase::PlatformEvents, [] { XRRuntime::Pump(); });
+    }
+    ~XRPump() override { XRRuntime::Shutdown(); }
+};
+}  // namespace
+
 void XRRuntime::EnsurePump() {
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return;
-    engine->EnsureHook(&kPumpKey, FramePhase::PlatformEvents, [] { Pump(); });
-    engine->EnsureHook(&kShutdownKey, FramePhase::Shutdown, [] { Shutdown(); });
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<XRPump>();
 }

@@ -4,15 +4,12 @@
 #include "platform/engine/Engine.h"
 
 namespace {
-bool& Storage() {
-    static bool fullScreen = true;
-    return fullScreen;
-}
+// The running engine's choice; each engine starts full screen.
+struct FullScreen final : EngineSubsystem {
+    bool on = true;
+};
 bool& FullScreenFlag() {
-    static const char key = 0;
-    if (Engine* engine = Engine::CurrentOrNull())
-        engine->EnsureHook(&key, FramePhase::Shutdown, [] { Storage() = true; });
-    return Storage();
+    return Engine::Current().Subsystem<FullScreen>().on;
 }
 }  // namespace
 

@@ -13,9 +13,6 @@
 
 namespace detail {
 namespace {
-PhysicsWorld* world = nullptr;
-Engine* hooked = nullptr;
-
 Collider* Owner(const btCollisionObject* o) {
     return static_cast<Collider*>(o->getUserPointer());
 }
@@ -50,7 +47,9 @@ struct PhysicsWorld::Bullet {
     Bullet() { scene.getPairCache()->setOverlapFilterCallback(&filter); }
 };
 
-PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : bullet_(std::make_unique<Bullet>()) {
+    engine.AddHook(FramePhase::Physics, [this] { Step(); });
+}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : colliders_) {
@@ -62,21 +61,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Get() {
     Engine* e = Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    if (e != hooked) {
-        delete world;
-        world = new PhysicsWorld();
-        hooked = e;
-        e->AddHook(FramePhase::Physics, [] {
-            if (world) world->Step();
-        });
-        e->AddHook(FramePhase::Shutdown, [] {
-            delete world;
-            world = nullptr;
-            hooked = nullptr;
-        });
-    }
-    return world;
+    return e ? &e->Subsystem<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::Add(Collider* c) {

@@ -1,11 +1,12 @@
 #pragma once
 // The collision scene of the running engine: a Bullet collision world (broadphase tree,
 // dispatcher, no dynamics), the live colliders, and the trigger overlaps of the last step.
-// Made on first use; the engine's shutdown frees it.
+// A subsystem of the engine: made on first use, freed when the engine ends.
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Subsystem.h"
 #include "platform/physics/Physics.h"
 
 class btCollisionObject;
@@ -13,11 +14,13 @@ class btVector3;
 
 namespace detail {
 
-class PhysicsWorld {
+class PhysicsWorld final : public EngineSubsystem {
 public:
     // The current engine's world; null without an engine.
     static PhysicsWorld* Get();
-    ~PhysicsWorld();
+    // Steps in the engine's physics phase.
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
 
     void Add(Collider* c);
     void Remove(Collider* c);
@@ -39,7 +42,6 @@ public:
                                        QueryTriggerInteraction q);
 
 private:
-    PhysicsWorld();
     struct Bullet;
     struct Overlap {
         Ref<Collider> a, b;

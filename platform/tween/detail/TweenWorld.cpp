@@ -1,7 +1,6 @@
 #include "platform/tween/detail/TweenWorld.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/tween/TweenRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +40,17 @@ double Span(const TweenNode& node) {
 }
 
 TweenWorld& TweenWorld::Get() {
-    static TweenWorld world;
-    return world;
+    return Engine::Current().Subsystem<TweenWorld>();
+}
+
+TweenWorld::TweenWorld(Engine& engine) {
+    engine.AddHook(FramePhase::Tweens,
+                   [this] { Tick(Time::deltaTime(), Time::unscaledDeltaTime()); });
+}
+
+TweenWorld::~TweenWorld() {
+    Reset();
+    Flush();
 }
 
 TweenWorld::Scope::~Scope() {
@@ -50,13 +58,6 @@ TweenWorld::Scope::~Scope() {
 }
 
 TweenRef TweenWorld::Create(NodeKind kind) {
-    // Inside a running world, tweens advance in its tween phase and die with it.
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        static const char tick = 0, reset = 0;
-        engine->EnsureHook(&tick, FramePhase::Tweens,
-                           [] { TweenRunner::Tick(Time::deltaTime(), Time::unscaledDeltaTime()); });
-        engine->EnsureHook(&reset, FramePhase::Shutdown, [] { TweenRunner::Reset(); });
-    }
     std::uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();

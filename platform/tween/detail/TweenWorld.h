@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Subsystem.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenTypes.h"
@@ -70,13 +71,18 @@ struct TweenNode {
     double lastLocal = -1.0;  // sequence time reached so far; below 0 before the first step
 };
 
-// Holds every tween of the process and advances them. Main thread only.
+// Holds every tween of an engine and advances them in its tween phase; a subsystem of the
+// engine, so its tweens die with it. Main thread only.
 //
 // Slots are released only when no callback is running and no tick is in progress, so a
 // callback can kill or create tweens (itself included) while the runner walks its lists.
-class TweenWorld {
+class TweenWorld final : public EngineSubsystem {
 public:
+    // The current engine's tweens.
     static TweenWorld& Get();
+    explicit TweenWorld(Engine& engine);
+    // Kills what is left, so captured state is freed while the world can still be reached.
+    ~TweenWorld() override;
 
     TweenRef Create(NodeKind kind);
     TweenNode* Find(TweenRef ref);

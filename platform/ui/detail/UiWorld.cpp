@@ -11,9 +11,6 @@
 
 namespace detail {
 namespace {
-UiWorld world;
-Engine* hooked = nullptr;
-
 template <class T>
 void AddOnce(std::vector<Ref<T>>& list, T* item) {
     std::erase_if(list, [](const Ref<T>& r) { return !r; });
@@ -39,27 +36,21 @@ void UiWorld::RemoveSelectable(Selectable* s) {
     Remove(selectables, s);
 }
 
+UiWorld::UiWorld(Engine& engine) {
+    // Input first, so the pointer pass sees this frame's touches.
+    engine.AddHook(FramePhase::PlatformEvents, [] {
+        InputSystem::Update();
+        GUI::BeginFrame();
+        // The pointer pass lays the UI out first; without it the layout still runs.
+        if (EventSystem::enabled())
+            EventSystem::Process();
+        else
+            UiSystem::UpdateLayout();
+    });
+}
+
 UiWorld& World() {
-    Engine* e = Engine::CurrentOrNull();
-    if (e && e != hooked) {
-        hooked = e;
-        world = UiWorld{};
-        // Input first, so the pointer pass sees this frame's touches.
-        e->AddHook(FramePhase::PlatformEvents, [] {
-            InputSystem::Update();
-            GUI::BeginFrame();
-            // The pointer pass lays the UI out first; without it the layout still runs.
-            if (EventSystem::enabled())
-                EventSystem::Process();
-            else
-                UiSystem::UpdateLayout();
-        });
-        e->AddHook(FramePhase::Shutdown, [] {
-            world = UiWorld{};
-            hooked = nullptr;
-        });
-    }
-    return world;
+    return Engine::Current().Subsystem<UiWorld>();
 }
 
 }  // namespace detail

@@ -1,11 +1,12 @@
 #pragma once
 // Per-world state of the UI library: queued and applied input, one record per pointer, the
-// debug GUI, and the live canvases and selectables. The first use in a world adds the frame
-// hooks; the world's shutdown clears it all.
+// debug GUI, and the live canvases and selectables. A subsystem of the engine: made on first
+// use (which adds the frame hook), gone when the engine ends.
 #include <map>
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Subsystem.h"
 #include "platform/ui/GUI.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PointerEventData.h"
@@ -58,7 +59,9 @@ struct GuiState {
     GUISkin skin;
 };
 
-struct UiWorld {
+struct UiWorld final : EngineSubsystem {
+    explicit UiWorld(Engine& engine);
+
     InputState input;
     EventState events;
     GuiState gui;
@@ -75,7 +78,7 @@ struct UiWorld {
     void RemoveSelectable(Selectable* s);
 };
 
-// The current world's state; adds the frame hooks to a running engine on first use.
+// The current engine's UI state.
 UiWorld& World();
 
 }  // namespace detail

@@ -164,3 +164,21 @@ TEST_F(Raycasts, CollidersComeFromSceneData) {
     EXPECT_NEAR(r.roots[1]->GetComponent<SphereCollider>()->radius, 0.25f, 1e-6);
     EXPECT_EQ(r.roots[1]->GetComponent<CapsuleCollider>()->direction, 0);
 }
+
+// Each engine has its own collision scene: an engine made and ended inside another (a test's,
+// a tool's) neither sees the outer one's colliders nor takes them away.
+TEST_F(Raycasts, AnInnerEngineHasItsOwnSceneAndLeavesTheOuterOne) {
+    Place<BoxCollider>("Outer", {0, 0, 0});
+    {
+        ManualClock innerClock;
+        Engine inner(innerClock);
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast(kForward, hit, 100));
+        Place<SphereCollider>("Inner", {0, 0, 5});
+        ASSERT_TRUE(Physics::Raycast(kForward, hit, 100));
+        EXPECT_EQ(hit.collider->name(), "Inner");
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(kForward, hit, 100));
+    EXPECT_EQ(hit.collider->name(), "Outer");
+}

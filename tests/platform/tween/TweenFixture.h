@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Engine.h"
 #include "platform/tween/TweenRunner.h"
 
 // Every test starts from an empty runner and steps time by hand, in binary fractions of a
-// second so sums stay exact.
+// second so sums stay exact. The tweens belong to the fixture's engine, whose frames never run.
 class TweenFixture : public ::testing::Test {
 protected:
+    ManualClock clock;
+    Engine engine{clock};
+
     void SetUp() override { TweenRunner::Reset(); }
     void TearDown() override { TweenRunner::Reset(); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -365,3 +366,32 @@ TEST_F(TweenTest, VirtualTweenFeedsItsCallback) {
 }
 
 }  // namespace
+
+// Tweens belong to the engine that was running when they were made. An engine's end kills its
+// tweens, and what their callbacks hold is freed then, even when freeing it reaches back into
+// the tweens being torn down.
+TEST_F(TweenTest, EachEngineTicksItsOwnTweensAndFreesThemWhenItEnds) {
+    Prop outer;
+    outer.To(1.0f, 1.0f).SetEase(Ease::Linear);
+    bool freed = false;
+    {
+        ManualClock innerClock;
+        Engine inner(innerClock);
+        Prop p;
+        std::shared_ptr<void> held(nullptr, [&](void*) {
+            TweenRunner::KillTarget(&p);
+            freed = true;
+        });
+        p.To(1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&p).OnComplete([held] {});
+        held.reset();
+        EXPECT_EQ(TweenRunner::ActiveCount(), 1);
+        Frames(2, 0.25f, 0.25f);
+        EXPECT_FLOAT_EQ(p.value, 0.5f);
+        EXPECT_FLOAT_EQ(outer.value, 0.0f);
+        EXPECT_FALSE(freed);
+    }
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(TweenRunner::ActiveCount(), 1);
+    Frames(2, 0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(outer.value, 0.5f);
+}
