@@ -16,7 +16,7 @@ detail::DrawTarget Whole(const RenderTexture& t) {
 }  // namespace
 
 std::shared_ptr<RenderTexture> Renderer::Impl::Bloom(std::shared_ptr<RenderTexture> source,
-                                                     float threshold) {
+                                                     float threshold, int firstDivisor) {
     const int prefilter = bloom.shader()->FindPass("Prefilter");
     const int downsample = bloom.shader()->FindPass("Downsample");
     const int upsample = bloom.shader()->FindPass("Upsample");
@@ -24,7 +24,8 @@ std::shared_ptr<RenderTexture> Renderer::Impl::Bloom(std::shared_ptr<RenderTextu
     params.SetFloat(Id("_Threshold"), threshold);
 
     std::vector<std::shared_ptr<RenderTexture>> chain;
-    int w = std::max(1, source->width() / 2), h = std::max(1, source->height() / 2);
+    int w = std::max(1, source->width() / firstDivisor),
+        h = std::max(1, source->height() / firstDivisor);
     chain.push_back(pool.Get(w, h, 0));
     FullscreenPass(source, Whole(*chain.back()), &bloom, prefilter, &params);
     while (chain.size() < 6 && std::min(w, h) >= 16) {
@@ -63,7 +64,10 @@ void Renderer::Impl::RunPostStack(const RenderFrame& frame, std::shared_ptr<Rend
     if (pp.bloom.enabled || pp.grain.enabled) {
         std::shared_ptr<RenderTexture> bloomed;
         if (pp.bloom.enabled && pp.bloom.intensity > 0)
-            bloomed = Bloom(current, pp.bloom.threshold);
+            // Below the high tier the glow starts a level down: the same wide halo, with a
+            // quarter of the pixels in its largest pass.
+            bloomed =
+                Bloom(current, pp.bloom.threshold, frame.shading == ShadingTier::High ? 2 : 4);
         ShaderProperties p;
         if (bloomed)
             p.SetTexture(Id("_BloomTex"), bloomed);

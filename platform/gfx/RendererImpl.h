@@ -53,6 +53,7 @@ struct Renderer::Impl {
     Material composite;
     Material fxaa;
     Material shadowCaster;
+    Material solidCaster;          // casters that cut nothing out
     detail::GlObject instanceVbo;  // per-instance matrices of the batch being drawn
     detail::GlObject skinUbo;      // joint matrices of the skinned draw being drawn
     detail::GlObject shadowDepth, shadowFbo;
@@ -87,7 +88,9 @@ struct Renderer::Impl {
     // Renders the main light's shadow map for what the plan draws; sets the shadow builtins.
     void RenderShadowMap(const RenderFrame& frame, const detail::DrawPlan& plan);
     bool EnsureShadowTarget(int size);
-    std::shared_ptr<RenderTexture> Bloom(std::shared_ptr<RenderTexture> source, float threshold);
+    // firstDivisor: the first level's size as a fraction of the source (2 = half).
+    std::shared_ptr<RenderTexture> Bloom(std::shared_ptr<RenderTexture> source, float threshold,
+                                         int firstDivisor);
     void RunPostStack(const RenderFrame& frame, std::shared_ptr<RenderTexture> scene,
                       const detail::DrawTarget& output);
     void DrawUi(const std::vector<UiItem>& items, const detail::DrawTarget& target);

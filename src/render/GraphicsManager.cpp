@@ -48,6 +48,12 @@ ShadingTier ShadingFor(Storage::ARQuality quality) {
     return quality == Storage::ARQuality::MEDIUM ? ShadingTier::Medium : ShadingTier::Low;
 }
 
+// Below the high tier the map matches the frame's size: at 324x702 a 512 map still gives about
+// one texel per pixel on the diorama, and filling a 1024 map cost more than the lit pass.
+int ShadowMapSizeFor(ShadingTier shading) {
+    return shading == ShadingTier::High ? 1024 : 512;
+}
+
 }  // namespace
 
 bool GraphicsManager::RenderingNotched() {
@@ -110,8 +116,10 @@ void GraphicsManager::ApplyConfig() {
     // lights cast them.
     QualitySettings::SetShadows(ActiveTier().realTimeShadow ? ShadowQuality::All
                                                             : ShadowQuality::Disable);
-    QualitySettings::SetShading(ShadingFor(
-        Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality));
+    const ShadingTier shading =
+        ShadingFor(Storage::LocalStorageManager::Instance()->ExperienceData().settingsData.quality);
+    QualitySettings::SetShading(shading);
+    QualitySettings::SetShadowResolution(ShadowMapSizeFor(shading));
     configset = true;
 }
 

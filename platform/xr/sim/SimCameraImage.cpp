@@ -150,6 +150,10 @@ void SimCameraImage::Build() {
         go->transform()->SetParent(root->transform());
         filters_.emplace_back(go->AddComponent<MeshFilter>());
         auto* renderer = go->AddComponent<MeshRenderer>();
+        // The room's light is baked and its shader samples no shadow map: casting or receiving
+        // would only make the renderer draw a shadow map of the room for every camera frame.
+        renderer->shadowCastingMode = ShadowCastingMode::Off;
+        renderer->receiveShadows = false;
         auto key =
             std::make_pair(s.look.pattern, static_cast<int>(std::lround(s.look.detail * 100)));
         auto& tex = patterns[key];

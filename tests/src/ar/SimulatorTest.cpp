@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Light.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/xr/ARCameraManager.h"
 #include "platform/xr/sim/SimCameraImage.h"
 #include "platform/xr/sim/SimDevice.h"
@@ -416,6 +419,22 @@ TEST_F(SimulatorTest, ImagesSwitchedBackOnCatchUpWithTheView) {
     EXPECT_NE(caughtUp, before) << "the turned view, at once";
     sim->CatchUpImage();
     EXPECT_EQ(sim->CameraImageHash(), caughtUp) << "caught up once, not again";
+}
+
+// The room's light is baked into it: a scene's shadow-casting sun must not make each camera
+// frame draw the room into a shadow map as well.
+TEST_F(SimulatorTest, TheCameraImageDrawsNoShadowMapOfTheRoom) {
+    SceneRenderer* renderer = SharedSceneRenderer(256);
+    if (!renderer) GTEST_SKIP() << "no headless graphics here";
+    Open("living", true);
+    Light* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->shadows = LightShadows::Soft;
+    sun->transform()->SetRotation(glm::quat(glm::radians(glm::vec3(50, 30, 0))));
+    QualitySettings::SetShadows(ShadowQuality::All);
+    renderer->renderer().ResetStats();
+    RunFor(0.2);
+    EXPECT_NE(sim->CameraImageHash(), 0u);
+    EXPECT_EQ(renderer->renderer().totalStats().shadowDrawCalls, 0);
 }
 
 }  // namespace

@@ -97,15 +97,22 @@ TEST_F(GraphicsManagerTest, TheTierSwitchesRealTimeShadows) {
     }
 }
 
-TEST_F(GraphicsManagerTest, TheStoredQualityPicksTheLitShadersWork) {
-    const std::pair<ARQuality, ShadingTier> cases[] = {{ARQuality::LOW, ShadingTier::Low},
-                                                       {ARQuality::MEDIUM, ShadingTier::Medium},
-                                                       {ARQuality::HIGH, ShadingTier::High}};
-    for (const auto& [quality, tier] : cases) {
-        SCOPED_TRACE(static_cast<int>(quality));
-        Wake(Tiers(), quality);
+TEST_F(GraphicsManagerTest, TheStoredQualityPicksTheLitShadersWorkAndTheShadowMapSize) {
+    struct Row {
+        ARQuality quality;
+        ShadingTier tier;
+        int shadowMap;
+    };
+    const Row cases[] = {{ARQuality::LOW, ShadingTier::Low, 512},
+                         {ARQuality::MEDIUM, ShadingTier::Medium, 512},
+                         {ARQuality::HIGH, ShadingTier::High, 1024}};
+    for (const Row& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.quality));
+        QualitySettings::SetShadowResolution(2048);
+        Wake(Tiers(), row.quality);
         RunFrames(1);
-        EXPECT_EQ(QualitySettings::shading(), tier);
+        EXPECT_EQ(QualitySettings::shading(), row.tier);
+        EXPECT_EQ(QualitySettings::shadowResolution(), row.shadowMap);
         FreshWorld();
     }
 }
