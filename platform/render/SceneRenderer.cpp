@@ -14,6 +14,7 @@
 #include "platform/render/ReflectionProbe.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RendererComponent.h"
+#include "platform/render/detail/RenderRegistry.h"
 
 namespace {
 SceneRenderer* active = nullptr;
@@ -60,17 +61,17 @@ Connection SceneRenderer::AddOverlay(OverlaySource source) {
 }
 
 void SceneRenderer::Collect() {
+    // One look-up of the engine's lists for the frame.
+    const detail::RenderRegistry& registry = detail::RenderRegistry::Find();
     scene_.items.clear();
-    for (const RendererComponent* r : RendererComponent::active())
-        r->CollectDrawItems(scene_.items);
+    for (const RendererComponent* r : registry.renderers) r->CollectDrawItems(scene_.items);
     scene_.lights.clear();
-    for (const Light* l : Light::active()) scene_.lights.push_back(l->ToData());
+    for (const Light* l : registry.lights) scene_.lights.push_back(l->ToData());
     scene_.renderSettings = RenderEnvironment::settings();
     scene_.fog = RenderEnvironment::fog();
     scene_.instancing = instancing;
     scene_.reflectionProbes.clear();
-    for (const ReflectionProbe* p : ReflectionProbe::active())
-        scene_.reflectionProbes.push_back(p->ToData());
+    for (const ReflectionProbe* p : registry.probes) scene_.reflectionProbes.push_back(p->ToData());
     const ShadowQuality shadows = QualitySettings::shadows();
     scene_.shadows.enabled = shadows != ShadowQuality::Disable;
     scene_.shadows.resolution = QualitySettings::shadowResolution();
@@ -153,7 +154,7 @@ void SceneRenderer::RenderAll(bool present) {
     Collect();
     RenderProbes();
 
-    std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera*> cameras = detail::RenderRegistry::Find().cameras;
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         if (ta != tb) return ta;
