@@ -16,6 +16,7 @@ struct LoadQueue {
     std::vector<std::pair<const void*, std::function<void()>>> steps;
 };
 
+// Process-wide, not per engine: it carries what the loading threads finished.
 LoadQueue& Queue() {
     static LoadQueue queue;
     return queue;

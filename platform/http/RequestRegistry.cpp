@@ -8,6 +8,7 @@
 
 namespace detail {
 
+// Process-wide, not per engine: the network thread's answers land here whatever engine runs.
 RequestRegistry& RequestRegistry::Instance() {
     static RequestRegistry registry;
     return registry;

@@ -12,6 +12,7 @@ struct Task {
     std::function<void(bool)> done;
 };
 
+// Process-wide, not per engine: it carries the worker threads' results.
 std::vector<Task>& Tasks() {
     static std::vector<Task> tasks;
     return tasks;

@@ -6,22 +6,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/gfx/RenderTexture.h"
 #include "platform/render/SceneRenderer.h"
-
-namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> list;
-    return list;
-}
-}  // namespace
+#include "platform/render/detail/RenderRegistry.h"
 
 Camera* Camera::main() {
-    for (Camera* c : Enabled())
+    for (Camera* c : detail::RenderRegistry::Find().cameras)
         if (c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return Enabled();
+    return detail::RenderRegistry::Find().cameras;
 }
 
 glm::ivec2 Camera::targetSize() const {
@@ -153,12 +147,12 @@ bool Camera::Render() {
 }
 
 void Camera::OnEnable() {
-    Enabled().push_back(this);
+    detail::RenderRegistry::Get().cameras.push_back(this);
     SceneRenderer::EnsureHooked();
 }
 
 void Camera::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(detail::RenderRegistry::Get().cameras, this);
 }
 
 void Camera::AddMaterialEffect(std::shared_ptr<Material> material, int pass, int order) {

@@ -4,13 +4,7 @@
 
 #include "platform/engine/Transform.h"
 #include "platform/render/SceneRenderer.h"
-
-namespace {
-std::vector<Light*>& Enabled() {
-    static std::vector<Light*> list;
-    return list;
-}
-}  // namespace
+#include "platform/render/detail/RenderRegistry.h"
 
 LightData Light::ToData() const {
     LightData d;
@@ -31,14 +25,14 @@ LightData Light::ToData() const {
 }
 
 const std::vector<Light*>& Light::active() {
-    return Enabled();
+    return detail::RenderRegistry::Find().lights;
 }
 
 void Light::OnEnable() {
-    Enabled().push_back(this);
+    detail::RenderRegistry::Get().lights.push_back(this);
     SceneRenderer::EnsureHooked();
 }
 
 void Light::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(detail::RenderRegistry::Get().lights, this);
 }

@@ -5,25 +5,19 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderEnvironment.h"
-
-namespace {
-std::vector<ReflectionProbe*>& Enabled() {
-    static std::vector<ReflectionProbe*> list;
-    return list;
-}
-}  // namespace
+#include "platform/render/detail/RenderRegistry.h"
 
 const std::vector<ReflectionProbe*>& ReflectionProbe::active() {
-    return Enabled();
+    return detail::RenderRegistry::Find().probes;
 }
 
 void ReflectionProbe::OnEnable() {
-    Enabled().push_back(this);
+    detail::RenderRegistry::Get().probes.push_back(this);
     if (refreshMode == ReflectionProbeRefreshMode::OnAwake && !drawn_) due_ = true;
 }
 
 void ReflectionProbe::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(detail::RenderRegistry::Get().probes, this);
 }
 
 int ReflectionProbe::RenderProbe() {

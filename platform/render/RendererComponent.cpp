@@ -5,13 +5,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/render/SceneRenderer.h"
-
-namespace {
-std::vector<RendererComponent*>& ActiveList() {
-    static std::vector<RendererComponent*> list;
-    return list;
-}
-}  // namespace
+#include "platform/render/detail/RenderRegistry.h"
 
 std::shared_ptr<Material> RendererComponent::sharedMaterial() const {
     return materials_.empty() ? nullptr : materials_.front();
@@ -86,14 +80,14 @@ Bounds RendererComponent::bounds() const {
 }
 
 const std::vector<RendererComponent*>& RendererComponent::active() {
-    return ActiveList();
+    return detail::RenderRegistry::Find().renderers;
 }
 
 void RendererComponent::OnEnable() {
-    ActiveList().push_back(this);
+    detail::RenderRegistry::Get().renderers.push_back(this);
     SceneRenderer::EnsureHooked();
 }
 
 void RendererComponent::OnDisable() {
-    std::erase(ActiveList(), this);
+    std::erase(detail::RenderRegistry::Get().renderers, this);
 }

@@ -14,63 +14,91 @@
 #include "platform/render/ReflectionProbe.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RendererComponent.h"
+#include "platform/render/detail/RenderRegistry.h"
 
 namespace {
-SceneRenderer* active = nullptr;
+// A renderer that no engine has: made outside one, or left by one that ended. The next engine
+// to render takes it. Nothing else of drawing is shared between engines.
+SceneRenderer* loose = nullptr;
 
-Event<std::vector<UiItem>&>& Overlays() {
+// Overlay sources added while no engine ran (a host attaches its UI before it starts the
+// engine): they draw over every engine's frames, before that engine's own.
+Event<std::vector<UiItem>&>& EveryEngineOverlays() {
     static Event<std::vector<UiItem>&> sources;
     return sources;
 }
-
 }  // namespace
+
+namespace detail {
+// An engine's side of drawing: the renderer that draws its frames (in its render phase) and the
+// sources of the overlay drawn over them.
+struct SceneRenderState final : EngineSubsystem {
+    explicit SceneRenderState(Engine& engine) {
+        engine.AddHook(FramePhase::Render, [this] {
+            if (active && active->autoRender) active->RenderAll();
+        });
+        if (loose) {
+            Take(*loose);
+            loose = nullptr;
+        }
+    }
+    ~SceneRenderState() override {
+        if (!active) return;
+        active->home_ = nullptr;
+        loose = active;
+    }
+    void Take(SceneRenderer& renderer) {
+        if (active && active != &renderer) active->home_ = nullptr;
+        active = &renderer;
+        renderer.home_ = this;
+    }
+
+    SceneRenderer* active = nullptr;
+    Event<std::vector<UiItem>&> overlays;
+};
+}  // namespace detail
 
 SceneRenderer::SceneRenderer(GraphicsDevice& device)
     : device_(device), renderer_(std::make_unique<Renderer>(device)) {
-    active = this;
-    EnsureHooked();
+    if (Engine* engine = Engine::CurrentOrNull())
+        engine->Subsystem<detail::SceneRenderState>().Take(*this);
+    else
+        loose = this;
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (active == this) active = nullptr;
+    if (home_ && home_->active == this) home_->active = nullptr;
+    if (loose == this) loose = nullptr;
 }
 
 SceneRenderer* SceneRenderer::Active() {
-    return active;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Subsystem<detail::SceneRenderState>().active : loose;
 }
 
-namespace {
-// Draws the active renderer in the engine's render phase.
-struct RenderStep final : EngineSubsystem {
-    explicit RenderStep(Engine& engine) {
-        engine.AddHook(FramePhase::Render, [] {
-            if (active && active->autoRender) active->RenderAll();
-        });
-    }
-};
-}  // namespace
-
 void SceneRenderer::EnsureHooked() {
-    if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<RenderStep>();
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<detail::SceneRenderState>();
 }
 
 Connection SceneRenderer::AddOverlay(OverlaySource source) {
-    EnsureHooked();
-    return Overlays().Connect(Delegate<std::vector<UiItem>&>(std::move(source)));
+    Delegate<std::vector<UiItem>&> delegate(std::move(source));
+    if (Engine* engine = Engine::CurrentOrNull())
+        return engine->Subsystem<detail::SceneRenderState>().overlays.Connect(std::move(delegate));
+    return EveryEngineOverlays().Connect(std::move(delegate));
 }
 
 void SceneRenderer::Collect() {
+    // One look-up of the engine's lists for the frame.
+    const detail::RenderRegistry& registry = detail::RenderRegistry::Find();
     scene_.items.clear();
-    for (const RendererComponent* r : RendererComponent::active())
-        r->CollectDrawItems(scene_.items);
+    for (const RendererComponent* r : registry.renderers) r->CollectDrawItems(scene_.items);
     scene_.lights.clear();
-    for (const Light* l : Light::active()) scene_.lights.push_back(l->ToData());
+    for (const Light* l : registry.lights) scene_.lights.push_back(l->ToData());
     scene_.renderSettings = RenderEnvironment::settings();
     scene_.fog = RenderEnvironment::fog();
     scene_.instancing = instancing;
     scene_.reflectionProbes.clear();
-    for (const ReflectionProbe* p : ReflectionProbe::active())
-        scene_.reflectionProbes.push_back(p->ToData());
+    for (const ReflectionProbe* p : registry.probes) scene_.reflectionProbes.push_back(p->ToData());
     const ShadowQuality shadows = QualitySettings::shadows();
     scene_.shadows.enabled = shadows != ShadowQuality::Disable;
     scene_.shadows.resolution = QualitySettings::shadowResolution();
@@ -153,7 +181,7 @@ void SceneRenderer::RenderAll(bool present) {
     Collect();
     RenderProbes();
 
-    std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera*> cameras = detail::RenderRegistry::Find().cameras;
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         if (ta != tb) return ta;
@@ -167,7 +195,10 @@ void SceneRenderer::RenderAll(bool present) {
 
     // The overlay pass; it also clears the screen when no camera drew on it.
     RenderFrame overlay;
-    Overlays().Invoke(overlay.ui);
+    EveryEngineOverlays().Invoke(overlay.ui);
+    if (const Engine* engine = Engine::CurrentOrNull())
+        if (auto* state = engine->FindSubsystem<detail::SceneRenderState>())
+            state->overlays.Invoke(overlay.ui);
     if (!overlay.ui.empty() || !screenDrawn) {
         overlay.camera.clearFlags =
             screenDrawn ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;

@@ -9,6 +9,9 @@
 //   3. present: swap the window, or wait for the off-screen rasteriser.
 // Headless, the off-screen screen follows Screen::width/height. One at a time, made and used
 // on the thread that made the device.
+//
+// A renderer draws for the engine running when it is made. One made outside any engine, or
+// outlived by its engine, draws for the next engine that renders.
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +24,9 @@
 
 class Camera;
 class Texture2D;
+namespace detail {
+struct SceneRenderState;
+}
 
 class SceneRenderer {
 public:
@@ -29,7 +35,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // The live one, or none (no device: nothing renders and captures fail).
+    // The running engine's, or none (no device: nothing renders and captures fail).
     static SceneRenderer* Active();
     // Adds the render hook to the running world (once per world); components call it when
     // they are enabled, so a world made after the renderer renders too.
@@ -56,12 +62,14 @@ public:
     const RenderStats& frameStats() const { return stats_; }
     int framesRendered() const { return frames_; }
 
-    // UI drawn over the finished screen image, in the order sources were added; a source
-    // stays until its connection ends.
+    // UI drawn over the running engine's finished screen image, in the order sources were
+    // added; a source stays until its connection ends. One added while no engine runs draws over
+    // every engine's frames, before the engine's own.
     using OverlaySource = std::function<void(std::vector<UiItem>& items)>;
     [[nodiscard]] static Connection AddOverlay(OverlaySource source);
 
 private:
+    friend struct detail::SceneRenderState;
     void Collect();
     // Draws the real-time reflection probes that are due, before the cameras.
     void RenderProbes();
@@ -77,4 +85,5 @@ private:
     std::vector<std::shared_ptr<RenderTexture>> temporaries_;
     RenderStats stats_;
     int frames_ = 0;
+    detail::SceneRenderState* home_ = nullptr;  // the engine it draws for, if any
 };

@@ -33,6 +33,7 @@ struct Photo {
     std::shared_ptr<FrameRows> rows;  // read by the writing until it ends
 };
 
+// Process-wide, not per engine: it carries the writing threads' results.
 std::vector<Photo>& Photos() {
     static std::vector<Photo> photos;
     return photos;

@@ -24,9 +24,18 @@ struct RuntimeState {
     std::function<bool()> permission;
 };
 
+// An engine's AR runtime: pumped in its platform events, gone (with the provider and the
+// listeners) when the engine ends.
+struct XRWorld final : EngineSubsystem {
+    explicit XRWorld(Engine& engine) {
+        engine.AddHook(FramePhase::PlatformEvents, [] { XRRuntime::Pump(); });
+    }
+    RuntimeState state;
+};
+
+// The running engine's, made on first use.
 RuntimeState& S() {
-    static RuntimeState state;
-    return state;
+    return Engine::Current().Subsystem<XRWorld>().state;
 }
 
 bool AnySessionEnabled() {
@@ -148,20 +157,10 @@ void XRRuntime::Pump() {
 }
 
 void XRRuntime::Shutdown() {
-    auto& s = S();
-    s = RuntimeState{};
+    if (Engine* engine = Engine::CurrentOrNull())
+        if (XRWorld* world = engine->FindSubsystem<XRWorld>()) world->state = RuntimeState{};
 }
 
-namespace {
-// Pumps the runtime in the engine's platform events; the runtime shuts down with the engine.
-struct XRPump final : EngineSubsystem {
-    explicit XRPump(Engine& engine) {
-        engine.AddHook(FramePhase::PlatformEvents, [] { XRRuntime::Pump(); });
-    }
-    ~XRPump() override { XRRuntime::Shutdown(); }
-};
-}  // namespace
-
 void XRRuntime::EnsurePump() {
-    if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<XRPump>();
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<XRWorld>();
 }

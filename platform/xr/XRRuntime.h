@@ -6,7 +6,8 @@
 // session state change is raised inside this pump, never from another thread.
 //
 // The provider is set by whoever assembles the run (the host, a test) after the engine exists;
-// without one every session reports Unsupported. Engine shutdown forgets it.
+// without one every session reports Unsupported. Everything here belongs to the running
+// engine: two engines have separate runtimes, and an engine's ends with it.
 #include <functional>
 #include <memory>
 

@@ -3,6 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ReflectionProbe.h"
 #include "tests/platform/render/RenderFixture.h"
 
 namespace {
@@ -118,6 +121,42 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     RunFrames(1);
     EXPECT_EQ(Camera::main(), nullptr) << "a destroyed camera is gone from the lists";
     EXPECT_EQ(Camera::allCamerasCount(), 1);
+}
+
+// Each engine keeps its own lists: an inner engine sees none of the outer one's cameras, lights,
+// probes or renderers, and its own leave with it while the outer ones stay.
+TEST_F(CameraTest, EachEngineHasItsOwnLists) {
+    auto addAll = [] {
+        GameObject* go = GameObject::Create("scene");
+        go->AddComponent<Camera>();
+        go->AddComponent<Light>();
+        go->AddComponent<ReflectionProbe>();
+        go->AddComponent<MeshRenderer>();
+        return go;
+    };
+    auto sizes = [] {
+        return std::vector<size_t>{Camera::allCameras().size(), Light::active().size(),
+                                   ReflectionProbe::active().size(),
+                                   RendererComponent::active().size()};
+    };
+    GameObject* outer = addAll();
+    const Camera* outerCamera = outer->GetComponent<Camera>();
+    EXPECT_EQ(sizes(), (std::vector<size_t>{1, 1, 1, 1}));
+    {
+        ManualClock innerClock;
+        Engine inner(innerClock);
+        EXPECT_EQ(sizes(), (std::vector<size_t>{0, 0, 0, 0})) << "a new engine starts empty";
+        addAll();
+        addAll();
+        EXPECT_EQ(sizes(), (std::vector<size_t>{2, 2, 2, 2}));
+        EXPECT_EQ(std::count(Camera::allCameras().begin(), Camera::allCameras().end(), outerCamera),
+                  0);
+    }
+    EXPECT_EQ(sizes(), (std::vector<size_t>{1, 1, 1, 1})) << "the inner engine took only its own";
+    EXPECT_EQ(Camera::allCameras().front(), outerCamera);
+    Destroy(outer);
+    RunFrames(1);
+    EXPECT_EQ(sizes(), (std::vector<size_t>{0, 0, 0, 0}));
 }
 
 }  // namespace

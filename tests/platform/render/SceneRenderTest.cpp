@@ -202,6 +202,31 @@ TEST_F(SceneRender, OverlayDrawsOnTopAndTheScreenClearsWithoutCameras) {
     EXPECT_TRUE(Near(Px(ScreenPixels(), 8, kScreen - 8), {0, 0, 255, 255}, 0));
 }
 
+// The renderer draws for its own engine: an inner engine neither renders through it nor sees
+// the outer engine's overlays, and the outer one keeps both after the inner one ends.
+TEST_F(SceneRender, EachEngineHasItsOwnRendererAndOverlays) {
+    REQUIRE_RENDERER();
+    SceneRenderer* renderer = SceneRenderer::Active();
+    ASSERT_EQ(renderer, SharedRenderer());
+    int outerDrawn = 0, innerDrawn = 0;
+    Connection outer = SceneRenderer::AddOverlay([&](std::vector<UiItem>&) { ++outerDrawn; });
+    {
+        ManualClock innerClock;
+        Engine inner(innerClock);
+        EXPECT_EQ(SceneRenderer::Active(), nullptr);
+        Connection own = SceneRenderer::AddOverlay([&](std::vector<UiItem>&) { ++innerDrawn; });
+        inner.Frame();
+        EXPECT_EQ(innerDrawn, 0) << "no renderer draws the inner engine's frames";
+        renderer->RenderAll(false);
+        EXPECT_EQ(innerDrawn, 1);
+        EXPECT_EQ(outerDrawn, 0);
+    }
+    EXPECT_EQ(SceneRenderer::Active(), renderer);
+    RunFrames(1);
+    EXPECT_EQ(outerDrawn, 1);
+    EXPECT_EQ(innerDrawn, 1);
+}
+
 TEST_F(SceneRender, PostProcessingAppliesToTheMainCameraOnly) {
     REQUIRE_RENDERER();
     PostProcessing::settings().grain.enabled = true;

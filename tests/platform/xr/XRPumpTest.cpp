@@ -70,6 +70,40 @@ TEST_F(XRPumpTest, AListenerWhoseOwnerGoesMidPumpIsNeverCalled) {
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "after", "first", "after"}));
 }
 
+// Each engine has its own runtime: an inner engine starts with no device, session state or
+// listeners of the outer one, pumps only its own, and lets go of its device when it ends.
+TEST_F(XRPumpTest, EachEngineHasItsOwnRuntime) {
+    StartSession(true);
+    Probe("outer", Stage::Camera);
+    RunFrames(1);
+    ASSERT_EQ(journal, (std::vector<std::string>{"outer"}));
+    auto innerDevice = std::make_shared<ScriptedXRProvider>();
+    {
+        ManualClock innerClock;
+        Engine inner(innerClock);
+        EXPECT_EQ(XRRuntime::provider(), nullptr);
+        EXPECT_EQ(XRRuntime::sessionState(), ARSessionState::None);
+        XRRuntime::SetProvider(innerDevice);
+        XRRuntime::SetCameraPermissionSource([] { return true; });
+        int innerStates = 0;
+        Connection seen = XRRuntime::sessionStateChanged().Connect(
+            [&](ARSessionStateChangedEventArgs) { ++innerStates; });
+        Probe("inner", Stage::Camera);
+        GameObject::Create("AR Session")->AddComponent<ARSession>();
+        innerClock.Advance(1.0 / 60);
+        inner.Frame();
+        EXPECT_EQ(journal, (std::vector<std::string>{"outer", "inner"}));
+        EXPECT_EQ(XRRuntime::sessionState(), ARSessionState::SessionInitializing);
+        EXPECT_EQ(innerStates, 3) << "checking availability, ready, initializing";
+    }
+    EXPECT_EQ(innerDevice.use_count(), 1) << "the inner runtime let go of its device";
+    EXPECT_EQ(XRRuntime::provider(), device.get());
+    EXPECT_EQ(XRRuntime::sessionState(), ARSessionState::SessionTracking);
+    EXPECT_EQ(states.size(), 3u) << "the outer session saw none of the inner one's changes";
+    RunFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"outer", "inner", "outer"}));
+}
+
 TEST_F(XRPumpTest, AnAnchorReadsThisFramesPlanePoseEvenWhenItsManagerListenedFirst) {
     GameObject* origin = GameObject::Create("AR Session Origin");
     origin->SetActive(false);
