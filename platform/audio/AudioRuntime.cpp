@@ -97,8 +97,10 @@ void RegisterAudioTypes() {
     TypeRegistry::Instance().RegisterComponent<AudioSource>("AudioSource");
     AssetLoaders::Register<AudioClip>([](std::span<const uint8_t> bytes, const std::string& path,
                                          std::string& error) -> std::shared_ptr<AudioClip> {
-        AudioClipResult r =
-            AudioClip::LoadBytes(bytes, std::filesystem::path(path).stem().string());
+        // Scenes name their sounds among their fields; decoding them off the load path keeps
+        // start-up short, and a voice waits for its clip only when it first plays.
+        AudioClipResult r = AudioClip::LoadBytesDeferred(
+            {bytes.begin(), bytes.end()}, std::filesystem::path(path).stem().string());
         if (!r) {
             error = r.error();
             return nullptr;

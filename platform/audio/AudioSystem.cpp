@@ -30,10 +30,13 @@ void AudioCore::BuildMix(std::vector<VoiceMix>& out) const {
     for (const auto& [id, voice] : voices) {
         VoiceMix mix;
         mix.id = id;
-        mix.clip = voice.clip;
+        mix.running = voice.clip && voice.state == VoicePlayState::Playing;
+        // The output reads a clip's samples, maybe on its own thread: a playing clip's
+        // decode is finished here, and a clip still decoding is not handed over idle.
+        if (mix.running) voice.clip->Settle();
+        if (voice.clip && voice.clip->Decoded()) mix.clip = voice.clip;
         mix.gain = voice.Gain();
         mix.loop = voice.loop;
-        mix.running = voice.clip && voice.state == VoicePlayState::Playing;
         mix.seek = voice.seek;
         mix.cursor = voice.cursor;
         out.push_back(std::move(mix));

@@ -11,56 +11,12 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Debug.h"
+#include "tests/platform/audio/AudioTestClips.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put(Bytes& out, const void* data, size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out.insert(out.end(), p, p + size);
-}
-void Put32(Bytes& out, std::uint32_t v) {
-    Put(out, &v, 4);
-}
-void Put16(Bytes& out, std::uint16_t v) {
-    Put(out, &v, 2);
-}
-
-// A canonical RIFF/WAVE file, written by hand so the decoder is checked against
-// bytes it did not produce. `format` 1 is 16-bit PCM, 3 is 32-bit float.
-// `claimedDataBytes` lets a test write a header that lies about its length.
-Bytes Wav(int format, int channels, int rate, const std::vector<float>& samples,
-          std::int64_t claimedDataBytes = -1) {
-    const int bytesPerSample = format == 3 ? 4 : 2;
-    Bytes data;
-    for (float s : samples) {
-        if (format == 3) {
-            Put(data, &s, 4);
-        } else {
-            Put16(data,
-                  static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767))));
-        }
-    }
-    const auto dataBytes =
-        static_cast<std::uint32_t>(claimedDataBytes >= 0 ? claimedDataBytes : data.size());
-    Bytes out;
-    Put(out, "RIFF", 4);
-    Put32(out, 36 + dataBytes);
-    Put(out, "WAVE", 4);
-    Put(out, "fmt ", 4);
-    Put32(out, 16);
-    Put16(out, static_cast<std::uint16_t>(format));
-    Put16(out, static_cast<std::uint16_t>(channels));
-    Put32(out, static_cast<std::uint32_t>(rate));
-    Put32(out, static_cast<std::uint32_t>(rate * channels * bytesPerSample));
-    Put16(out, static_cast<std::uint16_t>(channels * bytesPerSample));
-    Put16(out, static_cast<std::uint16_t>(bytesPerSample * 8));
-    Put(out, "data", 4);
-    Put32(out, dataBytes);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
+using namespace audio_test;
 
 std::vector<float> Sine(int frames, int rate, double hz, float amplitude) {
     std::vector<float> s(static_cast<size_t>(frames));
@@ -89,14 +45,14 @@ protected:
         return path;
     }
 
-    // Ogg Vorbis through libsndfile's encoder, mono.
+    // Through libsndfile's encoder (Ogg Vorbis unless told), mono.
     std::filesystem::path WriteOgg(const std::string& name, const std::vector<float>& samples,
-                                   int rate) {
+                                   int rate, int format = SF_FORMAT_OGG | SF_FORMAT_VORBIS) {
         const auto path = dir_ / name;
         SF_INFO info{};
         info.samplerate = rate;
         info.channels = 1;
-        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        info.format = format;
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
         if (!file) return path;
@@ -197,15 +153,71 @@ TEST_F(AudioClipFiles, BadInputGivesAnErrorNamingTheClip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AudioClipResult loaded = AudioClip::LoadBytes(c.bytes, "broken");
-        EXPECT_FALSE(loaded);
-        EXPECT_FALSE(loaded);
-        EXPECT_NE(loaded.error().find("audio clip 'broken'"), std::string::npos) << loaded.error();
+        // A deferred load reads the header at once, so it fails the same way.
+        for (const AudioClipResult& loaded : {AudioClip::LoadBytes(c.bytes, "broken"),
+                                              AudioClip::LoadBytesDeferred(c.bytes, "broken")}) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(loaded.error().find("audio clip 'broken'"), std::string::npos)
+                << loaded.error();
+        }
     }
 
     AudioClipResult missing = AudioClip::LoadFile(dir_ / "nowhere.wav");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error().find("nowhere.wav"), std::string::npos) << missing.error();
+}
+
+// What the asset loader does: the header at load, the body on a worker.
+TEST_F(AudioClipFiles, DeferredDecodeGivesTheSameClipAsASynchronousOne) {
+    const int rate = 22050;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"16-bit mono wav", Wav(1, 1, rate, Sine(rate, rate, 440, 0.5f))},
+        {"float stereo wav, out of range", Wav(3, 2, 48000, {0.25f, -0.25f, 1.5f, -0.75f})},
+        {"header overstating its length", Wav(1, 1, rate, {0.5f, -0.5f, 0.25f}, 0x7ffffff0)},
+        {"ogg vorbis", Read(WriteOgg("tone.ogg", Sine(rate, rate, 440, 0.5f), rate))},
+        {"shipped music",
+         Read(std::filesystem::path(KESTRANI_CONTENT_DIR) / "audio" / "menu_music.ogg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioClipResult now = AudioClip::LoadBytes(c.bytes, "clip");
+        AudioClipResult later = AudioClip::LoadBytesDeferred(c.bytes, "clip");
+        ASSERT_TRUE(now) << now.error();
+        ASSERT_TRUE(later) << later.error();
+        const AudioClip& a = **now;
+        const AudioClip& b = **later;
+        EXPECT_EQ(b.Name(), a.Name());
+        EXPECT_EQ(b.Channels(), a.Channels());
+        EXPECT_EQ(b.Frequency(), a.Frequency());
+        EXPECT_EQ(b.Samples(), a.Samples());
+        EXPECT_TRUE(b.Decoded());
+        EXPECT_EQ(b.DecodeError(), "");
+        EXPECT_EQ(std::vector<float>(b.Data().begin(), b.Data().end()),
+                  std::vector<float>(a.Data().begin(), a.Data().end()));
+    }
+}
+
+TEST_F(AudioClipFiles, BodyThatFailsToDecodeLaterIsReportedByName) {
+    const Bytes flac = Read(WriteOgg("tone.flac", Sine(44100, 22050, 440, 0.5f), 22050,
+                                     SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    const Bytes cut(flac.begin(), flac.begin() + static_cast<std::ptrdiff_t>(flac.size() / 2));
+    AudioClipResult now = AudioClip::LoadBytes(cut, "broken");
+    ASSERT_FALSE(now);
+    EXPECT_NE(now.error().find("audio clip 'broken': decode failed"), std::string::npos)
+        << now.error();
+
+    LogCapture log;
+    AudioClipResult later = AudioClip::LoadBytesDeferred(cut, "broken");
+    ASSERT_TRUE(later) << "its header is sound: " << later.error();
+    const AudioClip& clip = **later;
+    EXPECT_EQ(clip.Samples(), 0) << "a clip whose body did not decode plays silence";
+    EXPECT_TRUE(clip.Data().empty());
+    EXPECT_EQ(clip.DecodeError(), now.error());
+    EXPECT_EQ(log.Count(now.error()), 1) << "logged once, however often it is asked";
 }
 
 TEST(AudioClip, HeaderThatOverstatesItsLengthDecodesWhatIsThere) {

@@ -89,6 +89,21 @@ TEST_F(DeviceOutputTest, MainThreadSeeksAndStopsWinOverTheDevice) {
     EXPECT_EQ(device_->Pull(1), (std::vector<float>{0.1f})) << "Stop rewound the device voice";
 }
 
+TEST_F(DeviceOutputTest, VoiceStartedRightAfterLoadPlaysTheDecodedSamples) {
+    // Long enough that its decode is likely still running when it starts.
+    std::vector<float> samples(200000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 7) / 10;
+    AudioClipResult clip = AudioClip::LoadBytesDeferred(audio_test::Wav(3, 1, 10, samples), "late");
+    ASSERT_TRUE(clip) << clip.error();
+    AudioVoice voice = audio_.CreateVoice("v");
+    voice.SetClip(*clip);
+    voice.Play();
+    audio_.Pump(0);
+    EXPECT_TRUE((*clip)->Decoded()) << "decoded before the device could read it";
+    EXPECT_EQ(device_->Pull(4), (std::vector<float>{0, 0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ((*clip)->Samples(), 200000);
+}
+
 // SDL's dummy driver runs a real audio thread without a sound card.
 TEST(SdlAudioOutput, OpensOnTheDummyDriverAndServesASystem) {
     SdlAudioOpenResult opened = SdlAudioOutput::Open({.sampleRate = 22050, .driver = "dummy"});
