@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -128,6 +129,13 @@ struct AudioClip::Pending {
 };
 
 AudioClip::~AudioClip() = default;
+
+bool AudioClip::DecodeEnded() const {
+    if (Decoded()) return true;
+    // A decode put off for want of a thread runs at first use, so it has not ended.
+    return pending_ &&
+           pending_->samples.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 void AudioClip::Finish() const {
     std::call_once(finished_, [this] {

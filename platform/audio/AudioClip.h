@@ -58,6 +58,8 @@ public:
 
     // False until a deferred decode has been taken in; never waits.
     bool Decoded() const { return settled_.load(std::memory_order_acquire); }
+    // True once a deferred decode has ended, taken in or not; never waits. Main thread.
+    bool DecodeEnded() const;
     // Waits for a deferred decode and takes its result in, once; then a no-op.
     void Settle() const {
         if (!settled_.load(std::memory_order_acquire)) Finish();

@@ -14,6 +14,8 @@ namespace {
 struct Runtime {
     std::shared_ptr<AudioOutput> output;
     std::map<std::string, std::shared_ptr<AudioMixerGroup>> groups;
+    // Loaded clips still decoding on their workers.
+    std::vector<std::weak_ptr<const AudioClip>> decoding;
 };
 
 Runtime& State() {
@@ -21,11 +23,23 @@ Runtime& State() {
     return r;
 }
 
+// Takes in the decodes that ended, so a body that failed is logged in the frame it ends,
+// not only when its clip first plays.
+void TakeInEndedDecodes() {
+    std::erase_if(State().decoding, [](const std::weak_ptr<const AudioClip>& weak) {
+        const std::shared_ptr<const AudioClip> clip = weak.lock();
+        if (clip && !clip->DecodeEnded()) return false;
+        if (clip) clip->Settle();
+        return true;
+    });
+}
+
 // The engine's mixing system, made on first use on the output chosen then; its sources die
 // with the engine, and the next engine makes its own.
 struct AudioWorld final : EngineSubsystem {
     explicit AudioWorld(Engine& engine) {
         engine.AddHook(FramePhase::PlatformEvents, [this] {
+            TakeInEndedDecodes();
             if (system) system->Pump(Time::unscaledTime());
         });
     }
@@ -104,6 +118,11 @@ void RegisterAudioTypes() {
         if (!r) {
             error = r.error();
             return nullptr;
+        }
+        if (!(*r)->Decoded()) {
+            State().decoding.push_back(*r);
+            // Its frame hook takes the decode in, whether or not anything plays yet.
+            if (Engine* engine = Engine::CurrentOrNull()) engine->Subsystem<AudioWorld>();
         }
         return std::const_pointer_cast<AudioClip>(*r);
     });

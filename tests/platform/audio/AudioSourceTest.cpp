@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <fstream>
+#include <thread>
 
 #include "platform/audio/AudioRuntime.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/engine/AssetLoaders.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/TypeRegistry.h"
@@ -85,4 +89,39 @@ TEST_F(AudioSources, SceneDataNamesClipsAndMixerGroups) {
     EXPECT_FLOAT_EQ(s->outputAudioMixerGroup->EffectiveVolume(), 0.5f);
     EXPECT_EQ(s->outputAudioMixerGroup->Parent()->Name(), "Master");
     EXPECT_FALSE(s->isPlaying());
+}
+
+// A loaded sound whose body turns out broken is reported by name in the frame its decode
+// ends, though nothing plays it, and plays silence when something does.
+TEST_F(AudioSources, LoadedClipWithABrokenBodyIsLoggedWhenItsDecodeEnds) {
+    const auto path = dataDir() / "cut.flac";
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const std::vector<float> tone(44100, 0.25f);
+    sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
+    sf_close(file);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    bytes.resize(bytes.size() / 2);
+
+    LogCapture log;
+    std::string error;
+    auto clip = std::dynamic_pointer_cast<AudioClip>(
+        AssetLoaders::Load(typeid(AudioClip), bytes, "audio/cut.flac", error));
+    ASSERT_TRUE(clip) << error;
+    auto* s = GameObject::Create("Idle")->AddComponent<AudioSource>();
+    s->SetClip(clip);
+    RunFrames(1);
+    // The worker, not the frame clock, decides when the decode ends.
+    while (!clip->DecodeEnded()) std::this_thread::yield();
+    RunFrames(1);
+    EXPECT_EQ(log.Count("audio clip 'cut': decode failed"), 1);
+    s->Play();
+    RunFrames(2);
+    EXPECT_FALSE(s->isPlaying()) << "an empty clip ends at once";
+    EXPECT_EQ(log.Count("audio clip 'cut'"), 1);
 }
