@@ -69,6 +69,7 @@ public:
         Settle();
         return decodeError_;
     }
+    std::string FinishLoading() const override { return DecodeError(); }
 
     ~AudioClip() override;
 

@@ -285,6 +285,9 @@ std::string BundleManager::CheckBundle(AssetBundle& pack) {
     for (const std::string& entry : pack.GetAllAssetNames()) {
         auto asset = pack.TryLoadAsset(entry, typeid(Asset));
         if (!asset) return asset.error();
+        if (*asset) {
+            if (std::string fault = (*asset)->FinishLoading(); !fault.empty()) return fault;
+        }
     }
     return {};
 }

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "platform/assets/Caching.h"
+#include "platform/assets/PackAssetTypes.h"
 #include "platform/assets/PackWriter.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/engine/AssetLoaders.h"
 #include "platform/engine/Prefab.h"
 #include "src/app/AppConfigManager.h"
 #include "src/bundles/BundleIds.h"
@@ -723,4 +725,40 @@ TEST_F(BundleManagerTest, ADownloadCutEarlierReportsProgressFromTheBytesAlreadyT
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].Header("Range"), "bytes=" + std::to_string(cut) + "-");
     EXPECT_EQ(asked[1].bodyBytes, size - cut);
+}
+
+namespace {
+// An entry that loads at once and finishes later, as a sound decoded on a worker does.
+class LateAsset final : public Asset {
+public:
+    std::string fault;
+    std::string FinishLoading() const override { return fault; }
+};
+}  // namespace
+
+// A pack is whole only once its late entries have finished: one whose body turns out broken
+// makes the pack bad, though its entry loaded.
+TEST(BundleCheck, AnEntryThatFailsToFinishLoadingMakesThePackBad) {
+    AssetLoaders::Register<LateAsset>(
+        [](std::span<const std::uint8_t> bytes, const std::string& path, std::string&) {
+            auto asset = std::make_shared<LateAsset>();
+            if (std::string(bytes.begin(), bytes.end()) == "broken")
+                asset->fault = "late asset '" + path + "': its body is broken";
+            return asset;
+        });
+    PackAssetTypes::Register<LateAsset>({".late"});
+    for (const auto& [body, fault] :
+         {std::pair<std::string, std::string>{"whole", ""}, {"broken", "its body is broken"}}) {
+        PackWriter writer("late");
+        ASSERT_TRUE(writer.Add("sound.late", body));
+        auto pack = AssetBundle::LoadFromMemory("late", *writer.Write());
+        ASSERT_TRUE(pack) << pack.error();
+        const std::string found = BundleManager::CheckBundle(**pack);
+        if (fault.empty()) {
+            EXPECT_EQ(found, "");
+        } else {
+            EXPECT_NE(found.find(fault), std::string::npos) << found;
+        }
+        (*pack)->Unload(true);
+    }
 }
