@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
     if (!bench.Open()) return 1;
     // The draw of each frame as the headless host presents it, its wait timed apart.
     double waited = 0;
-    bench.engine.AddHook(FramePhase::Render, [&] {
-        bench.scene->RenderAll(false);
+    bench.scene->present = [&] {
         const auto t0 = Wall::now();
         bench.scene->renderer().Finish();
         waited += Ms(t0, Wall::now());
-    });
+    };
+    bench.engine.AddHook(FramePhase::Render, [&] { bench.scene->RenderAll(); });
     const fs::path work =
         fs::temp_directory_path() / ("kestrani-record-" + std::to_string(::getpid()));
     fs::create_directories(work);
