@@ -231,7 +231,7 @@ void SceneRenderer::RenderAll(bool present) {
         overlay.time = scene_.time;
         renderer_->Render(overlay);
     }
-    if (present) this->present ? this->present() : device_.Present();
+    if (present) presenter ? presenter() : device_.Present();
     if (state) {
         sceneCurrent_ = true;
         state->views.Invoke();

@@ -53,7 +53,7 @@ public:
     // Off: every renderer draws on its own (for comparisons).
     bool instancing = true;
     // How RenderAll presents; none: the device's own (swap, or wait for the rasteriser).
-    std::function<void()> present;
+    std::function<void()> presenter;
 
     void RenderAll(bool present = true);
     // Renders one camera now into its target (image effects included, no overlay).
@@ -73,9 +73,9 @@ public:
     using OverlaySource = std::function<void(std::vector<UiItem>& items)>;
     [[nodiscard]] static Connection AddOverlay(OverlaySource source);
     // Extra views of the running engine's frame (a recording's camera), run last by RenderAll.
-    // The frame's scene is still collected then, so a
-    // RenderCamera from inside one draws what the screen shows without collecting it again and
-    // shares the cameras' shadow map where that covers its view. None without an engine.
+    // The frame's scene is still collected then, so a RenderCamera from inside one draws what
+    // the screen shows without collecting it again, and shares the cameras' shadow map where
+    // that covers its view. None without an engine.
     using ViewSource = std::function<void()>;
     [[nodiscard]] static Connection AddViewAfterCameras(ViewSource view);
     // What such views will see this frame, asked before the cameras draw: the main camera's
