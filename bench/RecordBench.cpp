@@ -48,8 +48,8 @@ VideoRecorderSettings RecorderSettings() {
 }
 
 // Per frame: the whole of it, the main thread's waits for the rasteriser at the end of the draw
-// (the device's present), and the rest, the main thread's own time (update, draw calls, and the
-// recorder's share, blocking reads included).
+// (the device's present; the recording's camera draws after it), and the rest, the main thread's
+// own time (update, draw calls, and the recorder's share, blocking reads included).
 struct Frames {
     std::vector<double> whole, wait, own;
 };
@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
     if (!bench.Open()) return 1;
     // The draw of each frame as the headless host presents it, its wait timed apart.
     double waited = 0;
-    bench.engine.AddHook(FramePhase::Render, [&] {
-        bench.scene->RenderAll(false);
+    bench.scene->presenter = [&] {
         const auto t0 = Wall::now();
         bench.scene->renderer().Finish();
         waited += Ms(t0, Wall::now());
-    });
+    };
+    bench.engine.AddHook(FramePhase::Render, [&] { bench.scene->RenderAll(); });
     const fs::path work =
         fs::temp_directory_path() / ("kestrani-record-" + std::to_string(::getpid()));
     fs::create_directories(work);

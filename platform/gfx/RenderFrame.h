@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Everything the renderer needs for one camera's frame. Filled by the caller each frame; the
 // pointers only have to stay valid for the Render call.
 #include <memory>
@@ -114,6 +115,13 @@ struct RenderFrame {
     std::vector<ImageEffect> imageEffects;
     std::vector<UiItem> ui;
     float time = 0;  // seconds, for k_Time
+    // Which gathering of the scene this is: frames with the same non-zero serial hold the same
+    // items, lights and values, so a later view may reuse the shadow map an earlier one drew
+    // when that covers it. 0: never reused.
+    uint64_t serial = 0;
+    // Views drawn later from the same serial, as view-projection matrices with this camera's clip
+    // planes: the shadow map is fitted to take in their sight too, so they read it as it is.
+    std::vector<glm::mat4> shadowAlsoSees;
     // Renders every item with this shader (the item's own values still apply).
     std::shared_ptr<Shader> replacementShader;
 };

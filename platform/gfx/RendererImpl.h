@@ -58,8 +58,18 @@ struct Renderer::Impl {
     detail::GlObject skinUbo;      // joint matrices of the skinned draw being drawn
     detail::GlObject shadowDepth, shadowFbo;
     int shadowSize = 0;
-    detail::GlObject litShadow;                // 1x1 depth texture for draws without a shadow map
-    glm::vec4 shadowParams{0};                 // k_ShadowParams of receiving draws this frame
+    detail::GlObject litShadow;  // 1x1 depth texture for draws without a shadow map
+    glm::vec4 shadowParams{0};   // k_ShadowParams of receiving draws this frame
+    // What the shadow map holds: the scene's serial, the light and the light-space box of the
+    // receivers it was fitted to. A later view of the same scene whose receivers lie inside
+    // that box needs no casters the map lacks, so it reads the map as it is.
+    struct ShadowFit {
+        uint64_t serial = 0;
+        int light = -1, cullingMask = 0, size = 0;
+        glm::vec3 direction{0}, lo{0}, hi{0};
+        glm::mat4 matrix{1};
+        glm::vec4 params{0};
+    } shadowFit;
     std::shared_ptr<RenderTexture> probeFace;  // one cube map face at a time
     ShaderProperties frameProps;               // per-frame values such as "_CameraDepthTexture"
     detail::BuiltinValues builtins;

@@ -119,15 +119,19 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
         (reach - cam.nearClipPlane) / std::max(cam.farClipPlane - cam.nearClipPlane, 1e-3f), 0.0f,
         1.0f);
     glm::vec3 vlo(1e30f), vhi(-1e30f);
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec2 ndc(i & 1 ? 1 : -1, i & 2 ? 1 : -1);
-        glm::vec4 n = builtins.invViewProj * glm::vec4(ndc, -1, 1),
-                  f = builtins.invViewProj * glm::vec4(ndc, 1, 1);
-        const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
-        const glm::vec3 reached = glm::mix(nearPoint, farPoint, reachShare);
-        vlo = glm::min(vlo, glm::min(nearPoint, reached));
-        vhi = glm::max(vhi, glm::max(nearPoint, reached));
-    }
+    const auto takeIn = [&](const glm::mat4& invViewProj) {
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec2 ndc(i & 1 ? 1 : -1, i & 2 ? 1 : -1);
+            glm::vec4 n = invViewProj * glm::vec4(ndc, -1, 1),
+                      f = invViewProj * glm::vec4(ndc, 1, 1);
+            const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
+            const glm::vec3 reached = glm::mix(nearPoint, farPoint, reachShare);
+            vlo = glm::min(vlo, glm::min(nearPoint, reached));
+            vhi = glm::max(vhi, glm::max(nearPoint, reached));
+        }
+    };
+    takeIn(builtins.invViewProj);
+    for (const glm::mat4& later : frame.shadowAlsoSees) takeIn(glm::inverse(later));
     lo = glm::max(glm::max(lo, vlo), eye - reach);
     hi = glm::min(glm::min(hi, vhi), eye + reach);
     if (glm::any(glm::greaterThan(lo, hi))) return;
@@ -135,6 +139,19 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
     const LightSpace ls = BasisAlong(light.direction);
     glm::vec3 rlo(1e30f), rhi(-1e30f);
     Extend(ls, Bounds::FromMinMax(lo, hi), rlo, rhi);
+
+    const int size = std::clamp(frame.shadows.resolution, 64, 4096);
+    ShadowFit& fit = shadowFit;
+    if (frame.serial != 0 && fit.serial == frame.serial && fit.light == main &&
+        fit.cullingMask == frame.camera.cullingMask && fit.size == size &&
+        fit.direction == light.direction && shadowSize == size && shadowFbo.valid() &&
+        glm::all(glm::greaterThanEqual(rlo, fit.lo)) && glm::all(glm::lessThanEqual(rhi, fit.hi))) {
+        builtins.shadowMatrix = fit.matrix;
+        builtins.shadowMap = shadowDepth.id();
+        shadowParams = fit.params;
+        return;
+    }
+    fit.serial = 0;
 
     // What casts: opaque items the camera could see, wherever they are, whose box falls
     // over the receivers as the light sees them.
@@ -156,12 +173,12 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
         (CutsOut(item, frameProps) ? casters : solid).push_back(&item);
     }
     if (casters.empty() && solid.empty()) return;
+    const glm::vec3 receiversLo = rlo, receiversHi = rhi;
     // Shadows fall only below the casters as the light sees them: a wide floor that casts
     // nothing does not spread the map thin.
     rlo = glm::vec3(glm::max(glm::vec2(rlo), castLo), rlo.z);
     rhi = glm::vec3(glm::min(glm::vec2(rhi), castHi), rhi.z);
 
-    const int size = std::clamp(frame.shadows.resolution, 64, 4096);
     if (!EnsureShadowTarget(size)) return;
     // A square of whole texels, its centre snapped to the texel grid so still scenes stay still.
     float half = std::max(rhi.x - rlo.x, rhi.y - rlo.y) * 0.5f;
@@ -215,4 +232,6 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
     const float softness = light.shadows == LightShadows::Soft ? frame.shadows.softness : 0.5f;
     shadowParams = glm::vec4(std::clamp(light.shadowStrength, 0.0f, 1.0f), 1.0f / size,
                              texel * 1.5f, softness);
+    fit = {frame.serial, main,        frame.camera.cullingMask, size,        light.direction,
+           receiversLo,  receiversHi, builtins.shadowMatrix,    shadowParams};
 }

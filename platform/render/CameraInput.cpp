@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/gfx/CameraView.h"
 #include "platform/gfx/RenderTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
@@ -14,17 +15,36 @@ CameraInput::CameraInput(VideoRecorder& recorder, Camera* camera, std::function<
       followMain_(camera == nullptr),
       clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return Engine::Current().clock().Now(); };
-    if (Engine* engine = Engine::CurrentOrNull())
-        hook_ = engine->AddHook(FramePhase::PostFrame, [this] { Capture(); });
+    view_ = SceneRenderer::AddViewAfterCameras([this] { Capture(); });
+    // While recording, the screen's shadow map is fitted to the recording's view as well, every
+    // frame alike (a fit that changed with the video's slots would make the shadows shimmer).
+    sight_ = SceneRenderer::AddShadowSight([this](std::vector<glm::mat4>& sights) {
+        Camera* camera = followMain_ ? Camera::main() : camera_.get();
+        if (!recorder_.isRecording() || !camera) return;
+        if (!size_)
+            size_ = std::make_shared<RenderTexture>(recorder_.settings().width,
+                                                    recorder_.settings().height, 0);
+        const CameraView v = RecordingView(*camera, size_);
+        sights.push_back(v.projectionMatrix * v.worldToCameraMatrix);
+    });
     take_ = [this](int, int, double time, const FrameReadbackQueue::Reader& read) {
         Deliver(time, read);
     };
 }
 
 CameraInput::~CameraInput() {
-    if (Engine* engine = Engine::CurrentOrNull(); engine && hook_ != 0) engine->RemoveHook(hook_);
+    view_.Disconnect();
+    sight_.Disconnect();
     // The pictures still being read belong at the end of the video.
     Collect(0);
+}
+
+CameraView CameraInput::RecordingView(Camera& camera, std::shared_ptr<RenderTexture> target) {
+    std::shared_ptr<RenderTexture> previous = std::move(camera.targetTexture);
+    camera.targetTexture = std::move(target);
+    CameraView v = camera.View();
+    camera.targetTexture = std::move(previous);
+    return v;
 }
 
 void CameraInput::Deliver(double time, const FrameReadbackQueue::Reader& read) {

@@ -55,6 +55,8 @@ struct SceneRenderState final : EngineSubsystem {
 
     SceneRenderer* active = nullptr;
     Event<std::vector<UiItem>&> overlays;
+    Event<> views;
+    Event<std::vector<glm::mat4>&> sights;
 };
 }  // namespace detail
 
@@ -87,7 +89,21 @@ Connection SceneRenderer::AddOverlay(OverlaySource source) {
     return EveryEngineOverlays().Connect(std::move(delegate));
 }
 
+Connection SceneRenderer::AddViewAfterCameras(ViewSource view) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return {};
+    return engine->Subsystem<detail::SceneRenderState>().views.Connect(Delegate<>(std::move(view)));
+}
+
+Connection SceneRenderer::AddShadowSight(SightSource sight) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return {};
+    return engine->Subsystem<detail::SceneRenderState>().sights.Connect(
+        Delegate<std::vector<glm::mat4>&>(std::move(sight)));
+}
+
 void SceneRenderer::Collect() {
+    scene_.serial = ++collections_;
     // One look-up of the engine's lists for the frame.
     const detail::RenderRegistry& registry = detail::RenderRegistry::Find();
     scene_.items.clear();
@@ -118,6 +134,8 @@ void SceneRenderer::FillCameraFrame(Camera& camera, RenderFrame& f) {
         f.beforeOpaque.insert(f.beforeOpaque.end(), buffer->commands().begin(),
                               buffer->commands().end());
     f.replacementShader = camera.replacementShader();
+    f.shadowAlsoSees.clear();
+    if (!sceneCurrent_ && &camera == Camera::main()) f.shadowAlsoSees = sights_;
     f.imageEffects.clear();
     for (const Camera::MaterialEffect& e : camera.materialEffects())
         f.imageEffects.push_back({e.material.get(), e.pass});
@@ -125,15 +143,18 @@ void SceneRenderer::FillCameraFrame(Camera& camera, RenderFrame& f) {
 }
 
 std::shared_ptr<RenderTexture> SceneRenderer::Temporary(int slot, glm::ivec2 size) {
-    if (static_cast<int>(temporaries_.size()) <= slot) temporaries_.resize(slot + 1);
-    auto& t = temporaries_[slot];
-    if (!t) {
-        t = std::make_shared<RenderTexture>(size.x, size.y, 24);
-        t->name = "camera image " + std::to_string(slot);
-    } else if (t->width() != size.x || t->height() != size.y) {
-        t->Resize(size.x, size.y);
-    }
-    return t;
+    // One per slot and size: a recording's camera beside the screen's would otherwise resize
+    // the images the driver is still drawing the screen's frame from.
+    for (const Temp& t : temporaries_)
+        if (t.slot == slot && t.size == size) return t.image;
+    auto image = std::make_shared<RenderTexture>(size.x, size.y, 24);
+    image->name = "camera image " + std::to_string(slot);
+    // Sizes no camera draws at any more (a window resized) go; two live ones per slot at most.
+    const auto sameSlot = [slot](const Temp& t) { return t.slot == slot; };
+    if (std::count_if(temporaries_.begin(), temporaries_.end(), sameSlot) >= 2)
+        temporaries_.erase(std::find_if(temporaries_.begin(), temporaries_.end(), sameSlot));
+    temporaries_.push_back({slot, size, image});
+    return image;
 }
 
 void SceneRenderer::RenderOne(Camera& camera) {
@@ -187,6 +208,11 @@ void SceneRenderer::RenderAll(bool present) {
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
+    auto* state = Engine::CurrentOrNull()
+                      ? Engine::CurrentOrNull()->FindSubsystem<detail::SceneRenderState>()
+                      : nullptr;
+    sights_.clear();
+    if (state) state->sights.Invoke(sights_);
     bool screenDrawn = false;
     for (Camera* camera : cameras) {
         screenDrawn = screenDrawn || !camera->targetTexture;
@@ -196,9 +222,7 @@ void SceneRenderer::RenderAll(bool present) {
     // The overlay pass; it also clears the screen when no camera drew on it.
     RenderFrame overlay;
     EveryEngineOverlays().Invoke(overlay.ui);
-    if (const Engine* engine = Engine::CurrentOrNull())
-        if (auto* state = engine->FindSubsystem<detail::SceneRenderState>())
-            state->overlays.Invoke(overlay.ui);
+    if (state) state->overlays.Invoke(overlay.ui);
     if (!overlay.ui.empty() || !screenDrawn) {
         overlay.camera.clearFlags =
             screenDrawn ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
@@ -207,8 +231,13 @@ void SceneRenderer::RenderAll(bool present) {
         overlay.time = scene_.time;
         renderer_->Render(overlay);
     }
+    if (present) presenter ? presenter() : device_.Present();
+    if (state) {
+        sceneCurrent_ = true;
+        state->views.Invoke();
+        sceneCurrent_ = false;
+    }
     stats_ = renderer_->totalStats() - before;
-    if (present) device_.Present();
     ++frames_;
 }
 
@@ -257,7 +286,7 @@ void SceneRenderer::RenderProbes() {
 
 bool SceneRenderer::RenderCamera(Camera& camera) {
     if (!device_.OnOwnerThread()) return false;
-    Collect();
+    if (!sceneCurrent_) Collect();
     RenderOne(camera);
     return true;
 }

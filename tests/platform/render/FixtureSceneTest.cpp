@@ -97,4 +97,53 @@ TEST_F(FixtureSceneTest, DrawsInAFewCallsAndCullsWhatIsBehindTheCamera) {
     EXPECT_EQ(SharedRenderer()->frameStats().culled, scene.renderers - 1) << "all but the floor";
 }
 
+// A view drawn after the cameras (a recording's) from the frame's scene: with its sight given
+// before the frame, it reads the screen's shadow map and draws what it would with a map of its
+// own; a wider view without it needs its own.
+TEST_F(FixtureSceneTest, AViewAfterTheCamerasSharesTheScreensShadowMapWhenItsSightIsGiven) {
+    REQUIRE_RENDERER();
+    FixtureScene scene = Build();
+    Camera& camera = *scene.stage.camera;
+    constexpr int kViewWidth = 160, kViewHeight = 90;  // wider than the square screen
+    auto target = std::make_shared<RenderTexture>(kViewWidth, kViewHeight, 24);
+    const auto aimed = [&] {
+        std::shared_ptr<RenderTexture> previous = std::move(camera.targetTexture);
+        camera.targetTexture = target;
+        return previous;
+    };
+    int viewShadowDraws = -1;
+    Connection view = SceneRenderer::AddViewAfterCameras([&] {
+        auto previous = aimed();
+        SharedRenderer()->RenderCamera(camera);
+        camera.targetTexture = std::move(previous);
+        viewShadowDraws = SharedRenderer()->renderer().lastFrameStats().shadowDrawCalls;
+    });
+    RunFrames(2);
+    EXPECT_GT(viewShadowDraws, 0) << "its sight is wider than the screen's shadow map";
+
+    Connection sight = SceneRenderer::AddShadowSight([&](std::vector<glm::mat4>& sights) {
+        auto previous = aimed();
+        const CameraView v = camera.View();
+        camera.targetTexture = std::move(previous);
+        sights.push_back(v.projectionMatrix * v.worldToCameraMatrix);
+    });
+    RunFrames(1);
+    EXPECT_EQ(viewShadowDraws, 0);
+    EXPECT_GT(SharedRenderer()->frameStats().shadowDrawCalls, 0) << "the screen drew the map";
+    const Texture2D shared = Read(target);
+    Texture2D own(1, 1, TextureFormat::RGB24);
+    std::string error;
+    ASSERT_TRUE(ScreenCapture::CaptureCamera(camera, kViewWidth, kViewHeight, own, &error))
+        << error;
+    const Difference d = Compare(shared, own);
+    EXPECT_LT(d.mean, 1.5);
+    EXPECT_LT(d.outliers, 0.01);
+    QualitySettings::SetShadows(ShadowQuality::Disable);
+    ASSERT_TRUE(ScreenCapture::CaptureCamera(camera, kViewWidth, kViewHeight, own, &error));
+    const Difference without = Compare(shared, own);
+    EXPECT_GT(without.outliers, 0.004) << "the shared map casts shadows";
+    EXPECT_GT(without.mean, d.mean * 3) << d.mean;
+    QualitySettings::SetShadows(ShadowQuality::All);
+}
+
 }  // namespace
