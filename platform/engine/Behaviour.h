@@ -10,7 +10,6 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
-#include "platform/engine/SmallPool.h"
 
 class Collider;
 
@@ -47,11 +46,6 @@ public:
     virtual void OnTriggerExit(Collider* /*other*/) {}
     // A particle of a system on this object hit `other`, or one from `other` hit this object.
     virtual void OnParticleCollision(GameObject* /*other*/) {}
-
-    // Behaviours of a scene are walked every frame: they come from the small-object pool, so
-    // those made together lie together (see SmallPool.h).
-    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
-    static void operator delete(void* p, std::size_t size) { detail::PoolFree(p, size); }
 
     // Runs the routine now up to its first wait. Fails (logged) on an inactive object.
     Coroutine StartCoroutine(Routine routine);

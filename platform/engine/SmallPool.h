@@ -7,8 +7,11 @@
 #include <cstddef>
 
 namespace detail {
-void* PoolAllocate(std::size_t size);
-void PoolFree(void* p, std::size_t size) noexcept;
+// Each arena cuts its own chunks. Handles' shared state has its own, so the handles of objects
+// made together lie densely together rather than one per object between the objects.
+enum class PoolArena { Objects, Handles, Count };
+void* PoolAllocate(std::size_t size, PoolArena arena = PoolArena::Objects);
+void PoolFree(void* p, std::size_t size, PoolArena arena = PoolArena::Objects) noexcept;
 
 // For a container of such an object, so its buffer lies with it.
 template <class T>
