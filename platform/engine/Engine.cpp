@@ -209,9 +209,11 @@ void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
 }
 
 void Engine::RunStarts() {
+    // The pass works in a spare list kept from frame to frame (as ResumeWaits does): a fresh
+    // list for a whole scene's behaviours costs page faults and copies as it grows.
     while (!startQueue_.empty()) {
-        auto queue = std::move(startQueue_);
-        startQueue_.clear();
+        std::vector<Ref<Behaviour>>& queue = starting_;
+        queue.swap(startQueue_);
         for (auto& ref : queue) {
             Behaviour* b = ref.get();
             if (!b) continue;
@@ -224,6 +226,7 @@ void Engine::RunStarts() {
             detail::RunningHook running(b);
             b->Start();
         }
+        queue.clear();
     }
 }
 
@@ -402,14 +405,15 @@ void Engine::DestroyImmediate(Object* o) {
 void Engine::RunPendingDestroys() {
     DestroyBatch batch(*this);
     while (!destroyQueue_.empty()) {
-        auto queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        std::vector<Ref<Object>>& queue = destroying_;  // a spare list, as in RunStarts
+        queue.swap(destroyQueue_);
         // Each handle goes with its object, so handles are freed in the order their objects are
         // (the next objects made reuse them in order, beside each other).
         for (auto& ref : queue) {
             if (Object* o = ref.get()) DestroyImmediate(o);
             ref = nullptr;
         }
+        queue.clear();
     }
 }
 
