@@ -47,6 +47,11 @@ public:
     // A particle of a system on this object hit `other`, or one from `other` hit this object.
     virtual void OnParticleCollision(GameObject* /*other*/) {}
 
+    // Behaviours of a scene are walked every frame: they have the pool's arena of their own
+    // with their routines, so those made together lie together (see SmallPool.h).
+    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) { detail::PoolFree(p, size); }
+
     // Runs the routine now up to its first wait. Fails (logged) on an inactive object.
     Coroutine StartCoroutine(Routine routine);
     void StopCoroutine(const Coroutine& routine);

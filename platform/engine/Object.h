@@ -35,10 +35,14 @@ public:
     virtual ~Object();
 
     // Objects, their components and handles' shared state come from the small-object pool:
-    // those made together (a scene, a prefab) lie together, so a pass over them (each frame's,
-    // an unload's) streams through memory, and freeing them costs no heap consolidation.
-    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
-    static void operator delete(void* p, std::size_t size) { detail::PoolFree(p, size); }
+    // those made together (a scene, a prefab) lie together, so a pass over them (an unload's)
+    // streams through memory, and freeing them costs no heap consolidation.
+    static void* operator new(std::size_t size) {
+        return detail::PoolAllocate(size, detail::PoolArena::World);
+    }
+    static void operator delete(void* p, std::size_t size) {
+        detail::PoolFree(p, size, detail::PoolArena::World);
+    }
 
     int GetInstanceID() const { return instanceId_; }
     virtual const std::string& name() const = 0;

@@ -7,9 +7,10 @@
 #include <cstddef>
 
 namespace detail {
-// Each arena cuts its own chunks. Handles' shared state has its own, so the handles of objects
-// made together lie densely together rather than one per object between the objects.
-enum class PoolArena { Objects, Handles, Count };
+// Each arena cuts its own chunks, so what one pass walks lies densely together: behaviours and
+// their routines (the frame's passes), scene objects and their other components (an unload's),
+// and handles' shared state.
+enum class PoolArena { Objects, World, Handles, Count };
 void* PoolAllocate(std::size_t size, PoolArena arena = PoolArena::Objects);
 void PoolFree(void* p, std::size_t size, PoolArena arena = PoolArena::Objects) noexcept;
 
