@@ -59,6 +59,9 @@ void BM_UnloadScene(benchmark::State& state) {
         engine.activeSceneHandle = 7;
         for (int i = 0; i < n; ++i) GameObject::Create("Loaded")->AddComponent<Ticker>();
         engine.activeSceneHandle = 0;
+        // The scene plays before it goes: its behaviours have started.
+        clock.Advance(1.0 / 60);
+        engine.Frame();
         state.ResumeTiming();
         engine.DestroySceneObjects(7);
     }

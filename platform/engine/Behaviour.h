@@ -10,7 +10,6 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
-#include "platform/engine/SmallPool.h"
 
 class Collider;
 
@@ -48,8 +47,8 @@ public:
     // A particle of a system on this object hit `other`, or one from `other` hit this object.
     virtual void OnParticleCollision(GameObject* /*other*/) {}
 
-    // Behaviours of a scene are walked every frame: they come from the small-object pool, so
-    // those made together lie together (see SmallPool.h).
+    // Behaviours of a scene are walked every frame: they have the pool's arena of their own
+    // with their routines, so those made together lie together (see SmallPool.h).
     static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
     static void operator delete(void* p, std::size_t size) { detail::PoolFree(p, size); }
 

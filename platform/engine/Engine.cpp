@@ -209,9 +209,11 @@ void Engine::Broadcast(const std::function<void(Behaviour*)>& fn) {
 }
 
 void Engine::RunStarts() {
+    // The pass works in a spare list kept from frame to frame (as ResumeWaits does): a fresh
+    // list for a whole scene's behaviours costs page faults and copies as it grows.
     while (!startQueue_.empty()) {
-        auto queue = std::move(startQueue_);
-        startQueue_.clear();
+        std::vector<Ref<Behaviour>>& queue = starting_;
+        queue.swap(startQueue_);
         for (auto& ref : queue) {
             Behaviour* b = ref.get();
             if (!b) continue;
@@ -224,13 +226,18 @@ void Engine::RunStarts() {
             detail::RunningHook running(b);
             b->Start();
         }
+        queue.clear();
     }
 }
 
 bool Engine::AwaitsDestroy(const GameObject* go) {
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        if (t->gameObject()->destroyPending_) return true;
-    return false;
+    // The object's own flag first: most often it decides, without reading the transform.
+    for (;;) {
+        if (go->destroyPending_) return true;
+        const Transform* parent = go->transform_->parent();
+        if (!parent) return false;
+        go = parent->gameObject();
+    }
 }
 
 bool Engine::Running(const GameObject* go) const {
@@ -284,6 +291,7 @@ void Engine::CompactList(int slot) {
 GameObject* Engine::CreateObject(std::string name) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
+    go->components_.reserve(2);  // the transform and, nearly always, one more
     go->transform_ = go->AddComponent<Transform>();
     go->worldIndex_ = static_cast<int>(objects_.size());
     go->sceneHandle_ = activeSceneHandle;
@@ -397,10 +405,15 @@ void Engine::DestroyImmediate(Object* o) {
 void Engine::RunPendingDestroys() {
     DestroyBatch batch(*this);
     while (!destroyQueue_.empty()) {
-        auto queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& ref : queue)
+        std::vector<Ref<Object>>& queue = destroying_;  // a spare list, as in RunStarts
+        queue.swap(destroyQueue_);
+        // Each handle goes with its object, so handles are freed in the order their objects are
+        // (the next objects made reuse them in order, beside each other).
+        for (auto& ref : queue) {
             if (Object* o = ref.get()) DestroyImmediate(o);
+            ref = nullptr;
+        }
+        queue.clear();
     }
 }
 
@@ -483,8 +496,10 @@ void Engine::DestroySceneObjects(int sceneHandle) {
         if (go->sceneHandle_ == sceneHandle && !go->transform()->parent())
             roots.emplace_back(go.get());
     DestroyBatch batch(*this);
-    for (auto& r : roots)
+    for (auto& r : roots) {
         if (r) DestroyNow(r.get());
+        r = nullptr;  // as in RunPendingDestroys
+    }
 }
 
 // ---- routines ----

@@ -188,6 +188,8 @@ private:
     Behaviour* listRunner_ = nullptr;  // whose FixedUpdate, Update, LateUpdate or OnGUI runs
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Behaviour>> starting_;  // RunStarts' and RunPendingDestroys' working lists
+    std::vector<Ref<Object>> destroying_;
     std::vector<Wait> frameWaits_, fixedWaits_, endOfFrameWaits_;
     std::vector<Wait> dueWaits_, keptWaits_;  // ResumeWaits' working lists, reused
     std::vector<Hook> hooks_;

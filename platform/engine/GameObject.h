@@ -27,6 +27,10 @@ struct ObjectLoading {
 
 class GameObject final : public Object {
 public:
+    // Pooled beside the object, as the components are (see SmallPool.h).
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+
     // Created active in the running scene.
     static GameObject* Create(std::string name = "GameObject");
 
@@ -43,7 +47,7 @@ public:
     void SetActive(bool active);
 
     Transform* transform() const { return transform_; }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     template <class T>
     T* AddComponent() {
@@ -155,7 +159,7 @@ private:
     int worldIndex_ = -1;
     int sceneHandle_ = 0;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 template <class T>

@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/engine/SmallPool.h"
+
 class Object;
 
 namespace detail {
@@ -12,6 +14,10 @@ namespace detail {
 struct Life {
     Object* object;
     int refs;
+    static void* operator new(std::size_t size) { return PoolAllocate(size, PoolArena::Handles); }
+    static void operator delete(void* p, std::size_t size) {
+        PoolFree(p, size, PoolArena::Handles);
+    }
 };
 inline void Retain(Life* l) {
     if (l) ++l->refs;
@@ -27,6 +33,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Objects, their components and handles' shared state come from the small-object pool:
+    // those made together (a scene, a prefab) lie together, so a pass over them (an unload's)
+    // streams through memory, and freeing them costs no heap consolidation.
+    static void* operator new(std::size_t size) {
+        return detail::PoolAllocate(size, detail::PoolArena::World);
+    }
+    static void operator delete(void* p, std::size_t size) {
+        detail::PoolFree(p, size, detail::PoolArena::World);
+    }
 
     int GetInstanceID() const { return instanceId_; }
     virtual const std::string& name() const = 0;

@@ -30,9 +30,10 @@ struct Pool {
     std::vector<std::unique_ptr<char[]>> chunks;
 };
 
-Pool& Instance() {
-    static Pool* pool = new Pool;  // never destroyed: blocks may be freed by static destructors
-    return *pool;
+Pool& Instance(detail::PoolArena arena) {
+    // Never destroyed: blocks may be freed by static destructors.
+    static Pool* pools = new Pool[static_cast<int>(detail::PoolArena::Count)];
+    return pools[static_cast<int>(arena)];
 }
 
 std::size_t ClassOf(std::size_t size) {
@@ -41,11 +42,11 @@ std::size_t ClassOf(std::size_t size) {
 }  // namespace
 
 namespace detail {
-void* PoolAllocate(std::size_t size) {
+void* PoolAllocate(std::size_t size, PoolArena arena) {
     if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
     const std::size_t c = ClassOf(size);
     const std::size_t bytes = (c + 1) * kGrain;
-    Pool& pool = Instance();
+    Pool& pool = Instance(arena);
     std::lock_guard<std::mutex> hold(pool.lock);
     if (FreeBlock* b = pool.free[c]) {
         pool.free[c] = b->next;
@@ -61,13 +62,13 @@ void* PoolAllocate(std::size_t size) {
     return p;
 }
 
-void PoolFree(void* p, std::size_t size) noexcept {
+void PoolFree(void* p, std::size_t size, PoolArena arena) noexcept {
     if (!p) return;
     if (!kPooled || size == 0 || size > kLargest) {
         ::operator delete(p);
         return;
     }
-    Pool& pool = Instance();
+    Pool& pool = Instance(arena);
     std::lock_guard<std::mutex> hold(pool.lock);
     auto* b = static_cast<FreeBlock*>(p);
     const std::size_t c = ClassOf(size);

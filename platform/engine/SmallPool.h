@@ -7,8 +7,12 @@
 #include <cstddef>
 
 namespace detail {
-void* PoolAllocate(std::size_t size);
-void PoolFree(void* p, std::size_t size) noexcept;
+// Each arena cuts its own chunks, so what one pass walks lies densely together: behaviours and
+// their routines (the frame's passes), scene objects and their other components (an unload's),
+// and handles' shared state.
+enum class PoolArena { Objects, World, Handles, Count };
+void* PoolAllocate(std::size_t size, PoolArena arena = PoolArena::Objects);
+void PoolFree(void* p, std::size_t size, PoolArena arena = PoolArena::Objects) noexcept;
 
 // For a container of such an object, so its buffer lies with it.
 template <class T>

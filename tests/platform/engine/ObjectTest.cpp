@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <thread>
+#include <vector>
 
 #include "Probe.h"
 #include "platform/engine/Engine.h"
@@ -33,6 +34,34 @@ TEST_F(Objects, RefReadsNoneAfterDestruction) {
     EXPECT_FALSE(a);
     EXPECT_FALSE(t);
     EXPECT_EQ(a.get(), nullptr);
+}
+
+// Many objects, spread over several pages of the id table, made and destroyed in bulk; their
+// memory and their handles' are reused by those made next.
+TEST_F(Objects, InstanceIdsAndHandlesThroughBulkDestroys) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 9000; ++i) made.push_back(GameObject::Create("Bulk"));
+    Ref<GameObject> gone(made[10]);
+    std::vector<int> goneIds;
+    for (size_t i = 0; i < made.size(); i += 2) {
+        goneIds.push_back(made[i]->GetInstanceID());
+        Destroy(made[i]);
+    }
+    RunFrames(1);
+    for (int id : goneIds) ASSERT_EQ(Object::FindByInstanceID(id), nullptr);
+    for (size_t i = 1; i < made.size(); i += 2)
+        ASSERT_EQ(Object::FindByInstanceID(made[i]->GetInstanceID()), made[i]);
+    EXPECT_FALSE(gone);
+
+    std::vector<GameObject*> next;
+    for (int i = 0; i < 5000; ++i) next.push_back(GameObject::Create("Next"));
+    EXPECT_FALSE(gone);  // its memory is someone else's now; the handle still reads none
+    for (GameObject* go : next) {
+        ASSERT_EQ(Object::FindByInstanceID(go->GetInstanceID()), go);
+        ASSERT_GT(go->GetInstanceID(), made.back()->GetInstanceID());  // ids are never reused
+    }
+    for (int id : {0, -1, next.back()->GetInstanceID() + 100000})
+        EXPECT_EQ(Object::FindByInstanceID(id), nullptr);
 }
 
 TEST_F(Objects, ComponentLookupsAcrossHierarchy) {
