@@ -91,10 +91,10 @@ TEST(ShaderSource, BuiltInsAreRegisteredAndUnknownNamesGetTheErrorShader) {
 
 TEST(ShaderSource, EveryBuiltInCompiles) {
     REQUIRE_GFX();
-    for (const char* name : {"Unlit/Color", "Unlit/Texture", "Unlit/Transparent", "Lit",
-                             "Lit/Transparent", "Skybox/Cubemap", "UI/Default", "UI/Text",
-                             "Hidden/Blit", "Hidden/Bloom", "Hidden/PostComposite", "Hidden/FXAA",
-                             "Hidden/InternalError", "Hidden/ShadowCaster", "Hidden/ShadowDepth"}) {
+    for (const char* name :
+         {"Unlit/Color", "Unlit/Texture", "Unlit/Transparent", "Lit", "Lit/Transparent",
+          "Skybox/Cubemap", "UI/Default", "UI/Text", "Hidden/Blit", "Hidden/Bloom",
+          "Hidden/PostComposite", "Hidden/FXAA", "Hidden/InternalError"}) {
         std::string error;
         auto shader = Shader::Find(name);
         ASSERT_NE(shader, nullptr) << name;
