@@ -252,16 +252,6 @@ void main() {
 }
 )";
 
-// The caster of solid materials: nothing in the fragment stage, so the rasteriser can fill
-// depth alone.
-constexpr std::string_view kShadowDepth = R"(@shader Hidden/ShadowDepth
-@cull off
-@vertex
-void main() { gl_Position = k_MatrixVP * vec4(k_ObjectToWorldPos(a_Position), 1.0); }
-@fragment
-void main() { k_Target = vec4(1.0); }
-)";
-
 constexpr std::string_view kSkybox = R"(@shader Skybox/Cubemap
 @queue Background
 @property _Tex cube grey
@@ -447,8 +437,7 @@ const std::vector<std::string_view>& BuiltinShaderSources() {
         kUiDefault,     kUiText,         kError,
         kBlit,          kBloom,          kComposite,
         kFxaa,          kParticlesAlpha, kParticlesAdditive,
-        kUnlitAdditive, kShadowCaster,   kShadowCatcher,
-        kShadowDepth};
+        kUnlitAdditive, kShadowCaster,   kShadowCatcher};
     return sources;
 }
 

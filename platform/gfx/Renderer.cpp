@@ -67,8 +67,7 @@ Renderer::Impl::Impl(GraphicsDevice& d, TextEngine& t)
       bloom("Hidden/Bloom"),
       composite("Hidden/PostComposite"),
       fxaa("Hidden/FXAA"),
-      shadowCaster("Hidden/ShadowCaster"),
-      solidCaster("Hidden/ShadowDepth") {
+      shadowCaster("Hidden/ShadowCaster") {
     // A 1x1 depth of 1 with comparison on: whatever samples it is lit.
     litShadow = detail::GlObject::Make(detail::GlKind::Texture);
     glBindTexture(GL_TEXTURE_2D, litShadow.id());

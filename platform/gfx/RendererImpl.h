@@ -53,7 +53,6 @@ struct Renderer::Impl {
     Material composite;
     Material fxaa;
     Material shadowCaster;
-    Material solidCaster;          // casters that cut nothing out
     detail::GlObject instanceVbo;  // per-instance matrices of the batch being drawn
     detail::GlObject skinUbo;      // joint matrices of the skinned draw being drawn
     detail::GlObject shadowDepth, shadowFbo;

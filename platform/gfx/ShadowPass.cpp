@@ -9,7 +9,6 @@
 #include "platform/gfx/GraphicsLog.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/RendererImpl.h"
-#include "platform/gfx/Shader.h"
 
 namespace {
 
@@ -38,28 +37,6 @@ void Extend(const LightSpace& ls, const Bounds& world, glm::vec3& lo, glm::vec3&
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-}
-
-// A float the caster shader reads, looked up as the draw would: the item's own block, its
-// material, the frame's and the global values; 0 when none sets it.
-float CasterFloat(const DrawItem& item, const ShaderProperties& frameProps, int id) {
-    const ShaderProperties* layers[] = {item.properties, &item.material->properties(), &frameProps,
-                                        &Shader::Globals()};
-    for (const ShaderProperties* layer : layers)
-        if (layer)
-            if (const float* v = layer->FindFloat(id)) return *v;
-    return 0;
-}
-
-// Whether the item casts through the full caster: cut-outs, holograms and terrain masks
-// discard fragments; everything else only needs its depth.
-bool CutsOut(const DrawItem& item, const ShaderProperties& frameProps) {
-    static const int cutoff = ShaderProperties::PropertyToID("_Cutoff"),
-                     hologram = ShaderProperties::PropertyToID("_Hologram"),
-                     terrain = ShaderProperties::PropertyToID("_TerrainMask");
-    return CasterFloat(item, frameProps, cutoff) > 0 ||
-           CasterFloat(item, frameProps, hologram) > 0.5f ||
-           CasterFloat(item, frameProps, terrain) > 0.5f;
 }
 
 }  // namespace
@@ -155,7 +132,7 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
 
     // What casts: opaque items the camera could see, wherever they are, whose box falls
     // over the receivers as the light sees them.
-    std::vector<const DrawItem*> casters, solid;
+    std::vector<const DrawItem*> casters;
     float nearest = rlo.z;
     glm::vec2 castLo(1e30f), castHi(-1e30f);
     for (const DrawItem& item : frame.items) {
@@ -170,9 +147,9 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
         nearest = std::min(nearest, clo.z);
         castLo = glm::min(castLo, glm::vec2(clo));
         castHi = glm::max(castHi, glm::vec2(chi));
-        (CutsOut(item, frameProps) ? casters : solid).push_back(&item);
+        casters.push_back(&item);
     }
-    if (casters.empty() && solid.empty()) return;
+    if (casters.empty()) return;
     const glm::vec3 receiversLo = rlo, receiversHi = rhi;
     // Shadows fall only below the casters as the light sees them: a wide floor that casts
     // nothing does not spread the map thin.
@@ -214,12 +191,8 @@ void Renderer::Impl::RenderShadowMap(const RenderFrame& frame, const detail::Dra
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    if (!solid.empty())
-        DrawBatches(frame, detail::GroupByMesh(solid, frame.instancing), solidCaster.shader().get(),
-                    true);
-    if (!casters.empty())
-        DrawBatches(frame, detail::GroupByMesh(casters, frame.instancing),
-                    shadowCaster.shader().get(), true);
+    DrawBatches(frame, detail::GroupByMesh(casters, frame.instancing), shadowCaster.shader().get(),
+                true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     state.Reset();
     builtins.viewProj = cameraViewProj;
