@@ -20,9 +20,10 @@ struct Fixture {
     Material white{"Unlit/Color"};
     std::shared_ptr<RenderTexture> target = Target();
 
-    Texture2D Draw(const PostProcessSettings& post) {
+    Texture2D Draw(const PostProcessSettings& post, ShadingTier shading = ShadingTier::High) {
         RenderFrame f = BrightSquare(target, *quad, white);
         f.postProcess = post;
+        f.shading = shading;
         Gfx().renderer->Render(f);
         return Read(target);
     }
@@ -37,22 +38,27 @@ int Differences(const Texture2D& a, const Texture2D& b, int threshold) {
     return n;
 }
 
+// Every tier's bloom glows, the cheaper ones from a smaller first level.
 TEST(PostProcess, BloomSpreadsLightIntoTheDarkAroundIt) {
     REQUIRE_GFX();
     Fixture fx;
     Texture2D plain = fx.Draw({});
-    PostProcessSettings post;
-    post.bloom.enabled = true;
-    post.bloom.intensity = 1.5f;
-    post.bloom.threshold = 0.5f;
-    Texture2D bloomed = fx.Draw(post);
-    // A few pixels outside the square's corner-free middle band.
-    EXPECT_EQ(Luma(Px(plain, 32, 6)), 0);
-    EXPECT_GT(Luma(Px(bloomed, 32, 6)), 8);
-    EXPECT_LE(Luma(Px(bloomed, 0, 0)), Luma(Px(bloomed, 32, 6))) << "fading with distance";
+    for (ShadingTier shading : {ShadingTier::High, ShadingTier::Medium}) {
+        SCOPED_TRACE(static_cast<int>(shading));
+        PostProcessSettings post;
+        post.bloom.enabled = true;
+        post.bloom.intensity = 1.5f;
+        post.bloom.threshold = 0.5f;
+        Texture2D bloomed = fx.Draw(post, shading);
+        // A few pixels outside the square's corner-free middle band.
+        EXPECT_EQ(Luma(Px(plain, 32, 6)), 0);
+        EXPECT_GT(Luma(Px(bloomed, 32, 6)), 8);
+        EXPECT_LE(Luma(Px(bloomed, 0, 0)), Luma(Px(bloomed, 32, 6))) << "fading with distance";
 
-    post.bloom.intensity = 0;
-    EXPECT_EQ(Differences(fx.Draw(post), plain, 0), 0) << "zero intensity leaves the image alone";
+        post.bloom.intensity = 0;
+        EXPECT_EQ(Differences(fx.Draw(post, shading), plain, 0), 0)
+            << "zero intensity leaves the image alone";
+    }
 }
 
 TEST(PostProcess, GrainAddsNoiseToFlatAreas) {

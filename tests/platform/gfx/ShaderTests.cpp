@@ -94,7 +94,7 @@ TEST(ShaderSource, EveryBuiltInCompiles) {
     for (const char* name :
          {"Unlit/Color", "Unlit/Texture", "Unlit/Transparent", "Lit", "Lit/Transparent",
           "Skybox/Cubemap", "UI/Default", "UI/Text", "Hidden/Blit", "Hidden/Bloom",
-          "Hidden/PostComposite", "Hidden/FXAA", "Hidden/InternalError"}) {
+          "Hidden/PostComposite", "Hidden/FXAA", "Hidden/InternalError", "Hidden/ShadowCaster"}) {
         std::string error;
         auto shader = Shader::Find(name);
         ASSERT_NE(shader, nullptr) << name;
